@@ -1,0 +1,54 @@
+// Key decoding for the terminal: from what a terminal reports (a typed
+// character, a named key, an Esc-prefixed character) to the key text the
+// program reads: one CP437 byte for a character key, a NUL and the scan code
+// for an extended key, an empty text for a key the program has no code for.
+// Pure functions, no terminal I/O; terminal.cpp maps the curses key codes to
+// NamedKey.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace torb::platform {
+
+// The keys a terminal reports by name rather than as a character.
+enum class NamedKey {
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
+  kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, kDel,
+  kShiftTab, kBackspace, kEnter,
+  kCtrlLeft, kCtrlRight, kCtrlEnd, kCtrlPgDn, kCtrlHome, kCtrlPgUp,
+};
+
+// The key text of a named key: a NUL and its scan code for the extended
+// keys, one ASCII byte for Backspace (8) and Enter (13).
+std::string NamedKeyText(NamedKey key);
+
+// The key text of a typed character: ASCII as itself (DEL, which terminals
+// send for Backspace, as 8), any other character as its CP437 byte; empty
+// for NUL, for characters code page 437 does not have, and for the glyphs
+// whose byte is below 0x80 (← is 0x1B): typed, those would act as Esc,
+// Ctrl-X and the like.
+std::string CharKeyText(char32_t ch);
+
+// The key text of Alt with a character (a terminal sends Esc, then the
+// character): the scan code of the key that carries the letter or digit,
+// upper or lower case alike; empty for characters without one.
+std::string AltKeyText(char32_t ch);
+
+// Terminal key descriptions that name a Ctrl key. `terminfo` holds the
+// extended terminfo capability names of the keys; `sequences` the xterm
+// sequences to define where a terminal description lacks them (tmux and
+// xterm send these whatever the description says).
+struct KeyCapability {
+  const char* terminfo;
+  NamedKey key;
+};
+struct KeySequence {
+  const char* sequence;
+  NamedKey key;
+};
+std::span<const KeyCapability> CtrlKeyCapabilities();
+std::span<const KeySequence> ExtraKeySequences();
+
+}  // namespace torb::platform

@@ -1,0 +1,409 @@
+// The real console: page 0 of video memory drawn on an ncursesw screen,
+// keys read with get_wch and turned into key texts.
+#include "platform/terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/key_decode.h"
+#include "platform/terminal_draw.h"
+
+namespace torb::platform {
+namespace {
+
+constexpr int kPage0Bytes = kRows * kColumns * 2;
+// How long one blocking read waits before the wait loop looks again.
+constexpr int kWaitSliceMs = 1000;
+// Key codes of our own for the sequences defined with define_key; well
+// clear of the codes curses hands out itself.
+constexpr int kFirstOwnKeyCode = 0x7000;
+
+// The one terminal session of the process. The signal handlers, the exit
+// hook and the terminate handler reach it only through RestoreTerminal(),
+// which these two values serve; nothing else in the program is global.
+std::atomic<bool> g_session_active{false};
+std::terminate_handler g_previous_terminate = nullptr;
+
+extern "C" void RestoreOnSignal(int sig) {
+  RestoreTerminal();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);  // delivered once the handler returns: the usual death
+}
+
+void RestoreAtExit() { RestoreTerminal(); }
+
+[[noreturn]] void RestoreOnTerminate() {
+  RestoreTerminal();
+  if (g_previous_terminate != nullptr) {
+    g_previous_terminate();
+  }
+  std::abort();
+}
+
+void InstallRestoreHooks() {
+  static bool installed = false;  // hooks stay for the life of the process
+  if (installed) {
+    return;
+  }
+  installed = true;
+  std::atexit(RestoreAtExit);
+  g_previous_terminate = std::set_terminate(RestoreOnTerminate);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction action {};
+    action.sa_handler = RestoreOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+  }
+}
+
+// Wide glyphs need a UTF-8 locale; with none configured, take C.UTF-8.
+void SetUpLocale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+bool NoColorRequested() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && value[0] != '\0';
+}
+
+ColorDepth SetUpColors() {
+  if (NoColorRequested() || !has_colors() || start_color() != OK || COLORS < 8 ||
+      COLOR_PAIRS < 64) {
+    return ColorDepth::kNone;
+  }
+  const ColorDepth depth =
+      COLORS >= 16 && COLOR_PAIRS >= 128 ? ColorDepth::kSixteen : ColorDepth::kEight;
+  const int fg_count = depth == ColorDepth::kSixteen ? 16 : 8;
+  for (int fg = 0; fg < fg_count; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      const int pair = ColorPairNumber(fg, bg);
+      if (pair != 0) {
+        init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+      }
+    }
+  }
+  return depth;
+}
+
+// What one read of the terminal gave.
+struct Input {
+  bool is_key;  // a curses key code rather than a character
+  wint_t value;
+};
+
+class Terminal final : public Console {
+ public:
+  Terminal(SCREEN* screen, ColorDepth depth) : screen_(screen), depth_(depth) {
+    BuildKeyMap();
+  }
+  ~Terminal() override {
+    RestoreTerminal();
+    delscreen(screen_);
+  }
+
+  std::span<uint8_t, kVideoBytes> Video() override { return video_; }
+
+  void SetCursor(int row, int column) override {
+    cursor_row_ = row;
+    cursor_column_ = column;
+  }
+  int CursorRow() const override { return cursor_row_; }
+  int CursorColumn() const override { return cursor_column_; }
+  void SetCursorShape(bool block) override { cursor_block_ = block; }
+  void SetCursorVisible(bool visible) override { cursor_visible_ = visible; }
+  bool HasColors() const override { return depth_ != ColorDepth::kNone; }
+
+  std::string PollKey() override {
+    Show();
+    return ReadKey(false);
+  }
+  std::string WaitKey() override {
+    Show();
+    return ReadKey(true);
+  }
+
+  void Tone(int ticks, int divisor) override {
+    if (ticks < 1 || divisor < 1) {
+      return;
+    }
+    beep();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ticks * 10000 / 182));
+  }
+
+ private:
+  void BuildKeyMap();
+  void Show();
+  void ShowTooSmall(int height, int width);
+  void DrawCells(int row, int column, int count);
+  void PlaceCursor();
+  std::optional<Input> Read(int timeout_ms);
+  std::string ReadKey(bool wait);
+  std::string Decode(const Input& input);
+
+  SCREEN* screen_;
+  ColorDepth depth_;
+  std::array<uint8_t, kVideoBytes> video_{};
+  std::array<uint8_t, kPage0Bytes> shown_{};  // page 0 as last drawn
+  bool shown_valid_ = false;                  // false: draw every cell next time
+  int message_height_ = -1;                   // size the too-small message is for
+  int message_width_ = -1;
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  bool cursor_block_ = false;
+  bool cursor_visible_ = true;
+  int cursor_mode_ = -1;  // the last curs_set value sent
+  std::unordered_map<int, NamedKey> keys_;
+  std::optional<Input> pushed_back_;
+};
+
+void Terminal::BuildKeyMap() {
+  static constexpr std::array<NamedKey, 10> kFunctionKeys = {
+      NamedKey::kF1, NamedKey::kF2, NamedKey::kF3, NamedKey::kF4, NamedKey::kF5,
+      NamedKey::kF6, NamedKey::kF7, NamedKey::kF8, NamedKey::kF9, NamedKey::kF10,
+  };
+  for (int i = 0; i < 10; ++i) {
+    keys_[KEY_F(i + 1)] = kFunctionKeys[static_cast<size_t>(i)];
+  }
+  keys_[KEY_HOME] = NamedKey::kHome;
+  keys_[KEY_A1] = NamedKey::kHome;
+  keys_[KEY_UP] = NamedKey::kUp;
+  keys_[KEY_PPAGE] = NamedKey::kPgUp;
+  keys_[KEY_A3] = NamedKey::kPgUp;
+  keys_[KEY_LEFT] = NamedKey::kLeft;
+  keys_[KEY_RIGHT] = NamedKey::kRight;
+  keys_[KEY_END] = NamedKey::kEnd;
+  keys_[KEY_C1] = NamedKey::kEnd;
+  keys_[KEY_DOWN] = NamedKey::kDown;
+  keys_[KEY_NPAGE] = NamedKey::kPgDn;
+  keys_[KEY_C3] = NamedKey::kPgDn;
+  keys_[KEY_IC] = NamedKey::kIns;
+  keys_[KEY_DC] = NamedKey::kDel;
+  keys_[KEY_BTAB] = NamedKey::kShiftTab;
+  keys_[KEY_BACKSPACE] = NamedKey::kBackspace;
+  keys_[KEY_ENTER] = NamedKey::kEnter;
+
+  // The Ctrl keys have no fixed curses codes: each terminal description
+  // numbers its extended keys as it loads.
+  for (const KeyCapability& cap : CtrlKeyCapabilities()) {
+    const char* sequence = tigetstr(cap.terminfo);
+    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) {
+      continue;
+    }
+    const int code = key_defined(sequence);
+    if (code > 0) {
+      keys_[code] = cap.key;
+    }
+  }
+  // Sequences terminals send whatever their description says.
+  int own_code = kFirstOwnKeyCode;
+  for (const KeySequence& extra : ExtraKeySequences()) {
+    const int code = key_defined(extra.sequence);
+    if (code > 0) {
+      keys_.try_emplace(code, extra.key);
+    } else if (code == 0 && define_key(extra.sequence, own_code) == OK) {
+      keys_[own_code++] = extra.key;
+    }
+  }
+}
+
+void Terminal::Show() {
+  int height = 0;
+  int width = 0;
+  getmaxyx(stdscr, height, width);
+  if (height < kRows || width < kColumns) {
+    ShowTooSmall(height, width);
+    return;
+  }
+  message_height_ = -1;
+  std::span<const uint8_t> page0(video_.data(), kPage0Bytes);
+  if (!shown_valid_) {
+    wclear(stdscr);  // the next refresh repaints the terminal from scratch
+    for (int row = 1; row <= kRows; ++row) {
+      DrawCells(row, 1, kColumns);
+    }
+  } else {
+    for (const CellRun& run : ChangedRuns(page0, shown_)) {
+      DrawCells(run.row, run.column, run.count);
+    }
+  }
+  std::copy(page0.begin(), page0.end(), shown_.begin());
+  shown_valid_ = true;
+  PlaceCursor();
+  wrefresh(stdscr);
+}
+
+void Terminal::ShowTooSmall(int height, int width) {
+  shown_valid_ = false;  // once big enough again, everything is drawn anew
+  if (height == message_height_ && width == message_width_) {
+    return;
+  }
+  message_height_ = height;
+  message_width_ = width;
+  wattrset(stdscr, A_NORMAL);
+  werase(stdscr);
+  const std::vector<std::string> lines = TooSmallMessage(width, height);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    mvwaddstr(stdscr, static_cast<int>(i), 0, lines[i].c_str());
+  }
+  wmove(stdscr, 0, 0);
+  wrefresh(stdscr);
+}
+
+void Terminal::DrawCells(int row, int column, int count) {
+  wmove(stdscr, row - 1, column - 1);
+  for (int c = column; c < column + count; ++c) {
+    const int at = CellOffset(row, c);
+    const CellLook look = LookOf(video_[at], video_[at + 1], depth_);
+    attr_t attrs = A_NORMAL;
+    if (look.bold) {
+      attrs |= A_BOLD;
+    }
+    if (look.blink) {
+      attrs |= A_BLINK;
+    }
+    if (look.reverse) {
+      attrs |= A_REVERSE;
+    }
+    const short pair =
+        depth_ == ColorDepth::kNone ? 0 : static_cast<short>(ColorPairNumber(look.fg, look.bg));
+    const wchar_t text[2] = {static_cast<wchar_t>(look.glyph), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, attrs, pair, nullptr);
+    // The bottom-right cell reports an error for the cursor it cannot
+    // advance; the cell itself is written.
+    wadd_wch(stdscr, &cell);
+  }
+}
+
+void Terminal::PlaceCursor() {
+  const int mode = cursor_visible_ ? (cursor_block_ ? 2 : 1) : 0;
+  if (mode != cursor_mode_) {
+    curs_set(mode);
+    cursor_mode_ = mode;
+  }
+  const int row = std::clamp(cursor_row_, 1, kRows);
+  const int column = std::clamp(cursor_column_, 1, kColumns);
+  wmove(stdscr, row - 1, column - 1);
+}
+
+std::optional<Input> Terminal::Read(int timeout_ms) {
+  if (pushed_back_) {
+    std::optional<Input> input = pushed_back_;
+    pushed_back_.reset();
+    return input;
+  }
+  wtimeout(stdscr, timeout_ms);
+  wint_t value = 0;
+  const int result = wget_wch(stdscr, &value);
+  if (result == ERR) {
+    return std::nullopt;
+  }
+  return Input{result == KEY_CODE_YES, value};
+}
+
+std::string Terminal::ReadKey(bool wait) {
+  for (;;) {
+    const std::optional<Input> input = Read(wait ? kWaitSliceMs : 0);
+    if (!input) {
+      if (!wait) {
+        return {};
+      }
+      continue;  // the slice ran out; keep sleeping
+    }
+    if (input->is_key && input->value == KEY_RESIZE) {
+      shown_valid_ = false;
+      Show();
+      continue;
+    }
+    if (message_height_ >= 0) {
+      continue;  // keys typed while the screen cannot be seen are dropped
+    }
+    std::string text = Decode(*input);
+    if (!text.empty()) {
+      return text;
+    }
+  }
+}
+
+std::string Terminal::Decode(const Input& input) {
+  if (input.is_key) {
+    auto it = keys_.find(static_cast<int>(input.value));
+    return it == keys_.end() ? std::string() : NamedKeyText(it->second);
+  }
+  if (input.value != 27) {
+    return CharKeyText(input.value);
+  }
+  // Esc: curses has waited its escape delay already, so a character that
+  // is there at once came with the Esc: Alt and that character.
+  const std::optional<Input> next = Read(0);
+  if (!next) {
+    return std::string(1, '\x1b');
+  }
+  if (!next->is_key && next->value != 27) {
+    return AltKeyText(next->value);
+  }
+  pushed_back_ = next;  // a key of its own: Esc first, then that key
+  return std::string(1, '\x1b');
+}
+
+}  // namespace
+
+std::unique_ptr<Console> OpenTerminal() {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    std::fprintf(stderr, "torb: standard input and output must be a terminal\n");
+    return nullptr;
+  }
+  if (g_session_active.load()) {
+    std::fprintf(stderr, "torb: the terminal is open already\n");
+    return nullptr;
+  }
+  SetUpLocale();
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "torb: cannot use the terminal type \"%s\"\n",
+                 term != nullptr ? term : "");
+    return nullptr;
+  }
+  set_term(screen);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  set_escdelay(25);
+  const ColorDepth depth = SetUpColors();
+  g_session_active.store(true);
+  InstallRestoreHooks();
+  return std::make_unique<Terminal>(screen, depth);
+}
+
+void RestoreTerminal() {
+  if (!g_session_active.exchange(false)) {
+    return;
+  }
+  curs_set(1);
+  endwin();
+}
+
+}  // namespace torb::platform

@@ -1,0 +1,111 @@
+#include "platform/terminal_draw.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+namespace torb::platform {
+namespace {
+
+bool IsBlank(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
+
+char32_t Glyph(uint8_t ch) { return IsBlank(ch) ? U' ' : Cp437ToUnicode(ch); }
+
+}  // namespace
+
+int TerminalColor(int pc_color) {
+  // PC order: black, blue, green, cyan, red, magenta, brown, white.
+  static constexpr std::array<int, 8> kMap = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kMap[pc_color & 7];
+}
+
+CellLook LookOf(uint8_t ch, uint8_t attr, ColorDepth depth) {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  CellLook look;
+  look.glyph = Glyph(ch);
+  if (depth == ColorDepth::kNone) {
+    if ((attr & 0x77) == 0) {
+      look.glyph = U' ';  // black on black: nothing to see
+      return look;
+    }
+    look.reverse = bg != 0;
+    look.bold = (fg & 8) != 0;
+    look.blink = (attr & 0x80) != 0;
+  } else {
+    look.bg = TerminalColor(bg);
+    look.fg = TerminalColor(fg);
+    if ((fg & 8) != 0) {
+      if (depth == ColorDepth::kSixteen) {
+        look.fg += 8;
+      } else {
+        look.bold = true;
+      }
+    }
+    look.blink = (attr & 0x80) != 0;
+  }
+  if (look.glyph == U' ' && look.bg == 0 && !look.reverse) {
+    // Only the background of a blank shows: on black, the plain cell the
+    // terminal is cleared to, which costs nothing to draw. (On any other
+    // background the blank keeps its foreground, usually that of the text
+    // around it, so that drawing it changes no colour.)
+    look.fg = 7;
+    look.bold = false;
+    look.blink = false;
+  }
+  return look;
+}
+
+int ColorPairNumber(int fg, int bg) {
+  const int n = (fg & 15) * 8 + (bg & 7);
+  constexpr int kWhiteOnBlack = 7 * 8;
+  if (n == kWhiteOnBlack) {
+    return 0;
+  }
+  if (n == 0) {
+    return kWhiteOnBlack;  // black on black takes the number pair 0 freed
+  }
+  return n;
+}
+
+std::vector<CellRun> ChangedRuns(std::span<const uint8_t> now, std::span<const uint8_t> shown) {
+  std::vector<CellRun> runs;
+  for (int row = 1; row <= kRows; ++row) {
+    int start = 0;  // first column of the open run, 0 when none
+    for (int column = 1; column <= kColumns + 1; ++column) {
+      bool changed = false;
+      if (column <= kColumns) {
+        const int at = CellOffset(row, column);
+        changed = now[at] != shown[at] || now[at + 1] != shown[at + 1];
+      }
+      if (changed && start == 0) {
+        start = column;
+      } else if (!changed && start != 0) {
+        runs.push_back({row, start, column - start});
+        start = 0;
+      }
+    }
+  }
+  return runs;
+}
+
+std::vector<std::string> TooSmallMessage(int width, int height) {
+  std::vector<std::string> lines = {
+      "torb needs a terminal of at least 80 x 25;",
+      "this one is " + std::to_string(width) + " x " + std::to_string(height) + ".",
+      "Please enlarge it.",
+  };
+  if (height >= 0 && static_cast<int>(lines.size()) > height) {
+    lines.resize(static_cast<size_t>(height));
+  }
+  for (auto& line : lines) {
+    if (width >= 0 && static_cast<int>(line.size()) > width) {
+      line.resize(static_cast<size_t>(width));
+    }
+  }
+  return lines;
+}
+
+}  // namespace torb::platform

@@ -1,0 +1,65 @@
+// How video memory becomes terminal cells: the look of one cell for a
+// terminal's colour depth, the colour pair numbers, the cells that changed
+// since the last show, and the message for a terminal that is too small.
+// Pure functions; terminal.cpp does the drawing.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace torb::platform {
+
+enum class ColorDepth {
+  kNone,     // no colours, or the user asked for none: bold, reverse, blink
+  kEight,    // eight colours; a bright foreground is drawn bold
+  kSixteen,  // sixteen colours; a bright foreground is its own colour
+};
+
+// One cell as the terminal draws it. Colours are terminal colour numbers
+// (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white,
+// 8-15 their bright forms).
+struct CellLook {
+  char32_t glyph = U' ';
+  int fg = 7;
+  int bg = 0;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool operator==(const CellLook&) const = default;
+};
+
+// The terminal colour of a PC colour 0-7 (1 is blue, 4 red, 6 brown).
+int TerminalColor(int pc_color);
+
+// The look of a character and attribute byte: bits 0-3 the foreground,
+// bits 4-6 the background, bit 7 blink. A blank on black is the plain
+// cell (white on black, nothing else), so that it costs nothing to draw.
+// Without colours
+// a background makes reverse video, a bright foreground bold, and a cell
+// with neither foreground nor background shows nothing.
+CellLook LookOf(uint8_t ch, uint8_t attr, ColorDepth depth);
+
+// The colour pair for foreground `fg` (0-15) on background `bg` (0-7):
+// 0, the pair the terminal starts with, for white on black; every other
+// combination its own number below 128 (below 64 when fg < 8).
+int ColorPairNumber(int fg, int bg);
+
+// A stretch of cells on one row, rows and columns from 1.
+struct CellRun {
+  int row;
+  int column;
+  int count;
+  bool operator==(const CellRun&) const = default;
+};
+
+// The runs of page-0 cells (4000 bytes: character, attribute, row by row)
+// whose character or attribute differ between `now` and `shown`.
+std::vector<CellRun> ChangedRuns(std::span<const uint8_t> now, std::span<const uint8_t> shown);
+
+// The plain message shown while the terminal is smaller than 80 x 25, as
+// lines no wider than `width`.
+std::vector<std::string> TooSmallMessage(int width, int height);
+
+}  // namespace torb::platform

@@ -1,0 +1,28 @@
+// Framed boxes and ruled grids.
+#pragma once
+
+#include <string_view>
+
+#include "screen/screen.h"
+
+namespace torb::screen {
+
+// Frame styles: 1 single, 2 double, 3 double top and bottom, 4 double sides;
+// any other value draws every frame character as that byte.
+inline constexpr int BoxSingle = 1;
+inline constexpr int BoxDouble = 2;
+
+// Draws the frame in frame_attr and blanks the inside in fill_attr. The
+// corners may be given in either order.
+void DrawBox(Screen& screen, int fill_attr, int style, int frame_attr, int page, int top,
+             int left, int bottom, int right);
+
+// Draws the lines of a table on page 0. `columns` and `rows` are two-digit
+// numbers one after another ("052075" for columns 5, 20, 75), ascending.
+// Style "/" single, "//" double, "///" double outside and single inside; any
+// other first character draws every line, junctions included, with it.
+// Leaves the cursor on the last junction written.
+void DrawGrid(Screen& screen, std::string_view style, std::string_view columns,
+              std::string_view rows, int attr);
+
+}  // namespace torb::screen

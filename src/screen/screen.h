@@ -1,0 +1,85 @@
+// The text screen toolkit: cells and attributes written straight into video
+// memory, the colour scheme, the cursor, key input and the error tone.
+// Rows and columns count from 1. Boxes and saved windows: window_store.h,
+// box.h; the pick list: pickbox.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace torb::screen {
+
+inline constexpr int AttrBlink = 128;
+inline constexpr int AttrError = 79;  // bright white on red
+inline constexpr int AttrHelp = 31;   // bright white on blue
+
+// The attributes every screen takes its colours from; set once at start-up.
+struct ColorScheme {
+  int fill = 0;
+  int frame = 11;
+  int text = 15;
+  int bright = 14;
+  int bar = 48;
+};
+
+// The 16384-byte arena of saved windows and the count of open windows.
+inline constexpr int kWindowBufferBytes = 16384;
+inline constexpr int kWindowSlots = 10;
+struct WindowStack {
+  std::array<uint8_t, kWindowBufferBytes> buffer{};
+  int depth = 0;
+};
+
+class Screen {
+ public:
+  explicit Screen(platform::Console& console) : console_(console) {}
+
+  platform::Console& console() { return console_; }
+
+  // Writes the text into consecutive cells from (row, column); a text that
+  // runs past column 80 goes on at column 1 of the next row. Page above 3 or
+  // an empty text: nothing is written.
+  void PutText(std::string_view text, int page, int row, int column, int attr);
+  // Sets the attribute of `count` consecutive cells, keeping the characters.
+  void PaintAttr(int page, int row, int column, int attr, int count);
+  // Blanks the rectangle of page 0 in the attribute.
+  void ClearWindow(int top, int left, int bottom, int right, int attr);
+
+  // Cursor of page 0; row 0 and column 0 together leave it where it is.
+  void SetCursorPos(int row, int column);
+  void GetCursorPos(int& row, int& column);
+  void SetCursorShape(int block);
+  void ShowCursor(int on);
+
+  // 7 (colour) or 6 (monochrome), from the terminal.
+  int DetectAdapter();
+  // Detects the adapter and sets the colour scheme for it.
+  void InitColors(int& adapter);
+  const ColorScheme& colors() const { return colors_; }
+
+  // Key input: the next waiting key or empty; a wait for one key; dropping
+  // every key typed ahead.
+  std::string PollKey();
+  void WaitKey(std::string& key);
+  void FlushKeys();
+  // A tone of 1193180 / divisor Hz for `ticks`; nothing when either is below 1.
+  void SoundTone(int ticks, int divisor);
+
+  // Cells of page 0 read back.
+  uint8_t CharAt(int row, int column) const;
+  uint8_t AttrAt(int row, int column) const;
+
+  // The saved-window arena and the pick lists' shared first visible item.
+  WindowStack windows;
+  int pick_first = 0;
+
+ private:
+  platform::Console& console_;
+  ColorScheme colors_;
+};
+
+}  // namespace torb::screen

@@ -1,0 +1,50 @@
+// Saved windows. Every dialog saves the screen rectangle it covers into a
+// numbered slot of one 16384-byte arena and puts it back when it closes.
+//
+// Arena layout (all 16-bit numbers little-endian):
+//   0  buffer size        2  slot count n
+//   4  slot table: n entries of (16-bit data offset, 16-bit data size);
+//      offset 0 means the slot has no place yet
+//   4 + 4n  data area: saved rectangles slot after slot, each row by row,
+//      two bytes a cell (character, attribute)
+// Slot 1 starts right after the table; slot k+1 is placed right after slot k
+// the first time slot k is saved. A slot keeps the largest size it has
+// needed; when it grows, the data of the later placed slots moves up.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "screen/screen.h"
+
+namespace torb::screen {
+
+inline constexpr int StoreInit = 0;
+inline constexpr int StoreSave = 1;
+inline constexpr int StoreRestore = 2;
+
+// Error codes.
+inline constexpr int StoreOk = 0;
+inline constexpr int StoreNoBuffer = 1;
+inline constexpr int StoreBadSlot = 2;
+inline constexpr int StoreTooLarge = 3;
+inline constexpr int StoreNotPlaced = 4;
+inline constexpr int StoreFull = 5;
+inline constexpr int StoreEmptyRect = 11;
+
+// One operation on the arena. Init takes the slot count in `slot` and the
+// buffer size in `size`; Save and Restore take a rectangle and a slot.
+// Returns the error code; a failed operation changes neither screen nor arena.
+int WindowStore(Screen& screen, std::span<uint8_t> buffer, int operation, int page, int top,
+                int left, int bottom, int right, int slot, int size);
+
+struct Rect {
+  int top, left, bottom, right;
+};
+
+// The open/close convention: opening adds 1 to the depth and saves the
+// rectangle into that slot; closing restores it and subtracts 1.
+void OpenWindow(Screen& screen, const Rect& rect);
+void CloseWindow(Screen& screen, const Rect& rect);
+
+}  // namespace torb::screen

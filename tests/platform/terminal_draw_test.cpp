@@ -1,0 +1,161 @@
+#include "platform/terminal_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+
+#include "platform/console.h"
+
+namespace torb::platform {
+namespace {
+
+// Terminal colour numbers, written out.
+constexpr int kBlack = 0, kRed = 1, kGreen = 2, kYellow = 3, kBlue = 4, kMagenta = 5,
+              kCyan = 6, kWhite = 7;
+
+TEST(LookOf, MapsTheSchemeAttributesToSixteenColours) {
+  struct Case {
+    int attr;
+    int fg;
+    int bg;
+    bool blink;
+  };
+  const Case cases[] = {
+      {14, kYellow + 8, kBlack, false},  // titles: yellow on black
+      {48, kBlack, kCyan, false},        // bar: black on cyan
+      {11, kCyan + 8, kBlack, false},    // frame: bright cyan
+      {15, kWhite + 8, kBlack, false},   // text: bright white
+      {79, kWhite + 8, kRed, false},     // error box: bright white on red
+      {31, kWhite + 8, kBlue, false},    // help box: bright white on blue
+      {0x42, kGreen, kRed, false},
+      {0x65, kMagenta, kYellow, false},  // PC brown background
+      {14 + 128, kYellow + 8, kBlack, true},
+      {0xF0, kBlack, kWhite, true},  // bit 7 blinks, it is no bright background
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attr);
+    const CellLook look = LookOf('A', static_cast<uint8_t>(c.attr), ColorDepth::kSixteen);
+    EXPECT_EQ(look.fg, c.fg);
+    EXPECT_EQ(look.bg, c.bg);
+    EXPECT_EQ(look.blink, c.blink);
+    EXPECT_FALSE(look.bold);
+    EXPECT_FALSE(look.reverse);
+  }
+}
+
+TEST(LookOf, DrawsABrightForegroundBoldWithEightColours) {
+  const CellLook yellow = LookOf('A', 14, ColorDepth::kEight);
+  EXPECT_EQ(yellow.fg, kYellow);
+  EXPECT_TRUE(yellow.bold);
+  const CellLook dark = LookOf('A', 0x06, ColorDepth::kEight);
+  EXPECT_EQ(dark.fg, kYellow);
+  EXPECT_FALSE(dark.bold);
+}
+
+TEST(LookOf, UsesBoldReverseAndBlinkWithoutColours) {
+  const CellLook normal = LookOf('A', 7, ColorDepth::kNone);
+  EXPECT_FALSE(normal.bold || normal.reverse || normal.blink);
+  EXPECT_TRUE(LookOf('A', 15, ColorDepth::kNone).bold);
+  const CellLook bar = LookOf('A', 112, ColorDepth::kNone);
+  EXPECT_TRUE(bar.reverse);
+  EXPECT_FALSE(bar.bold);
+  EXPECT_TRUE(LookOf('A', 7 + 128, ColorDepth::kNone).blink);
+  EXPECT_EQ(LookOf('A', 0, ColorDepth::kNone).glyph, U' ');  // hidden text
+  EXPECT_EQ(LookOf('A', 7, ColorDepth::kNone).glyph, U'A');
+}
+
+TEST(LookOf, ShowsCp437Glyphs) {
+  const std::pair<uint8_t, char32_t> cases[] = {
+      {0xB3, U'│'}, {0xDA, U'┌'}, {0xC4, U'─'}, {0x10, U'►'}, {0x11, U'◄'},
+      {0x18, U'↑'}, {0x19, U'↓'}, {0x1B, U'←'}, {0xB0, U'░'}, {0xDB, U'█'},
+  };
+  for (auto [byte, glyph] : cases) {
+    SCOPED_TRACE(byte);
+    EXPECT_EQ(LookOf(byte, 15, ColorDepth::kSixteen).glyph, glyph);
+  }
+}
+
+TEST(LookOf, KeepsOnlyTheBackgroundOfABlank) {
+  for (uint8_t blank : {uint8_t{0x00}, uint8_t{0x20}, uint8_t{0xFF}}) {
+    SCOPED_TRACE(blank);
+    // Blanks on black all become the plain default cell, whatever their
+    // foreground or blink.
+    const CellLook plain = LookOf(blank, 0x8E, ColorDepth::kSixteen);
+    EXPECT_EQ(plain, (CellLook{U' ', kWhite, kBlack, false, false, false}));
+    // On another background the blank keeps the colours of its attribute.
+    EXPECT_EQ(LookOf(blank, 0x30, ColorDepth::kSixteen),
+              (CellLook{U' ', kBlack, kCyan, false, false, false}));
+  }
+  EXPECT_TRUE(LookOf(' ', 112, ColorDepth::kNone).reverse);  // a reverse bar shows
+}
+
+TEST(ColorPairNumber, GivesWhiteOnBlackPairZeroAndEveryOtherPairItsOwnNumber) {
+  EXPECT_EQ(ColorPairNumber(kWhite, kBlack), 0);
+  std::set<int> used;
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      const int n = ColorPairNumber(fg, bg);
+      EXPECT_TRUE(used.insert(n).second) << fg << "/" << bg;
+      EXPECT_GE(n, 0);
+      EXPECT_LT(n, fg < 8 ? 64 : 128) << fg << "/" << bg;
+    }
+  }
+}
+
+class ChangedRunsTest : public ::testing::Test {
+ protected:
+  void SetCell(int row, int column, uint8_t ch, uint8_t attr) {
+    now[CellOffset(row, column)] = ch;
+    now[CellOffset(row, column) + 1] = attr;
+  }
+  std::vector<CellRun> Runs() { return ChangedRuns(now, shown); }
+
+  std::array<uint8_t, 4000> now{};
+  std::array<uint8_t, 4000> shown{};
+};
+
+TEST_F(ChangedRunsTest, NothingChangedGivesNoRuns) { EXPECT_TRUE(Runs().empty()); }
+
+TEST_F(ChangedRunsTest, JoinsNeighboursAndSplitsAtRowEnds) {
+  SetCell(1, 1, 'a', 0);
+  SetCell(3, 10, 'b', 7);
+  SetCell(3, 11, 'c', 7);
+  SetCell(3, 12, 'd', 7);
+  SetCell(3, 80, 'e', 7);  // the run at the row's end stays on its row
+  SetCell(4, 1, 'f', 7);
+  SetCell(25, 80, 'g', 7);
+  EXPECT_EQ(Runs(), (std::vector<CellRun>{
+                        {1, 1, 1}, {3, 10, 3}, {3, 80, 1}, {4, 1, 1}, {25, 80, 1}}));
+}
+
+TEST_F(ChangedRunsTest, AnAttributeChangeAloneCounts) {
+  SetCell(7, 32, 0, 14);
+  EXPECT_EQ(Runs(), (std::vector<CellRun>{{7, 32, 1}}));
+}
+
+TEST_F(ChangedRunsTest, AWholeRowIsOneRun) {
+  for (int c = 1; c <= 80; ++c) {
+    SetCell(22, c, ' ', 48);
+  }
+  EXPECT_EQ(Runs(), (std::vector<CellRun>{{22, 1, 80}}));
+}
+
+TEST(TooSmallMessage, SaysTheSizeNeededAndTheSizeThereIs) {
+  const auto lines = TooSmallMessage(60, 20);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "torb needs a terminal of at least 80 x 25;");
+  EXPECT_EQ(lines[1], "this one is 60 x 20.");
+  EXPECT_EQ(lines[2], "Please enlarge it.");
+}
+
+TEST(TooSmallMessage, FitsATinyTerminal) {
+  const auto lines = TooSmallMessage(10, 2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "torb needs");
+  EXPECT_EQ(lines[1], "this one i");
+  EXPECT_TRUE(TooSmallMessage(0, 0).empty());
+}
+
+}  // namespace
+}  // namespace torb::platform

@@ -1,0 +1,149 @@
+#include "screen/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_console.h"
+#include "screen/keys.h"
+
+namespace torb::screen {
+namespace {
+
+using testing::AttrAt;
+using testing::CharAt;
+using testing::FakeConsole;
+using testing::RowText;
+
+TEST(PutText, RunsPastColumn80OntoTheNextRow) {
+  FakeConsole console;
+  Screen screen(console);
+  screen.PutText("ABCDE", 0, 3, 78, 14);
+  EXPECT_EQ(RowText(console, 3, 78, 3), "ABC");
+  EXPECT_EQ(RowText(console, 4, 1, 2), "DE");
+  EXPECT_EQ(AttrAt(console, 4, 2), 14);
+}
+
+TEST(PutText, PageFourAndEmptyTextChangeNothing) {
+  FakeConsole console;
+  Screen screen(console);
+  auto before = console.video;
+  screen.PutText("X", 4, 1, 1, 7);
+  screen.PaintAttr(4, 1, 1, 7, 5);
+  screen.PutText("", 0, 1, 1, 7);
+  screen.PaintAttr(0, 1, 1, 7, 0);
+  EXPECT_EQ(console.video, before);
+}
+
+TEST(PutText, WritesOtherPagesAtTheirOffset) {
+  FakeConsole console;
+  Screen screen(console);
+  screen.PutText("Q", 1, 1, 1, 9);
+  EXPECT_EQ(console.video[4096], 'Q');
+  EXPECT_EQ(console.video[4097], 9);
+  EXPECT_EQ(CharAt(console, 1, 1), 0);
+}
+
+TEST(PaintAttr, ChangesOnlyAttributes) {
+  FakeConsole console;
+  Screen screen(console);
+  screen.PutText("abc", 0, 5, 10, 7);
+  screen.PaintAttr(0, 5, 11, 48, 1);
+  EXPECT_EQ(RowText(console, 5, 10, 3), "abc");
+  EXPECT_EQ(AttrAt(console, 5, 10), 7);
+  EXPECT_EQ(AttrAt(console, 5, 11), 48);
+  EXPECT_EQ(AttrAt(console, 5, 12), 7);
+}
+
+TEST(ClearWindow, BlanksTheRectangleOnly) {
+  FakeConsole console;
+  testing::FillPattern(console);
+  Screen screen(console);
+  uint8_t outside = CharAt(console, 2, 2);
+  screen.ClearWindow(3, 3, 4, 6, 15);
+  EXPECT_EQ(RowText(console, 3, 3, 4), "    ");
+  EXPECT_EQ(AttrAt(console, 4, 6), 15);
+  EXPECT_EQ(CharAt(console, 2, 2), outside);
+  EXPECT_NE(CharAt(console, 3, 7), ' ');
+}
+
+TEST(Cursor, RowAndColumnZeroLeaveItWhereItIs) {
+  FakeConsole console;
+  Screen screen(console);
+  screen.SetCursorPos(7, 9);
+  screen.SetCursorPos(0, 0);
+  int row = 0;
+  int column = 0;
+  screen.GetCursorPos(row, column);
+  EXPECT_EQ(row, 7);
+  EXPECT_EQ(column, 9);
+  screen.ShowCursor(0);
+  EXPECT_FALSE(console.cursor_visible);
+  screen.SetCursorShape(1);
+  EXPECT_TRUE(console.cursor_block);
+  screen.ShowCursor(1);
+  EXPECT_TRUE(console.cursor_visible);
+  EXPECT_FALSE(console.cursor_block);  // shown means the normal underline
+}
+
+TEST(Colors, ColourTerminalGetsTheColourSet) {
+  FakeConsole console;
+  Screen screen(console);
+  int adapter = 0;
+  screen.InitColors(adapter);
+  EXPECT_EQ(adapter, 7);
+  EXPECT_EQ(screen.colors().frame, 11);
+  EXPECT_EQ(screen.colors().text, 15);
+  EXPECT_EQ(screen.colors().bright, 14);
+  EXPECT_EQ(screen.colors().bar, 48);
+  EXPECT_EQ(screen.colors().fill, 0);
+}
+
+TEST(Colors, MonochromeTerminalGetsTheMonochromeSet) {
+  FakeConsole console;
+  console.colors = false;
+  Screen screen(console);
+  int adapter = 0;
+  screen.InitColors(adapter);
+  EXPECT_EQ(adapter, 6);
+  EXPECT_EQ(screen.colors().frame, 7);
+  EXPECT_EQ(screen.colors().text, 7);
+  EXPECT_EQ(screen.colors().bright, 15);
+  EXPECT_EQ(screen.colors().bar, 112);
+}
+
+TEST(Keys, WaitKeyGivesExtendedAndAsciiTexts) {
+  FakeConsole console;
+  Screen screen(console);
+  console.Press({KeyF1});
+  console.Type("a");
+  std::string key;
+  screen.WaitKey(key);
+  ASSERT_EQ(key.size(), 2u);
+  EXPECT_EQ(key[0], '\0');
+  EXPECT_EQ(key[1], 59);
+  screen.WaitKey(key);
+  EXPECT_EQ(key, "a");
+}
+
+TEST(Keys, FlushKeysDropsEverythingTypedAhead) {
+  FakeConsole console;
+  Screen screen(console);
+  console.TypeAhead("xyz");
+  screen.FlushKeys();
+  EXPECT_TRUE(console.ahead.empty());
+  screen.FlushKeys();  // nothing waiting: returns at once
+  EXPECT_TRUE(screen.PollKey().empty());
+}
+
+TEST(Tone, DurationOrDivisorBelowOneMakesNoSound) {
+  FakeConsole console;
+  Screen screen(console);
+  screen.SoundTone(0, 5000);
+  screen.SoundTone(3, 0);
+  EXPECT_TRUE(console.tones.empty());
+  screen.SoundTone(3, 5000);
+  ASSERT_EQ(console.tones.size(), 1u);
+  EXPECT_EQ(console.tones[0], std::make_pair(3, 5000));
+}
+
+}  // namespace
+}  // namespace torb::screen

@@ -1,0 +1,122 @@
+#include "screen/window_store.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_console.h"
+#include "screen/box.h"
+
+namespace torb::screen {
+namespace {
+
+using testing::FakeConsole;
+
+int Get16(const std::array<uint8_t, kWindowBufferBytes>& b, int at) {
+  return b[at] | (b[at + 1] << 8);
+}
+
+class WindowStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::FillPattern(console);
+    ASSERT_EQ(WindowStore(screen, buf(), StoreInit, 0, 1, 1, 25, 80, 10, 16384), StoreOk);
+  }
+  std::span<uint8_t> buf() { return screen.windows.buffer; }
+  int Save(int slot, int top, int left, int bottom, int right) {
+    return WindowStore(screen, buf(), StoreSave, 0, top, left, bottom, right, slot, 0);
+  }
+  int Restore(int slot, int top, int left, int bottom, int right) {
+    return WindowStore(screen, buf(), StoreRestore, 0, top, left, bottom, right, slot, 0);
+  }
+  FakeConsole console;
+  Screen screen{console};
+};
+
+TEST_F(WindowStoreTest, InitWritesTheHeader) {
+  const auto& b = screen.windows.buffer;
+  EXPECT_EQ(Get16(b, 0), 16384);
+  EXPECT_EQ(Get16(b, 2), 10);
+  EXPECT_EQ(Get16(b, 4), 44);  // slot 1 right after the 4-byte header and 10 x 4 table
+  EXPECT_EQ(Get16(b, 6), 0);
+  EXPECT_EQ(Get16(b, 8), 0);  // slot 2 not placed yet
+}
+
+TEST_F(WindowStoreTest, InitRefusesSmallBufferAndNoSlots) {
+  EXPECT_EQ(WindowStore(screen, buf(), StoreInit, 0, 1, 1, 25, 80, 10, 1000), StoreFull);
+  EXPECT_EQ(WindowStore(screen, buf(), StoreInit, 0, 1, 1, 25, 80, 0, 16384), StoreBadSlot);
+}
+
+TEST_F(WindowStoreTest, SavePlacesTheNextSlotAndStoresCellsRowByRow) {
+  auto before = console.video;
+  ASSERT_EQ(Save(1, 2, 3, 3, 5), StoreOk);  // 3 x 2 cells = 12 bytes
+  const auto& b = screen.windows.buffer;
+  EXPECT_EQ(Get16(b, 6), 12);
+  EXPECT_EQ(Get16(b, 8), 44 + 12);
+  EXPECT_EQ(b[44], before[platform::CellOffset(2, 3)]);
+  EXPECT_EQ(b[45], before[platform::CellOffset(2, 3) + 1]);
+  EXPECT_EQ(b[44 + 6], before[platform::CellOffset(3, 3)]);
+}
+
+TEST_F(WindowStoreTest, NestedWindowsRestoreStepByStep) {
+  auto v0 = console.video;
+  Rect a{2, 2, 20, 60};
+  Rect b{5, 10, 15, 70};
+  Rect c{1, 1, 25, 80};
+  OpenWindow(screen, a);
+  DrawBox(screen, 0, 1, 11, 0, a.top, a.left, a.bottom, a.right);
+  auto v1 = console.video;
+  OpenWindow(screen, b);
+  DrawBox(screen, 0, 2, 11, 0, b.top, b.left, b.bottom, b.right);
+  auto v2 = console.video;
+  OpenWindow(screen, c);
+  screen.ClearWindow(1, 1, 25, 80, 0);
+  EXPECT_EQ(screen.windows.depth, 3);
+  CloseWindow(screen, c);
+  EXPECT_EQ(console.video, v2);
+  CloseWindow(screen, b);
+  EXPECT_EQ(console.video, v1);
+  CloseWindow(screen, a);
+  EXPECT_EQ(console.video, v0);
+  EXPECT_EQ(screen.windows.depth, 0);
+}
+
+TEST_F(WindowStoreTest, GrowingASlotMovesTheDeeperSlotsWhichStayRestorable) {
+  ASSERT_EQ(Save(1, 1, 1, 1, 10), StoreOk);  // 20 bytes
+  auto under2 = console.video;
+  ASSERT_EQ(Save(2, 10, 10, 12, 20), StoreOk);  // 66 bytes, at 64
+  screen.ClearWindow(10, 10, 12, 20, 0);
+  ASSERT_EQ(Save(1, 1, 1, 5, 80), StoreOk);  // slot 1 grows to 800 bytes
+  const auto& b = screen.windows.buffer;
+  EXPECT_EQ(Get16(b, 6), 800);
+  EXPECT_EQ(Get16(b, 8), 44 + 800);  // slot 2 moved up by the growth
+  ASSERT_EQ(Restore(2, 10, 10, 12, 20), StoreOk);
+  EXPECT_EQ(console.video, under2);
+}
+
+TEST_F(WindowStoreTest, SmallerSaveKeepsTheLargerSize) {
+  ASSERT_EQ(Save(1, 1, 1, 5, 80), StoreOk);
+  ASSERT_EQ(Save(1, 1, 1, 1, 2), StoreOk);
+  EXPECT_EQ(Get16(screen.windows.buffer, 6), 800);
+}
+
+TEST_F(WindowStoreTest, ErrorCodes) {
+  EXPECT_EQ(Save(3, 1, 1, 1, 1), StoreNotPlaced);  // slot 2 never saved
+  EXPECT_EQ(Save(11, 1, 1, 1, 1), StoreBadSlot);
+  EXPECT_EQ(Save(1, 5, 5, 4, 5), StoreEmptyRect);
+  EXPECT_EQ(WindowStore(screen, {}, StoreSave, 0, 1, 1, 1, 1, 1, 0), StoreNoBuffer);
+  // Five full screens do not fit in 16384 bytes less the table.
+  for (int slot = 1; slot <= 4; ++slot) {
+    ASSERT_EQ(Save(slot, 1, 1, 25, 80), StoreOk) << slot;
+  }
+  EXPECT_EQ(Save(5, 1, 1, 25, 80), StoreFull);
+}
+
+TEST_F(WindowStoreTest, RestoreOfALargerRectangleChangesNothingAndReports3) {
+  ASSERT_EQ(Save(1, 3, 3, 4, 4), StoreOk);
+  screen.ClearWindow(1, 1, 25, 80, 0);
+  auto before = console.video;
+  EXPECT_EQ(Restore(1, 3, 3, 5, 5), StoreTooLarge);
+  EXPECT_EQ(console.video, before);
+}
+
+}  // namespace
+}  // namespace torb::screen

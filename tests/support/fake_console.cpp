@@ -1,0 +1,89 @@
+#include "fake_console.h"
+
+#include "platform/cp437.h"
+
+namespace torb::testing {
+
+std::string FakeConsole::PollKey() {
+  ++polls;
+  if (ahead.empty()) {
+    return {};
+  }
+  std::string k = ahead.front();
+  ahead.pop_front();
+  return k;
+}
+
+std::string FakeConsole::WaitKey() {
+  if (!ahead.empty()) {
+    std::string k = ahead.front();
+    ahead.pop_front();
+    return k;
+  }
+  if (keys.empty()) {
+    throw OutOfKeys();
+  }
+  std::string k = keys.front();
+  keys.pop_front();
+  return k;
+}
+
+void FakeConsole::Type(std::string_view utf8) {
+  for (char c : platform::Cp437(utf8)) {
+    keys.emplace_back(1, c);
+  }
+}
+
+void FakeConsole::Press(std::initializer_list<int> scan_codes) {
+  for (int code : scan_codes) {
+    keys.push_back(std::string{'\0', static_cast<char>(code)});
+  }
+}
+
+void FakeConsole::TypeAhead(std::string_view utf8) {
+  for (char c : platform::Cp437(utf8)) {
+    ahead.emplace_back(1, c);
+  }
+}
+
+void FakeConsole::PressAhead(std::initializer_list<int> scan_codes) {
+  for (int code : scan_codes) {
+    ahead.push_back(std::string{'\0', static_cast<char>(code)});
+  }
+}
+
+void FakeConsole::Key(int ascii) { keys.emplace_back(1, static_cast<char>(ascii)); }
+
+namespace {
+platform::Console& Mutable(const platform::Console& c) { return const_cast<platform::Console&>(c); }
+}  // namespace
+
+std::string RowText(const platform::Console& console, int row, int from, int count) {
+  std::string cells;
+  auto video = Mutable(console).Video();
+  for (int c = from; c < from + count && c <= platform::kColumns; ++c) {
+    cells += static_cast<char>(video[platform::CellOffset(row, c)]);
+  }
+  return platform::Utf8(cells);
+}
+
+uint8_t CharAt(const platform::Console& console, int row, int column) {
+  return Mutable(console).Video()[platform::CellOffset(row, column)];
+}
+
+uint8_t AttrAt(const platform::Console& console, int row, int column) {
+  return Mutable(console).Video()[platform::CellOffset(row, column) + 1];
+}
+
+void FillPattern(platform::Console& console) {
+  auto video = console.Video();
+  for (int r = 1; r <= platform::kRows; ++r) {
+    for (int c = 1; c <= platform::kColumns; ++c) {
+      int at = platform::CellOffset(r, c);
+      video[at] = static_cast<uint8_t>('A' + (r * 7 + c) % 26);
+      video[at + 1] = static_cast<uint8_t>((r * 13 + c * 3) % 256);
+    }
+  }
+}
+
+}  // namespace torb::testing

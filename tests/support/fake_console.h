@@ -1,0 +1,94 @@
+// The console of the tests: video memory, a scripted key queue, the tones
+// asked for. Running out of keys in WaitKey throws OutOfKeys, which fails
+// the test at once instead of hanging.
+//
+// Two queues: the script (Type, Press, Key) holds keys the user presses
+// while the program waits, one per WaitKey; the typed-ahead queue (TypeAhead,
+// PressAhead) holds keys already waiting in the keyboard buffer, which
+// PollKey returns and FlushKeys drops. WaitKey takes typed-ahead keys first.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace torb::testing {
+
+struct OutOfKeys : std::runtime_error {
+  OutOfKeys() : std::runtime_error("the test ran out of scripted keys") {}
+};
+
+class FakeConsole final : public platform::Console {
+ public:
+  std::span<uint8_t, platform::kVideoBytes> Video() override { return video; }
+  void SetCursor(int row, int column) override {
+    cursor_row = row;
+    cursor_column = column;
+  }
+  int CursorRow() const override { return cursor_row; }
+  int CursorColumn() const override { return cursor_column; }
+  void SetCursorShape(bool block) override { cursor_block = block; }
+  void SetCursorVisible(bool visible) override { cursor_visible = visible; }
+  bool HasColors() const override { return colors; }
+  std::string PollKey() override;
+  std::string WaitKey() override;
+  void Tone(int ticks, int divisor) override { tones.emplace_back(ticks, divisor); }
+
+  // Queues typed text (UTF-8, one key per character, as CP437).
+  void Type(std::string_view utf8);
+  // Queues extended keys by scan code.
+  void Press(std::initializer_list<int> scan_codes);
+  // Queues one ASCII key by code (Enter 13, Esc 27, ...).
+  void Key(int ascii);
+  // Queues keys that are already waiting (typed ahead).
+  void TypeAhead(std::string_view utf8);
+  void PressAhead(std::initializer_list<int> scan_codes);
+  size_t KeysLeft() const { return keys.size(); }
+
+  std::array<uint8_t, platform::kVideoBytes> video{};
+  std::deque<std::string> keys;
+  std::deque<std::string> ahead;
+  std::vector<std::pair<int, int>> tones;
+  int cursor_row = 1;
+  int cursor_column = 1;
+  bool cursor_block = false;
+  bool cursor_visible = true;
+  bool colors = true;
+  int polls = 0;  // PollKey calls, for tests of polling loops
+};
+
+class FakeClock final : public platform::Clock {
+ public:
+  uint32_t Ticks() override { return ticks; }
+  void SleepTicks(int t) override {
+    if (t > 0) {
+      ticks += static_cast<uint32_t>(t);
+    }
+    slept += t;
+  }
+  platform::Date Today() override { return today; }
+
+  uint32_t ticks = 1000;
+  int slept = 0;
+  platform::Date today{2026, 12, 20, 0};
+};
+
+// Page 0 as the user sees it, for assertions.
+// Row text as UTF-8, columns from `from` for `count` cells (all 80 by default).
+std::string RowText(const platform::Console& console, int row, int from = 1, int count = 80);
+uint8_t CharAt(const platform::Console& console, int row, int column);
+uint8_t AttrAt(const platform::Console& console, int row, int column);
+// Fills page 0 with a pattern of characters and attributes, so that a test
+// can see exactly which cells a window changed and restored.
+void FillPattern(platform::Console& console);
+
+}  // namespace torb::testing
