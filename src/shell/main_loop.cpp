@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "entry/text.h"
+#include "shell/address_screen.h"
 #include "platform/cp437.h"
 #include "screen/box.h"
 #include "screen/keys.h"
@@ -49,20 +50,15 @@ void MainLoop::DrawMainScreen() {
 
 bool MainLoop::Pass() {
   DrawMainScreen();
-  ReadLastKey();
+  EditAddressScreen(screen_, session_);
   return Dispatch();
-}
-
-void MainLoop::ReadLastKey() {
-  std::string key;
-  screen_.WaitKey(key);
-  session_.last_key = KeyCode(key);
 }
 
 bool MainLoop::Dispatch() {
   const int key = session_.last_key;
   switch (key) {
     case KeyF1:
+      ShowHelpBox(screen_, session_);
       return true;
     case KeyF2:
     case KeyF3:
@@ -93,6 +89,18 @@ bool MainLoop::PrintPath() {
   }
   if (typed == 0) {
     return false;  // Enter on an empty form ends the program
+  }
+  if (!session_.address[entry::kReturnFlag].empty()) {
+    // The return address is typed afresh for every envelope.
+    session_.return_address.fill({});
+    EditReturnAddress(screen_, session_);
+    if (session_.last_key == KeyEsc) {
+      return false;
+    }
+    if (session_.last_key == KeyPgUp) {
+      session_.return_address.fill({});
+      return true;  // back to the address, which stays
+    }
   }
   PrintEnvelope();
   session_.ClearAddress();

@@ -42,7 +42,6 @@ class MainLoop {
   bool PrintPath();
   void PrintEnvelope();
   void ExitProgram();
-  void ReadLastKey();
 
   Machine m_;
   screen::Screen& screen_;

@@ -65,30 +65,94 @@ TEST_F(MainLoopTest, LeavingRestoresTheScreenUnderTheMainWindow) {
 TEST_F(MainLoopTest, KeysThatEndTheProgram) {
   struct Case {
     const char* name;
-    std::string key;
+    std::vector<std::string> keys;
   } cases[] = {
-      {"Esc", std::string(1, '\x1b')},
-      {"PgUp", screen::ExtendedKey(screen::KeyPgUp)},
-      {"Enter on an empty form", std::string(1, '\r')},
+      {"Esc", {"\x1b"}},
+      {"PgUp", {screen::ExtendedKey(screen::KeyPgUp)}},
+      // Enter through all eleven fields of an empty form; the return-address
+      // field becomes yes on the way, which does not count as typed.
+      {"Enter on an empty form", std::vector<std::string>(11, "\r")},
+      {"only Comments 2 typed",
+       [] {
+         std::vector<std::string> k(10, "\r");
+         k.push_back("x");
+         k.push_back("\r");
+         return k;
+       }()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeConsole fresh;
     screen::Screen s(fresh);
-    fresh.keys.push_back(c.key);
+    for (const auto& k : c.keys) {
+      fresh.keys.push_back(k);
+    }
     MainLoop loop({s, clock, "/tmp"});
     EXPECT_EQ(loop.Run(), 0);
     EXPECT_EQ(fresh.KeysLeft(), 0u);
   }
 }
 
-TEST_F(MainLoopTest, FunctionKeysReturnToTheMainScreen) {
-  for (int key : {screen::KeyF1, screen::KeyF10}) {
-    console.Press({key});
+TEST_F(MainLoopTest, HelpBoxReturnsToTheTypedAddress) {
+  console.Type("Jane Doe");
+  console.Press({screen::KeyF1});
+  console.Key(screen::KeyEnter);  // ignored by the help box
+  console.Key(screen::KeyEsc);
+  MainLoop loop({screen, clock, "/tmp"});
+  EXPECT_THROW(loop.Run(), testing::OutOfKeys);  // stops on the next pass's form
+  EXPECT_EQ(loop.session().address[entry::kName], "Jane Doe");
+  EXPECT_EQ(RowText(console, 9, 30, 8), "Jane Doe");
+  EXPECT_EQ(RowText(console, 4, 10, 10), "          ");  // the help box is gone
+  EXPECT_EQ(screen.windows.depth, 1);
+}
+
+TEST_F(MainLoopTest, F10OnTheLastFieldEmptiesTheForm) {
+  console.Type("Jane Doe");
+  for (int i = 0; i < 7; ++i) {
+    console.Key(screen::KeyEnter);  // to the return-address field
+  }
+  console.Type("N");
+  for (int i = 0; i < 2; ++i) {
+    console.Key(screen::KeyEnter);
+  }
+  console.Press({screen::KeyF10});  // on Comments 2
+  MainLoop loop({screen, clock, "/tmp"});
+  EXPECT_THROW(loop.Run(), testing::OutOfKeys);
+  EXPECT_EQ(loop.session().address[entry::kName], "");
+  EXPECT_EQ(RowText(console, 9, 30, 8), "        ");
+}
+
+TEST_F(MainLoopTest, ReturnAddressWindowPgUpKeepsTheAddress) {
+  console.Type("Jane Doe");
+  for (int i = 0; i < 7; ++i) {
+    console.Key(screen::KeyEnter);
+  }
+  console.Type("Y");
+  for (int i = 0; i < 3; ++i) {
+    console.Key(screen::KeyEnter);
+  }
+  console.Type("Home");  // Name of the return address
+  console.Press({screen::KeyPgUp});
+  MainLoop loop({screen, clock, "/tmp"});
+  EXPECT_THROW(loop.Run(), testing::OutOfKeys);
+  EXPECT_EQ(loop.session().address[entry::kName], "Jane Doe");
+  EXPECT_EQ(loop.session().address[entry::kReturnFlag], "XX");
+  EXPECT_EQ(loop.session().return_address[entry::kName], "");
+  EXPECT_EQ(RowText(console, 12, 35, 14), "              ");  // the window is gone
+  EXPECT_EQ(RowText(console, 9, 30, 8), "Jane Doe");
+}
+
+TEST_F(MainLoopTest, EscOnTheReturnAddressEndsTheProgram) {
+  console.Type("Jane Doe");
+  for (int i = 0; i < 7; ++i) {
+    console.Key(screen::KeyEnter);
+  }
+  console.Type("Y");
+  for (int i = 0; i < 3; ++i) {
+    console.Key(screen::KeyEnter);
   }
   console.Key(screen::KeyEsc);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(last_key, screen::KeyEsc);
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+#include "entry/checks.h"
+
+#include <algorithm>
+
+#include "entry/text.h"
+
+namespace torb::entry {
+namespace {
+
+// Every code enclosed in '%' signs, so that a code is on the list exactly
+// when "%" + code + "%" occurs in it.
+constexpr std::string_view kStateCodes =
+    "%AL%AK%AZ%AR%CA%CO%CT%DE%DC%FL%GA%HI%ID%IL%IN%IA%KS%KY%LA%ME%MD%MA%MI%MN%MS%MO%MT%NE%NV%NH%"
+    "NJ%NM%NY%NC%ND%OH%OK%OR%PA%RI%SC%SD%TN%TX%UT%VT%VA%WA%WV%WI%WY%";
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+bool IsDroppedControl(char c) {
+  switch (static_cast<unsigned char>(c)) {
+    case 0:
+    case 10:
+    case 12:
+    case 13:
+    case 27:
+    case 127:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int CheckStateCode(std::string_view text) {
+  if (text.empty()) {
+    return 0;
+  }
+  std::string code = TrimBoth(text);
+  // A '%' inside the text could match across two codes of the list ("AL%AK").
+  if (code.find('%') != std::string::npos) {
+    return 1;
+  }
+  std::transform(code.begin(), code.end(), code.begin(), Upper);
+  return kStateCodes.find("%" + code + "%") == std::string_view::npos ? 1 : 0;
+}
+
+int CheckNumberText(std::string_view text) {
+  if (text.empty()) {
+    return 0;
+  }
+  bool seen = false;
+  for (char c : text) {
+    if (c == ' ') {
+      if (seen) {
+        return 1;  // a blank inside or after the number
+      }
+    } else if ((c >= '0' && c <= '9') || c == '+' || c == '-') {
+      seen = true;
+    } else {
+      return 1;
+    }
+  }
+  return seen ? 0 : 1;
+}
+
+int CheckZip(std::string_view text) {
+  if (CheckNumberText(text) != 0) {
+    return 1;
+  }
+  size_t n = text.size();
+  return (n == 0 || n == 5 || n == 9) ? 0 : 1;
+}
+
+std::string FormatZip(std::string_view text) {
+  std::string t = TrimBoth(text);
+  if (t.size() > 5) {
+    return t.substr(0, 5) + "-" + t.substr(t.size() - 4);
+  }
+  return t;
+}
+
+std::string FormatPhone(std::string_view text) {
+  std::string t(text);
+  switch (t.size()) {
+    case 7:
+      return t.substr(0, 3) + "-" + t.substr(3);
+    case 10:
+      return "(" + t.substr(0, 3) + ") " + t.substr(3, 3) + "-" + t.substr(6);
+    case 11:
+      return t.substr(0, 1) + " (" + t.substr(1, 3) + ") " + t.substr(4, 3) + "-" + t.substr(7);
+    default:
+      return t;  // empty stays empty; other lengths unchanged
+  }
+}
+
+void CleanText(std::string_view source, int switches, std::string& destination, int& length) {
+  const size_t room = destination.size();
+  size_t out = 0;
+  if (switches == 0) {
+    out = std::min(room, source.size());
+    std::copy_n(source.begin(), out, destination.begin());
+    length = static_cast<int>(out);
+    return;
+  }
+  const bool drop_blanks = (switches & kCleanDropBlanks) != 0;
+  const bool drop_controls = (switches & kCleanDropControls) != 0;
+  const bool drop_leading = (switches & kCleanDropLeading) != 0;
+  const bool squeeze = (switches & kCleanSqueezeBlanks) != 0;
+  const bool upper = (switches & kCleanUpperCase) != 0;
+  const bool drop_trailing = (switches & kCleanDropTrailing) != 0;
+
+  size_t trailing_from = 0;  // where the run of blanks and tabs at the end begins
+  for (size_t i = 0; i < source.size() && out < room; ++i) {
+    char c = source[i];
+    if (IsBlankOrTab(c)) {
+      if (drop_blanks || (drop_leading && out == 0)) {
+        continue;
+      }
+      if (squeeze) {
+        if (out > 0 && IsBlankOrTab(destination[out - 1])) {
+          continue;
+        }
+        c = ' ';
+      }
+      destination[out++] = c;
+      continue;
+    }
+    if (upper) {
+      c = Upper(c);
+    }
+    if (drop_controls && IsDroppedControl(c)) {
+      continue;
+    }
+    destination[out++] = c;
+    trailing_from = out;
+  }
+  if (drop_trailing) {
+    out = trailing_from;
+  }
+  length = static_cast<int>(out);
+}
+
+std::string CleanText(std::string_view source, int switches) {
+  std::string destination(source.size(), ' ');
+  int length = 0;
+  CleanText(source, switches, destination, length);
+  destination.resize(static_cast<size_t>(length));
+  return destination;
+}
+
+}  // namespace torb::entry

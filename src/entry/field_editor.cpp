@@ -1,0 +1,247 @@
+#include "entry/field_editor.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "screen/keys.h"
+
+namespace torb::entry {
+namespace {
+
+using screen::Screen;
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsDigitsOnlyChar(char c) {
+  return (c >= '0' && c <= '9') || c == '*' || c == '-' || c == '+' || c == '.' || c == 'E' ||
+         c == 'e';
+}
+
+// The field while it is being edited. `cells` mirrors the field's screen
+// cells; every change goes to the screen at once, so the text being edited
+// is always what the user sees.
+class FieldEdit {
+ public:
+  FieldEdit(Screen& screen, std::string_view text, bool upper, int edit_attr, int row, int column)
+      : screen_(screen),
+        cells_(text),
+        upper_(upper),
+        edit_attr_(edit_attr),
+        row_(row),
+        column_(column) {
+    if (upper_) {
+      std::transform(cells_.begin(), cells_.end(), cells_.begin(), Upper);
+    }
+    initial_ = cells_;
+    Show();
+  }
+
+  int width() const { return static_cast<int>(cells_.size()); }
+  const std::string& cells() const { return cells_; }
+  int cursor = 0;  // from 0 (first cell) to width() (one past the last)
+
+  // Index of the last non-blank cell, -1 when all are blank.
+  int LastNonBlank() const {
+    size_t at = cells_.find_last_not_of(' ');
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+  }
+
+  void PlaceHardwareCursor() {
+    int at = std::max(0, std::min(cursor, width() - 1));
+    screen_.SetCursorPos(row_, column_ + at);
+  }
+
+  void Type(char c, bool insert) {
+    if (cursor >= width()) {
+      ErrorTone(screen_);  // no room past the last cell
+      return;
+    }
+    if (upper_) {
+      c = Upper(c);
+    }
+    if (insert) {
+      cells_.insert(cells_.begin() + cursor, c);
+      cells_.pop_back();  // the character in the last cell is lost
+    } else {
+      cells_[cursor] = c;
+    }
+    Show();
+    ++cursor;
+  }
+
+  // Removes the cell at the cursor, pulling the rest left; the last cell
+  // becomes blank.
+  void DeleteAtCursor() {
+    if (width() == 0) {
+      return;
+    }
+    cursor = std::min(cursor, width() - 1);
+    cells_.erase(cells_.begin() + cursor);
+    cells_.push_back(' ');
+    Show();
+  }
+
+  void Clear() {
+    cells_.assign(cells_.size(), ' ');
+    Show();
+  }
+
+  void Restore() {
+    cells_ = initial_;
+    Show();
+  }
+
+  // Just after the last non-blank character, on the last cell when that is
+  // not blank, on the first cell when all are blank.
+  void MoveToEnd() {
+    int last = LastNonBlank();
+    cursor = std::min(last + 1, std::max(width() - 1, 0));
+  }
+
+ private:
+  void Show() { screen_.PutText(cells_, 0, row_, column_, edit_attr_); }
+
+  Screen& screen_;
+  std::string cells_;
+  std::string initial_;
+  bool upper_;
+  int edit_attr_;
+  int row_;
+  int column_;
+};
+
+void SetCursorForMode(Screen& screen, int mode, bool insert) {
+  if (mode != 0) {
+    screen.ShowCursor(0);
+    return;
+  }
+  screen.ShowCursor(1);
+  screen.SetCursorShape(insert ? 1 : 0);
+}
+
+// What one key does: whether it ends the editing, and with which code.
+struct KeyResult {
+  bool ends = false;
+  int end_code = 0;
+};
+
+KeyResult Ends(int code) { return KeyResult{true, code}; }
+
+KeyResult HandleAscii(FieldEdit& field, char c, bool digits_only, int mode, bool& insert) {
+  switch (static_cast<unsigned char>(c)) {
+    case screen::KeyEnter:
+    case screen::KeyPlus:
+      return Ends(kEndEnter);
+    case screen::KeyEsc:
+      return Ends(kEndEsc);
+    case screen::KeyTab:
+      return Ends(kEndTab);
+    case screen::KeyBackspace:
+      if (field.cursor > 0) {
+        --field.cursor;
+        field.DeleteAtCursor();
+      }
+      return {};
+    case screen::KeyMinus:
+      if (!digits_only && mode != 0) {
+        field.Clear();
+        return Ends(kEndMinus);
+      }
+      if (!digits_only && field.cursor == 0) {
+        return Ends(kEndMinus);
+      }
+      break;  // typed like any other character
+    case 0:
+      return {};
+    default:
+      break;
+  }
+  if (digits_only && !IsDigitsOnlyChar(c)) {
+    return {};
+  }
+  field.Type(c, insert);
+  return {};
+}
+
+KeyResult HandleExtended(Screen& screen, FieldEdit& field, int scan, int mode, bool& insert) {
+  if (scan >= screen::KeyF1 && scan <= screen::KeyF10) {
+    return Ends(scan - 48);
+  }
+  switch (scan) {
+    case screen::KeyUp:
+      return Ends(kEndUp);
+    case screen::KeyDown:
+      return Ends(kEndDown);
+    case screen::KeyPgUp:
+      return Ends(kEndPgUp);
+    case screen::KeyPgDn:
+      return Ends(kEndPgDn);
+    case screen::KeyLeft:
+      if (field.cursor > 0) {
+        --field.cursor;
+      }
+      break;
+    case screen::KeyRight:
+      if (field.cursor < field.width() - 1) {
+        ++field.cursor;
+      }
+      break;
+    case screen::KeyDel:
+      field.DeleteAtCursor();
+      break;
+    case screen::KeyHome:
+      field.cursor = 0;
+      break;
+    case screen::KeyEnd:
+      field.MoveToEnd();
+      break;
+    case screen::KeyAltC:
+      field.Clear();
+      field.cursor = 0;
+      break;
+    case screen::KeyAltR:
+      field.Restore();
+      break;
+    case screen::KeyIns:
+      insert = !insert;
+      SetCursorForMode(screen, mode, insert);
+      break;
+    default:
+      break;  // other extended keys are ignored
+  }
+  return {};
+}
+
+}  // namespace
+
+void EditField(Screen& screen, std::string& text, int& content_length, int& end_code,
+               int digits_only, int upper_case, int normal_attr, int edit_attr, int row, int column,
+               int mode) {
+  FieldEdit field(screen, text, upper_case == 1, edit_attr, row, column);
+  bool insert = false;  // every call starts in overstrike
+  SetCursorForMode(screen, mode, insert);
+
+  KeyResult result;
+  while (!result.ends) {
+    field.PlaceHardwareCursor();
+    std::string key;
+    screen.WaitKey(key);
+    if (key.size() == 1) {
+      result = HandleAscii(field, key[0], digits_only == 1, mode, insert);
+    } else if (screen::IsExtended(key)) {
+      result = HandleExtended(screen, field, screen::KeyCode(key), mode, insert);
+    }
+  }
+
+  content_length = field.LastNonBlank() + 1;
+  field.cursor = std::min(content_length, std::max(field.width() - 1, 0));
+  field.PlaceHardwareCursor();
+  text = field.cells();
+  screen.PaintAttr(0, row, column, normal_attr, field.width());
+  screen.ShowCursor(0);
+  end_code = result.end_code;
+}
+
+void ErrorTone(Screen& screen) { screen.SoundTone(3, 5000); }
+
+}  // namespace torb::entry

@@ -1,0 +1,232 @@
+#include "entry/form_entry.h"
+
+#include <algorithm>
+
+#include "entry/checks.h"
+#include "entry/field_editor.h"
+#include "entry/session.h"
+#include "entry/text.h"
+#include "screen/keys.h"
+
+namespace torb::entry {
+namespace {
+
+using screen::Screen;
+
+// The value filled with blanks or cut to the width (not trimmed).
+std::string FitToWidth(std::string_view value, int width) {
+  std::string t(value.substr(0, static_cast<size_t>(std::max(width, 0))));
+  t.resize(static_cast<size_t>(std::max(width, 0)), ' ');
+  return t;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsTextType(int type) {
+  return type == kFieldText || type == kFieldPhone || type == kFieldState || type == kFieldZip;
+}
+
+// One run of a form: the table, the values and the current field number
+// (1-based, as the fields are counted on the screen).
+class Form {
+ public:
+  Form(Screen& screen, const FieldTable& table, std::span<std::string> values,
+       std::span<const std::string> defaults, int& last_key)
+      : screen_(screen),
+        table_(table),
+        values_(values),
+        defaults_(defaults),
+        last_key_(last_key),
+        count_(static_cast<int>(
+            std::min({table.size(), values.size(), static_cast<size_t>(kMaxFormFields)}))) {}
+
+  void Run() {
+    ShowAll();
+    for (field_ = 1; field_ <= count_; ++field_) {
+      if (Spec().type == kFieldYesNo) {
+        VisitYesNo();
+      } else {
+        VisitText();
+      }
+    }
+  }
+
+ private:
+  const FieldSpec& Spec() const { return table_[field_ - 1]; }
+  std::string& Value() { return values_[field_ - 1]; }
+  std::string Default() const {
+    size_t at = static_cast<size_t>(field_ - 1);
+    return at < defaults_.size() ? TrimBoth(defaults_[at]) : std::string();
+  }
+
+  void EndForm() { field_ = count_; }
+  void PreviousField() {
+    if (field_ > 1) {
+      field_ -= 2;  // the loop's increment lands on the field before
+    } else {
+      EndForm();
+    }
+  }
+
+  void Put(std::string_view text, int attr) {
+    screen_.PutText(text, 0, Spec().row, Spec().column, attr);
+  }
+
+  // Every field's value as it stands; a ZIP code in its display format.
+  void ShowAll() {
+    for (field_ = 1; field_ <= count_; ++field_) {
+      const FieldSpec& spec = Spec();
+      const std::string& value = Value();
+      std::string shown = (spec.type == kFieldZip && !value.empty()) ? FormatZip(value) : value;
+      Put(FitToWidth(shown, spec.width), screen_.colors().bright);
+    }
+  }
+
+  // The value becomes the trimmed working text and is shown in its display
+  // format over the whole field, so that nothing of what was typed stays
+  // on the screen beside a shorter formatted value.
+  void Accept(const std::string& working) {
+    Value() = TrimBoth(working);
+    std::string shown = working;
+    if (Spec().type == kFieldPhone) {
+      shown = FormatPhone(Value());
+    } else if (Spec().type == kFieldZip) {
+      shown = FormatZip(Value());
+    }
+    Put(FitToWidth(shown, Spec().width), screen_.colors().bright);
+  }
+
+  bool Passes(const std::string& working) const {
+    std::string t = TrimBoth(working);
+    switch (Spec().type) {
+      case kFieldState:
+        return CheckStateCode(t) == 0;
+      case kFieldZip:
+        return CheckZip(t) == 0;
+      default:
+        return true;
+    }
+  }
+
+  void VisitText() {
+    std::string working = FitToWidth(Value(), Spec().width);
+    const int bright = screen_.colors().bright;
+    const int bar = screen_.colors().bar;
+    for (;;) {
+      int length = 0;
+      int code = 0;
+      EditField(screen_, working, length, code, 0, 0, bright, bar, Spec().row, Spec().column, 0);
+      switch (code) {
+        case kEndEnter:
+          if (!Passes(working)) {
+            ErrorTone(screen_);
+            continue;  // edit again with the refused text
+          }
+          Accept(working);
+          last_key_ = screen::KeyEnter;
+          return;
+        case kEndEsc:
+          Accept(working);
+          last_key_ = screen::KeyEsc;
+          EndForm();
+          return;
+        case kEndUp:
+        case kEndF9:
+          Accept(working);
+          last_key_ = screen::KeyF9;
+          PreviousField();
+          return;
+        case kEndDown:
+        case kEndF10:
+          Accept(working);
+          last_key_ = screen::KeyF10;
+          return;
+        case kEndPgUp:
+        case kEndPgDn:
+          Accept(working);
+          last_key_ = code == kEndPgUp ? screen::KeyPgUp : screen::KeyPgDn;
+          EndForm();
+          return;
+        case kEndMinus: {
+          last_key_ = screen::KeyMinus;
+          std::string fallback = Default();
+          if (fallback.empty() && (Spec().type == kFieldText || !IsTextType(Spec().type))) {
+            EndForm();  // the field keeps its previous value
+            return;
+          }
+          Accept(FitToWidth(fallback, Spec().width));
+          return;
+        }
+        default:
+          if (code >= kEndF1 && code <= kEndF1 + 7) {  // F1 to F8
+            Accept(working);
+            last_key_ = screen::KeyF1 + (code - kEndF1);
+            EndForm();
+            return;
+          }
+          break;  // Tab and anything else: edit again
+      }
+    }
+  }
+
+  void VisitYesNo() {
+    const int bright = screen_.colors().bright;
+    const int blinking = screen_.colors().bar + screen::AttrBlink;
+    const std::string yes = kYesMark;
+    const std::string hidden(2, ' ');
+    for (;;) {
+      Put(yes, blinking);
+      std::string key;
+      screen_.WaitKey(key);
+      // ASCII and extended codes overlap ('C' is 67 like F9), so each kind
+      // is only compared with the codes of its own kind.
+      if (screen::IsExtended(key)) {
+        int scan = screen::KeyCode(key);
+        if (scan == screen::KeyF9 || scan == screen::KeyUp) {
+          last_key_ = screen::KeyF9;
+          Put(hidden, 0);
+          PreviousField();
+          return;
+        }
+        if (scan == screen::KeyPgUp || scan == screen::KeyPgDn) {
+          last_key_ = scan;
+          Put(hidden, 0);
+          EndForm();
+          return;
+        }
+      } else if (key.size() == 1) {
+        char c = Upper(key[0]);
+        if (c == '+' || c == 'Y' || c == screen::KeyEnter) {
+          last_key_ = screen::KeyEnter;
+          Value() = yes;
+          Put(yes, bright);
+          return;
+        }
+        if (c == '-' || c == 'N') {
+          last_key_ = screen::KeyMinus;
+          Value().clear();
+          Put(hidden, 0);
+          return;
+        }
+      }
+      ErrorTone(screen_);
+    }
+  }
+
+  Screen& screen_;
+  const FieldTable& table_;
+  std::span<std::string> values_;
+  std::span<const std::string> defaults_;
+  int& last_key_;
+  int count_;
+  int field_ = 1;
+};
+
+}  // namespace
+
+void RunFormEntry(Screen& screen, const FieldTable& table, std::span<std::string> values,
+                  std::span<const std::string> defaults, int& last_key) {
+  Form(screen, table, values, defaults, last_key).Run();
+}
+
+}  // namespace torb::entry

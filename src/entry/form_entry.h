@@ -1,0 +1,47 @@
+// Form entry: shows the values of all fields of a field table, leads the
+// user through them one after the other with the editor that suits each
+// field's type, checks and formats each value when it is accepted, and
+// reports the key that left the form.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "screen/screen.h"
+
+namespace torb::entry {
+
+enum FieldType : int {
+  kFieldText = 1,    // free text
+  kFieldPhone = 4,   // free text, shown in phone format once accepted
+  kFieldYesNo = 7,   // one key: Y + Enter for "XX", N - for empty
+  kFieldState = 25,  // state code, checked on Enter
+  kFieldZip = 26,    // ZIP code, checked on Enter, shown in ZIP format
+};
+
+// One field: screen position (1-based), width in cells, type. A type the
+// form does not know is edited as plain text.
+struct FieldSpec {
+  int column = 1;
+  int row = 1;
+  int width = 1;
+  int type = kFieldText;
+};
+
+inline constexpr int kMaxFormFields = 20;
+
+// The fields of one form, in the order they are visited.
+using FieldTable = std::vector<FieldSpec>;
+
+// Runs the form. values[i] is the value of table[i] (in/out: replaced by
+// the accepted values, trimmed); defaults[i] is what a field falls back to
+// when the user cancels it with '-' (an empty span means every default is
+// empty). `last_key` gets the key code that left the form: KeyEnter,
+// KeyEsc, KeyF1..KeyF10, KeyPgUp, KeyPgDn or KeyMinus. values must have at
+// least table.size() elements; a table of more than kMaxFormFields fields
+// uses only the first kMaxFormFields.
+void RunFormEntry(screen::Screen& screen, const FieldTable& table, std::span<std::string> values,
+                  std::span<const std::string> defaults, int& last_key);
+
+}  // namespace torb::entry

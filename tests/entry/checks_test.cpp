@@ -1,0 +1,158 @@
+#include "entry/checks.h"
+
+#include <gtest/gtest.h>
+
+namespace torb::entry {
+namespace {
+
+struct Verdict {
+  std::string text;
+  int error;  // 0 accepted, 1 refused
+};
+
+TEST(CheckStateCodeTest, AcceptsListedCodesInAnyCase) {
+  const Verdict cases[] = {
+      {"", 0},      {"CO", 0},  {"co", 0}, {"cO", 0}, {"AL", 0},  {"WY", 0},  {"DC", 0},
+      {" ny ", 0},  {"PR", 1},  {"C", 1},  {"A", 1},  {"L%", 1},  {"%", 1},   {"%%", 1},
+      {"AL%AK", 1}, {"COL", 1}, {"XX", 1}, {"  ", 1}, {"LA%", 1}, {"C O", 1},
+  };
+  for (const Verdict& c : cases) {
+    SCOPED_TRACE("'" + c.text + "'");
+    EXPECT_EQ(CheckStateCode(c.text), c.error);
+  }
+}
+
+TEST(CheckStateCodeTest, KnowsAllFiftyStatesAndDc) {
+  const char* codes[] = {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA",
+                         "HI", "ID", "IL", "IN", "IA", "KS", "KY", "LA", "ME", "MD", "MA",
+                         "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY",
+                         "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX",
+                         "UT", "VT", "VA", "WA", "WV", "WI", "WY"};
+  ASSERT_EQ(std::size(codes), 51u);
+  for (const char* code : codes) {
+    EXPECT_EQ(CheckStateCode(code), 0) << code;
+  }
+}
+
+TEST(CheckNumberTextTest, DigitsAndSignsWithLeadingBlanksOnly) {
+  const Verdict cases[] = {
+      {"", 0},     {"12345", 0}, {"   123", 0}, {"-5", 0},   {"12-34", 0}, {"+", 0},
+      {"1+2-", 0}, {"12 34", 1}, {"123 ", 1},   {"   ", 1},  {" ", 1},     {"12a", 1},
+      {"a12", 1},  {"1.5", 1},   {"1\t2", 1},   {"\t12", 1},
+  };
+  for (const Verdict& c : cases) {
+    SCOPED_TRACE("'" + c.text + "'");
+    EXPECT_EQ(CheckNumberText(c.text), c.error);
+  }
+}
+
+TEST(CheckZipTest, NumberTextOfLengthZeroFiveOrNine) {
+  const Verdict cases[] = {
+      {"", 0},       {"80301", 0},   {"803011234", 0},  {"8030-1234", 0},  {"8030", 1},
+      {"803011", 1}, {"8030112", 1}, {"80301123", 1},   {"80301-1234", 1}, {"8030 1234", 1},
+      {"8030A", 1},  {"     ", 1},   {"8030112345", 1},
+  };
+  for (const Verdict& c : cases) {
+    SCOPED_TRACE("'" + c.text + "'");
+    EXPECT_EQ(CheckZip(c.text), c.error);
+  }
+}
+
+struct Format {
+  std::string in;
+  std::string out;
+};
+
+TEST(FormatZipTest, FirstFiveDashLastFourWhenLonger) {
+  const Format cases[] = {
+      {"", ""},
+      {"80301", "80301"},
+      {"  80301 ", "80301"},
+      {"803011234", "80301-1234"},
+      {"123456", "12345-3456"},  // characters repeat
+      {"8030-1234", "8030--1234"},
+      {"1234", "1234"},
+  };
+  for (const Format& c : cases) {
+    SCOPED_TRACE("'" + c.in + "'");
+    EXPECT_EQ(FormatZip(c.in), c.out);
+  }
+}
+
+TEST(FormatPhoneTest, SevenTenAndElevenCharactersGetFormatted) {
+  const Format cases[] = {
+      {"", ""},
+      {"5551234", "555-1234"},
+      {"3035551234", "(303) 555-1234"},
+      {"13035551234", "1 (303) 555-1234"},
+      {"55512345", "55512345"},
+      {"123", "123"},
+      {"303555123456", "303555123456"},
+  };
+  for (const Format& c : cases) {
+    SCOPED_TRACE("'" + c.in + "'");
+    EXPECT_EQ(FormatPhone(c.in), c.out);
+  }
+}
+
+struct Clean {
+  const char* name;
+  std::string in;
+  int switches;
+  std::string out;
+};
+
+TEST(CleanTextTest, SwitchesAsCombined) {
+  const Clean cases[] = {
+      {"no switches", " a\tB \r", 0, " a\tB \r"},
+      {"file name 142", "  my file .txt  ", kCleanFileName, "myfile.txt"},
+      {"file name 142 keeps case", "\tMy\rFile\x1b\n", kCleanFileName, "MyFile"},
+      {"all switches", "  my file .txt  ", kCleanAll, "MYFILE.TXT"},
+      {"all drops controls", std::string("a\0b\x7f\x0c", 5), kCleanAll, "AB"},
+      {"drop blanks", " a b\tc ", kCleanDropBlanks, "abc"},
+      {"drop controls only", std::string("a\0 \nb", 5), kCleanDropControls, "a b"},
+      {"other controls stay", "a\x01\tb", kCleanDropControls, "a\x01\tb"},
+      {"leading", " \t a b ", kCleanDropLeading, "a b "},
+      {"trailing", " a b \t ", kCleanDropTrailing, " a b"},
+      {"leading and trailing", "  a  b  ", kCleanDropLeading | kCleanDropTrailing, "a  b"},
+      {"squeeze", "a  \t b\t\tc", kCleanSqueezeBlanks, "a b c"},
+      {"squeeze and trim", "  a   b  ",
+       kCleanSqueezeBlanks | kCleanDropLeading | kCleanDropTrailing, "a b"},
+      {"upper", "abz AZ{", kCleanUpperCase, "ABZ AZ{"},
+      {"all blank, trailing", "   ", kCleanDropTrailing, ""},
+  };
+  for (const Clean& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CleanText(c.in, c.switches), c.out);
+  }
+}
+
+TEST(CleanTextTest, NeverWritesPastTheRoom) {
+  std::string room(4, '#');
+  int length = -1;
+  CleanText("abcdefgh", 0, room, length);
+  EXPECT_EQ(room, "abcd");
+  EXPECT_EQ(length, 4);
+
+  room.assign(4, '#');
+  CleanText(" a b c d e ", kCleanFileName, room, length);
+  EXPECT_EQ(room.size(), 4u);
+  EXPECT_EQ(length, 4);
+  EXPECT_EQ(room, "abcd");
+
+  std::string none;
+  CleanText("abc", kCleanAll, none, length);
+  EXPECT_EQ(length, 0);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(CleanTextTest, TrailingCutAppliesToWhatFitInTheRoom) {
+  std::string room(4, '#');
+  int length = -1;
+  CleanText("ab  cd", kCleanDropTrailing, room, length);  // "ab  " fits
+  EXPECT_EQ(length, 2);
+  EXPECT_EQ(room.substr(0, 2), "ab");
+}
+
+}  // namespace
+}  // namespace torb::entry
