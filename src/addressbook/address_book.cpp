@@ -1,0 +1,253 @@
+// The address file and its index: opening and loading, record access, and
+// storing a new address.
+#include "addressbook/address_book.h"
+
+#include <algorithm>
+#include <string>
+
+#include "addressbook/book_messages.h"
+#include "entry/text.h"
+#include "files/error_screen.h"
+
+namespace torb::addressbook {
+
+using platform::FileSystem;
+
+namespace {
+
+// Opens the address file for reading and writing; a missing one is created
+// empty, a read-only one is opened for reading.
+int OpenAddressFile(AddressBook& book, FileSystem& fs) {
+  book.read_only = false;
+  int error = fs.Open(book.path, platform::OpenMode::kReadWrite, book.handle);
+  if (error == platform::kDosFileNotFound) {
+    error = fs.Create(book.path, book.handle);
+  } else if (error == platform::kDosAccessDenied || error == platform::kDosWriteProtected) {
+    error = fs.Open(book.path, platform::OpenMode::kRead, book.handle);
+    book.read_only = error == 0;
+  }
+  return error;
+}
+
+int FileLength(AddressBook& book, FileSystem& fs, int64_t& length) {
+  length = 0;
+  return book.handle == 0 ? platform::kDosInvalidHandle : fs.Size(book.handle, length);
+}
+
+// Reads `count` bytes at `offset` (fewer at the end of the file).
+int ReadAt(AddressBook& book, FileSystem& fs, int64_t offset, size_t count, std::string& bytes) {
+  bytes.assign(count, ' ');
+  int64_t at = 0;
+  int error = fs.Seek(book.handle, offset, platform::SeekFrom::kStart, at);
+  size_t got = 0;
+  if (error == 0) {
+    error = fs.Read(book.handle, std::span<char>(bytes.data(), bytes.size()), got);
+  }
+  bytes.resize(error == 0 ? got : 0);
+  return error;
+}
+
+int WriteAt(AddressBook& book, FileSystem& fs, int64_t offset, std::string_view bytes) {
+  int64_t at = 0;
+  int error = fs.Seek(book.handle, offset, platform::SeekFrom::kStart, at);
+  size_t written = 0;
+  if (error == 0) {
+    error = fs.Write(book.handle, bytes, written);
+  }
+  if (error == 0 && written < bytes.size()) {
+    error = platform::kDosDiskFull;
+  }
+  return error;
+}
+
+// Closes and loads the file again, so that the index matches what is on
+// the disk now.
+void Reload(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+            const entry::Session& session) {
+  CloseAddressFile(book, fs);
+  (void)LoadAddressBook(book, fs, screen, session);
+}
+
+bool SameNameAndCity(const std::string& key, const std::string& name_and_city) {
+  return key.compare(0, kKeyOrderLength, name_and_city) == 0;
+}
+
+}  // namespace
+
+void CloseAddressFile(AddressBook& book, FileSystem& fs) {
+  if (book.handle != 0) {
+    (void)fs.Close(book.handle);
+    book.handle = 0;
+  }
+}
+
+LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                           const entry::Session& session) {
+  CloseAddressFile(book, fs);
+  book.index.clear();
+  book.count = 0;
+  book.records_in_file = 0;
+  book.complete = false;
+  book.must_exit = false;
+  book.path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
+  if (OpenAddressFile(book, fs) != 0) {
+    return LoadResult::kUnreadable;
+  }
+  int64_t length = 0;
+  if (FileLength(book, fs, length) != 0) {
+    return LoadResult::kUnreadable;
+  }
+  book.records_in_file = RecordsInLength(length);
+
+  int active = 0;
+  for (int r = 1; r <= book.records_in_file; ++r) {
+    if (ReadRecord(book, fs, r) != 0) {
+      return LoadResult::kUnreadable;  // the index keeps the records read so far
+    }
+    if (IsDeleted(book.buffer)) {
+      continue;
+    }
+    if (++active > kMaxAddresses) {
+      files::ERHDLR(screen, "OpenFile", "Too many records on file.", 0);
+      CloseAddressFile(book, fs);
+      book.must_exit = true;
+      return LoadResult::kTooMany;
+    }
+    // The key names the place the record was read from, whatever its
+    // record-number field says: a record is only ever written back there.
+    InsertIndexKey(book, IndexKey(book.buffer, r));
+  }
+  book.complete = true;
+  return LoadResult::kLoaded;
+}
+
+int ReadRecord(AddressBook& book, FileSystem& fs, int n) {
+  if (book.handle == 0) {
+    return platform::kDosInvalidHandle;
+  }
+  if (n < 1 || n > book.records_in_file) {
+    return platform::kDosInvalidData;
+  }
+  std::string bytes;
+  int error = ReadAt(book, fs, int64_t{n - 1} * kRecordSize, kRecordSize, bytes);
+  if (error == 0) {
+    book.buffer = DecodeRecord(bytes);
+  }
+  return error;
+}
+
+int WriteRecord(AddressBook& book, FileSystem& fs, int n) {
+  if (book.handle == 0) {
+    return platform::kDosInvalidHandle;
+  }
+  if (book.read_only) {
+    return platform::kDosAccessDenied;
+  }
+  if (n < 1) {
+    return platform::kDosInvalidData;
+  }
+  int64_t old_length = 0;
+  int error = FileLength(book, fs, old_length);
+  if (error != 0) {
+    return error;
+  }
+  const int64_t offset = int64_t{n - 1} * kRecordSize;
+  std::string before;  // the bytes the record replaces, to put back on failure
+  if (offset < old_length) {
+    error = ReadAt(book, fs, offset, kRecordSize, before);
+    if (error != 0) {
+      return error;
+    }
+  }
+  error = WriteAt(book, fs, offset, EncodeRecord(book.buffer));
+  if (error == 0) {
+    error = fs.Sync(book.handle);
+  }
+  if (error != 0) {
+    // Put the file back as it was: the old bytes where the record went, the
+    // old length.
+    if (!before.empty()) {
+      (void)WriteAt(book, fs, offset, before);
+    }
+    int64_t now = 0;
+    if (fs.Size(book.handle, now) == 0 && now != old_length) {
+      (void)fs.Truncate(book.handle, old_length);
+    }
+    (void)fs.Sync(book.handle);
+  }
+  return error;
+}
+
+void FillAddressRecord(AddressBook& book, const entry::Session& session) {
+  AddressRecord& r = book.buffer;
+  const auto& a = session.address;
+  r.name = a[entry::kName];
+  // A name that began with byte 255 would read as a deleted record and the
+  // address would vanish from the book.
+  if (!r.name.empty() && r.name[0] == kDeletedMark) {
+    r.name[0] = ' ';
+  }
+  r.street1 = a[entry::kStreet1];
+  r.street2 = a[entry::kStreet2];
+  r.city = a[entry::kCity];
+  r.state = a[entry::kState];
+  r.zip = a[entry::kZip];
+  r.attention = a[entry::kAttention];
+  r.return_flag = entry::TrimBoth(a[entry::kReturnFlag]);
+  for (int i = 1; i <= entry::kReturnFieldCount; ++i) {
+    r.return_address[i] = r.return_flag.empty() ? std::string() : session.return_address[i];
+  }
+  r.phone = entry::TrimBoth(a[entry::kPhone]);
+  r.comments1 = entry::TrimBoth(a[entry::kComments1]);
+  r.comments2 = entry::TrimBoth(a[entry::kComments2]);
+}
+
+void InsertIndexKey(AddressBook& book, const std::string& key) {
+  // After every key whose name and city are less or equal: equal keys keep
+  // file order. Character codes compare as unsigned bytes.
+  auto at = std::upper_bound(book.index.begin(), book.index.end(), key,
+                             [](const std::string& a, const std::string& b) {
+                               return a.compare(0, kKeyOrderLength, b, 0, kKeyOrderLength) < 0;
+                             });
+  book.index.insert(at, key);
+  book.count = static_cast<int>(book.index.size());
+}
+
+StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                            entry::Session& session) {
+  if (std::string why = WhyNotWritable(book); !why.empty()) {
+    // Without the whole file in the index a new record could land on one
+    // that is in use, and a duplicate could not be recognised.
+    files::ERHDLR(screen, kStoreLocation, std::string(kNotStored) + " - " + why, 0);
+    return StoreResult::kFailed;
+  }
+  book.buffer = AddressRecord{};
+  FillAddressRecord(book, session);
+  const std::string name_and_city =
+      FitField(book.buffer.name, kLongField) + FitField(book.buffer.city, kLongField);
+
+  int n = 0;
+  if (book.count == 0) {
+    n = 1;  // an empty book, or one of deleted records only: record 1 is free
+  } else {
+    if (std::any_of(book.index.begin(), book.index.end(),
+                    [&](const std::string& key) { return SameNameAndCity(key, name_and_city); })) {
+      return StoreResult::kOnFile;
+    }
+    if (book.records_in_file + 1 > kMaxRecords) {
+      files::ERHDLR(screen, kStoreLocation, "Cannot store more than 200 addresses", 0);
+      return StoreResult::kBookFull;
+    }
+    n = book.records_in_file + 1;
+  }
+  book.buffer.number = RecordNumberField(n);
+  int error = WriteRecord(book, fs, n);
+  Reload(book, fs, screen, session);
+  if (error != 0) {
+    files::ERHDLR(screen, kStoreLocation, FailureMessage(kNotStored, error), 0);
+    return StoreResult::kFailed;
+  }
+  return StoreResult::kStored;
+}
+
+}  // namespace torb::addressbook

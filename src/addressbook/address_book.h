@@ -1,0 +1,146 @@
+// The address book: the address file "ENV.DAT" (address_record.h), open for
+// the whole run, and the sorted index of its active records. Every change
+// writes one record at the place it was read from (or appends a new one),
+// then the file is closed, opened again and the index rebuilt, so the index
+// always matches the file.
+//
+// A write that fails is shown on the error screen with a plain message and
+// the file keeps its earlier contents. After any call, `must_exit` says the
+// file holds more active addresses than the book can take: the error screen
+// has been shown and the caller ends the program.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "addressbook/address_record.h"
+#include "entry/session.h"
+#include "files/data_file.h"
+#include "platform/file_system.h"
+#include "screen/screen.h"
+#include "screen/window_store.h"
+
+namespace torb::addressbook {
+
+inline constexpr const char* kAddressFileName = "ENV.DAT";
+inline constexpr const char* kCompactFileName = "ENV.NEW";
+inline constexpr int kMaxAddresses = 200;  // active records the index holds
+
+struct AddressBook {
+  // Index keys of the active records (kKeyLength characters each), in order;
+  // the last three characters are the record's place in the file. Position
+  // p of the list (1-based) is index[p - 1].
+  std::vector<std::string> index;
+  int count = 0;  // AddressCount: index.size()
+
+  std::string path;                 // full name of the open address file
+  platform::FileHandle handle = 0;  // 0 when the file is not open
+  bool read_only = false;           // opened for reading only
+  bool complete = false;            // every record of the file was read into the index
+  int records_in_file = 0;          // whole records, a cut-off last one counted
+                                    // when more than half of it is there
+  AddressRecord buffer;             // the record last read
+  int chosen = 0;                   // position picked by the last ChooseAddress
+  bool must_exit = false;           // too many active records: end the program
+};
+
+// The windows the book's functions draw on.
+inline constexpr screen::Rect kMainWindow{6, 16, 23, 62};
+inline constexpr screen::Rect kListWindow{9, 15, 22, 64};
+
+// The screens that ModifyAddress runs. The shell passes its address screen
+// and its RETURN ADDRESS window; both edit the session and leave the ending
+// key in session.last_key.
+struct AddressScreens {
+  std::function<void()> edit_address;
+  std::function<void()> edit_return_address;
+};
+
+// Where a data file is opened: files::LocateDataFile (files/data_file.h).
+using files::LocateDataFile;
+
+enum class LoadResult {
+  kLoaded,      // the index matches the file; the file is open
+  kUnreadable,  // the file could not be opened or read; the index holds
+                // what could be read (nothing when it could not be opened)
+  kTooMany,     // more than 200 active records: error screen shown,
+                // must_exit set
+};
+
+// (Re)opens LocateDataFile("ENV.DAT") (creating it empty in the start-up
+// directory when it is found nowhere) and rebuilds the index. A damaged
+// file (a cut-off record, a wrong record-number field, any bytes) loads as
+// far as its records go. A read-only file is opened for reading only; the
+// book then takes no change (each attempt says so on the error screen), and
+// neither does a book whose file could not be read to the end.
+LoadResult LoadAddressBook(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+                           const entry::Session& session);
+
+// Closes the address file if it is open.
+void CloseAddressFile(AddressBook& book, platform::FileSystem& fs);
+
+// Record access for the listing and the letters: reads record n (1-based)
+// into book.buffer; 0 or the DOS error number (kDosInvalidData when there
+// is no such record).
+[[nodiscard]] int ReadRecord(AddressBook& book, platform::FileSystem& fs, int n);
+
+// Writes book.buffer as record n, forced to the disk. On failure returns the
+// DOS error number and puts the file back as it was.
+[[nodiscard]] int WriteRecord(AddressBook& book, platform::FileSystem& fs, int n);
+
+// Copies the session's address and return address into book.buffer (every
+// field but the record number; return fields blank without the flag).
+void FillAddressRecord(AddressBook& book, const entry::Session& session);
+
+// Puts a key into book.index at its place: after every key whose first 62
+// characters are less or equal, before the first greater one. Updates count.
+void InsertIndexKey(AddressBook& book, const std::string& key);
+
+enum class StoreResult {
+  kStored,    // appended as a new record
+  kOnFile,    // the same name and city are on file; nothing written
+  kBookFull,  // the file holds 200 records: error screen shown
+  kFailed,    // the write failed: error screen shown, file unchanged
+};
+
+// Stores the session's address as a new record unless an address with the
+// same name and city is on file. Called before every envelope is printed;
+// the envelope prints whatever the result.
+StoreResult StoreNewAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+                            entry::Session& session);
+
+// The list of addresses for F2, F3 and F4 (session.list_mode picks the
+// title). Unless the user leaves with Esc, reads the chosen record into
+// book.buffer and the session's address fields and sets last_key 0;
+// last_key is KeyEsc when nothing was chosen (at once for an empty book).
+void ChooseAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+                   entry::Session& session);
+
+// One line of the list for an index key: 31 characters of name, "│", 14 of
+// city (CP437).
+std::string ListLine(const std::string& key);
+
+// Marks the chosen record deleted (byte 0 becomes 255, the rest stays),
+// clears the address and reloads the book. False when the write failed
+// (shown on the error screen; the record is unchanged).
+bool DeleteAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+                   entry::Session& session);
+
+// Lets the user change the chosen address on the address screen and writes
+// it back over the same record; PgUp, F9 or Esc on the address screen, or
+// PgUp on the RETURN ADDRESS window, writes nothing. False when the write
+// failed (shown on the error screen; the record is unchanged).
+bool ModifyAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+                   entry::Session& session, const AddressScreens& screens);
+
+// Copies the active records, renumbered 1, 2, 3, ..., into "ENV.NEW" beside
+// the address file, forces it to the disk and renames it over "ENV.DAT" in
+// one step, showing a "SYSTEM WORKING" panel with progress marks. If any
+// step fails, "ENV.DAT" stays as it was (the failure is shown on the error
+// screen). Either way "ENV.NEW" is gone afterwards and the book is loaded
+// again. False when the file was not cleaned up.
+bool CompactAddressFile(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+                        entry::Session& session);
+
+}  // namespace torb::addressbook

@@ -1,0 +1,178 @@
+// The list of addresses behind F2, F3 and F4, and the delete and modify
+// operations on the address chosen from it.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "addressbook/address_book.h"
+#include "addressbook/book_messages.h"
+#include "entry/text.h"
+#include "files/error_screen.h"
+#include "platform/cp437.h"
+#include "screen/box.h"
+#include "screen/keys.h"
+#include "screen/pickbox.h"
+
+namespace torb::addressbook {
+
+using platform::FileSystem;
+
+namespace {
+
+constexpr int kNameCells = 31;
+constexpr int kCityCells = 14;
+constexpr int kListBottomMost = 20;
+
+std::string ListTitle(int list_mode) {
+  switch (list_mode) {
+    case entry::kListModify:
+      return "[F4] - Modify";
+    case entry::kListDelete:
+      return "[F3] - Delete";
+    default:
+      return "[F2] - Choose to print";
+  }
+}
+
+// The record the chosen position of the list stands for, or 0 when nothing
+// valid is chosen.
+int ChosenRecord(const AddressBook& book) {
+  if (book.chosen < 1 || book.chosen > book.count) {
+    return 0;
+  }
+  return ParseRecordNumber(book.index[static_cast<size_t>(book.chosen - 1)]);
+}
+
+void CopyRecordToSession(const AddressRecord& r, entry::Session& session) {
+  auto& a = session.address;
+  a[entry::kName] = entry::TrimBoth(r.name);
+  a[entry::kStreet1] = entry::TrimBoth(r.street1);
+  a[entry::kStreet2] = entry::TrimBoth(r.street2);
+  a[entry::kCity] = entry::TrimBoth(r.city);
+  a[entry::kState] = entry::TrimBoth(r.state);
+  a[entry::kZip] = entry::TrimBoth(r.zip);
+  a[entry::kAttention] = entry::TrimBoth(r.attention);
+  a[entry::kReturnFlag] = entry::TrimBoth(r.return_flag);
+  if (!a[entry::kReturnFlag].empty()) {
+    for (int i = 1; i <= entry::kReturnFieldCount; ++i) {
+      session.return_address[i] = entry::TrimBoth(r.return_address[i]);
+    }
+  }
+  a[entry::kPhone] = entry::TrimBoth(r.phone);
+  a[entry::kComments1] = entry::TrimBoth(r.comments1);
+  a[entry::kComments2] = entry::TrimBoth(r.comments2);
+}
+
+// Writes the buffer back as the chosen record, then clears the address and
+// loads the book again. Reports a failure on the error screen.
+bool WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                     entry::Session& session, std::string_view location, std::string_view what) {
+  const int r = ChosenRecord(book);
+  int error = platform::kDosInvalidData;
+  std::string why = WhyNotWritable(book);
+  if (why.empty() && r != 0) {
+    book.buffer.number = RecordNumberField(r);
+    error = WriteRecord(book, fs, r);
+    why = error == 0 ? std::string() : FailureMessage(what, error);
+  } else if (why.empty()) {
+    why = FailureMessage(what, error);
+  } else {
+    why = std::string(what) + " - " + why;
+  }
+  session.ClearAddress();
+  CloseAddressFile(book, fs);
+  (void)LoadAddressBook(book, fs, screen, session);
+  if (!why.empty()) {
+    files::ERHDLR(screen, location, why, 0);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ListLine(const std::string& key) {
+  std::string line = FitField(key, kKeyLength);
+  return line.substr(0, kNameCells) + platform::Cp437("│") + line.substr(kLongField, kCityCells);
+}
+
+void ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                   entry::Session& session) {
+  session.last_key = 0;
+  if (book.count == 0) {
+    session.last_key = screen::KeyEsc;
+    return;
+  }
+  std::vector<std::string> items{std::string()};
+  std::vector<int> hot(static_cast<size_t>(book.count) + 1, 0);
+  hot[0] = book.count;
+  for (const std::string& key : book.index) {
+    items.push_back(ListLine(key));
+  }
+
+  screen::OpenWindow(screen, kListWindow);
+  const screen::ColorScheme& colors = screen.colors();
+  screen.PutText(ListTitle(session.list_mode), 0, 21, 15, colors.bar);
+  session.list_frame_style = 1;
+  int selection = std::min(book.chosen, book.count);
+  int ext_key = 0;
+  int ascii_key = 0;
+  std::string hot_keys = "\x1b";
+  screen::PICKBOX(screen, 0, kListWindow.top, kListWindow.left,
+                  std::min(book.count + 10, kListBottomMost), kListWindow.right, selection,
+                  colors.text, session.list_frame_style, colors.frame, colors.bright, colors.bar,
+                  ext_key, ascii_key, hot_keys, hot, items, screen::PickOptions{});
+
+  if (ext_key == 0 && ascii_key == screen::KeyEsc) {
+    session.last_key = screen::KeyEsc;
+  } else {
+    book.chosen = selection;
+    const int r = ChosenRecord(book);
+    int error = r == 0 ? platform::kDosInvalidData : ReadRecord(book, fs, r);
+    if (error == 0) {
+      CopyRecordToSession(book.buffer, session);
+    } else {
+      files::ERHDLR(screen, kChooseLocation, FailureMessage(kNotRead, error), 0);
+      session.last_key = screen::KeyEsc;
+    }
+  }
+  screen::CloseWindow(screen, kListWindow);
+}
+
+bool DeleteAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                   entry::Session& session) {
+  // The mark goes in front of the name; the rest of the record stays.
+  book.buffer.name = std::string(1, kDeletedMark) + session.address[entry::kName];
+  return WriteBackChosen(book, fs, screen, session, kDeleteLocation, kNotDeleted);
+}
+
+bool ModifyAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                   entry::Session& session, const AddressScreens& screens) {
+  screen::OpenWindow(screen, kMainWindow);
+  const screen::ColorScheme& colors = screen.colors();
+  screen::DrawBox(screen, colors.fill, session.list_frame_style, colors.frame, 0, kMainWindow.top,
+                  kMainWindow.left, kMainWindow.bottom, kMainWindow.right);
+  bool written = true;
+  bool cancelled = false;
+  if (screens.edit_address) {
+    screens.edit_address();
+  }
+  const int key = session.last_key;
+  if (key == screen::KeyPgUp || key == screen::KeyF9 || key == screen::KeyEsc) {
+    cancelled = true;
+  } else if (!session.address[entry::kReturnFlag].empty()) {
+    if (screens.edit_return_address) {
+      screens.edit_return_address();
+    }
+    // Esc on the RETURN ADDRESS window still writes; PgUp cancels.
+    cancelled = session.last_key == screen::KeyPgUp;
+  }
+  if (!cancelled) {
+    FillAddressRecord(book, session);
+    written = WriteBackChosen(book, fs, screen, session, kModifyLocation, kNotChanged);
+  }
+  screen::CloseWindow(screen, kMainWindow);
+  return written;
+}
+
+}  // namespace torb::addressbook

@@ -1,0 +1,61 @@
+#include "files/error_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "screen/box.h"
+#include "screen/keys.h"
+#include "screen/window_store.h"
+
+namespace torb::files {
+
+namespace {
+
+constexpr int kTop = 7;
+constexpr int kBottom = 17;
+constexpr size_t kWidest = 74;  // a wider line would put the frame off the screen
+
+}  // namespace
+
+void ERHDLR(screen::Screen& screen, std::string_view location, std::string_view message,
+            int ignored) {
+  if (location.empty() && message.empty()) {
+    return;
+  }
+  std::array<std::string, 5> lines = {
+      "ERROR HANDLER",
+      std::string(message),
+      "OCCURED AT " + std::string(location),
+      "Report Problem to Author",
+      "Note the message above",
+  };
+  std::array<int, 5> columns{};
+  int left = platform::kColumns;
+  int right = 1;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].size() > kWidest) {
+      lines[i].resize(kWidest);
+    }
+    int length = static_cast<int>(lines[i].size());
+    columns[i] = 41 - length / 2;
+    left = std::min(left, columns[i] - 2);
+    right = std::max(right, columns[i] + length + 2);
+  }
+  right = std::min(right, platform::kColumns);
+
+  const screen::Rect box{kTop, left, kBottom, right};
+  screen::OpenWindow(screen, box);
+  screen::DrawBox(screen, screen::AttrError, screen::BoxSingle, screen::AttrError, 0, kTop, left,
+                  kBottom, right);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    screen.PutText(lines[i], 0, 6 + 2 * static_cast<int>(i + 1), columns[i], screen::AttrError);
+  }
+  std::string key;
+  do {
+    screen.WaitKey(key);
+  } while (!(key.size() == 1 && screen::KeyCode(key) == screen::KeyEsc));
+  screen::CloseWindow(screen, box);
+}
+
+}  // namespace torb::files

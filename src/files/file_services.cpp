@@ -1,0 +1,168 @@
+#include "files/file_services.h"
+
+#include <optional>
+#include <span>
+
+namespace torb::files {
+
+using platform::FileInfo;
+
+namespace {
+
+// What DOS find-first would report for the name under the mask.
+bool Matches(FileSystem& fs, const std::string& name, int attribute_mask) {
+  FileInfo info;
+  if (fs.Stat(name, info) != 0 || !info.exists) {
+    return false;  // an unreadable directory on the way counts as not found
+  }
+  return !info.directory || (attribute_mask & kAttrDirectory) != 0;
+}
+
+}  // namespace
+
+std::string JoinPath(std::string_view directory, std::string_view name) {
+  if (directory.empty()) {
+    return std::string(name);
+  }
+  std::string full(directory);
+  if (full.back() != '/') {
+    full += '/';
+  }
+  full += name;
+  return full;
+}
+
+int FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask, std::string& directory) {
+  if (name.empty()) {
+    return kFindNotFound;
+  }
+  std::string bare(name);
+  if (Matches(fs, bare, attribute_mask)) {
+    directory.clear();
+    return 0;
+  }
+  std::optional<std::string> path = fs.GetEnv("PATH");
+  if (!path) {
+    return kFindNotFound;
+  }
+  std::string_view rest = *path;
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string_view entry = rest.substr(0, colon);
+    if (entry.empty()) {
+      return kFindNotFound;  // an empty entry ends the search
+    }
+    if (Matches(fs, JoinPath(entry, bare), attribute_mask)) {
+      directory = std::string(entry);
+      return 0;
+    }
+    if (colon == std::string_view::npos) {
+      return kFindNotFound;
+    }
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+int FileExists(FileSystem& fs, std::string_view name) {
+  FileInfo info;
+  if (name.empty() || fs.Stat(name, info) != 0) {
+    return -1;
+  }
+  return info.exists && !info.directory ? 0 : -1;
+}
+
+int DosDelete(FileSystem& fs, std::string_view name) {
+  if (name.empty()) {
+    return -1;
+  }
+  int error = fs.Remove(name);
+  if (error == platform::kDosFileNotFound) {
+    return -1;
+  }
+  return error;
+}
+
+int DosRename(FileSystem& fs, std::string_view old_name, std::string_view new_name) {
+  if (old_name.empty() || new_name.empty()) {
+    return -1;
+  }
+  return fs.Rename(old_name, new_name) == 0 ? 0 : -1;
+}
+
+int FileCreate(FileSystem& fs, std::string_view name, int* dos_error) {
+  FileHandle handle = 0;
+  int error = name.empty() ? platform::kDosPathNotFound : fs.Create(name, handle);
+  if (error == 0) {
+    error = fs.Close(handle);
+  }
+  if (dos_error != nullptr) {
+    *dos_error = error;
+  }
+  return error == 0 ? 0 : -1;
+}
+
+FileHandle FileOpen(FileSystem& fs, std::string_view name, platform::OpenMode mode,
+                    int* dos_error) {
+  FileHandle handle = 0;
+  int error = name.empty() ? platform::kDosFileNotFound : fs.Open(name, mode, handle);
+  if (dos_error != nullptr) {
+    *dos_error = error;
+  }
+  return error == 0 ? handle : 0;
+}
+
+int FileClose(FileSystem& fs, FileHandle handle) { return fs.Close(handle) == 0 ? 0 : -1; }
+
+int FileRead(FileSystem& fs, FileHandle handle, std::string& buffer, int& count) {
+  size_t got = 0;
+  int error = fs.Read(handle, std::span<char>(buffer.data(), buffer.size()), got);
+  count = error == 0 ? static_cast<int>(got) : 0;
+  return error;
+}
+
+int FileWrite(FileSystem& fs, FileHandle handle, std::string_view text, int* dos_error) {
+  int error = platform::kDosInvalidParameter;
+  if (!text.empty()) {
+    size_t written = 0;
+    error = fs.Write(handle, text, written);
+    if (error == 0 && written < text.size()) {
+      error = platform::kDosDiskFull;
+    }
+  }
+  if (dos_error != nullptr) {
+    *dos_error = error;
+  }
+  return error == 0 ? 0 : -1;
+}
+
+int FileCommit(FileSystem& fs, FileHandle handle) { return fs.Sync(handle); }
+
+int FileSeek(FileSystem& fs, FileHandle handle, int64_t offset, int method, uint32_t& position) {
+  int error = platform::kDosInvalidFunction;
+  int64_t at = 0;
+  if (method >= 0 && method <= 2) {
+    error = fs.Seek(handle, offset, static_cast<platform::SeekFrom>(method), at);
+  }
+  position = static_cast<uint32_t>(error == 0 ? at : offset);
+  return error;
+}
+
+int FileSize(FileSystem& fs, FileHandle handle, uint32_t& size) {
+  int64_t at = 0;
+  int error = fs.Seek(handle, 0, platform::SeekFrom::kEnd, at);
+  size = error == 0 ? static_cast<uint32_t>(at) : 0;
+  return error;
+}
+
+void ReplaceChar(std::string& text, std::string_view from, std::string_view to) {
+  if (text.empty() || from.empty() || to.empty()) {
+    return;
+  }
+  for (char& c : text) {
+    if (c == from[0]) {
+      c = to[0];
+    }
+  }
+}
+
+}  // namespace torb::files

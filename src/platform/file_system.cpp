@@ -1,0 +1,392 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace torb::platform {
+
+int DosErrorFromErrno(int e) {
+  switch (e) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENOTEMPTY:
+      return kDosAccessDenied;
+    case EBADF:
+      return kDosInvalidHandle;
+    case ENOMEM:
+      return kDosInsufficientMemory;
+    case EXDEV:
+      return kDosNotSameDevice;
+    case EROFS:
+      return kDosWriteProtected;
+    case ENXIO:
+    case ENODEV:
+      return kDosUnknownUnit;
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+      return kDosDriveNotReady;
+#endif
+#ifdef EMEDIUMTYPE
+    case EMEDIUMTYPE:
+      return kDosUnknownMedia;
+#endif
+    case ESPIPE:
+      return kDosSeekError;
+    case EBUSY:
+    case ETXTBSY:
+      return kDosSharingViolation;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDosDiskFull;
+    case EEXIST:
+      return kDosFileExists;
+    case EINVAL:
+      return kDosInvalidParameter;
+    default:
+      return kDosGeneralFailure;
+  }
+}
+
+std::string DosErrorText(int dos_error) {
+  switch (dos_error) {
+    case 0:
+      return "no error";
+    case kDosFileNotFound:
+      return "file not found";
+    case kDosPathNotFound:
+      return "path not found";
+    case kDosTooManyOpenFiles:
+      return "too many open files";
+    case kDosAccessDenied:
+      return "access denied";
+    case kDosInvalidHandle:
+      return "file not open";
+    case kDosInsufficientMemory:
+      return "out of memory";
+    case kDosInvalidData:
+      return "invalid data";
+    case kDosNotSameDevice:
+      return "not the same disk";
+    case kDosWriteProtected:
+      return "disk write-protected";
+    case kDosSeekError:
+      return "seek error";
+    case kDosSharingViolation:
+      return "file in use";
+    case kDosDiskFull:
+      return "disk full";
+    case kDosFileExists:
+      return "file exists";
+    case kDosInvalidParameter:
+      return "invalid parameter";
+    default:
+      return "disk error " + std::to_string(dos_error);
+  }
+}
+
+namespace {
+
+// The errno of the last failed call as a DOS error number.
+int LastError() { return DosErrorFromErrno(errno); }
+
+// The error of a name operation that failed: DOS tells a missing directory
+// (3) from a missing file (2), POSIX says ENOENT for both.
+int NameError(const std::string& name) {
+  int e = errno;
+  if (e == ENOENT) {
+    size_t slash = name.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+      std::string parent = name.substr(0, slash);
+      struct stat st {};
+      if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return kDosPathNotFound;
+      }
+    }
+  }
+  return DosErrorFromErrno(e);
+}
+
+// A NUL-terminated copy of a name; an embedded NUL ends it, as in DOS.
+std::string CName(std::string_view path) {
+  std::string name(path);
+  if (auto nul = name.find('\0'); nul != std::string::npos) {
+    name.resize(nul);
+  }
+  return name;
+}
+
+// The read-only attribute is the owner's write permission. It is checked
+// here, as DOS checks its attribute, because POSIX lets the super-user write
+// and the directory's owner delete such a file anyway.
+bool IsReadOnly(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
+}  // namespace
+
+PosixFileSystem::~PosixFileSystem() {
+  for (auto& [handle, fd] : open_) {
+    ::close(fd);
+  }
+}
+
+int PosixFileSystem::Descriptor(FileHandle handle) const {
+  auto it = open_.find(handle);
+  return it == open_.end() ? -1 : it->second;
+}
+
+FileHandle PosixFileSystem::Adopt(int fd) {
+  while (next_ <= 0 || open_.count(next_) != 0) {
+    next_ = next_ <= 0 ? 5 : next_ + 1;
+  }
+  FileHandle handle = next_++;
+  open_[handle] = fd;
+  return handle;
+}
+
+int PosixFileSystem::Open(std::string_view path, OpenMode mode, FileHandle& handle) {
+  handle = 0;
+  std::string name = CName(path);
+  if (name.empty()) {
+    return kDosFileNotFound;
+  }
+  if (mode == OpenMode::kReadWrite && IsReadOnly(name)) {
+    return kDosAccessDenied;
+  }
+  int flags = (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  int fd = ::open(name.c_str(), flags);
+  if (fd < 0) {
+    return NameError(name);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return kDosAccessDenied;
+  }
+  handle = Adopt(fd);
+  return 0;
+}
+
+int PosixFileSystem::Create(std::string_view path, FileHandle& handle) {
+  handle = 0;
+  std::string name = CName(path);
+  if (name.empty()) {
+    return kDosPathNotFound;
+  }
+  if (IsReadOnly(name)) {
+    return kDosAccessDenied;
+  }
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return NameError(name);
+  }
+  handle = Adopt(fd);
+  return 0;
+}
+
+int PosixFileSystem::Close(FileHandle handle) {
+  int fd = Descriptor(handle);
+  if (fd < 0) {
+    return kDosInvalidHandle;
+  }
+  open_.erase(handle);
+  return ::close(fd) == 0 ? 0 : LastError();
+}
+
+int PosixFileSystem::Read(FileHandle handle, std::span<char> buffer, size_t& count) {
+  count = 0;
+  int fd = Descriptor(handle);
+  if (fd < 0) {
+    return kDosInvalidHandle;
+  }
+  while (count < buffer.size()) {
+    ssize_t n = ::read(fd, buffer.data() + count, buffer.size() - count);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      count = 0;
+      return LastError();
+    }
+    if (n == 0) {
+      break;
+    }
+    count += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int PosixFileSystem::Write(FileHandle handle, std::string_view bytes, size_t& written) {
+  written = 0;
+  int fd = Descriptor(handle);
+  if (fd < 0) {
+    return kDosInvalidHandle;
+  }
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return LastError();
+    }
+    if (n == 0) {
+      return kDosDiskFull;
+    }
+    written += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int PosixFileSystem::Seek(FileHandle handle, int64_t offset, SeekFrom from, int64_t& position) {
+  int fd = Descriptor(handle);
+  if (fd < 0) {
+    return kDosInvalidHandle;
+  }
+  int whence = from == SeekFrom::kStart     ? SEEK_SET
+               : from == SeekFrom::kCurrent ? SEEK_CUR
+                                            : SEEK_END;
+  off_t at = ::lseek(fd, static_cast<off_t>(offset), whence);
+  if (at < 0) {
+    return LastError();
+  }
+  position = static_cast<int64_t>(at);
+  return 0;
+}
+
+int PosixFileSystem::Size(FileHandle handle, int64_t& size) {
+  int fd = Descriptor(handle);
+  if (fd < 0) {
+    return kDosInvalidHandle;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    return LastError();
+  }
+  size = static_cast<int64_t>(st.st_size);
+  return 0;
+}
+
+int PosixFileSystem::Truncate(FileHandle handle, int64_t size) {
+  int fd = Descriptor(handle);
+  if (fd < 0) {
+    return kDosInvalidHandle;
+  }
+  return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : LastError();
+}
+
+int PosixFileSystem::Sync(FileHandle handle) {
+  int fd = Descriptor(handle);
+  if (fd < 0) {
+    return kDosInvalidHandle;
+  }
+  return ::fsync(fd) == 0 ? 0 : LastError();
+}
+
+int PosixFileSystem::Remove(std::string_view path) {
+  std::string name = CName(path);
+  if (name.empty()) {
+    return kDosFileNotFound;
+  }
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return kDosAccessDenied;  // directories are not files to delete
+  }
+  if (IsReadOnly(name)) {
+    return kDosAccessDenied;
+  }
+  return ::unlink(name.c_str()) == 0 ? 0 : NameError(name);
+}
+
+int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
+  std::string a = CName(from);
+  std::string b = CName(to);
+  if (a.empty() || b.empty()) {
+    return kDosFileNotFound;
+  }
+  if (IsReadOnly(b)) {
+    return kDosAccessDenied;  // a read-only file is not replaced
+  }
+  return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : NameError(a);
+}
+
+int PosixFileSystem::Stat(std::string_view path, FileInfo& info) {
+  info = FileInfo{};
+  std::string name = CName(path);
+  if (name.empty()) {
+    return 0;
+  }
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) {
+    return errno == ENOENT ? 0 : LastError();
+  }
+  info.exists = true;
+  info.directory = S_ISDIR(st.st_mode);
+  info.read_only = (st.st_mode & S_IWUSR) == 0;
+  info.size = static_cast<int64_t>(st.st_size);
+  info.mtime_seconds = static_cast<int64_t>(st.st_mtime);
+  info.device = static_cast<uint64_t>(st.st_dev);
+  info.inode = static_cast<uint64_t>(st.st_ino);
+  return 0;
+}
+
+int PosixFileSystem::SetModifiedTime(std::string_view path, int64_t mtime_seconds) {
+  std::string name = CName(path);
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(mtime_seconds);
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  return ::utimensat(AT_FDCWD, name.c_str(), times, 0) == 0 ? 0 : LastError();
+}
+
+int PosixFileSystem::SetReadOnly(std::string_view path, bool read_only) {
+  std::string name = CName(path);
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) {
+    return LastError();
+  }
+  mode_t mode = st.st_mode & 07777;
+  mode = read_only ? (mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}) : (mode | S_IWUSR);
+  return ::chmod(name.c_str(), mode) == 0 ? 0 : LastError();
+}
+
+int PosixFileSystem::CurrentDirectory(std::string& path) {
+  std::string buffer(PATH_MAX, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    return LastError();
+  }
+  buffer.resize(buffer.find('\0'));
+  path = buffer;
+  return 0;
+}
+
+std::optional<std::string> PosixFileSystem::GetEnv(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+
+}  // namespace torb::platform

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "addressbook/address_book.h"
+#include "book_fixture.h"
+#include "screen/keys.h"
+
+namespace torb::addressbook {
+namespace {
+
+using testing::FsOp;
+
+class CleanUpTest : public BookTest {
+ protected:
+  CleanUpTest() {
+    testing::FillPattern(console);
+    before = console.video;
+  }
+  bool CleanUp() { return CompactAddressFile(book, fs, screen, session); }
+  void Start(const std::string& file) {
+    fs.WriteWhole("ENV.DAT", file);
+    ASSERT_EQ(Load(), LoadResult::kLoaded);
+  }
+
+  std::array<uint8_t, platform::kVideoBytes> before{};
+};
+
+TEST_F(CleanUpTest, ActiveRecordsAreRenumberedWithoutGaps) {
+  Start(Rec("One", "A", "1") + Deleted("Two", "B", "2") + Rec("Three", "C", "3") +
+        Deleted("Four", "D", "4") + Rec("Five", "E", "5"));
+  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(File(), Rec("One", "A", "1") + Rec("Three", "C", "2") + Rec("Five", "E", "3"));
+  EXPECT_FALSE(fs.Exists("ENV.NEW"));
+  EXPECT_EQ(book.count, 3);
+  // The index uses the new numbers: "Five" sorts first and is record 3 now.
+  EXPECT_EQ(book.index[0].substr(0, 4), "Five");
+  EXPECT_EQ(book.index[0].substr(62), "3  ");
+  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(screen.windows.depth, 0);
+}
+
+TEST_F(CleanUpTest, AFileWithoutDeletedRecordsKeepsItsContents) {
+  const std::string file = Rec("B", "X", "1") + Rec("A", "Y", "2", "street", "123");
+  Start(file);
+  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(File(), file);
+}
+
+TEST_F(CleanUpTest, AllDeletedGivesAnEmptyFile) {
+  Start(Deleted("A", "X", "1") + Deleted("B", "Y", "2"));
+  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(File(), "");
+  EXPECT_EQ(book.count, 0);
+}
+
+TEST_F(CleanUpTest, ALeftoverLargerEnvNewAddsNothing) {
+  std::string leftover;
+  for (int n = 1; n <= 5; ++n) {
+    leftover += Rec("Stale", "Z", Num(n));
+  }
+  fs.WriteWhole("ENV.NEW", leftover);
+  Start(Deleted("A", "X", "1") + Rec("B", "Y", "2"));
+  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(File(), Rec("B", "Y", "1"));
+  EXPECT_FALSE(fs.Exists("ENV.NEW"));
+}
+
+TEST_F(CleanUpTest, WritesFlushesThenRenamesOverTheOldFileInOneStep) {
+  Start(Rec("A", "X", "1") + Deleted("B", "Y", "2"));
+  fs.log.clear();
+  EXPECT_TRUE(CleanUp());
+  std::vector<std::string> changes;
+  for (const std::string& entry : fs.log) {
+    if (entry.find("ENV.NEW") != std::string::npos || entry.starts_with("remove")) {
+      changes.push_back(entry);
+    }
+  }
+  EXPECT_EQ(changes, (std::vector<std::string>{"create ENV.NEW", "write ENV.NEW 450",
+                                               "sync ENV.NEW", "rename ENV.NEW ENV.DAT"}));
+}
+
+TEST_F(CleanUpTest, ShowsThePanelAndProgressMarks) {
+  std::string file;
+  for (int n = 1; n <= 30; ++n) {
+    file += Rec("Name " + std::to_string(n), "C", Num(n));
+  }
+  Start(file);
+  std::vector<std::string> rows;
+  fs.before = [&](FsOp op) {
+    if (op == FsOp::kRename) {
+      for (int r = 12; r <= 23; ++r) {
+        rows.push_back(testing::RowText(console, r));
+      }
+    }
+  };
+  EXPECT_TRUE(CleanUp());
+  ASSERT_EQ(rows.size(), 12u);
+  auto row = [&](int r) { return rows[static_cast<size_t>(r - 12)]; };
+  auto cells = [&](int r, int from, int count) {
+    // Rows are UTF-8 with multi-byte frame glyphs; compare by decoding to CP437.
+    return platform::Utf8(
+        platform::Cp437(row(r)).substr(static_cast<size_t>(from - 1), static_cast<size_t>(count)));
+  };
+  std::string line;
+  std::string marks;
+  for (int i = 0; i < 23; ++i) {
+    line += "─";
+    marks += "░";
+  }
+  EXPECT_EQ(cells(12, 26, 25), "┌" + line + "┐");
+  EXPECT_EQ(cells(13, 26, 25), "│    SYSTEM WORKING     │");
+  // Columns 27 to 49 for records 1 to 23; records 24 to 30 on column 27.
+  EXPECT_EQ(cells(15, 26, 25), "│" + marks + "│");
+  EXPECT_EQ(cells(16, 26, 25), "└" + line + "┘");
+  EXPECT_EQ(cells(23, 17, 22), "[F6]-CleanUp Data File");
+  EXPECT_EQ(testing::AttrAt(console, 15, 27), before[platform::CellOffset(15, 27) + 1]);
+  EXPECT_EQ(console.video, before);
+}
+
+// A failure at any step leaves "ENV.DAT" as it was, the book loaded from
+// it, no "ENV.NEW", and the failure on the error screen.
+TEST_F(CleanUpTest, AFailureAtAnyStepLeavesTheBookWhole) {
+  const std::string file = Rec("One", "A", "1") + Deleted("Two", "B", "2") +
+                           Rec("Three", "C", "3") + Rec("Four", "D", "4");
+  struct Case {
+    const char* name;
+    FsOp op;
+    int skip;
+    int error;
+    const char* message;
+  } cases[] = {
+      {"create ENV.NEW", FsOp::kCreate, 0, platform::kDosAccessDenied,
+       "Clean-up not done, ENV.DAT kept - access denied."},
+      {"first write", FsOp::kWrite, 0, platform::kDosDiskFull,
+       "Clean-up not done, ENV.DAT kept - disk full."},
+      {"last write", FsOp::kWrite, 2, platform::kDosDiskFull,
+       "Clean-up not done, ENV.DAT kept - disk full."},
+      {"sync", FsOp::kSync, 0, platform::kDosGeneralFailure,
+       "Clean-up not done, ENV.DAT kept - disk error 31."},
+      {"rename", FsOp::kRename, 0, platform::kDosAccessDenied,
+       "Clean-up not done, ENV.DAT kept - access denied."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(file);
+    watched.seen.clear();
+    fs.Fail(c.op, c.error, c.skip);
+    console.Key(screen::KeyEsc);
+    EXPECT_FALSE(CleanUp());
+    EXPECT_EQ(File(), file);
+    EXPECT_FALSE(fs.Exists("ENV.NEW"));
+    EXPECT_EQ(book.count, 3);
+    EXPECT_NE(book.handle, 0);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0].first, c.message);
+    EXPECT_EQ(Errors()[0].second, "OCCURED AT CleanUp");
+    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(screen.windows.depth, 0);
+  }
+}
+
+TEST_F(CleanUpTest, ADiskThatFillsUpHalfWayLeavesTheBookWhole) {
+  const std::string file = Rec("One", "A", "1") + Deleted("Two", "B", "2") + Rec("Three", "C", "3");
+  Start(file);
+  fs.SetDiskSpace(600);  // room for one record and a bit
+  console.Key(screen::KeyEsc);
+  EXPECT_FALSE(CleanUp());
+  EXPECT_EQ(File(), file);
+  EXPECT_FALSE(fs.Exists("ENV.NEW"));
+}
+
+TEST_F(CleanUpTest, AReadOnlyAddressFileIsNotReplaced) {
+  const std::string file = Rec("One", "A", "1") + Deleted("Two", "B", "2");
+  Start(file);
+  ASSERT_EQ(fs.SetReadOnly("ENV.DAT", true), 0);
+  console.Key(screen::KeyEsc);
+  EXPECT_FALSE(CleanUp());
+  EXPECT_EQ(File(), file);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].first, "Clean-up not done, ENV.DAT kept - ENV.DAT is read-only.");
+  EXPECT_EQ(fs.Calls(FsOp::kCreate), 0);
+}
+
+TEST_F(CleanUpTest, TheFileInAPathDirectoryIsCleanedWhereItIs) {
+  fs.MakeDirectory("data");
+  fs.WriteWhole("data/ENV.DAT", Deleted("A", "X", "1") + Rec("B", "Y", "2"));
+  fs.env["PATH"] = fs.Path("data");
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(File("data/ENV.DAT"), Rec("B", "Y", "1"));
+  EXPECT_FALSE(fs.Exists("data/ENV.NEW"));
+  EXPECT_FALSE(fs.Exists("ENV.DAT"));
+}
+
+TEST_F(CleanUpTest, TooManyActiveRecordsEndTheProgram) {
+  Start(Rec("A", "X", "1"));
+  std::string file;
+  for (int n = 1; n <= 201; ++n) {
+    file += Rec("Name " + std::to_string(n), "C", Num(n));
+  }
+  fs.WriteWhole("ENV.DAT", file);  // grew behind the program's back
+  console.Key(screen::KeyEsc);
+  EXPECT_FALSE(CleanUp());
+  EXPECT_TRUE(book.must_exit);
+  EXPECT_EQ(File(), file);
+  EXPECT_EQ(screen.windows.depth, 0);
+}
+
+}  // namespace
+}  // namespace torb::addressbook

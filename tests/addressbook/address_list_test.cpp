@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include "addressbook/address_book.h"
+#include "book_fixture.h"
+#include "screen/keys.h"
+
+namespace torb::addressbook {
+namespace {
+
+using screen::KeyDown;
+using screen::KeyEnter;
+using screen::KeyEsc;
+using testing::AttrAt;
+using testing::FsOp;
+using testing::RowText;
+
+std::string Pad(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+class ListTest : public BookTest {
+ protected:
+  // Ann/Rome at place 1, Carl/Bern at 2, Bob/Oslo at 3: the list reads Ann,
+  // Bob, Carl.
+  ListTest() {
+    std::string carl = Rec("Carl", "Bern", "2", "Carl street", "555");
+    Place(carl, 420, "kept bytes");  // the unused tail is kept as it was
+    file = Rec("Ann", "Rome", "1") + carl + Rec("Bob", "Oslo", "3");
+    fs.WriteWhole("ENV.DAT", file);
+    EXPECT_EQ(Load(), LoadResult::kLoaded);
+    testing::FillPattern(console);
+    before = console.video;
+  }
+  void Choose() { ChooseAddress(book, fs, screen, session); }
+
+  std::string file;
+  std::array<uint8_t, platform::kVideoBytes> before{};
+};
+
+TEST_F(ListTest, ShowsNameAndCityLinesInABoxWithTheTitle) {
+  session.list_mode = entry::kListModify;
+  session.list_frame_style = 0;
+  console.Key(KeyEnter);
+  Choose();
+  ASSERT_EQ(watched.seen.size(), 1u);
+  const auto& rows = watched.seen[0];
+  std::string line;
+  for (int i = 0; i < 48; ++i) {
+    line += "─";
+  }
+  EXPECT_EQ(Cells(rows[9], 15, 50), "┌" + line + "┐");
+  EXPECT_EQ(Cells(rows[10], 15, 50), "│ " + Pad("Ann", 31) + "│" + Pad("Rome", 14) + " │");
+  EXPECT_EQ(Cells(rows[11], 15, 50), "│ " + Pad("Bob", 31) + "│" + Pad("Oslo", 14) + " │");
+  EXPECT_EQ(Cells(rows[12], 15, 50), "│ " + Pad("Carl", 31) + "│" + Pad("Bern", 14) + " │");
+  EXPECT_EQ(Cells(rows[13], 15, 1), "└");  // 3 addresses: the box ends on row 13
+  EXPECT_EQ(Cells(rows[21], 15, 13), "[F4] - Modify");
+  EXPECT_EQ(AttrAt(console, 10, 17), before[platform::CellOffset(10, 17) + 1]);
+  EXPECT_EQ(session.list_frame_style, 1);
+}
+
+TEST_F(ListTest, EnterReadsTheChosenRecordIntoTheSession) {
+  console.Press({KeyDown, KeyDown});
+  console.Key(KeyEnter);
+  Choose();
+  EXPECT_EQ(session.last_key, 0);
+  EXPECT_EQ(book.chosen, 3);
+  EXPECT_EQ(session.address[entry::kName], "Carl");
+  EXPECT_EQ(session.address[entry::kStreet1], "Carl street");
+  EXPECT_EQ(session.address[entry::kCity], "Bern");
+  EXPECT_EQ(session.address[entry::kPhone], "555");
+  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(screen.windows.depth, 0);
+
+  // The next list starts on the line chosen last.
+  console.Key(KeyEsc);
+  Choose();
+  ASSERT_EQ(watched.seen.size(), 4u);
+  EXPECT_EQ(session.last_key, KeyEsc);
+  EXPECT_EQ(session.address[entry::kName], "Carl");
+}
+
+TEST_F(ListTest, EscChoosesNothing) {
+  session.address[entry::kName] = "typed";
+  console.Key(KeyEsc);
+  Choose();
+  EXPECT_EQ(session.last_key, KeyEsc);
+  EXPECT_EQ(session.address[entry::kName], "typed");
+  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(screen.windows.depth, 0);
+}
+
+TEST_F(ListTest, AnEmptyBookReturnsAtOnce) {
+  fs.WriteWhole("ENV.DAT", Deleted("Gone", "X", "1"));
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  Choose();  // no key queued: a list would run out of keys
+  EXPECT_EQ(session.last_key, KeyEsc);
+  EXPECT_EQ(console.video, before);
+}
+
+TEST_F(ListTest, TheListBoxStopsAtRowTwenty) {
+  std::string many;
+  for (int n = 1; n <= 12; ++n) {
+    many += Rec("Name " + std::to_string(n + 10), "C", Num(n));
+  }
+  fs.WriteWhole("ENV.DAT", many);
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  console.Key(KeyEsc);
+  Choose();
+  ASSERT_EQ(watched.seen.size(), 1u);
+  EXPECT_EQ(Cells(watched.seen[0][20], 15, 1), "└");
+  EXPECT_EQ(Cells(watched.seen[0][21], 15, 22), "[F2] - Choose to print");
+}
+
+TEST_F(ListTest, ReturnAddressIsReadOnlyWithItsFlag) {
+  std::string rec = Rec("Dora", "Rome", "1");
+  Place(rec, 167, "XX");
+  Place(rec, 169, "Dora Sender");
+  Place(rec, 262, "Home Town");
+  fs.WriteWhole("ENV.DAT", rec);
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  console.Key(KeyEnter);
+  Choose();
+  EXPECT_EQ(session.address[entry::kReturnFlag], "XX");
+  EXPECT_EQ(session.return_address[1], "Dora Sender");
+  EXPECT_EQ(session.return_address[4], "Home Town");
+}
+
+class DeleteTest : public ListTest {
+ protected:
+  bool Delete() { return DeleteAddress(book, fs, screen, session); }
+};
+
+TEST_F(DeleteTest, MarksTheRecordAndKeepsTheRest) {
+  console.Press({KeyDown, KeyDown});
+  console.Key(KeyEnter);
+  Choose();
+  EXPECT_TRUE(Delete());
+  std::string carl =
+      Rec("\xFF"
+          "Carl",
+          "Bern", "2", "Carl street", "555");
+  Place(carl, 420, "kept bytes");
+  EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + carl + Rec("Bob", "Oslo", "3"));
+  EXPECT_EQ(book.count, 2);
+  EXPECT_EQ(session.address[entry::kName], "");
+  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(screen.windows.depth, 0);
+}
+
+TEST_F(DeleteTest, DeletingTheOnlyAddressEmptiesTheBook) {
+  fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1"));
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  console.Key(KeyEnter);
+  Choose();
+  EXPECT_TRUE(Delete());
+  EXPECT_EQ(book.count, 0);
+  EXPECT_EQ(File(), Deleted("Ann", "Rome", "1"));
+  Choose();
+  EXPECT_EQ(session.last_key, KeyEsc);
+}
+
+TEST_F(DeleteTest, AWrongRecordNumberFieldDoesNotMoveTheWrite) {
+  // Bob at place 2 says he is record 7; the file has 3 records.
+  const std::string damaged =
+      Rec("Ann", "Rome", "1") + Rec("Bob", "Oslo", "7") + Rec("Carl", "Bern", "3");
+  fs.WriteWhole("ENV.DAT", damaged);
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  console.Press({KeyDown});
+  console.Key(KeyEnter);
+  Choose();
+  ASSERT_EQ(session.address[entry::kName], "Bob");
+  EXPECT_TRUE(Delete());
+  EXPECT_EQ(File(),
+            Rec("Ann", "Rome", "1") + Deleted("Bob", "Oslo", "2") + Rec("Carl", "Bern", "3"));
+}
+
+TEST_F(DeleteTest, AFailedWriteLeavesTheRecord) {
+  console.Key(KeyEnter);
+  Choose();
+  fs.Fail(FsOp::kWrite, platform::kDosWriteProtected);
+  console.Key(KeyEsc);
+  EXPECT_FALSE(Delete());
+  EXPECT_EQ(File(), file);
+  EXPECT_EQ(book.count, 3);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].first, "Address not deleted - disk write-protected.");
+  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(screen.windows.depth, 0);
+}
+
+class ModifyTest : public ListTest {
+ protected:
+  // Chooses Carl (place 2) and modifies with the given screens.
+  bool Modify() {
+    console.Press({KeyDown, KeyDown});
+    console.Key(KeyEnter);
+    Choose();
+    return ModifyAddress(book, fs, screen, session, screens);
+  }
+  AddressScreens screens;
+};
+
+TEST_F(ModifyTest, WritesTheChangeOverTheSameRecord) {
+  std::string frame_top;
+  screens.edit_address = [&] {
+    frame_top = RowText(console, 6, 16, 47);
+    EXPECT_EQ(session.address[entry::kName], "Carl");
+    session.address[entry::kName] = "Aaron";
+    session.address[entry::kCity] = "Zurich";
+    session.last_key = KeyEnter;
+  };
+  screens.edit_return_address = [] { ADD_FAILURE() << "no return address"; };
+  EXPECT_TRUE(Modify());
+  std::string line;
+  for (int i = 0; i < 45; ++i) {
+    line += "─";
+  }
+  EXPECT_EQ(frame_top, "┌" + line + "┐");
+  std::string aaron = Rec("Aaron", "Zurich", "2", "Carl street", "555");
+  Place(aaron, 420, "kept bytes");
+  EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + aaron + Rec("Bob", "Oslo", "3"));
+  EXPECT_EQ(book.index[0].substr(0, 5), "Aaron");  // the entry moved in the list
+  EXPECT_EQ(session.address[entry::kName], "");
+  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(screen.windows.depth, 0);
+}
+
+TEST_F(ModifyTest, PgUpF9AndEscOnTheAddressScreenWriteNothing) {
+  for (int key : {screen::KeyPgUp, screen::KeyF9, KeyEsc}) {
+    SCOPED_TRACE(key);
+    screens.edit_address = [&] {
+      session.address[entry::kCity] = "Changed";
+      session.last_key = key;
+    };
+    const int writes = fs.Calls(FsOp::kWrite);
+    EXPECT_TRUE(Modify());
+    EXPECT_EQ(fs.Calls(FsOp::kWrite), writes);
+    EXPECT_EQ(File(), file);
+    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(screen.windows.depth, 0);
+  }
+}
+
+TEST_F(ModifyTest, TheReturnAddressScreenStartsWithTheStoredOneAndPgUpCancels) {
+  std::string dora = Rec("Dora", "Rome", "1");
+  Place(dora, 167, "XX");
+  Place(dora, 169, "Sender");
+  fs.WriteWhole("ENV.DAT", dora);
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  struct Case {
+    int key;
+    bool written;
+  } cases[] = {{screen::KeyPgUp, false}, {KeyEsc, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    screens.edit_address = [&] { session.last_key = KeyEnter; };
+    screens.edit_return_address = [&] {
+      EXPECT_EQ(session.return_address[1], "Sender");
+      session.return_address[1] = "New Sender";
+      session.last_key = c.key;
+    };
+    console.Key(KeyEnter);
+    Choose();
+    EXPECT_TRUE(ModifyAddress(book, fs, screen, session, screens));
+    std::string expected = dora;
+    if (c.written) {
+      Place(expected, 169, "New Sender");
+    }
+    EXPECT_EQ(File(), expected);
+  }
+}
+
+TEST_F(ModifyTest, AFailedWriteLeavesTheRecord) {
+  screens.edit_address = [&] {
+    session.address[entry::kCity] = "Zurich";
+    session.last_key = KeyEnter;
+    fs.Fail(FsOp::kSync, platform::kDosDiskFull);
+    console.Key(KeyEsc);  // for the error screen
+  };
+  EXPECT_FALSE(Modify());
+  EXPECT_EQ(File(), file);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].first, "Address not changed - disk full.");
+  EXPECT_EQ(Errors()[0].second, "OCCURED AT ModifyAddress");
+  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(screen.windows.depth, 0);
+}
+
+}  // namespace
+}  // namespace torb::addressbook

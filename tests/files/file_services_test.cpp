@@ -1,0 +1,224 @@
+#include "files/file_services.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_file_system.h"
+#include "files/data_file.h"
+
+namespace torb::files {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::FsOp;
+
+class FindOnPathTest : public ::testing::Test {
+ protected:
+  FindOnPathTest() {
+    fs.MakeDirectory("bin");
+    fs.MakeDirectory("util");
+    fs.MakeDirectory("far");
+  }
+  FakeFileSystem fs;
+};
+
+TEST_F(FindOnPathTest, CurrentDirectoryComesFirstAndGivesAnEmptyDirectory) {
+  fs.WriteWhole("ENV.DAT", "x");
+  fs.WriteWhole("bin/ENV.DAT", "y");
+  fs.env["PATH"] = fs.Path("bin");
+  std::string directory = "unchanged";
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 0);
+  EXPECT_EQ(directory, "");
+}
+
+TEST_F(FindOnPathTest, GivesThePathEntryExactlyAsWritten) {
+  const std::string bin = fs.Path("bin");
+  const std::string util = fs.Path("util") + "/";
+  fs.env["PATH"] = bin + ":" + util;
+  struct Case {
+    const char* where;
+    std::string expected;
+  } cases[] = {{"util/ENV.DAT", util}, {"bin/ENV.DAT", bin}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    fs.WriteWhole(c.where, "x");
+    std::string directory;
+    EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 0);
+    EXPECT_EQ(directory, c.expected);
+    EXPECT_EQ(LocateDataFile(fs, "/home/start", "ENV.DAT"),
+              c.expected.back() == '/' ? c.expected + "ENV.DAT" : c.expected + "/ENV.DAT");
+  }
+}
+
+TEST_F(FindOnPathTest, AnEmptyEntryEndsTheSearch) {
+  fs.WriteWhole("far/ENV.DAT", "x");
+  fs.env["PATH"] = fs.Path("bin") + "::" + fs.Path("far");
+  std::string directory = "unchanged";
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 258);
+  EXPECT_EQ(directory, "unchanged");
+}
+
+TEST_F(FindOnPathTest, MissingOrUnreadableEntriesAreSkipped) {
+  fs.WriteWhole("far/ENV.DAT", "x");
+  fs.WriteWhole("plainfile", "x");  // a file where a directory is expected
+  fs.env["PATH"] = fs.Path("nosuchdir") + ":" + fs.Path("plainfile") + ":" + fs.Path("far");
+  std::string directory;
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 0);
+  EXPECT_EQ(directory, fs.Path("far"));
+}
+
+TEST_F(FindOnPathTest, NotFoundCases) {
+  std::string directory = "unchanged";
+  EXPECT_EQ(FindOnPath(fs, "", kAttrFiles, directory), 258);
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 258);  // no PATH at all
+  fs.env["PATH"] = fs.Path("bin");
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 258);
+  EXPECT_EQ(directory, "unchanged");
+  EXPECT_EQ(LocateDataFile(fs, "/home/start", "ENV.DAT"), "/home/start/ENV.DAT");
+}
+
+TEST_F(FindOnPathTest, DirectoriesAreFoundOnlyWhenTheMaskAsksForThem) {
+  fs.MakeDirectory("ENV.DAT");
+  std::string directory;
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 258);
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles | kAttrDirectory, directory), 0);
+}
+
+TEST(JoinPathTest, AddsASlashOnlyWhenMissing) {
+  EXPECT_EQ(JoinPath("/home/a", "ENV.DAT"), "/home/a/ENV.DAT");
+  EXPECT_EQ(JoinPath("/home/a/", "ENV.DAT"), "/home/a/ENV.DAT");
+  EXPECT_EQ(JoinPath("/", "ENV.DAT"), "/ENV.DAT");
+}
+
+TEST(FileServicesTest, ExistsDeleteAndRename) {
+  FakeFileSystem fs;
+  fs.WriteWhole("a.txt", "aaa");
+  fs.WriteWhole("b.txt", "bbbbbb");
+  fs.MakeDirectory("dir");
+  EXPECT_EQ(FileExists(fs, "a.txt"), 0);
+  EXPECT_EQ(FileExists(fs, "missing"), -1);
+  EXPECT_EQ(FileExists(fs, "dir"), -1);
+
+  EXPECT_EQ(DosDelete(fs, "missing"), -1);
+  EXPECT_EQ(DosDelete(fs, ""), -1);
+  ASSERT_EQ(fs.SetReadOnly(fs.Path("b.txt"), true), 0);
+  EXPECT_EQ(DosDelete(fs, "b.txt"), 5);
+  EXPECT_TRUE(fs.Exists("b.txt"));
+  ASSERT_EQ(fs.SetReadOnly(fs.Path("b.txt"), false), 0);
+
+  EXPECT_EQ(DosRename(fs, "", "x"), -1);
+  EXPECT_EQ(DosRename(fs, "missing", "x"), -1);
+  EXPECT_EQ(DosRename(fs, "a.txt", "b.txt"), 0);  // replaces b.txt in one step
+  EXPECT_FALSE(fs.Exists("a.txt"));
+  EXPECT_EQ(fs.ReadWhole("b.txt"), "aaa");
+
+  EXPECT_EQ(DosDelete(fs, "b.txt"), 0);
+  EXPECT_FALSE(fs.Exists("b.txt"));
+}
+
+TEST(FileServicesTest, ReadOnlyFileIsNotReplacedByRename) {
+  FakeFileSystem fs;
+  fs.WriteWhole("new", "new");
+  fs.WriteWhole("old", "old");
+  ASSERT_EQ(fs.SetReadOnly(fs.Path("old"), true), 0);
+  EXPECT_EQ(DosRename(fs, "new", "old"), -1);
+  EXPECT_EQ(fs.ReadWhole("old"), "old");
+}
+
+TEST(FileServicesTest, CreateOpenReadWriteSeekSize) {
+  FakeFileSystem fs;
+  EXPECT_EQ(FileOpen(fs, "missing"), 0);
+  EXPECT_EQ(FileOpen(fs, ""), 0);
+  fs.WriteWhole("f", "old contents");
+  EXPECT_EQ(FileCreate(fs, "f"), 0);
+  EXPECT_EQ(fs.ReadWhole("f"), "");  // truncated and closed
+
+  FileHandle h = FileOpen(fs, "f");
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(FileWrite(fs, h, ""), -1);
+  EXPECT_EQ(FileWrite(fs, h, std::string(30, 'z')), 0);
+  uint32_t size = 0;
+  EXPECT_EQ(FileSize(fs, h, size), 0);
+  EXPECT_EQ(size, 30u);
+  uint32_t position = 99;
+  EXPECT_EQ(FileSeek(fs, h, 0, 0, position), 0);
+  EXPECT_EQ(position, 0u);
+
+  std::string buffer(100, '.');
+  int count = -1;
+  EXPECT_EQ(FileRead(fs, h, buffer, count), 0);
+  EXPECT_EQ(count, 30);
+  EXPECT_EQ(buffer.size(), 100u);
+  EXPECT_EQ(buffer.substr(0, 31), std::string(30, 'z') + ".");
+  EXPECT_EQ(FileRead(fs, h, buffer, count), 0);
+  EXPECT_EQ(count, 0);
+
+  EXPECT_EQ(FileSeek(fs, h, -10, 2, position), 0);
+  EXPECT_EQ(position, 20u);
+  EXPECT_EQ(FileSeek(fs, h, 5, 1, position), 0);
+  EXPECT_EQ(position, 25u);
+  EXPECT_NE(FileSeek(fs, h, 7, 3, position), 0);  // no such method
+  EXPECT_EQ(position, 7u);                        // the requested offset comes back
+  EXPECT_EQ(FileClose(fs, h), 0);
+  EXPECT_EQ(FileClose(fs, h), -1);
+  EXPECT_NE(FileRead(fs, h, buffer, count), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_NE(FileSize(fs, h, size), 0);
+  EXPECT_EQ(size, 0u);
+}
+
+TEST(FileServicesTest, WriteReportsAFullDiskAndARefusal) {
+  FakeFileSystem fs;
+  fs.WriteWhole("f", "");
+  FileHandle h = FileOpen(fs, "f");
+  ASSERT_NE(h, 0);
+  fs.SetDiskSpace(10);
+  int error = 0;
+  EXPECT_EQ(FileWrite(fs, h, std::string(25, 'x'), &error), -1);  // a short write
+  EXPECT_EQ(error, platform::kDosDiskFull);
+  fs.SetDiskSpace(1000);
+  fs.Fail(FsOp::kWrite, platform::kDosAccessDenied);
+  EXPECT_EQ(FileWrite(fs, h, "abc", &error), -1);
+  EXPECT_EQ(error, platform::kDosAccessDenied);
+  EXPECT_EQ(FileWrite(fs, h, "abc", &error), 0);
+  EXPECT_EQ(FileClose(fs, h), 0);
+}
+
+TEST(FileServicesTest, OpenReportsTheDosError) {
+  FakeFileSystem fs;
+  int error = 0;
+  EXPECT_EQ(FileOpen(fs, "missing", platform::OpenMode::kReadWrite, &error), 0);
+  EXPECT_EQ(error, platform::kDosFileNotFound);
+  EXPECT_EQ(FileOpen(fs, "nodir/missing", platform::OpenMode::kReadWrite, &error), 0);
+  EXPECT_EQ(error, platform::kDosPathNotFound);
+  fs.WriteWhole("plain", "x");
+  EXPECT_EQ(FileOpen(fs, "plain/inside", platform::OpenMode::kReadWrite, &error), 0);
+  EXPECT_EQ(error, platform::kDosPathNotFound);
+  fs.WriteWhole("ro", "x");
+  ASSERT_EQ(fs.SetReadOnly(fs.Path("ro"), true), 0);
+  EXPECT_EQ(FileOpen(fs, "ro", platform::OpenMode::kReadWrite, &error), 0);
+  EXPECT_EQ(error, platform::kDosAccessDenied);
+  FileHandle h = FileOpen(fs, "ro", platform::OpenMode::kRead, &error);
+  EXPECT_NE(h, 0);
+  EXPECT_EQ(FileClose(fs, h), 0);
+  EXPECT_EQ(FileCreate(fs, "ro", &error), -1);
+  EXPECT_EQ(error, platform::kDosAccessDenied);
+  EXPECT_EQ(fs.ReadWhole("ro"), "x");
+}
+
+TEST(ReplaceCharTest, ReplacesEveryFirstCharacter) {
+  struct Case {
+    std::string text, from, to, expected;
+  } cases[] = {
+      {"a,b,c", ",", ";", "a;b;c"}, {"a,b,c", ",x", ";y", "a;b;c"},  // only the first characters
+                                                                     // count
+      {"a,b,c", "", ";", "a,b,c"},  {"a,b,c", ",", "", "a,b,c"},    {"", ",", ";", ""},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.text + " " + c.from + " " + c.to);
+    ReplaceChar(c.text, c.from, c.to);
+    EXPECT_EQ(c.text, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace torb::files
