@@ -1,0 +1,141 @@
+// The copy dialog and the disk-error box (declared in file_copy.h).
+#include <array>
+#include <string>
+
+#include "entry/field_editor.h"
+#include "entry/text.h"
+#include "files/error_screen.h"
+#include "files/file_copy.h"
+#include "platform/cp437.h"
+#include "screen/box.h"
+#include "screen/keys.h"
+#include "screen/window_store.h"
+
+namespace torb::files {
+namespace {
+
+constexpr int kFieldWidth = 57;
+constexpr int kFieldPaint = 59;
+constexpr int kEndF9 = entry::kEndF1 + 8;
+
+constexpr screen::Rect kWholeScreen{1, 1, 25, 80};
+constexpr screen::Rect kDiskBoxArea{14, 26, 23, 58};
+
+constexpr std::array<const char*, 8> kDiskBoxLines = {
+    "┌────────────────────────────┐", "│ DISK DRIVE ERROR DETECTED. │",
+    "│ PLEASE SEE THAT THE DISK   │", "│ DRIVE SPECIFIED EXISTS AND │",
+    "│ IS READY.                  │", "├────────────────────────────┤",
+    "│  PRESS [ESC] TO CONTINUE   │", "└────────────────────────────┘",
+};
+
+bool ShowsDiskBox(int code) {
+  return code == kCopyDeviceUnavailable || code == kCopyDriveNotReady ||
+         code == kCopyOtherDeviceError || code == kCopyDiskMedia;
+}
+
+void WaitForEsc(screen::Screen& screen) {
+  std::string key;
+  do {
+    screen.WaitKey(key);
+  } while (key != "\x1b");
+}
+
+// The name proposed in the TO field. A name too long for the field would be
+// cut to another file's name, so it is offered relative to the current
+// directory when it lies there, and not offered at all otherwise.
+std::string ProposedDestination(platform::FileSystem& fs, std::string_view name) {
+  if (name.size() <= static_cast<size_t>(kFieldWidth)) {
+    return std::string(name);
+  }
+  std::string cwd;
+  size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos && fs.CurrentDirectory(cwd) == 0 &&
+      name.substr(0, slash) == cwd && name.size() - slash - 1 <= static_cast<size_t>(kFieldWidth)) {
+    return std::string(name.substr(slash + 1));
+  }
+  return {};
+}
+
+// Edits one of the two name fields; false when the user left the dialog
+// (Up, PgUp or F9, or an empty name).
+bool EditName(screen::Screen& screen, int row, int column, std::string_view initial,
+              std::string& name) {
+  const int bar = screen.colors().bar;
+  std::string text = entry::PadRight(initial, kFieldWidth);
+  int length = 0;
+  int end = 0;
+  entry::EditField(screen, text, length, end, 0, 0, bar, bar, row, column, 0);
+  if (end == entry::kEndUp || end == entry::kEndPgUp || end == kEndF9) {
+    return false;
+  }
+  name = entry::TrimBoth(text.substr(0, static_cast<size_t>(length)));
+  return !name.empty();
+}
+
+bool NameExists(platform::FileSystem& fs, std::string_view name) {
+  platform::FileInfo info;
+  return fs.Stat(name, info) == 0 && info.exists;
+}
+
+}  // namespace
+
+void DiskErrorBox(screen::Screen& screen) {
+  screen::OpenWindow(screen, kDiskBoxArea);
+  for (size_t i = 0; i < kDiskBoxLines.size(); ++i) {
+    screen.PutText(platform::Cp437(kDiskBoxLines[i]), 0, kDiskBoxArea.top + static_cast<int>(i),
+                   kDiskBoxArea.left, screen::AttrError);
+  }
+  WaitForEsc(screen);
+  screen::CloseWindow(screen, kDiskBoxArea);
+}
+
+void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int left, int& quit,
+              int& retry, int& ignore, std::string_view default_destination) {
+  const auto& colors = screen.colors();
+  screen::OpenWindow(screen, kWholeScreen);
+  screen::DrawBox(screen, colors.fill, screen::BoxSingle, colors.frame, 0, top, left, top + 4,
+                  left + 67);
+  const std::string blank_field(kFieldPaint, ' ');
+  screen.PutText("FROM:", 0, top + 1, left + 1, colors.text);
+  screen.PutText("TO:", 0, top + 3, left + 3, colors.text);
+  screen.PutText(blank_field, 0, top + 1, left + 7, colors.bar);
+  screen.PutText(blank_field, 0, top + 3, left + 7, colors.bar);
+  const std::string proposed = ProposedDestination(fs, default_destination);
+
+  for (;;) {
+    std::string from;
+    if (!EditName(screen, top + 1, left + 7, "", from)) {
+      break;
+    }
+    screen.PutText("TO:", 0, top + 3, left + 3, colors.text);
+    screen.PutText(blank_field, 0, top + 3, left + 7, colors.bar);
+    std::string to;
+    if (!EditName(screen, top + 3, left + 7, proposed, to)) {
+      break;
+    }
+    // A directory counts as found here, so that FCopy reports it as such.
+    if (!NameExists(fs, from)) {
+      ERHDLR(screen, "FromFile", "Can't find FROM: file - Try Again.", 0);
+      quit = 0;
+      continue;
+    }
+    std::string buffer(kCopyBufferBytes, '\0');
+    int code = 0;
+    FCopy(fs, from, to, buffer, code);
+    if (code == kCopyOk) {
+      retry = 1;
+      quit = 0;
+      ignore = 0;
+      break;
+    }
+    if (ShowsDiskBox(code)) {
+      DiskErrorBox(screen);
+    } else {
+      ERHDLR(screen, "CopyFile-FCopy", "Copy Unsuccessful-Error Code = " + std::to_string(code), 0);
+      retry = 0;
+    }
+  }
+  screen::CloseWindow(screen, kWholeScreen);
+}
+
+}  // namespace torb::files

@@ -1,0 +1,94 @@
+#include "files/missing_file.h"
+
+#include <vector>
+
+#include "files/file_copy.h"
+#include "screen/box.h"
+#include "screen/pickbox.h"
+#include "screen/window_store.h"
+
+namespace torb::files {
+namespace {
+
+constexpr int kChoiceIgnore = 1;
+constexpr int kChoiceQuit = 2;
+constexpr int kChoiceCopy = 3;
+
+// A text cut to the room left inside the box; a long name keeps its end,
+// which says most, behind "..".
+std::string FitTail(std::string_view text, size_t room) {
+  if (text.size() <= room) {
+    return std::string(text);
+  }
+  return ".." + std::string(text.substr(text.size() - (room - 2)));
+}
+
+}  // namespace
+
+SplitName SplitMissingName(std::string_view name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) {
+    return {std::string(name), {}};
+  }
+  std::string directory(name.substr(0, slash));
+  if (directory.empty()) {
+    directory = "/";
+  }
+  return {std::string(name.substr(slash + 1)), directory};
+}
+
+void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left,
+             std::string_view name, int& ignore, int& retry, int& quit) {
+  const auto& colors = screen.colors();
+  const screen::Rect area{top, left, top + 17, left + 37};
+  screen::OpenWindow(screen, area);
+  screen::DrawBox(screen, colors.fill, screen::BoxSingle, colors.frame, 0, area.top, area.left,
+                  area.bottom, area.right);
+  ignore = 0;
+  retry = 0;
+  quit = 0;
+
+  SplitName split = SplitMissingName(name);
+  screen::DrawBox(screen, colors.fill, screen::BoxDouble, colors.frame, 0, top + 1, left + 2,
+                  top + 3, left + 33);
+  screen.PutText("ERROR HANDLER: MISSING FILE", 0, top + 2, left + 5, colors.bright);
+  screen.PutText("(SELECT NUMBER)", 0, top + 16, left + 11, colors.text + screen::AttrBlink);
+  // Texts end before the right frame line at left + 37.
+  const size_t room = static_cast<size_t>(left + 36 - (left + 5) + 1);
+  const std::string file_label = "Missing File: ";
+  const std::string path_label = "In Path: ";
+  screen.PutText(file_label + FitTail(split.file, room - file_label.size()), 0, top + 11, left + 5,
+                 colors.text);
+  screen.PutText(path_label + FitTail(split.directory, room - path_label.size()), 0, top + 12,
+                 left + 5, colors.text);
+
+  const std::vector<std::string> items = {"", "1.  Ignore, if possible", "2.  Quit",
+                                          "3.  Copy missing file"};
+  const std::vector<int> hot = {3, 1, 1, 1};
+  std::string hot_keys = "123\x1b";
+  int selection = kChoiceQuit;
+  int ext_key = 0;
+  int ascii_key = 0;
+  screen::PICKBOX(screen, 0, top + 5, left + 5, top + 9, left + 30, selection, colors.text,
+                  screen::BoxDouble, colors.frame, colors.bright, colors.bar, ext_key, ascii_key,
+                  hot_keys, hot, items, screen::PickOptions{0, 0, 1});
+  if (ascii_key != 27) {
+    switch (selection) {
+      case kChoiceIgnore:
+        ignore = 1;
+        break;
+      case kChoiceQuit:
+        quit = 1;
+        break;
+      case kChoiceCopy:
+        COPYFILE(screen, fs, top + 12, left + 1, quit, retry, ignore, name);
+        retry = 1;  // look again whatever the copy did
+        break;
+      default:
+        break;
+    }
+  }
+  screen::CloseWindow(screen, area);
+}
+
+}  // namespace torb::files

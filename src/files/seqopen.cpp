@@ -1,0 +1,204 @@
+#include "files/seqopen.h"
+
+#include <algorithm>
+
+#include "entry/checks.h"
+#include "entry/text.h"
+#include "files/file_services.h"
+#include "files/missing_file.h"
+
+namespace torb::files {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+
+// Where SEQOPEN puts the missing-file dialog.
+constexpr int kDialogTop = 5;
+constexpr int kDialogLeft = 10;
+
+constexpr std::string_view kOpeners = "\"[{(";
+constexpr std::string_view kClosers = "\"]})";
+
+}  // namespace
+
+void ItemReader::Feed(std::string_view piece) {
+  std::string chunk(piece);
+  std::replace(chunk.begin(), chunk.end(), '"', ' ');
+  if (skip_lf_ && !chunk.empty()) {
+    if (chunk.front() == kLineFeed) {
+      chunk.erase(0, 1);
+    }
+    skip_lf_ = false;
+  }
+  pending_ += chunk;
+  size_t start = 0;
+  for (;;) {
+    size_t cr = pending_.find(kCarriageReturn, start);
+    if (cr == std::string::npos) {
+      break;
+    }
+    AddLine(std::string_view(pending_).substr(start, cr - start));
+    start = cr + 1;
+    if (start == pending_.size()) {
+      skip_lf_ = true;  // the LF, if any, comes with the next piece
+    } else if (pending_[start] == kLineFeed) {
+      ++start;
+    }
+  }
+  pending_.erase(0, start);
+}
+
+void ItemReader::AddLine(std::string_view line) {
+  if (line.find(',') == std::string_view::npos) {
+    items_.push_back(entry::TrimBoth(line));
+    return;
+  }
+  std::string rest(line);
+  while (!rest.empty()) {
+    std::string item;
+    EXTRACT(rest, item);
+    items_.push_back(entry::TrimBoth(item));
+  }
+}
+
+namespace {
+
+// Reads the whole open file through `reader`, a chunk at a time. Returns 0
+// or the DOS error number of the failed operation.
+int ReadChunks(platform::FileSystem& fs, FileHandle handle, ItemReader& reader) {
+  uint32_t size = 0;
+  if (int e = FileSize(fs, handle, size); e != 0) {
+    return e;
+  }
+  uint32_t position = 0;
+  if (int e = FileSeek(fs, handle, 0, 0, position); e != 0) {
+    return e;
+  }
+  uint32_t left = size;
+  std::string chunk;
+  while (left > 0) {
+    chunk.assign(std::min<uint32_t>(left, kSeqChunkBytes), '\0');
+    int got = 0;
+    if (int e = FileRead(fs, handle, chunk, got); e != 0) {
+      return e;
+    }
+    if (got <= 0) {
+      break;  // the file became shorter while it was read
+    }
+    reader.Feed(std::string_view(chunk).substr(0, static_cast<size_t>(got)));
+    left -= static_cast<uint32_t>(got);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void SEQOPEN(screen::Screen& screen, platform::FileSystem& fs, std::string& name,
+             std::vector<std::string>& items, int& count, int& result) {
+  if (name.empty()) {
+    return;
+  }
+  count = 0;
+  result = kSeqRead;
+  items.assign(1, std::string());
+  // Names typed or read from files may carry stray blanks and control
+  // characters; a name that already names a file is taken as it is, since
+  // directory names on this system may hold blanks.
+  if (FileExists(fs, name) != 0) {
+    name = entry::CleanText(name, entry::kCleanFileName);
+  }
+  while (FileExists(fs, name) != 0) {
+    int ignore = 0;
+    int retry = 0;
+    int quit = 0;
+    FILEERR(screen, fs, kDialogTop, kDialogLeft, name, ignore, retry, quit);
+    if (retry != 0) {
+      continue;
+    }
+    if (quit != 0) {
+      result = kSeqQuit;
+      return;
+    }
+    if (ignore != 0) {
+      result = kSeqIgnore;
+      return;
+    }
+    // Esc: look again, which shows the dialog again while the file is missing.
+  }
+  int open_error = 0;
+  FileHandle handle = FileOpen(fs, name, platform::OpenMode::kRead, &open_error);
+  if (handle == 0) {
+    result = open_error != 0 ? open_error : platform::kDosFileNotFound;
+    return;
+  }
+  ItemReader reader(items);
+  result = ReadChunks(fs, handle, reader);
+  (void)FileClose(fs, handle);
+  count = static_cast<int>(items.size()) - 1;
+}
+
+void EXTRACT(std::string& text, std::string& item) {
+  size_t comma = text.find(',');
+  if (comma == std::string::npos) {
+    item = std::move(text);
+    text.clear();
+    return;
+  }
+  item = text.substr(0, comma);
+  text.erase(0, comma + 1);
+}
+
+void PARSE(std::vector<std::string>& parts, std::string& separators, int& count,
+           std::string_view text) {
+  const int largest = count;
+  const std::string seps = separators;
+  separators.clear();
+  parts.assign(1, std::string());
+  auto is_separator = [&](char c) { return seps.find(c) != std::string::npos; };
+
+  while (!text.empty()) {
+    if (text.size() > 1 && is_separator(text.front())) {
+      text.remove_prefix(1);
+      continue;
+    }
+    if (static_cast<int>(parts.size()) - 1 >= largest) {
+      break;  // the largest count is reached; the rest stays unsplit
+    }
+    if (text.size() == 1) {
+      parts.emplace_back(text);
+      text = {};
+      break;
+    }
+    bool split = false;
+    for (size_t i = 0; i + 1 < text.size() && !split; ++i) {
+      if (is_separator(text[i])) {
+        parts.emplace_back(text.substr(0, i));
+        text.remove_prefix(i + 1);
+        split = true;
+        continue;
+      }
+      size_t opener = kOpeners.find(text[i]);
+      if (opener != std::string_view::npos) {
+        size_t close = text.find(kClosers[opener], i + 1);
+        if (close == std::string_view::npos) {
+          parts.emplace_back(text.substr(i + 1));
+          text = {};
+        } else {
+          parts.emplace_back(text.substr(i + 1, close - i - 1));
+          text.remove_prefix(close + 1);
+        }
+        split = true;
+      }
+    }
+    if (!split) {
+      // Neither a separator nor an opening character before the last one.
+      parts.emplace_back(text);
+      text = {};
+    }
+  }
+  parts[0] = std::string(text);
+  count = static_cast<int>(parts.size()) - 1;
+}
+
+}  // namespace torb::files

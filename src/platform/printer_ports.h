@@ -1,0 +1,111 @@
+// The printer ports: parallel ports LPT1..LPT4 and serial ports COM1..COM4
+// with the status bytes of the PC BIOS, and print-job boundaries.
+//
+// Where each port goes comes from the environment: TORB_LPT1..TORB_LPT4 and
+// TORB_COM1..TORB_COM4 hold one of
+//   file:PATH    every byte is appended to PATH (relative to the start-up
+//                directory); always ready;
+//   cups:QUEUE   one raw job per print job on that CUPS queue ("cups:" is
+//                the default destination); ready when the queue exists,
+//                accepts jobs and is not stopped;
+//   a device     /dev/usb/lp0, /dev/ttyS0, ...: a parallel device is written
+//                directly, its status read where the driver gives one; a
+//                serial device is set up from the parameter byte and
+//                honours XOFF/XON.
+// Only the ports named are installed. With none named, LPT1 is
+// file:LPT1.PRN in the start-up directory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace torb::platform {
+
+// Parallel status bits.
+inline constexpr uint8_t kPrinterTimeOut = 0x01;
+inline constexpr uint8_t kPrinterIoError = 0x08;
+inline constexpr uint8_t kPrinterSelected = 0x10;
+inline constexpr uint8_t kPrinterOutOfPaper = 0x20;
+inline constexpr uint8_t kPrinterAcknowledge = 0x40;
+inline constexpr uint8_t kPrinterNotBusy = 0x80;
+// What a parallel port that took the byte and is ready reports.
+inline constexpr uint8_t kPrinterReady = kPrinterNotBusy | kPrinterSelected;
+// What a port that is missing or cannot be reached reports.
+inline constexpr uint8_t kPrinterAbsent = kPrinterTimeOut | kPrinterIoError;
+
+// Serial line-status bits.
+inline constexpr uint8_t kLineDataReady = 0x01;
+inline constexpr uint8_t kLineBreak = 0x10;
+inline constexpr uint8_t kLineTransmitEmpty = 0x60;  // holding and shift registers empty
+inline constexpr uint8_t kLineTimeOut = 0x80;
+
+// Serial parameter byte: bits 7-5 baud (100 = 1200, 111 = 9600), bits 4-3
+// parity (00 none), bit 2 stop bits (0 one), bits 1-0 word length (11 eight).
+inline constexpr uint8_t kSerial9600_8N1 = 227;
+inline constexpr uint8_t kSerial1200_8N1 = 131;
+
+struct PortCounts {
+  int parallel = 0;  // installed parallel ports (LPT1..LPTp)
+  int serial = 0;    // installed serial ports (COM1..COMs)
+};
+
+struct SerialByte {
+  uint8_t byte = 0;
+  uint8_t status = 0;  // line status; bit 7 set when nothing was received
+};
+
+// Ports are numbered from 1 within their kind (LPT1 = parallel 1, COM1 =
+// serial 1). A number that is not installed reports kPrinterAbsent or
+// kLineTimeOut and takes nothing.
+class PrinterPorts {
+ public:
+  virtual ~PrinterPorts() = default;
+
+  // Parallel: print a byte, giving the status after it; read the status.
+  virtual uint8_t PrinterPrintByte(int n, uint8_t byte) = 0;
+  virtual uint8_t PrinterStatus(int n) = 0;
+
+  // Serial: send a byte (line status after it), receive one, read the line
+  // status, set the line parameters.
+  virtual uint8_t SerialSend(int n, uint8_t byte) = 0;
+  virtual SerialByte SerialReceive(int n) = 0;
+  virtual uint8_t SerialLineStatus(int n) = 0;
+  virtual void SerialInit(int n, uint8_t parameters) = 0;
+
+  virtual PortCounts CountPorts() = 0;
+
+  // Print jobs. A job is the bytes from one printer check to the end of that
+  // envelope, listing or letter. BeginJob first ends a job still open.
+  // EndJob hands the job over (a CUPS queue gets it as one raw job); it
+  // returns false when that failed, keeping the job so that a later EndJob
+  // tries again. DiscardJob drops what is held and not yet handed over.
+  virtual void BeginJob() = 0;
+  virtual bool EndJob() = 0;
+  virtual void DiscardJob() = 0;
+};
+
+// Where each port goes: lpt[n] and com[n] for port n (index 0 unused), an
+// empty text for a port that is not installed.
+struct PortConfig {
+  std::array<std::string, 5> lpt;
+  std::array<std::string, 5> com;
+};
+
+// TORB_LPT1..4 and TORB_COM1..4 from the environment; with none of them
+// set, LPT1 is "file:LPT1.PRN". `lookup` gives a variable's value (empty
+// when unset); the first form reads the process environment.
+PortConfig PortConfigFromEnvironment();
+PortConfig PortConfigFrom(const std::function<std::string(const std::string&)>& lookup);
+
+// The real ports for a configuration. Relative file: paths are taken from
+// `home_path`. A value that names nothing usable is an installed port that
+// is never ready. A job still open is ended when the object goes.
+std::unique_ptr<PrinterPorts> OpenPrinterPorts(const PortConfig& config,
+                                               const std::string& home_path);
+// The same with the configuration from the environment.
+std::unique_ptr<PrinterPorts> OpenPrinterPorts(const std::string& home_path);
+
+}  // namespace torb::platform

@@ -1,0 +1,57 @@
+#include "setup/envelope_setup_screen.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "entry/text.h"
+#include "platform/cp437.h"
+#include "screen/box.h"
+#include "screen/window_store.h"
+#include "setup/envelope_size.h"
+#include "setup/setup_list.h"
+
+namespace torb::setup {
+namespace {
+
+constexpr int kWidth = 30;  // the window spans columns left..left+30
+
+}  // namespace
+
+void SETUPENV(screen::Screen& screen, platform::FileSystem& fs, int& size, int top, int left,
+              std::string_view home_path) {
+  const auto& colors = screen.colors();
+  screen.ShowCursor(0);
+  const screen::Rect window{top, left, top + 9, left + kWidth};
+  screen::OpenWindow(screen, window);
+  screen.ClearWindow(window.top, window.left, window.bottom, window.right, colors.text);
+  std::string columns = entry::ZeroPad2(left) + entry::ZeroPad2(left + kWidth);
+  std::string rows = entry::ZeroPad2(top) + entry::ZeroPad2(top + 2) + entry::ZeroPad2(top + 7) +
+                     entry::ZeroPad2(top + 9);
+  screen::DrawGrid(screen, "///", columns, rows, colors.frame);
+
+  auto centred = [&](std::string_view text, int row, int attr) {
+    screen.PutText(text, 0, row, entry::CenterColumn(left, left + kWidth, text), attr);
+  };
+  centred(platform::Cp437("│[↑][↓]=Change│[◄─┘]=Select│"), top + 8, colors.bar);
+  centred("ENVELOPE SIZE SETUP", top + 1, colors.bright);
+
+  std::vector<std::string> items(1);
+  size_t w = 0;
+  for (int code = 1; code <= kEnvelopeSizeCount; ++code) {
+    items.emplace_back(kEnvelopeSizeTexts[static_cast<size_t>(code)]);
+    w = std::max(w, items.back().size());
+  }
+  const int c = entry::CenterColumn(left, left + kWidth, std::string(w, ' '));
+  const screen::Rect list{top + 2, c - 2, top + 7, c - 2 + static_cast<int>(w) + 4};
+  // The size itself changes only when the user chooses one.
+  const int shown = IsEnvelopeSize(size) ? size : kDefaultEnvelopeSize;
+  int chosen = shown;
+  if (RunSetupList(screen, list, 0, items, shown, chosen, top, left)) {
+    size = chosen;
+    (void)SaveEnvelopeSize(screen, fs, home_path, size);
+  }
+  screen::CloseWindow(screen, window);
+}
+
+}  // namespace torb::setup

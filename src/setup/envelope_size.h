@@ -1,0 +1,49 @@
+// The envelope size: which of the four envelope sizes the layout is for,
+// kept in the file TORB.CFG between runs. TORB.CFG holds one line, the size
+// code in decimal without sign or blanks, ended by CR LF ("3\r\n").
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "screen/screen.h"
+
+namespace torb::setup {
+
+inline constexpr std::string_view kEnvelopeSettingsFile = "TORB.CFG";
+
+// Size codes.
+inline constexpr int kEnvelope6 = 1;
+inline constexpr int kEnvelope9 = 2;
+inline constexpr int kEnvelope10 = 3;
+inline constexpr int kEnvelope14 = 4;
+inline constexpr int kEnvelopeSizeCount = 4;
+inline constexpr int kDefaultEnvelopeSize = kEnvelope10;
+
+// The texts of the size list, index 1..4 (0 is empty).
+inline constexpr std::array<std::string_view, kEnvelopeSizeCount + 1> kEnvelopeSizeTexts = {
+    "", " #6 (3-5/8 X 6-1/2)", " #9 (3-7/8 X 8-7/8)", "#10 (4-1/8 X 9-1/2)", "#14 (5 X 11-1/2)",
+};
+
+inline constexpr bool IsEnvelopeSize(int size) { return size >= 1 && size <= kEnvelopeSizeCount; }
+
+// Reads TORB.CFG (current directory, then PATH) at start-up. With no file,
+// or one that cannot be read, the size is 3 (#10). A value read is kept as
+// it is, also outside 1..4 (the envelope layout has fall-backs for it),
+// except that one too large for a 16-bit number, or not a number at all,
+// reads as 0.
+void LoadEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
+                      int& size);
+
+// The bytes of TORB.CFG for the size.
+std::string EnvelopeSizeFileText(int size);
+
+// Writes TORB.CFG: into the PATH directory where it was found, otherwise
+// into home_path. A failure is shown on the error screen ("Error #e
+// Creating /TORB.CFG", at "SavCFG"); returns its DOS error number or 0.
+int SaveEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
+                     int size);
+
+}  // namespace torb::setup

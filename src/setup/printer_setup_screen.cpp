@@ -1,0 +1,178 @@
+#include "setup/printer_setup_screen.h"
+
+#include <algorithm>
+
+#include "entry/text.h"
+#include "platform/cp437.h"
+#include "screen/box.h"
+#include "screen/window_store.h"
+#include "setup/setup_list.h"
+
+namespace torb::setup {
+namespace {
+
+constexpr int kWidth = 40;  // the window spans columns left..left+40
+
+// The longest text of a list, for centring it.
+int Widest(const std::vector<std::string>& items) {
+  size_t w = 0;
+  for (size_t i = 1; i < items.size(); ++i) {
+    w = std::max(w, items[i].size());
+  }
+  return static_cast<int>(w);
+}
+
+int CenterWidth(int left, int width) {
+  return entry::CenterColumn(left, left + kWidth, std::string(static_cast<size_t>(width), ' '));
+}
+
+void PutCentred(screen::Screen& screen, std::string_view text, int row, int left, int attr) {
+  screen.PutText(text, 0, row, entry::CenterColumn(left, left + kWidth, text), attr);
+}
+
+std::vector<std::string> TypeListItems() {
+  std::vector<std::string> items(1);
+  for (int type = 1; type <= kPrinterTypeCount; ++type) {
+    items.emplace_back(kPrinterTypes[static_cast<size_t>(type)].setup);
+  }
+  return items;
+}
+
+class PrinterSetupScreen {
+ public:
+  PrinterSetupScreen(screen::Screen& screen, platform::FileSystem& fs, PrinterSetup& setup, int top,
+                     int left, platform::PortCounts ports, std::string_view home_path)
+      : screen_(screen),
+        fs_(fs),
+        setup_(setup),
+        top_(top),
+        left_(left),
+        ports_(ports),
+        home_path_(home_path) {}
+
+  void Run() {
+    screen_.ShowCursor(0);
+    if (setup_.type == 0) {
+      setup_.type = kSetupScreenFallbackType;
+    }
+    if (setup_.port == 0) {
+      setup_.port = kDefaultPortCode;
+    }
+    const screen::Rect window{top_, left_, top_ + 15, left_ + kWidth};
+    screen::OpenWindow(screen_, window);
+    DrawFrame(window);
+    for (;;) {
+      if (!ChooseType()) {
+        break;
+      }
+      if (ChoosePort()) {
+        (void)SavePrinterSetup(screen_, fs_, home_path_, setup_.type, setup_.port);
+        break;
+      }
+    }
+    screen::CloseWindow(screen_, window);
+  }
+
+ private:
+  void DrawFrame(const screen::Rect& window) {
+    const auto& colors = screen_.colors();
+    screen_.ClearWindow(window.top, window.left, window.bottom, window.right, colors.text);
+    std::string columns = entry::ZeroPad2(left_) + entry::ZeroPad2(left_ + kWidth);
+    std::string rows = entry::ZeroPad2(top_) + entry::ZeroPad2(top_ + 2) +
+                       entry::ZeroPad2(top_ + 10) + entry::ZeroPad2(top_ + 13) +
+                       entry::ZeroPad2(top_ + 15);
+    screen::DrawGrid(screen_, "///", columns, rows, colors.frame);
+  }
+
+  // The type list; false when the user left it with Esc.
+  bool ChooseType() {
+    const auto& colors = screen_.colors();
+    PutCentred(screen_, platform::Cp437("│[↑][↓]=Change selection│[◄─┘]=Select│"), top_ + 14, left_,
+               colors.bar);
+    PutCentred(screen_, "PRINTER SETUP", top_ + 1, left_, colors.bright);
+    const std::vector<std::string> items = TypeListItems();
+    const int w = Widest(items);
+    const int c = CenterWidth(left_, w);
+    const screen::Rect list{top_ + 2, c - 2, top_ + 9, c - 2 + w + 4};
+    if (!IsPrinterType(setup_.type)) {
+      setup_.type = kSetupScreenFallbackType;
+    }
+    const std::string blank(kWidth - 1, ' ');
+    screen_.PutText(blank, 0, top_ + 11, left_ + 1, colors.text);
+    PutCentred(
+        screen_,
+        "Printer Setup = " + std::string(kPrinterTypes[static_cast<size_t>(setup_.type)].setup),
+        top_ + 11, left_, colors.text);
+    screen_.PutText(blank, 0, top_ + 12, left_ + 1, colors.text);
+    PutCentred(screen_, PortLineText(setup_.port), top_ + 12, left_, colors.text);
+    int chosen = setup_.type;
+    if (!RunSetupList(screen_, list, 0, items, setup_.type, chosen, top_, left_)) {
+      return false;
+    }
+    setup_.type = chosen;
+    return true;
+  }
+
+  // Settles the port; false when the user left the port list with Esc.
+  bool ChoosePort() {
+    const int p = std::max(ports_.parallel, 0);
+    const int s = std::max(ports_.serial, 0);
+    if (p + s == 0) {
+      setup_.port = 1;
+      return true;
+    }
+    if (p + s == 1) {
+      setup_.port = p == 1 ? 1 : kSerialPortBase + 1;
+      return true;
+    }
+    const std::vector<std::string> items = PortListItems(p, s);
+    const int w = Widest(items);
+    const int c = CenterWidth(left_, w);
+    const screen::Rect list{top_ + 5, c, top_ + 6 + std::min(p + s, 4), c + w + 4};
+    const int initial =
+        setup_.port < kSerialPortBase ? setup_.port : p + (setup_.port - kSerialPortBase);
+    screen::OpenWindow(screen_, list);
+    int chosen = initial;
+    bool ok = RunSetupList(screen_, list, screen::BoxDouble, items, initial, chosen, top_, left_);
+    if (ok) {
+      setup_.port = chosen <= p ? chosen : chosen - p + kSerialPortBase;
+    }
+    screen::CloseWindow(screen_, list);
+    return ok;
+  }
+
+  screen::Screen& screen_;
+  platform::FileSystem& fs_;
+  PrinterSetup& setup_;
+  int top_;
+  int left_;
+  platform::PortCounts ports_;
+  std::string_view home_path_;
+};
+
+}  // namespace
+
+std::string PortLineText(int port) {
+  if (port < kSerialPortBase) {
+    return "Port = [LPT" + std::to_string(port) + ":]";
+  }
+  return "Port = [COM" + std::to_string(port - kSerialPortBase) + ":]";
+}
+
+std::vector<std::string> PortListItems(int parallel, int serial) {
+  std::vector<std::string> items(1);
+  for (int i = 1; i <= parallel; ++i) {
+    items.push_back("PARALLEL PORT #" + std::to_string(i) + " [LPT" + std::to_string(i) + ":]");
+  }
+  for (int j = 1; j <= serial; ++j) {
+    items.push_back(" SERIAL PORT  #" + std::to_string(j) + " [COM" + std::to_string(j) + ":]");
+  }
+  return items;
+}
+
+void SETUPPRN(screen::Screen& screen, platform::FileSystem& fs, PrinterSetup& setup, int top,
+              int left, platform::PortCounts ports, std::string_view home_path) {
+  PrinterSetupScreen(screen, fs, setup, top, left, ports, home_path).Run();
+}
+
+}  // namespace torb::setup

@@ -1,0 +1,34 @@
+// The printer setup screen: a list of the printer types, then, when the
+// machine has more than one printer port, a list of the ports; the choice
+// is kept in PrinterSetup and written to PRNT.SET.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/printer_ports.h"
+#include "screen/screen.h"
+#include "setup/printer_setup.h"
+
+namespace torb::setup {
+
+// The port line under the list: "Port = [LPT1:]" for codes below 256,
+// "Port = [COM<code - 256>:]" otherwise.
+std::string PortLineText(int port);
+
+// The entries of the port list, items[1..parallel + serial]: "PARALLEL
+// PORT #1 [LPT1:]" ... then " SERIAL PORT  #1 [COM1:]" ...
+std::vector<std::string> PortListItems(int parallel, int serial);
+
+// Runs the setup screen with its window's top-left corner at (top, left)
+// (the main screen passes 5 and 10). A type chosen in the type list is kept
+// in setup.type at once; PRNT.SET is written only when a port is settled,
+// which needs no list with fewer than two ports. Esc in the port list goes
+// back to the type list; Esc there leaves. setup.name_text is not touched:
+// callers call RefreshPrinterName afterwards.
+void SETUPPRN(screen::Screen& screen, platform::FileSystem& fs, PrinterSetup& setup, int top,
+              int left, platform::PortCounts ports, std::string_view home_path);
+
+}  // namespace torb::setup

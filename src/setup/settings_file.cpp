@@ -1,0 +1,73 @@
+#include "setup/settings_file.h"
+
+#include "files/error_screen.h"
+#include "files/file_services.h"
+#include "files/seqopen.h"
+#include "setup/settings_number.h"
+
+namespace torb::setup {
+
+std::string FindSettingsFile(platform::FileSystem& fs, std::string_view home_path,
+                             std::string_view name) {
+  std::string directory;
+  if (files::FindOnPath(fs, name, files::kAttrFiles, directory) != 0) {
+    return {};
+  }
+  std::string full = files::JoinPath(directory.empty() ? home_path : directory, name);
+  return files::FileExists(fs, full) == 0 ? full : std::string();
+}
+
+bool ReadSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string full_name,
+                      std::vector<std::string>& items) {
+  int count = 0;
+  int result = files::kSeqRead;
+  files::SEQOPEN(screen, fs, full_name, items, count, result);
+  return result == files::kSeqRead;
+}
+
+int SettingsItem(const std::vector<std::string>& items, int index) {
+  if (index < 1 || index >= static_cast<int>(items.size())) {
+    return 0;
+  }
+  return ConvertSettingsNumber(items[static_cast<size_t>(index)]);
+}
+
+int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std::string_view name,
+                      std::string_view contents) {
+  // Where an existing file was found, or the start-up directory. The found
+  // directory is used as it is: names on this system keep their case and
+  // may hold blanks.
+  std::string directory;
+  if (files::FindOnPath(fs, name, files::kAttrFiles, directory) != 0 || directory.empty()) {
+    directory = std::string(home_path);
+  }
+  const std::string full = files::JoinPath(directory, name);
+  int error = 0;
+  if (files::FileCreate(fs, full, &error) != 0) {
+    return error != 0 ? error : platform::kDosAccessDenied;
+  }
+  files::FileHandle handle = files::FileOpen(fs, full, platform::OpenMode::kReadWrite, &error);
+  if (handle == 0) {
+    return error != 0 ? error : platform::kDosAccessDenied;
+  }
+  // A failed write is reported too: the file would no longer hold the
+  // setting the user just chose.
+  int write_error = 0;
+  if (files::FileWrite(fs, handle, contents, &write_error) != 0 && write_error == 0) {
+    write_error = platform::kDosDiskFull;
+  }
+  int close_error = files::FileClose(fs, handle) != 0 ? platform::kDosAccessDenied : 0;
+  return write_error != 0 ? write_error : close_error;
+}
+
+int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
+                     std::string_view name, std::string_view contents, std::string_view location) {
+  int error = WriteSettingsFile(fs, home_path, name, contents);
+  if (error != 0) {
+    std::string message = "Error #" + std::to_string(error) + " Creating /" + std::string(name);
+    files::ERHDLR(screen, location, message, 0);
+  }
+  return error;
+}
+
+}  // namespace torb::setup

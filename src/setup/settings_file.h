@@ -1,0 +1,43 @@
+// The two settings files, PRNT.SET and TORB.CFG: where they are found for
+// reading and for writing, how their items are read and how their lines are
+// written.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "screen/screen.h"
+
+namespace torb::setup {
+
+// The full name of the settings file `name` to read: found in the current
+// directory it is home_path + "/" + name, found in a PATH directory D it is
+// D joined with the name. Empty when it is found nowhere or that full name
+// is not an existing file.
+std::string FindSettingsFile(platform::FileSystem& fs, std::string_view home_path,
+                             std::string_view name);
+
+// Reads the items of the file into items[1..]. False when the file could
+// not be read (the user ignored a missing file or quit, or a read failed);
+// items then hold nothing to use.
+bool ReadSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string full_name,
+                      std::vector<std::string>& items);
+
+// Item `index` (from 1) as a number; 0 when the file has no such item.
+int SettingsItem(const std::vector<std::string>& items, int index);
+
+// Writes `contents` as the settings file `name`: into the PATH directory
+// that holds it, otherwise into home_path. Returns 0, or the DOS error
+// number of the failed step (creating, opening, writing or closing).
+int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std::string_view name,
+                      std::string_view contents);
+
+// Writes the settings file and, when that fails with DOS error e, shows
+// "Error #e Creating /NAME" on the error screen at `location`. Returns the
+// DOS error number or 0.
+int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
+                     std::string_view name, std::string_view contents, std::string_view location);
+
+}  // namespace torb::setup

@@ -1,0 +1,393 @@
+#include "files/file_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fake_console.h"
+#include "fake_file_system.h"
+#include "screen/keys.h"
+#include "screen/window_store.h"
+
+namespace torb::files {
+namespace {
+
+using testing::AttrAt;
+using testing::FakeConsole;
+using testing::FakeFileSystem;
+using testing::FsOp;
+using testing::OutOfKeys;
+using testing::RowText;
+
+constexpr int64_t kOldTime = 946684800;  // 2000-01-01 00:00:00 UTC
+
+std::string Pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  }
+  return bytes;
+}
+
+class FCopyTest : public ::testing::Test {
+ protected:
+  int Copy(std::string_view from, std::string_view to, size_t buffer_size = kCopyBufferBytes) {
+    std::string buffer(buffer_size, '\0');
+    int error = -1;
+    FCopy(fs, from, to, buffer, error);
+    return error;
+  }
+  // The writes FCopy made to `name`, as the fake logged them.
+  std::vector<std::string> Writes(const std::string& name) const {
+    std::vector<std::string> writes;
+    for (const auto& entry : fs.log) {
+      if (entry.starts_with("write " + name + " ")) {
+        writes.push_back(entry.substr(entry.rfind(' ') + 1));
+      }
+    }
+    return writes;
+  }
+
+  FakeFileSystem fs;
+};
+
+TEST_F(FCopyTest, HundredThousandBytesInFourChunksKeepingDateAndTime) {
+  const std::string bytes = Pattern(100000);
+  fs.WriteWhole("SRC.DAT", bytes);
+  ASSERT_EQ(fs.SetModifiedTime("SRC.DAT", kOldTime), 0);
+  EXPECT_EQ(Copy("SRC.DAT", "DST.DAT"), kCopyOk);
+  EXPECT_EQ(fs.ReadWhole("DST.DAT"), bytes);
+  EXPECT_EQ(Writes("DST.DAT"), (std::vector<std::string>{"32256", "32256", "32256", "3232"}));
+  platform::FileInfo info;
+  ASSERT_EQ(fs.Stat("DST.DAT", info), 0);
+  EXPECT_EQ(info.mtime_seconds, kOldTime);
+}
+
+TEST_F(FCopyTest, ExactMultipleOfTheBufferEndsWithAnEmptyRead) {
+  const std::string bytes = Pattern(2 * 32256);
+  fs.WriteWhole("SRC.DAT", bytes);
+  ASSERT_EQ(fs.SetModifiedTime("SRC.DAT", kOldTime), 0);
+  EXPECT_EQ(Copy("SRC.DAT", "DST.DAT"), kCopyOk);
+  EXPECT_EQ(fs.ReadWhole("DST.DAT"), bytes);
+  EXPECT_EQ(Writes("DST.DAT"), (std::vector<std::string>{"32256", "32256"}));
+  platform::FileInfo info;
+  ASSERT_EQ(fs.Stat("DST.DAT", info), 0);
+  EXPECT_EQ(info.mtime_seconds, kOldTime);
+}
+
+TEST_F(FCopyTest, EmptyFileAndSmallBuffer) {
+  fs.WriteWhole("EMPTY", "");
+  EXPECT_EQ(Copy("EMPTY", "COPY"), kCopyOk);
+  EXPECT_EQ(fs.ReadWhole("COPY"), "");
+  fs.WriteWhole("SRC", Pattern(1000));
+  EXPECT_EQ(Copy("SRC", "COPY", 65), kCopyOk);
+  EXPECT_EQ(fs.ReadWhole("COPY"), Pattern(1000));
+  EXPECT_EQ(Copy("SRC", "OTHER", 64), kCopyBufferTooSmall);
+  EXPECT_FALSE(fs.Exists("OTHER"));
+}
+
+TEST_F(FCopyTest, ExistingDestinationIsReplaced) {
+  fs.WriteWhole("SRC", "new");
+  fs.WriteWhole("DST", "old and longer");
+  EXPECT_EQ(Copy("SRC", "DST"), kCopyOk);
+  EXPECT_EQ(fs.ReadWhole("DST"), "new");
+}
+
+TEST_F(FCopyTest, RefusalsLeaveTheDestinationAsItWas) {
+  fs.WriteWhole("SRC", "source");
+  fs.MakeDirectory("DIR");
+  fs.WriteWhole("DIR/INSIDE", "x");
+  fs.WriteWhole("RO", "read-only contents");
+  ASSERT_EQ(fs.SetReadOnly("RO", true), 0);
+  const std::string long_name = std::string(60, 'n') + ".DAT";  // 64 characters
+  struct Case {
+    const char* what;
+    std::string from, to;
+    int code;
+  } cases[] = {
+      {"source missing", "NONE", "OUT", kCopySourceNotFound},
+      {"source path missing", "NODIR/SRC", "OUT", kCopySourcePath},
+      {"source name too long", long_name + "x", "OUT", kCopySourcePath},
+      {"source is a directory", "DIR", "OUT", kCopySourceDirectory},
+      {"source is the root", "/", "OUT", kCopySourceDirectory},
+      {"destination path missing", "SRC", "NODIR/OUT", kCopyDestPath},
+      {"destination name too long", "SRC", long_name + "x", kCopyDestPath},
+      {"destination is a directory", "SRC", "DIR", kCopyDestDirectory},
+      {"destination is read-only", "SRC", "RO", kCopyDestReadOnly},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Copy(c.from, c.to), c.code);
+    EXPECT_FALSE(fs.Exists("OUT"));
+    EXPECT_FALSE(fs.Exists("NODIR"));
+  }
+  EXPECT_EQ(fs.ReadWhole("RO"), "read-only contents");
+  EXPECT_EQ(fs.ReadWhole("DIR/INSIDE"), "x");
+  EXPECT_EQ(Copy("SRC", long_name), kCopyOk);  // 64 characters is allowed
+}
+
+TEST_F(FCopyTest, CopyOntoItselfIsRefusedByAnySpelling) {
+  fs.MakeDirectory("sub");
+  fs.WriteWhole("SELF.DAT", "keep me");
+  std::filesystem::create_hard_link(fs.Path("SELF.DAT"), fs.Path("LINK.DAT"));
+  for (std::string to :
+       {std::string("SELF.DAT"), std::string("./SELF.DAT"), std::string("sub/../SELF.DAT"),
+        fs.Path("SELF.DAT"), std::string("LINK.DAT")}) {
+    SCOPED_TRACE(to);
+    EXPECT_EQ(Copy("SELF.DAT", to), kCopyDestOther);
+    EXPECT_EQ(fs.ReadWhole("SELF.DAT"), "keep me");
+  }
+}
+
+TEST_F(FCopyTest, SourceThatCannotBeOpened) {
+  fs.WriteWhole("SRC", "s");
+  fs.Fail(FsOp::kOpen, platform::kDosAccessDenied);
+  EXPECT_EQ(Copy("SRC", "OUT"), kCopySourceDenied);
+  EXPECT_FALSE(fs.Exists("OUT"));
+}
+
+TEST_F(FCopyTest, DestinationThatCannotBeCreated) {
+  fs.WriteWhole("SRC", "s");
+  fs.Fail(FsOp::kCreate, platform::kDosAccessDenied);
+  EXPECT_EQ(Copy("SRC", "OUT"), kCopyDestUnreadable);  // and it does not exist
+  fs.WriteWhole("OUT", "there");
+  fs.Fail(FsOp::kCreate, platform::kDosAccessDenied);
+  EXPECT_EQ(Copy("SRC", "OUT"), kCopyDestOther);
+  EXPECT_EQ(fs.ReadWhole("OUT"), "there");
+}
+
+TEST_F(FCopyTest, FullDiskDeletesTheIncompleteDestination) {
+  fs.WriteWhole("SRC", Pattern(50000));
+  fs.SetDiskSpace(40000);
+  EXPECT_EQ(Copy("SRC", "OUT"), kCopyDiskFull);
+  EXPECT_FALSE(fs.Exists("OUT"));
+  EXPECT_EQ(fs.ReadWhole("SRC"), Pattern(50000));
+}
+
+TEST_F(FCopyTest, DeviceErrorsGiveTheirCodes) {
+  struct Case {
+    FsOp op;
+    int dos_error;
+    int code;
+  } cases[] = {
+      {FsOp::kCreate, platform::kDosWriteProtected, kCopyWriteProtected},
+      {FsOp::kCreate, platform::kDosUnknownUnit, kCopyDeviceUnavailable},
+      {FsOp::kCreate, platform::kDosDriveNotReady, kCopyDriveNotReady},
+      {FsOp::kOpen, platform::kDosDriveNotReady, kCopyDriveNotReady},
+      {FsOp::kCreate, platform::kDosUnknownMedia, kCopyDiskMedia},
+      {FsOp::kWrite, 28, kCopyOutOfPaper},
+      {FsOp::kWrite, 29, kCopyDeviceFault},
+      {FsOp::kWrite, 31, kCopyOtherDeviceError},
+      {FsOp::kWrite, 25, kCopyOtherDeviceError},
+  };
+  fs.WriteWhole("SRC", "source bytes");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dos_error);
+    fs.Fail(c.op, c.dos_error);
+    EXPECT_EQ(Copy("SRC", "OUT"), c.code);
+    EXPECT_EQ(fs.ReadWhole("SRC"), "source bytes");
+  }
+}
+
+TEST(DeviceErrorCode, TableOfCriticalErrors) {
+  const int expected[] = {70, 68, 71, 57, 57, 57, 57, 72, 57, 27, 25, 57, 57};
+  for (int e = 19; e <= 31; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(DeviceErrorCode(e), expected[e - 19]);
+  }
+  EXPECT_EQ(DeviceErrorCode(0), 0);
+  EXPECT_EQ(DeviceErrorCode(5), 0);
+  EXPECT_EQ(DeviceErrorCode(39), 0);
+}
+
+// The copy dialog at row 5, column 5: box rows 5-9, columns 5-72.
+class CopyDialogTest : public ::testing::Test {
+ protected:
+  CopyDialogTest() : screen(console) {
+    screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80, 10,
+                        screen::kWindowBufferBytes);
+    testing::FillPattern(console);
+    before = console.video;
+    fs.WriteWhole("SRC.SET", "10\r\n1\r\n");
+  }
+
+  void Run(std::string_view destination) {
+    COPYFILE(screen, fs, 5, 5, quit, retry, ignore, destination);
+  }
+  void Enter() { console.Key(13); }
+
+  FakeConsole console;
+  screen::Screen screen;
+  FakeFileSystem fs;
+  std::array<uint8_t, platform::kVideoBytes> before{};
+  int quit = 7, retry = 7, ignore = 7;
+};
+
+TEST_F(CopyDialogTest, ShowsBothFieldsWithTheProposedDestination) {
+  console.Type("SRC.SET");
+  Enter();
+  EXPECT_THROW(Run("PRNT.SET"), OutOfKeys);  // now in the TO field
+  EXPECT_EQ(RowText(console, 5, 5, 3), "┌──");
+  EXPECT_EQ(RowText(console, 5, 72, 1), "┐");
+  EXPECT_EQ(RowText(console, 6, 5, 20), "│FROM: SRC.SET      ");
+  EXPECT_EQ(RowText(console, 8, 5, 20), "│  TO: PRNT.SET     ");
+  EXPECT_EQ(RowText(console, 9, 5, 1), "└");
+  const int bar = screen.colors().bar;
+  EXPECT_EQ(AttrAt(console, 6, 12), bar);
+  EXPECT_EQ(AttrAt(console, 6, 70), bar);  // 59 cells of field colour
+  EXPECT_EQ(AttrAt(console, 8, 12), bar);
+  EXPECT_EQ(AttrAt(console, 6, 6), screen.colors().text);
+}
+
+TEST_F(CopyDialogTest, SuccessfulCopySetsRetryAndRestoresTheScreen) {
+  console.Type("SRC.SET");
+  Enter();
+  Enter();
+  Run("PRNT.SET");
+  EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
+  EXPECT_EQ(retry, 1);
+  EXPECT_EQ(quit, 0);
+  EXPECT_EQ(ignore, 0);
+  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(screen.windows.depth, 0);
+}
+
+TEST_F(CopyDialogTest, TypedDestinationIsUsed) {
+  console.Type("SRC.SET");
+  Enter();
+  console.Press({screen::KeyAltC});
+  console.Type("OTHER.SET");
+  Enter();
+  Run("PRNT.SET");
+  EXPECT_EQ(fs.ReadWhole("OTHER.SET"), "10\r\n1\r\n");
+  EXPECT_FALSE(fs.Exists("PRNT.SET"));
+}
+
+TEST_F(CopyDialogTest, LeavingChangesNoFlag) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"empty FROM", {"\r"}},
+      {"Up in FROM", {"S", screen::ExtendedKey(screen::KeyUp)}},
+      {"PgUp in FROM", {"S", screen::ExtendedKey(screen::KeyPgUp)}},
+      {"F9 in FROM", {"S", screen::ExtendedKey(screen::KeyF9)}},
+      {"Up in TO", {"S", "\r", screen::ExtendedKey(screen::KeyUp)}},
+      {"emptied TO", {"S", "\r", screen::ExtendedKey(screen::KeyAltC), "\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.keys.assign(c.keys.begin(), c.keys.end());
+    Run("PRNT.SET");
+    EXPECT_EQ(quit, 7);
+    EXPECT_EQ(retry, 7);
+    EXPECT_EQ(ignore, 7);
+    EXPECT_FALSE(fs.Exists("PRNT.SET"));
+    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(CopyDialogTest, MissingFromFileIsShownThenAskedAgain) {
+  console.Type("NOPE.SET");
+  Enter();
+  Enter();
+  EXPECT_THROW(Run("PRNT.SET"), OutOfKeys);
+  EXPECT_NE(RowText(console, 10).find("Can't find FROM: file - Try Again."), std::string::npos);
+  EXPECT_NE(RowText(console, 12).find("OCCURED AT FromFile"), std::string::npos);
+
+  console.keys.clear();
+  screen.windows.depth = 0;
+  console.video = before;
+  console.Type("NOPE.SET");
+  Enter();
+  Enter();
+  console.Key(27);  // closes the error screen
+  Enter();          // empty FROM leaves
+  Run("PRNT.SET");
+  EXPECT_EQ(quit, 0);
+  EXPECT_EQ(retry, 7);
+  EXPECT_EQ(ignore, 7);
+  EXPECT_EQ(console.video, before);
+}
+
+TEST_F(CopyDialogTest, FailedCopyShowsItsCode) {
+  fs.MakeDirectory("ADIR");
+  console.Type("ADIR");
+  Enter();
+  Enter();
+  EXPECT_THROW(Run("PRNT.SET"), OutOfKeys);
+  EXPECT_NE(RowText(console, 10).find("Copy Unsuccessful-Error Code = 4"), std::string::npos);
+  EXPECT_NE(RowText(console, 12).find("OCCURED AT CopyFile-FCopy"), std::string::npos);
+}
+
+TEST_F(CopyDialogTest, WriteProtectedDiskGoesToTheErrorScreen) {
+  fs.Fail(FsOp::kCreate, platform::kDosWriteProtected);
+  console.Type("SRC.SET");
+  Enter();
+  Enter();
+  console.Key(27);
+  Enter();
+  Run("PRNT.SET");
+  EXPECT_EQ(retry, 0);
+  EXPECT_EQ(console.video, before);
+
+  fs.Fail(FsOp::kCreate, platform::kDosWriteProtected);
+  console.Type("SRC.SET");
+  Enter();
+  Enter();
+  EXPECT_THROW(Run("PRNT.SET"), OutOfKeys);
+  EXPECT_NE(RowText(console, 10).find("Copy Unsuccessful-Error Code = 70"), std::string::npos);
+  EXPECT_EQ(RowText(console, 15).find("DISK DRIVE ERROR"), std::string::npos);
+}
+
+TEST_F(CopyDialogTest, DriveNotReadyShowsTheDiskBoxUntilEsc) {
+  fs.Fail(FsOp::kCreate, platform::kDosDriveNotReady);
+  console.Type("SRC.SET");
+  Enter();
+  Enter();
+  Enter();  // ignored by the box
+  console.Type("x");
+  EXPECT_THROW(Run("PRNT.SET"), OutOfKeys);
+  EXPECT_EQ(RowText(console, 14, 26, 30), "┌────────────────────────────┐");
+  EXPECT_EQ(RowText(console, 15, 26, 30), "│ DISK DRIVE ERROR DETECTED. │");
+  EXPECT_EQ(RowText(console, 16, 26, 30), "│ PLEASE SEE THAT THE DISK   │");
+  EXPECT_EQ(RowText(console, 17, 26, 30), "│ DRIVE SPECIFIED EXISTS AND │");
+  EXPECT_EQ(RowText(console, 18, 26, 30), "│ IS READY.                  │");
+  EXPECT_EQ(RowText(console, 19, 26, 30), "├────────────────────────────┤");
+  EXPECT_EQ(RowText(console, 20, 26, 30), "│  PRESS [ESC] TO CONTINUE   │");
+  EXPECT_EQ(RowText(console, 21, 26, 30), "└────────────────────────────┘");
+  EXPECT_EQ(AttrAt(console, 15, 28), screen::AttrError);
+
+  // Esc closes it and the user is back in FROM; the copy then works.
+  console.keys.clear();
+  screen.windows.depth = 0;
+  console.video = before;
+  fs.Fail(FsOp::kCreate, platform::kDosDriveNotReady);
+  console.Type("SRC.SET");
+  Enter();
+  Enter();
+  console.Key(27);
+  console.Type("SRC.SET");
+  Enter();
+  Enter();
+  Run("PRNT.SET");
+  EXPECT_EQ(retry, 1);
+  EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
+  EXPECT_EQ(console.video, before);
+}
+
+TEST_F(CopyDialogTest, LongProposedNameInTheCurrentDirectoryIsOfferedShort) {
+  // The fake's current directory is its root.
+  const std::string in_cwd = fs.root() + "/" + std::string(60 - fs.root().size(), 'L') + ".SET";
+  ASSERT_GT(in_cwd.size(), 57u);
+  console.Type("SRC.SET");
+  Enter();
+  EXPECT_THROW(Run(in_cwd), OutOfKeys);
+  EXPECT_EQ(RowText(console, 8, 12, 4), "LLLL");
+}
+
+}  // namespace
+}  // namespace torb::files

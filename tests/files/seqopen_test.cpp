@@ -1,0 +1,244 @@
+#include "files/seqopen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_console.h"
+#include "fake_file_system.h"
+#include "screen/window_store.h"
+
+namespace torb::files {
+namespace {
+
+using testing::FakeConsole;
+using testing::FakeFileSystem;
+using testing::FsOp;
+using testing::OutOfKeys;
+using testing::RowText;
+using Items = std::vector<std::string>;
+
+class SeqOpenTest : public ::testing::Test {
+ protected:
+  SeqOpenTest() : screen(console) {
+    screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80, 10,
+                        screen::kWindowBufferBytes);
+  }
+
+  // Reads `name` and returns items[1..count].
+  Items Read(std::string name) {
+    std::vector<std::string> items;
+    count = -1;
+    result = -1;
+    SEQOPEN(screen, fs, name, items, count, result);
+    used_name = name;
+    if (count < 0) {
+      return {};
+    }
+    EXPECT_EQ(static_cast<int>(items.size()), count + 1);
+    return Items(items.begin() + 1, items.end());
+  }
+
+  FakeConsole console;
+  screen::Screen screen;
+  FakeFileSystem fs;
+  int count = 0;
+  int result = 0;
+  std::string used_name;
+};
+
+TEST_F(SeqOpenTest, ItemsOfLines) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Items items;
+  } cases[] = {
+      {"two settings lines", "3\r\n1\r\n", {"3", "1"}},
+      {"empty item between commas", "a, b,,c\r\n", {"a", "b", "", "c"}},
+      {"trailing comma gives no empty item", "a,b,\r\nz\r\n", {"a", "b", "z"}},
+      {"quotes vanish", "\"HP\",2\r\n", {"HP", "2"}},
+      {"quoted text keeps its inner blanks", "\"  x y  \"\r\n", {"x y"}},
+      {"empty line is one empty item", "1\r\n\r\n2\r\n", {"1", "", "2"}},
+      {"text after the last CR is not used", "1\r\n2", {"1"}},
+      {"blanks around items", "  10  \r\n  1 \r\n", {"10", "1"}},
+      {"empty file", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.WriteWhole("S.SET", c.bytes);
+    EXPECT_EQ(Read("S.SET"), c.items);
+    EXPECT_EQ(result, kSeqRead);
+  }
+}
+
+TEST_F(SeqOpenTest, LinesAcrossTheChunkBoundaryReadAsIfWhole) {
+  const std::string a2000(2000, 'a');
+  const std::string a2040(2040, 'a');
+  const std::string a2041(2041, 'a');
+  const std::string b3000(3000, 'b');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Items items;
+  } cases[] = {
+      // The second line runs from byte 2002 to byte 2106.
+      {"line across the boundary",
+       a2000 + "\r\n" + "xyz," + std::string(100, 'c') + "\r\nend\r\n",
+       {a2000, "xyz", std::string(100, 'c'), "end"}},
+      // CR LF are bytes 2041 and 2042: the line ends exactly with chunk 1.
+      {"line ends at the boundary", a2040 + "\r\nnext\r\n", {a2040, "next"}},
+      // CR is the last byte of chunk 1, its LF the first of chunk 2.
+      {"CR and LF split by the boundary", a2041 + "\r\nnext,1\r\n", {a2041, "next", "1"}},
+      // A line longer than a whole chunk, then one more.
+      {"line longer than a chunk", "x\r\n" + b3000 + "\r\n7\r\n", {"x", b3000, "7"}},
+      // A quote right at the boundary.
+      {"quote at the boundary", std::string(2041, 'q') + "\"\r\n", {std::string(2041, 'q')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.WriteWhole("BIG.SET", c.bytes);
+    EXPECT_EQ(Read("BIG.SET"), c.items);
+    EXPECT_EQ(result, kSeqRead);
+  }
+}
+
+TEST(ItemReader, PiecesOfAnySizeGiveTheSameItems) {
+  const std::string text = "a,b\r\n\"q\",, x \r\n\r\nlast,\r\ntail";
+  Items whole;
+  ItemReader(whole).Feed(text);
+  for (size_t piece = 1; piece <= 7; ++piece) {
+    SCOPED_TRACE(piece);
+    Items pieces;
+    ItemReader reader(pieces);
+    for (size_t at = 0; at < text.size(); at += piece) {
+      reader.Feed(std::string_view(text).substr(at, piece));
+    }
+    EXPECT_EQ(pieces, whole);
+  }
+  EXPECT_EQ(whole, (Items{"a", "b", "q", "", "x", "", "last"}));
+}
+
+TEST_F(SeqOpenTest, NameWithBlanksIsLookedForWithout) {
+  fs.WriteWhole("AB.SET", "5\r\n");
+  EXPECT_EQ(Read(" A B.SET\t"), Items{"5"});
+  EXPECT_EQ(used_name, "AB.SET");
+}
+
+TEST_F(SeqOpenTest, ExistingNameWithBlankIsTakenAsItIs) {
+  fs.MakeDirectory("My Dir");
+  fs.WriteWhole("My Dir/PRNT.SET", "10\r\n1\r\n");
+  EXPECT_EQ(Read(fs.Path("My Dir/PRNT.SET")), (Items{"10", "1"}));
+  EXPECT_EQ(used_name, fs.Path("My Dir/PRNT.SET"));
+}
+
+TEST_F(SeqOpenTest, MissingFileChoices) {
+  struct Case {
+    const char* key;
+    int result;
+  } cases[] = {{"1", kSeqIgnore}, {"2", kSeqQuit}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    testing::FillPattern(console);
+    auto before = console.video;
+    console.Type(c.key);
+    EXPECT_EQ(Read("GONE.SET"), Items{});
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(screen.windows.depth, 0);
+  }
+}
+
+TEST_F(SeqOpenTest, EscShowsTheDialogAgainWhileTheFileIsMissing) {
+  console.Key(27);
+  // The second showing runs out of keys: the dialog came back.
+  EXPECT_THROW(Read("GONE.SET"), OutOfKeys);
+  EXPECT_EQ(RowText(console, 7, 15, 27), "ERROR HANDLER: MISSING FILE");
+}
+
+TEST_F(SeqOpenTest, MissingFileCopiedInTheDialogIsThenRead) {
+  fs.MakeDirectory("disk");
+  fs.WriteWhole("disk/PRNT.SET", "10\r\n1\r\n");
+  testing::FillPattern(console);
+  auto before = console.video;
+  console.Type("3");
+  console.Type(fs.Path("disk/PRNT.SET"));
+  console.Key(13);  // FROM
+  console.Key(13);  // TO, as proposed: the missing name
+  EXPECT_EQ(Read(fs.Path("PRNT.SET")), (Items{"10", "1"}));
+  EXPECT_EQ(result, kSeqRead);
+  EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(console.video, before);
+}
+
+TEST_F(SeqOpenTest, FailedOpenGivesItsDosError) {
+  fs.WriteWhole("S.SET", "1\r\n");
+  fs.Fail(FsOp::kOpen, platform::kDosAccessDenied);
+  EXPECT_EQ(Read("S.SET"), Items{});
+  EXPECT_EQ(result, platform::kDosAccessDenied);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(SeqOpenTest, EmptyNameDoesNothing) {
+  std::string name;
+  std::vector<std::string> items = {"", "keep"};
+  count = 1;
+  result = 0;
+  SEQOPEN(screen, fs, name, items, count, result);
+  EXPECT_EQ(items, (std::vector<std::string>{"", "keep"}));
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(result, 0);
+}
+
+TEST(Extract, TakesTheItemBeforeTheFirstComma) {
+  struct Case {
+    std::string text, item, rest;
+  } cases[] = {
+      {"a,b,c", "a", "b,c"}, {" a ,b", " a ", "b"}, {"abc", "abc", ""},
+      {"", "", ""},          {",x", "", "x"},       {"x,", "x", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    std::string item = "old";
+    EXTRACT(text, item);
+    EXPECT_EQ(item, c.item);
+    EXPECT_EQ(text, c.rest);
+  }
+}
+
+TEST(Parse, SplitsAtSeparatorsAndBrackets) {
+  struct Case {
+    std::string text, separators;
+    int largest;
+    std::vector<std::string> parts;  // parts[0] is what is left unsplit
+  } cases[] = {
+      {"C:\\DATA\\PRNT.SET", "\\", 10, {"", "C:", "DATA", "PRNT.SET"}},
+      {"\\PRNT.SET", "\\", 10, {"", "PRNT.SET"}},
+      {"/home/u/PRNT.SET", "/", 10, {"", "home", "u", "PRNT.SET"}},
+      {"a/b/c/d", "/", 2, {"c/d", "a", "b"}},
+      {"x(abc)y", " ", 10, {"", "abc", "y"}},
+      {"\"a b\" c", " ", 10, {"", "a b", "c"}},
+      {"[open", " ", 10, {"", "open"}},
+      {"ab/", "/", 10, {"", "ab/"}},
+      {"a,b;c", ",;", 10, {"", "a", "b", "c"}},
+      {"//x", "/", 10, {"", "x"}},
+      {"", "/", 10, {""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> parts = {"stale", "stale"};
+    std::string separators = c.separators;
+    int count = c.largest;
+    PARSE(parts, separators, count, c.text);
+    EXPECT_EQ(parts, c.parts);
+    EXPECT_EQ(count, static_cast<int>(c.parts.size()) - 1);
+    EXPECT_TRUE(separators.empty());
+  }
+}
+
+}  // namespace
+}  // namespace torb::files

@@ -1,0 +1,131 @@
+#include "setup/printer_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "setup_fixture.h"
+
+namespace torb::setup {
+namespace {
+
+using PrinterSetupFile = SetupTest;
+
+TEST(PrinterTypes, BothNameColumns) {
+  // Spot checks of the rows whose two names differ.
+  EXPECT_EQ(kPrinterTypes[10].main_screen, "HP LaserJet II/III");
+  EXPECT_EQ(kPrinterTypes[10].setup, "HP LaserJet II/III/IIID");
+  EXPECT_EQ(kPrinterTypes[12].main_screen, "Epson LQ-1050");
+  EXPECT_EQ(kPrinterTypes[12].setup, "Epson LQ 1050");
+  EXPECT_EQ(kPrinterTypes[13].setup, "Panasonic KX-P1624 (LQ)");
+  EXPECT_EQ(kPrinterTypes[16].main_screen, "HP Deskjet/Deskjet+");
+  EXPECT_EQ(kPrinterTypes[16].setup, "HP-DeskJet/DeskJet+");
+  EXPECT_EQ(kPrinterTypes[17].main_screen, "Standard Printer");
+  EXPECT_EQ(kPrinterTypes[18].setup, "HP-LaserJet IIIP");
+  auto names = LoadPrinterNames();
+  EXPECT_EQ(names[1], "NEC 3510/3520/7710/7720");
+  EXPECT_EQ(names[18], "HP LaserJet IIIP");
+}
+
+TEST_F(PrinterSetupFile, NoFileGivesTheDefaults) {
+  PrinterSetup setup{3, 258, "old"};
+  LoadPrinterSetup(screen, fs, home, setup);
+  EXPECT_EQ(setup.type, 17);
+  EXPECT_EQ(setup.port, 1);
+  EXPECT_EQ(setup.name_text, "Printer NOT Setup");
+  EXPECT_EQ(console.video, before);  // no dialog
+}
+
+TEST_F(PrinterSetupFile, LoadsTypePortAndName) {
+  struct Case {
+    std::string bytes;
+    int type, port;
+    const char* name;
+  } cases[] = {
+      {"10\r\n1\r\n", 10, 1, "HP LaserJet II/III"},
+      {"14\r\n258\r\n", 14, 258, "Toshiba P-321"},
+      {"\"16\",\"260\"\r\n", 16, 260, "HP Deskjet/Deskjet+"},
+      // Damaged files: never an index past the name table.
+      {"abc\r\n1\r\n", 0, 1, "Printer NOT Setup"},
+      {"99\r\n2\r\n", 0, 2, "Printer NOT Setup"},
+      {"-5\r\n1\r\n", 0, 1, "Printer NOT Setup"},
+      {"999999999999\r\n300\r\n", 0, 0, "Printer NOT Setup"},
+      {"18\r\n5\r\n", 18, 0, "HP LaserJet IIIP"},
+      {"12\r\n256\r\n", 12, 256, "Epson LQ-1050"},
+      {"11\r\n", 11, 0, "Epson FX 1050"},
+      {"10", 0, 0, "Printer NOT Setup"},  // no line end: nothing read
+      {"", 0, 0, "Printer NOT Setup"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    fs.WriteWhole("PRNT.SET", c.bytes);
+    PrinterSetup setup;
+    LoadPrinterSetup(screen, fs, home, setup);
+    EXPECT_EQ(setup.type, c.type);
+    EXPECT_EQ(setup.port, c.port);
+    EXPECT_EQ(setup.name_text, c.name);
+  }
+}
+
+TEST_F(PrinterSetupFile, FoundAlongPathIsReadAndWrittenThere) {
+  fs.MakeDirectory("bin");
+  fs.MakeDirectory("etc");
+  fs.WriteWhole("etc/PRNT.SET", "13\r\n257\r\n");
+  fs.env["PATH"] = fs.Path("bin") + ":" + fs.Path("etc");
+  PrinterSetup setup;
+  LoadPrinterSetup(screen, fs, home, setup);
+  EXPECT_EQ(setup.type, 13);
+  EXPECT_EQ(setup.port, 257);
+  EXPECT_EQ(setup.name_text, "Panasonic KX-P1624");
+
+  EXPECT_EQ(SavePrinterSetup(screen, fs, home, 2, 1), 0);
+  EXPECT_EQ(fs.ReadWhole("etc/PRNT.SET"), "2\r\n1\r\n");
+  EXPECT_FALSE(fs.Exists("PRNT.SET"));
+}
+
+TEST_F(PrinterSetupFile, SaveWritesExactlyTwoLines) {
+  struct Case {
+    int type, port;
+    std::string bytes;
+  } cases[] = {
+      {10, 1, std::string("10") + '\r' + '\n' + "1" + '\r' + '\n'},
+      {14, 257, "14\r\n257\r\n"},
+      {1, 260, "1\r\n260\r\n"},
+  };
+  fs.WriteWhole("PRNT.SET", "a much longer old file\r\nwith more lines\r\n\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(SavePrinterSetup(screen, fs, home, c.type, c.port), 0);
+    EXPECT_EQ(fs.ReadWhole("PRNT.SET"), c.bytes);
+  }
+  EXPECT_EQ(console.video, before);
+}
+
+TEST_F(PrinterSetupFile, FailedSaveIsShownOnTheErrorScreen) {
+  fs.Fail(testing::FsOp::kCreate, platform::kDosAccessDenied);
+  EXPECT_THROW(SavePrinterSetup(screen, fs, home, 10, 1), testing::OutOfKeys);
+  EXPECT_NE(Row(10).find("Error #5 Creating /PRNT.SET"), std::string::npos);
+  EXPECT_NE(Row(12).find("OCCURED AT SavPrntr"), std::string::npos);
+}
+
+TEST_F(PrinterSetupFile, FailedWriteIsReportedToo) {
+  fs.Fail(testing::FsOp::kWrite, platform::kDosDiskFull);
+  console.Key(27);
+  EXPECT_EQ(SavePrinterSetup(screen, fs, home, 10, 1), platform::kDosDiskFull);
+  EXPECT_EQ(console.KeysLeft(), 0u);  // the error screen took the Esc
+  EXPECT_EQ(console.video, before);
+}
+
+TEST(RefreshPrinterName, MainScreenNameOrNotSetup) {
+  PrinterSetup setup;
+  setup.type = 10;
+  RefreshPrinterName(setup);
+  EXPECT_EQ(setup.name_text, "HP LaserJet II/III");
+  setup.type = 0;
+  RefreshPrinterName(setup);
+  EXPECT_EQ(setup.name_text, "Printer NOT Setup");
+  setup.type = 19;
+  RefreshPrinterName(setup);
+  EXPECT_EQ(setup.name_text, "Printer NOT Setup");
+}
+
+}  // namespace
+}  // namespace torb::setup
