@@ -1,0 +1,493 @@
+#include "platform/printer_ports.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "platform/cups_sink.h"
+
+namespace torb::platform {
+namespace {
+
+// How long a port may keep a byte waiting before it reports a time-out.
+constexpr int kByteWaitMs = 100;
+// A file sink hands its bytes to the file at least this often.
+constexpr size_t kFileFlushBytes = 1 << 16;
+
+// Where the bytes of one port go.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  // Takes the byte; false when it could not (time-out).
+  virtual bool Put(uint8_t byte) = 0;
+  // The parallel status byte of the printer behind the sink.
+  virtual uint8_t Status() = 0;
+  // Hands over what is held; false when that failed (the bytes are kept).
+  virtual bool Flush() { return true; }
+  virtual void Discard() {}
+  // Serial only: a received byte, whether one waits, the line parameters.
+  virtual std::optional<uint8_t> Receive() { return std::nullopt; }
+  virtual bool DataWaiting() { return false; }
+  virtual void Configure(uint8_t parameters) {}
+};
+
+bool Ready(uint8_t status) {
+  return (status & (kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper)) == 0;
+}
+
+// A port that is named but goes nowhere usable.
+class DeadSink final : public Sink {
+ public:
+  bool Put(uint8_t) override { return false; }
+  uint8_t Status() override { return kPrinterAbsent; }
+};
+
+// Waits until the descriptor can take (POLLOUT) or give (POLLIN) a byte.
+bool WaitFor(int fd, short events, int ms) {
+  pollfd p{fd, events, 0};
+  int r;
+  do {
+    r = ::poll(&p, 1, ms);
+  } while (r < 0 && errno == EINTR);
+  return r > 0 && (p.revents & events) != 0;
+}
+
+class Descriptor {
+ public:
+  Descriptor() = default;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Close(); }
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+  void Close() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes all of `bytes`; false on an error.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      if (errno == EAGAIN && WaitFor(fd, POLLOUT, 1000)) {
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// file:PATH: every byte appended to the file, which is created when missing.
+// The file is opened for each hand-over, so that a file moved or removed
+// between jobs is simply created again.
+class FileSink final : public Sink {
+ public:
+  explicit FileSink(std::string path) : path_(std::move(path)) {}
+  ~FileSink() override { Flush(); }
+
+  bool Put(uint8_t byte) override {
+    // Whether the file can be written is asked for the first byte held.
+    if (held_.empty() && !Ready(Status())) {
+      return false;
+    }
+    held_.push_back(static_cast<char>(byte));
+    if (held_.size() >= kFileFlushBytes) {
+      Flush();
+    }
+    return true;
+  }
+  uint8_t Status() override {
+    Descriptor fd;
+    fd.Reset(Open());
+    return fd.open() ? kPrinterReady : kPrinterAbsent;
+  }
+  bool Flush() override {
+    if (held_.empty()) {
+      return true;
+    }
+    Descriptor fd;
+    fd.Reset(Open());
+    if (!fd.open() || !WriteAll(fd.get(), held_)) {
+      return false;
+    }
+    held_.clear();
+    return true;
+  }
+  void Discard() override { held_.clear(); }
+
+ private:
+  int Open() const {
+    return ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  }
+
+  std::string path_;
+  std::string held_;
+};
+
+// A parallel printer device, written directly. Its status comes from the
+// driver when it gives one (lp and usblp do).
+class ParallelDeviceSink final : public Sink {
+ public:
+  explicit ParallelDeviceSink(std::string path) : path_(std::move(path)) {}
+
+  bool Put(uint8_t byte) override {
+    if (!Open()) {
+      return false;
+    }
+    for (int round = 0; round < 2; ++round) {
+      ssize_t n = ::write(fd_.get(), &byte, 1);
+      if (n == 1) {
+        return true;
+      }
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n < 0 && errno == EAGAIN) {
+        if (!WaitFor(fd_.get(), POLLOUT, kByteWaitMs)) {
+          return false;  // busy: a time-out
+        }
+        continue;
+      }
+      fd_.Close();  // gone or broken: opened afresh at the next try
+      return false;
+    }
+    return false;
+  }
+
+  uint8_t Status() override {
+    if (!Open()) {
+      return kPrinterAbsent;
+    }
+    int raw = 0;
+    if (::ioctl(fd_.get(), LPGETSTATUS, &raw) != 0) {
+      return kPrinterReady;  // no status from this driver: take it as ready
+    }
+    // The port's status lines; acknowledge and error are active low.
+    return static_cast<uint8_t>((raw & 0xF8) ^ (kPrinterAcknowledge | kPrinterIoError));
+  }
+
+ private:
+  bool Open() {
+    if (!fd_.open()) {
+      fd_.Reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    }
+    return fd_.open();
+  }
+
+  std::string path_;
+  Descriptor fd_;
+};
+
+speed_t BaudFor(uint8_t parameters) {
+  static constexpr speed_t kBauds[8] = {B110, B150, B300, B600, B1200, B2400, B4800, B9600};
+  return kBauds[(parameters >> 5) & 7];
+}
+
+// A serial printer line. XOFF/XON from the printer hold output back
+// (IXON): the driver stops sending, writes then wait and time out.
+class SerialDeviceSink final : public Sink {
+ public:
+  explicit SerialDeviceSink(std::string path) : path_(std::move(path)) {}
+
+  bool Put(uint8_t byte) override {
+    if (!Open()) {
+      return false;
+    }
+    for (int round = 0; round < 2; ++round) {
+      ssize_t n = ::write(fd_.get(), &byte, 1);
+      if (n == 1) {
+        return true;
+      }
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n < 0 && errno == EAGAIN) {
+        if (!WaitFor(fd_.get(), POLLOUT, kByteWaitMs)) {
+          return false;
+        }
+        continue;
+      }
+      fd_.Close();
+      return false;
+    }
+    return false;
+  }
+  uint8_t Status() override { return Open() ? kPrinterReady : kPrinterAbsent; }
+
+  std::optional<uint8_t> Receive() override {
+    if (!Open() || !WaitFor(fd_.get(), POLLIN, kByteWaitMs)) {
+      return std::nullopt;
+    }
+    uint8_t byte = 0;
+    if (::read(fd_.get(), &byte, 1) != 1) {
+      return std::nullopt;
+    }
+    return byte;
+  }
+  bool DataWaiting() override {
+    int waiting = 0;
+    return Open() && ::ioctl(fd_.get(), FIONREAD, &waiting) == 0 && waiting > 0;
+  }
+
+  void Configure(uint8_t parameters) override {
+    if (!Open()) {
+      return;
+    }
+    termios t{};
+    if (::tcgetattr(fd_.get(), &t) != 0) {
+      return;  // not a terminal line: nothing to set
+    }
+    ::cfmakeraw(&t);
+    ::cfsetispeed(&t, BaudFor(parameters));
+    ::cfsetospeed(&t, BaudFor(parameters));
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    static constexpr tcflag_t kSizes[4] = {CS5, CS6, CS7, CS8};
+    t.c_cflag |= kSizes[parameters & 3] | CLOCAL | CREAD;
+    if (parameters & 0x04) {
+      t.c_cflag |= CSTOPB;
+    }
+    switch ((parameters >> 3) & 3) {
+      case 1:
+        t.c_cflag |= PARENB | PARODD;
+        break;
+      case 3:
+        t.c_cflag |= PARENB;
+        break;
+      default:
+        break;  // none
+    }
+    t.c_iflag |= IXON;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXOFF | IXANY);
+    (void)::tcsetattr(fd_.get(), TCSANOW, &t);
+  }
+
+ private:
+  bool Open() {
+    if (!fd_.open()) {
+      fd_.Reset(::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    }
+    return fd_.open();
+  }
+
+  std::string path_;
+  Descriptor fd_;
+};
+
+// cups:QUEUE: the job's bytes are held and submitted whole as one raw job.
+class CupsSink final : public Sink {
+ public:
+  explicit CupsSink(std::string queue) : queue_(std::move(queue)) {}
+  ~CupsSink() override { Flush(); }
+
+  bool Put(uint8_t byte) override {
+    // The queue is asked once for the first byte it holds, not per byte.
+    if (held_.empty() && QueryCupsQueue(queue_) != CupsQueueState::kReady) {
+      return false;
+    }
+    held_.push_back(static_cast<char>(byte));
+    return true;
+  }
+  uint8_t Status() override {
+    switch (QueryCupsQueue(queue_)) {
+      case CupsQueueState::kReady:
+        return kPrinterReady;
+      case CupsQueueState::kStopped:
+        return kPrinterIoError;
+      default:
+        return kPrinterAbsent;
+    }
+  }
+  bool Flush() override {
+    if (held_.empty()) {
+      return true;
+    }
+    std::string error;
+    if (!SubmitCupsJob(queue_, held_, error)) {
+      return false;
+    }
+    held_.clear();
+    return true;
+  }
+  void Discard() override { held_.clear(); }
+
+ private:
+  std::string queue_;
+  std::string held_;
+};
+
+std::unique_ptr<Sink> MakeSink(const std::string& value, bool serial,
+                               const std::string& home_path) {
+  if (value.rfind("file:", 0) == 0) {
+    std::string path = value.substr(5);
+    if (path.empty()) {
+      return std::make_unique<DeadSink>();
+    }
+    if (path[0] != '/') {
+      path = home_path.empty() || home_path.back() == '/' ? home_path + path
+                                                           : home_path + "/" + path;
+    }
+    return std::make_unique<FileSink>(path);
+  }
+  if (value.rfind("cups:", 0) == 0) {
+    return std::make_unique<CupsSink>(value.substr(5));
+  }
+  if (serial) {
+    return std::make_unique<SerialDeviceSink>(value);
+  }
+  return std::make_unique<ParallelDeviceSink>(value);
+}
+
+class RealPrinterPorts final : public PrinterPorts {
+ public:
+  RealPrinterPorts(const PortConfig& config, const std::string& home_path) {
+    for (int n = 1; n <= 4; ++n) {
+      if (!config.lpt[n].empty()) {
+        lpt_[n] = MakeSink(config.lpt[n], false, home_path);
+        counts_.parallel = n;
+      }
+      if (!config.com[n].empty()) {
+        com_[n] = MakeSink(config.com[n], true, home_path);
+        counts_.serial = n;
+      }
+    }
+  }
+  ~RealPrinterPorts() override { EndJob(); }
+
+  uint8_t PrinterPrintByte(int n, uint8_t byte) override {
+    Sink* s = Lpt(n);
+    if (s == nullptr) {
+      return kPrinterAbsent;
+    }
+    return s->Put(byte) ? kPrinterReady : kPrinterTimeOut;
+  }
+  uint8_t PrinterStatus(int n) override {
+    Sink* s = Lpt(n);
+    return s == nullptr ? kPrinterAbsent : s->Status();
+  }
+
+  uint8_t SerialSend(int n, uint8_t byte) override {
+    Sink* s = Com(n);
+    if (s == nullptr || !s->Put(byte)) {
+      return kLineTimeOut;
+    }
+    return LineStatusOf(*s);
+  }
+  SerialByte SerialReceive(int n) override {
+    Sink* s = Com(n);
+    if (s == nullptr) {
+      return {0, kLineTimeOut};
+    }
+    std::optional<uint8_t> byte = s->Receive();
+    if (!byte) {
+      return {0, kLineTimeOut};
+    }
+    return {*byte, kLineTransmitEmpty};
+  }
+  uint8_t SerialLineStatus(int n) override {
+    Sink* s = Com(n);
+    if (s == nullptr || !Ready(s->Status())) {
+      return kLineTimeOut;
+    }
+    return LineStatusOf(*s);
+  }
+  void SerialInit(int n, uint8_t parameters) override {
+    if (Sink* s = Com(n)) {
+      s->Configure(parameters);
+    }
+  }
+
+  PortCounts CountPorts() override { return counts_; }
+
+  void BeginJob() override { EndJob(); }
+  bool EndJob() override {
+    bool ok = true;
+    ForEach([&](Sink& s) { ok = s.Flush() && ok; });
+    return ok;
+  }
+  void DiscardJob() override {
+    ForEach([](Sink& s) { s.Discard(); });
+  }
+
+ private:
+  Sink* Lpt(int n) { return n >= 1 && n <= 4 ? lpt_[n].get() : nullptr; }
+  Sink* Com(int n) { return n >= 1 && n <= 4 ? com_[n].get() : nullptr; }
+  static uint8_t LineStatusOf(Sink& s) {
+    return kLineTransmitEmpty | (s.DataWaiting() ? kLineDataReady : 0);
+  }
+  template <typename F>
+  void ForEach(F f) {
+    for (auto& s : lpt_) {
+      if (s) {
+        f(*s);
+      }
+    }
+    for (auto& s : com_) {
+      if (s) {
+        f(*s);
+      }
+    }
+  }
+
+  std::array<std::unique_ptr<Sink>, 5> lpt_;
+  std::array<std::unique_ptr<Sink>, 5> com_;
+  PortCounts counts_;
+};
+
+}  // namespace
+
+PortConfig PortConfigFrom(const std::function<std::string(const std::string&)>& lookup) {
+  PortConfig config;
+  bool any = false;
+  for (int n = 1; n <= 4; ++n) {
+    const std::string digit = std::to_string(n);
+    config.lpt[n] = lookup("TORB_LPT" + digit);
+    config.com[n] = lookup("TORB_COM" + digit);
+    any = any || !config.lpt[n].empty() || !config.com[n].empty();
+  }
+  if (!any) {
+    config.lpt[1] = "file:LPT1.PRN";
+  }
+  return config;
+}
+
+PortConfig PortConfigFromEnvironment() {
+  return PortConfigFrom([](const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return std::string(value != nullptr ? value : "");
+  });
+}
+
+std::unique_ptr<PrinterPorts> OpenPrinterPorts(const PortConfig& config,
+                                               const std::string& home_path) {
+  return std::make_unique<RealPrinterPorts>(config, home_path);
+}
+
+std::unique_ptr<PrinterPorts> OpenPrinterPorts(const std::string& home_path) {
+  return OpenPrinterPorts(PortConfigFromEnvironment(), home_path);
+}
+
+}  // namespace torb::platform

@@ -1,0 +1,324 @@
+#include "printing/envelope.h"
+
+#include <algorithm>
+#include <string>
+
+#include "entry/checks.h"
+#include "entry/text.h"
+#include "platform/cp437.h"
+#include "printing/postnet.h"
+#include "printing/printer_codes.h"
+#include "screen/box.h"
+#include "screen/window_store.h"
+
+namespace torb::printing {
+namespace {
+
+using entry::AddressField;
+
+constexpr screen::Rect kMainWindow{6, 16, 23, 62};
+const std::string kEsc(1, '\x1b');
+
+// The bar code's place: column and absolute PCL row.
+struct BarPlace {
+  float column;
+  float row;
+};
+
+BarPlace BarCodePlace(int type, int size) {
+  switch (size) {
+    case 1:
+      return {75, type == 18 ? 16.75f : 17};
+    case 2:
+      return {67, type == 18 ? 17.75f : 18};
+    case 4:
+      return {70, 29};
+    default:
+      return {67, 18};
+  }
+}
+
+std::string InsertText(int size) {
+  switch (size) {
+    case 1:
+      return "Insert #6 Envelope";
+    case 2:
+      return "Insert #9 Envelope";
+    case 3:
+      return "Insert #10 Envelope";
+    case 4:
+      return "Insert #14 Envelope";
+    default:
+      return "Insert Envelope";
+  }
+}
+
+// The window asking for the envelope. True when the user pressed Enter.
+bool AskForEnvelope(screen::Screen& screen, int size) {
+  const screen::Rect r{kMainWindow.top + 4, kMainWindow.left + 16, kMainWindow.bottom - 8,
+                       kMainWindow.right - 7};
+  const auto& colors = screen.colors();
+  auto centred = [&](const std::string& text, int row, int attr) {
+    screen.PutText(text, 0, row, entry::CenterColumn(r.left, r.right, text), attr);
+  };
+  centred(InsertText(size), r.top + 1, colors.bright);
+  centred(platform::Cp437("Press [◄─┘] To Print"), r.top + 3, colors.text);
+  centred("Press [-] to Cancel", r.top + 4, colors.text);
+  for (;;) {
+    std::string key;
+    screen.WaitKey(key);
+    // An extended key is a NUL and its scan code: both are looked at, so
+    // F9 (67) and PgUp (73) cancel like C and I.
+    for (char ch : key) {
+      switch (static_cast<unsigned char>(ch)) {
+        case 13:
+          return true;
+        case 27:
+        case 45:
+        case 67:
+        case 73:
+          return false;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+bool AnyOf(const entry::Session& s, std::initializer_list<int> fields, bool return_address) {
+  for (int f : fields) {
+    const std::string& v = return_address ? s.return_address[f] : s.address[f];
+    if (!v.empty()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class EnvelopePrinter {
+ public:
+  EnvelopePrinter(OutputChannel& channel, EnvelopeJob& job)
+      : channel_(channel), job_(job), type_(job.printer_type), size_(job.envelope_size) {}
+
+  // Page set-up after the printer check. False when the job is not to go on.
+  bool StartPage() {
+    state_ = {};
+    state_.mode = kModeCheck;
+    Print();
+    if (state_.status != 0) {
+      return false;
+    }
+    state_.mode = kModePrint;
+    state_.column = state_.row = 0;
+    if (type_ == 10 || type_ == 15 || type_ == 18) {
+      Send(kEsc + "(8U");
+      Send(kEsc + "&l1O");
+      Send(kEsc + "&l2H");
+      if (state_.status != 0) {
+        return false;
+      }
+    }
+    if (IsPclType(type_)) {
+      Send(kEsc + (size_ == 4 ? "&l1A" : "&l81A"));
+      if (state_.status != 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void ReturnAddress() {
+    const bool hp = IsHpType(type_);
+    state_.column = 1;
+    if (hp && size_ == 1) {
+      state_.column = 35;
+    } else if (hp && size_ == 2) {
+      state_.column = 10;
+    } else if (hp && size_ == 4) {
+      state_.column = 0;
+    } else if (type_ == 15) {
+      state_.column = 15;
+    }
+    if (size_ == 4 && hp) {
+      state_.row = 12;
+      remaining_ = 24;
+    } else if (size_ == 4) {
+      state_.row = 4;
+      remaining_ = 28;
+    } else {
+      state_.row = 0;
+      remaining_ = 20;
+    }
+    const entry::Session& s = job_.session;
+    if (s.address[entry::kReturnFlag].empty()) {
+      return;
+    }
+    for (int i = entry::kName; i <= entry::kStreet2; ++i) {
+      if (!s.return_address[i].empty()) {
+        PrintLine(s.return_address[i]);
+        state_.row = 2;
+        remaining_ -= 2;
+      }
+    }
+    if (AnyOf(s, {entry::kCity, entry::kState, entry::kZip}, true)) {
+      state_.row = 2;
+      // The return ZIP is printed exactly as stored.
+      PrintLine(s.return_address[entry::kCity] + ", " + s.return_address[entry::kState] + "  " +
+                s.return_address[entry::kZip]);
+      remaining_ -= state_.row;
+    }
+    if (!s.return_address[entry::kAttention].empty()) {
+      state_.row = 3;
+      PrintLine(s.return_address[entry::kAttention]);
+      remaining_ -= state_.row;
+    }
+  }
+
+  // The addressee block. False when printing stopped.
+  bool Addressee() {
+    const entry::Session& s = job_.session;
+    const int fields = std::clamp(job_.measured_fields, 1, entry::kAddressFieldCount);
+    size_t width = 0;
+    for (int i = 1; i <= fields; ++i) {
+      width = std::max(width, s.address[i].size());
+    }
+    state_.column = static_cast<float>(AddressColumn(type_, size_, static_cast<int>(width)));
+    state_.row = remaining_;
+    if (size_ == 4 && s.address[entry::kReturnFlag].empty()) {
+      state_.row += IsHpType(type_) ? 12 : 4;
+    }
+    if (!s.address[entry::kStreet2].empty()) {
+      state_.row -= 2;
+    }
+    if (!s.address[entry::kAttention].empty()) {
+      state_.row -= 2;
+    }
+    PrintLine(s.address[entry::kName]);
+    if (state_.status != 0) {
+      return false;
+    }
+    for (int i : {entry::kStreet1, entry::kStreet2}) {
+      if (!s.address[i].empty()) {
+        state_.row = 2;
+        PrintLine(s.address[i]);
+        if (state_.status != 0) {
+          return false;
+        }
+      }
+    }
+    if (AnyOf(s, {entry::kCity, entry::kState, entry::kZip}, false)) {
+      state_.row = 2;
+      PrintLine(s.address[entry::kCity] + ", " + s.address[entry::kState] + "  " +
+                entry::FormatZip(s.address[entry::kZip]));
+      if (state_.status != 0) {
+        return false;
+      }
+    }
+    if (!s.address[entry::kAttention].empty()) {
+      state_.row = 4;
+      PrintLine(s.address[entry::kAttention]);
+    }
+    return true;
+  }
+
+  void BarCode() {
+    if (!IsPclType(type_)) {
+      return;
+    }
+    const std::string zip = entry::FormatZip(job_.session.address[entry::kZip]);
+    if (zip.empty()) {
+      return;
+    }
+    std::string bars;
+    int status = 0;
+    BuildPostnet(zip, bars, status);
+    if (status != kPostnetBuilt) {
+      return;
+    }
+    const BarPlace place = BarCodePlace(type_, size_);
+    state_.mode = kModeAbsoluteRow;
+    state_.column = place.column;
+    state_.row = place.row;
+    PrintLine(bars);
+    state_.mode = kModePrint;
+  }
+
+  void Eject() {
+    state_.column = state_.row = 0;
+    if (IsPclType(type_)) {
+      Send(kEsc + "E");
+    }
+    Send(type_ == 17 ? "\f" : type_ == 9 ? "\n" : "\r");
+  }
+
+ private:
+  void Print() { PrintAt(channel_, job_.printer_type, job_.port_code, state_); }
+  void PrintLine(const std::string& text) {
+    state_.text = text;
+    Print();
+  }
+  // A text without positioning.
+  void Send(const std::string& text) {
+    state_.column = state_.row = 0;
+    PrintLine(text);
+  }
+
+  OutputChannel& channel_;
+  EnvelopeJob& job_;
+  const int type_;
+  const int size_;
+  PrintState state_;
+  float remaining_ = 20;  // RemainingRows
+};
+
+}  // namespace
+
+int AddressColumn(int printer_type, int envelope_size, int width) {
+  const bool hp = IsHpType(printer_type);
+  int centre = 60;  // #10, also for a size the settings file should not hold
+  switch (envelope_size) {
+    case 1:
+      centre = hp ? 75 : 40;
+      break;
+    case 2:
+      centre = hp ? 70 : 50;
+      break;
+    case 4:
+      centre = hp ? 60 : 80;
+      break;
+    default:
+      break;
+  }
+  return centre - width / 2;
+}
+
+void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {
+  if (job.store_new_address) {
+    job.store_new_address();
+  }
+  screen::Screen& screen = channel.screen;
+  const screen::Rect rect{kMainWindow.top + 4, kMainWindow.left + 16, kMainWindow.bottom - 8,
+                          kMainWindow.right - 7};
+  screen::OpenWindow(screen, rect);
+  screen::DrawBox(screen, screen.colors().fill, job.session.list_frame_style,
+                  screen.colors().frame, 0, rect.top, rect.left, rect.bottom, rect.right);
+  if (!AskForEnvelope(screen, job.envelope_size)) {
+    screen::CloseWindow(screen, rect);
+    return;
+  }
+  EnvelopePrinter printer(channel, job);
+  if (!printer.StartPage()) {
+    screen::CloseWindow(screen, rect);
+    channel.ports.DiscardJob();
+    return;
+  }
+  printer.ReturnAddress();
+  if (printer.Addressee()) {
+    printer.BarCode();
+  }
+  screen::CloseWindow(screen, rect);
+  printer.Eject();
+  FinishPrintJob(channel, job.printer_type, job.port_code);
+}
+
+}  // namespace torb::printing

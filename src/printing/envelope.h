@@ -1,0 +1,38 @@
+// Printing one envelope: the address on the main screen is stored in the
+// book when it is new, the user is asked to insert the envelope, and the
+// return address, the addressee block and (on PCL printers) the POSTNET bar
+// code are printed at places set by the envelope size and the printer type.
+#pragma once
+
+#include <functional>
+
+#include "entry/session.h"
+#include "printing/output_channel.h"
+
+namespace torb::printing {
+
+// What one envelope needs besides the channel.
+struct EnvelopeJob {
+  entry::Session& session;  // address, return address, list frame style
+  int& printer_type;        // PrinterType
+  int& port_code;           // PortCode
+  int envelope_size;        // 1 #6, 2 #9, 3 #10, 4 #14
+  // The fields measured for centring the addressee block: 11 after the
+  // address screen (Enter without a return address, F2), 7 when the RETURN
+  // ADDRESS screen ran just before.
+  int measured_fields = entry::kAddressFieldCount;
+  // Stores the session's address when its name and city are new; may be
+  // empty.
+  std::function<void()> store_new_address;
+};
+
+// The column at which the addressee block of width `width` starts.
+int AddressColumn(int printer_type, int envelope_size, int width);
+
+// Runs the whole envelope: store, "Insert ... Envelope" window (Enter
+// prints; Esc, "-", C, I, F9 and PgUp cancel), printer check, page set-up,
+// return address, addressee block, bar code, eject. The print job is handed
+// over at the end.
+void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job);
+
+}  // namespace torb::printing

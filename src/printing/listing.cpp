@@ -1,0 +1,209 @@
+#include "printing/listing.h"
+
+#include "entry/checks.h"
+#include "entry/text.h"
+#include "platform/cp437.h"
+#include "printing/date_words.h"
+#include "printing/printer_codes.h"
+#include "screen/box.h"
+#include "screen/keys.h"
+#include "screen/window_store.h"
+
+namespace torb::printing {
+namespace {
+
+using entry::PadLeft;
+using entry::PadRight;
+
+constexpr screen::Rect kMainWindow{6, 16, 23, 62};
+const std::string kRule = "+----------------------------------+---------------------------------+";
+
+std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+enum class PromptAnswer { kPrint, kCancel, kOther };
+
+class ListingPrinter {
+ public:
+  ListingPrinter(OutputChannel& channel, ListingJob& job)
+      : channel_(channel),
+        job_(job),
+        rect_{kMainWindow.top + 3, kMainWindow.left + 9, kMainWindow.top + 7,
+              kMainWindow.right - 15},
+        prompts_(!IsPclType(job.printer_type)) {}
+
+  void Run() {
+    screen::Screen& screen = channel_.screen;
+    screen::OpenWindow(screen, rect_);
+    if (FirstPrompt() && Check()) {
+      Body();
+      FinishPrintJob(channel_, job_.printer_type, job_.port_code);
+    }
+    screen::CloseWindow(screen, rect_);
+  }
+
+ private:
+  void DrawFrame() {
+    const auto& c = channel_.screen.colors();
+    screen::DrawBox(channel_.screen, c.fill, job_.list_frame_style, c.frame, 0, rect_.top,
+                    rect_.left, rect_.bottom, rect_.right);
+  }
+  void Centred(const std::string& text, int row, int attr) {
+    channel_.screen.PutText(text, 0, row, entry::CenterColumn(rect_.left, rect_.right, text),
+                            attr);
+  }
+  void ShowPrompt() {
+    const int bright = channel_.screen.colors().bright;
+    Centred("Prepare Printer", rect_.top + 1, bright);
+    Centred(platform::Cp437("Press [◄─┘] To Print"), rect_.top + 3, bright);
+  }
+  void ShowPrinting() {
+    Centred("Printing", rect_.top + 2, channel_.screen.colors().text + screen::AttrBlink);
+  }
+  static bool IsPgUp(const std::string& key) {
+    return key.size() == 2 && static_cast<unsigned char>(key[1]) == screen::KeyPgUp;
+  }
+  static int FirstCode(const std::string& key) {
+    return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+  }
+
+  // The first prompt: Esc, "-" and PgUp cancel; Enter and "+" start.
+  bool FirstPrompt() {
+    DrawFrame();
+    ShowPrompt();
+    for (;;) {
+      std::string key;
+      channel_.screen.WaitKey(key);
+      const int code = FirstCode(key);
+      if (code == screen::KeyEsc || code == screen::KeyMinus || IsPgUp(key)) {
+        return false;
+      }
+      if (code == screen::KeyEnter || code == screen::KeyPlus) {
+        break;
+      }
+    }
+    DrawFrame();
+    ShowPrinting();
+    return true;
+  }
+
+  // Before each new page on a sheet-fed printer: Esc and PgUp cancel
+  // ("-" does not); Enter and "+" go on; any other key asks again.
+  bool NextPagePrompt() {
+    if (!prompts_) {
+      return true;
+    }
+    for (;;) {
+      DrawFrame();
+      ShowPrompt();
+      std::string key;
+      channel_.screen.WaitKey(key);
+      const int code = FirstCode(key);
+      if (code == screen::KeyEsc || IsPgUp(key)) {
+        return false;
+      }
+      if (code == screen::KeyEnter || code == screen::KeyPlus) {
+        ShowPrinting();
+        return true;
+      }
+    }
+  }
+
+  bool Check() {
+    state_ = {};
+    state_.mode = kModeCheck;
+    Print();
+    return state_.status == 0;
+  }
+
+  void Body() {
+    int page = 1;
+    int entries = 1;
+    Header();
+    addressbook::AddressRecord record;
+    for (int i = 1; i <= job_.address_count; ++i) {
+      record = {};
+      if (job_.read_address && job_.read_address(i, record)) {
+        for (const std::string& line : ListingEntryLines(record)) {
+          Line(line);
+        }
+        ++entries;
+      }
+      if (state_.status != 0) {
+        return;
+      }
+      if (entries > kEntriesPerPage) {
+        Footer(page);
+        ++page;
+        entries = 1;
+        if (!NextPagePrompt()) {
+          return;
+        }
+        Header();
+      }
+    }
+    Footer(page);
+  }
+
+  void Header() {
+    state_.mode = kModePrint;
+    for (const std::string& line : ListingHeaderLines(channel_.clock.Today())) {
+      Line(line);
+    }
+  }
+  void Footer(int page) {
+    for (const std::string& line : ListingFooterLines(page)) {
+      Line(line);
+    }
+    state_.column = state_.row = 0;
+    state_.text = "\f";
+    Print();
+  }
+  void Line(const std::string& text) {
+    state_.column = kListingColumn;
+    state_.row = 2;
+    state_.text = text;
+    Print();
+  }
+  void Print() { PrintAt(channel_, job_.printer_type, job_.port_code, state_); }
+
+  OutputChannel& channel_;
+  ListingJob& job_;
+  screen::Rect rect_;
+  const bool prompts_;
+  PrintState state_;
+};
+
+}  // namespace
+
+std::array<std::string, 4> ListingHeaderLines(const platform::Date& today) {
+  return {DateInWords(today), kRule,
+          "|  Name/Address                    |  Comments                       |", kRule};
+}
+
+std::array<std::string, 8> ListingEntryLines(const addressbook::AddressRecord& r) {
+  const std::string zip = PadRight(entry::FormatZip(r.zip), 10);
+  const std::string state = (r.state + "  ").substr(0, 2);
+  return {
+      "| " + PadRight(r.name, 31) + "  | " + PadRight(r.comments1, 31) + " |",
+      "| " + PadRight(r.street1, 31) + "  | " + PadRight(r.comments2, 31) + " |",
+      "| " + PadRight(r.street2, 31) + "  | " + Blanks(31) + " |",
+      "| " + PadRight(r.city, 31) + "  | " + Blanks(31) + " |",
+      "| " + Blanks(16) + state + Blanks(2) + zip + "   | " + Blanks(32) + "|",
+      "| " + PadRight(r.attention, 33) + "|" + Blanks(33) + "|",
+      "| " + Blanks(15) + PadLeft(entry::FormatPhone(entry::TrimBoth(r.phone)), 16) + "  | " +
+          Blanks(32) + "|",
+      kRule,
+  };
+}
+
+std::array<std::string, 3> ListingFooterLines(int page_number) {
+  const std::string label = "Page #" + std::to_string(page_number);
+  return {Blanks(70), Blanks(70), Blanks(entry::CenterOnPage(label)) + label};
+}
+
+void PrintListing(OutputChannel& channel, ListingJob& job) {
+  ListingPrinter printer(channel, job);
+  printer.Run();
+}
+
+}  // namespace torb::printing

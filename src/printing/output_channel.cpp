@@ -1,0 +1,195 @@
+#include "printing/output_channel.h"
+
+#include <cmath>
+
+#include "printing/printer_codes.h"
+#include "screen/keys.h"
+
+namespace torb::printing {
+namespace {
+
+constexpr int kExtraTries = 2;
+constexpr int kDialogLeft = 40;
+constexpr int kDialogTop = 5;
+
+// Reads and drops waiting keys until none is left or an Esc was read; the
+// keys behind an Esc stay waiting.
+bool EscWaiting(screen::Screen& screen) {
+  for (;;) {
+    std::string key = screen.PollKey();
+    if (key.empty()) {
+      return false;
+    }
+    if (key.size() == 1 && key[0] == screen::KeyEsc) {
+      return true;
+    }
+  }
+}
+
+// Sends the whole text, however long the printer takes. A printer that
+// takes nothing at all keeps the channel waiting; an Esc then gives up on
+// the rest of the text, so that a printer gone dead cannot hang the program.
+// Returns false when the user gave up.
+bool SendAll(OutputChannel& channel, std::string text, int port) {
+  while (!text.empty()) {
+    int unsent = 0;
+    SendToPort(channel, text, port, kExtraTries, unsent);
+    if (unsent <= 0) {
+      return true;
+    }
+    const bool progressed = static_cast<size_t>(unsent) < text.size();
+    text = text.substr(text.size() - static_cast<size_t>(unsent));
+    if (!progressed) {
+      channel.clock.SleepTicks(1);
+      if (EscWaiting(channel.screen)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Waits until more than 10 clock ticks have passed (about 0.6 s).
+void SerialPause(platform::Clock& clock) {
+  const uint32_t start = clock.Ticks();
+  while (clock.Ticks() - start <= 10) {
+    clock.SleepTicks(1);
+  }
+}
+
+bool Taken(uint8_t status) {
+  return ((status | platform::kPrinterNotBusy) & ~platform::kPrinterAcknowledge & 0xFF) ==
+         platform::kPrinterReady;
+}
+
+void SendParallel(platform::PrinterPorts& ports, std::string_view text, int n, int tries,
+                  int& unsent) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    bool taken = false;
+    for (int t = 0; t < tries && !taken; ++t) {
+      taken = Taken(ports.PrinterPrintByte(n, byte));
+    }
+    if (!taken) {
+      unsent = static_cast<int>(text.size() - i);
+      ports.PrinterStatus(n);
+      return;
+    }
+  }
+}
+
+void SendSerial(OutputChannel& channel, std::string_view text, int n, int tries, int& unsent) {
+  platform::PrinterPorts& ports = channel.ports;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    int left = tries;
+    uint8_t status = ports.SerialSend(n, byte);
+    while (status & platform::kLineTimeOut) {
+      if (left <= 1) {
+        unsent = static_cast<int>(text.size() - i);
+        ports.SerialLineStatus(n);
+        return;
+      }
+      // A time-out alone costs one try; with other bits only one is left.
+      left = status == platform::kLineTimeOut ? left - 1 : 1;
+      SerialPause(channel.clock);
+      status = ports.SerialSend(n, byte);
+    }
+    if (status & platform::kLineDataReady) {
+      platform::SerialByte in = ports.SerialReceive(n);
+      if (!(in.status & platform::kLineTimeOut) && (in.byte & 0x7F) == 19) {
+        ports.SerialReceive(n);  // normally the XON that lets output go on
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void SendToPort(OutputChannel& channel, std::string_view text, int port, int attempts,
+                int& unsent) {
+  unsent = 0;
+  if (text.empty()) {
+    return;
+  }
+  const int tries = 1 + attempts;
+  if (((port >> 8) & 0xFF) == 1) {
+    SendSerial(channel, text, port & 0xFF, tries, unsent);
+  } else {
+    SendParallel(channel.ports, text, port, tries, unsent);
+  }
+}
+
+void PRNTSTR(OutputChannel& channel, int& type, int& port, float& column, float& row,
+             std::string& text, int& mode, int& status) {
+  if (mode != kModePrint && mode != kModeAbsoluteRow) {
+    if (port == 0) {
+      port = 1;
+    } else if (port == 256) {
+      port = 257;
+    }
+    channel.abandoned = false;
+    channel.ports.BeginJob();
+    INITIAL(channel, type, port, status, kDialogLeft, kDialogTop);
+    if (status != 0) {
+      status = kStatusSkipped;
+      channel.ports.DiscardJob();
+      return;
+    }
+  }
+  if (text.empty()) {
+    return;
+  }
+  if (channel.abandoned) {
+    status = kStatusAborted;
+    return;
+  }
+
+  // esc: an Esc was waiting while the text was positioned; gave_up: the
+  // user left a printer that takes nothing, so nothing more is sent.
+  bool esc = false;
+  bool gave_up = false;
+  auto send = [&](const std::string& bytes) {
+    if (!gave_up && !SendAll(channel, bytes, port)) {
+      gave_up = true;
+    }
+  };
+  if (column != 0 || row != 0) {
+    send(SetupSequence(type));
+    if (row != 0) {
+      if (mode == kModeAbsoluteRow && IsPclType(type)) {
+        send(std::string{27} + "&a" + PclNumber(row) + "R");
+      } else {
+        if (HalvesRows(type)) {
+          row = std::floor(row / 2);
+        }
+        const int feeds = RoundToInt(row);
+        if (feeds > 0) {
+          send(std::string(static_cast<size_t>(feeds), '\n'));
+        }
+      }
+    }
+    esc = EscWaiting(channel.screen);
+    if (!esc) {
+      send(HorizontalMove(type, column));
+      esc = EscWaiting(channel.screen);
+    }
+  }
+  send(text);
+  if (!esc) {
+    send(AfterText(type));
+  }
+  if (gave_up) {
+    channel.abandoned = true;
+  }
+  if (esc || gave_up) {
+    status = kStatusAborted;
+  }
+}
+
+void PrintAt(OutputChannel& channel, int& printer_type, int& port_code, PrintState& state) {
+  PRNTSTR(channel, printer_type, port_code, state.column, state.row, state.text, state.mode,
+          state.status);
+}
+
+}  // namespace torb::printing

@@ -1,0 +1,85 @@
+// The printer output channel: every byte the program prints goes through
+// PRNTSTR, which turns a column and a row into the control sequences of the
+// printer type, hands the bytes to the port through SendToPort and lets the
+// user abort with Esc. Before a job, PRNTSTR checks the printer (INITIAL)
+// and shows the "PRINTER ERROR DETECTED" dialog when it is not ready.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/printer_ports.h"
+#include "screen/screen.h"
+
+namespace torb::printing {
+
+// PrintMode values.
+inline constexpr int kModePrint = 0;       // print, no check
+inline constexpr int kModeAbsoluteRow = 99;  // as kModePrint; PCL types take the row as an absolute row
+inline constexpr int kModeCheck = -1;      // check the printer first (any value but 0 and 99)
+
+// PrintStatus values.
+inline constexpr int kStatusPrinted = 0;
+inline constexpr int kStatusAborted = 1;  // Esc was waiting when the text was positioned
+inline constexpr int kStatusSkipped = 2;  // printer not ready, the user chose to skip
+
+// Runs the printer setup screen on the type and port with its window at
+// (top, left), then refreshes whatever shows the printer name.
+using SetupPrinterFn = std::function<void(int& type, int& port, int top, int left)>;
+
+// What the channel needs of the program: the screen (dialog, key polls),
+// the ports, the clock (pauses between serial retries) and the setup screen
+// that "1.  Change Setup" runs.
+struct OutputChannel {
+  screen::Screen& screen;
+  platform::PrinterPorts& ports;
+  platform::Clock& clock;
+  SetupPrinterFn setup_printer;  // may be empty: the option then does nothing
+  // Set when the user gave up, with Esc, on a printer that took nothing:
+  // the rest of the job is not sent (PRNTSTR reports status 1) until the
+  // next printer check.
+  bool abandoned = false;
+};
+
+// The shared print variables of PrintAt.
+struct PrintState {
+  float column = 0;  // PrintColumn
+  float row = 0;     // PrintRow
+  std::string text;  // PrintText
+  int mode = 0;      // PrintMode
+  int status = 0;    // PrintStatus
+};
+
+// Prints `text` at (column, row) on printer `type` at `port` (PortCode:
+// 1..4 LPT, 257..260 COM). Column and row 0 send the text as it is; the
+// row is a distance in twelfths of an inch below the current line, halved
+// (and handed back halved) on types 10, 15, 16, 17, 18 unless mode 99 makes
+// it an absolute PCL row. A mode other than 0 and 99 checks the printer
+// first: when the user skips, status becomes 2 and nothing is sent (port 0
+// becomes 1 and 256 becomes 257 on the way). Status 1: an Esc was waiting.
+// A printer that stops taking bytes is waited for; an Esc then abandons
+// the job.
+void PRNTSTR(OutputChannel& channel, int& type, int& port, float& column, float& row,
+             std::string& text, int& mode, int& status);
+
+// PRNTSTR with the program's printer and the shared print variables.
+void PrintAt(OutputChannel& channel, int& printer_type, int& port_code, PrintState& state);
+
+// Checks the printer; when it is not ready, runs the printer-error dialog
+// with its top-left corner at (top, left). `skip` is 1 when the user chose
+// to skip printing, else 0.
+void INITIAL(OutputChannel& channel, int& type, int& port, int& skip, int left, int top);
+
+// Sends the bytes of `text` to the port, each tried 1 + attempts times;
+// `unsent` is the count of bytes at the end of `text` not taken.
+void SendToPort(OutputChannel& channel, std::string_view text, int port, int attempts,
+                int& unsent);
+
+// Ends the print job begun by the last printer check: the bytes are handed
+// over as one job. When that fails, the printer-error dialog offers to try
+// again or to drop the job.
+void FinishPrintJob(OutputChannel& channel, int& type, int& port);
+
+}  // namespace torb::printing

@@ -1,0 +1,143 @@
+// The printer check before a job and the "PRINTER ERROR DETECTED" dialog.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "entry/text.h"
+#include "platform/cp437.h"
+#include "printing/output_channel.h"
+#include "screen/box.h"
+#include "screen/keys.h"
+#include "screen/pickbox.h"
+#include "screen/window_store.h"
+
+namespace torb::printing {
+namespace {
+
+enum class DialogResult { kReady, kEscaped, kSkipped };
+
+bool IsSerialCode(int port) { return port > 256; }
+
+// Whether the printer on `port` can take a job. A serial port gets a NUL to
+// test the line and, when it answers, the line parameters of the type.
+bool PrinterReady(platform::PrinterPorts& ports, int type, int port) {
+  const platform::PortCounts counts = ports.CountPorts();
+  if (IsSerialCode(port)) {
+    const int n = port - 256;
+    if (n > counts.serial) {
+      return false;
+    }
+    const uint8_t line = ports.SerialSend(n, 0);
+    if (line & (platform::kLineTimeOut | platform::kLineBreak)) {
+      return false;
+    }
+    const bool fast = type == 10 || type == 15 || type == 16;
+    ports.SerialInit(n, fast ? platform::kSerial9600_8N1 : platform::kSerial1200_8N1);
+    return true;
+  }
+  if (port < 1 || port > counts.parallel) {
+    return false;
+  }
+  const uint8_t status = ports.PrinterStatus(port);
+  return (status & (platform::kPrinterTimeOut | platform::kPrinterIoError |
+                    platform::kPrinterOutOfPaper)) == 0;
+}
+
+// The dialog's title and option list, drawn afresh after every choice that
+// leaves the printer not ready. Returns the option chosen, 0 for Esc.
+int AskOption(screen::Screen& screen, int left, int top) {
+  const screen::ColorScheme& colors = screen.colors();
+  const int right = left + 39;
+  const std::string title = "PRINTER ERROR DETECTED";
+  const int c = entry::CenterColumn(left, right, title);
+  screen::DrawBox(screen, colors.fill, screen::BoxDouble, colors.frame, 0, top + 1, c - 2, top + 3,
+                  c + 24);
+  screen.PutText(title, 0, top + 2, c, colors.bright);
+
+  const std::vector<std::string> items = {"", "1.  Change Setup", "2.  Try Again",
+                                          "3.  Continue - Skip Printing"};
+  const std::vector<int> hot = {3, 1, 1, 1};
+  const int w = 28;
+  // The list rows are fixed on the screen, whatever the dialog's top.
+  const int list_top = 16 / 2 - 3 / 2 + 5;
+  const int cw = entry::CenterColumn(left, right, std::string(w, ' '));
+  const std::string prompt = "(SELECT OPTION)";
+  screen.PutText(prompt, 0, 17, entry::CenterColumn(left, right, prompt),
+                 colors.text + screen::AttrBlink);
+
+  int selection = 1;
+  int ext_key = 0;
+  int ascii_key = 0;
+  std::string hot_keys = "123\x1b";
+  const screen::PickOptions options{0, 0, 1};
+  screen::PICKBOX(screen, 0, list_top, cw - 2, list_top + 4, cw + w + 1, selection, colors.text,
+                  screen::BoxDouble, colors.frame, colors.bright, colors.bar, ext_key, ascii_key,
+                  hot_keys, hot, items, options);
+  if (ext_key == 0 && ascii_key == screen::KeyEsc) {
+    return 0;
+  }
+  return selection;
+}
+
+// The dialog over rows top..top+16, columns left..left+39. `check` tells
+// whether the printer is ready; "2.  Try Again" runs it again.
+DialogResult ErrorDialog(OutputChannel& channel, int& type, int& port, int left, int top,
+                         const std::function<bool()>& check) {
+  screen::Screen& screen = channel.screen;
+  const screen::Rect rect{top, left, top + 16, left + 39};
+  screen::OpenWindow(screen, rect);
+  screen::DrawBox(screen, screen.colors().fill, screen::BoxSingle, screen.colors().frame, 0,
+                  rect.top, rect.left, rect.bottom, rect.right);
+  DialogResult result = DialogResult::kReady;
+  for (;;) {
+    const int option = AskOption(screen, left, top);
+    if (option == 0) {
+      result = DialogResult::kEscaped;
+      break;
+    }
+    if (option == 1) {
+      if (channel.setup_printer) {
+        channel.setup_printer(type, port, 3, 10);
+      }
+      continue;  // not ready until "2.  Try Again"
+    }
+    if (option == 2 && check()) {
+      result = DialogResult::kReady;
+      break;
+    }
+    if (option == 3) {
+      result = DialogResult::kSkipped;
+      break;
+    }
+  }
+  screen::CloseWindow(screen, rect);
+  return result;
+}
+
+}  // namespace
+
+void INITIAL(OutputChannel& channel, int& type, int& port, int& skip, int left, int top) {
+  skip = 0;
+  if (PrinterReady(channel.ports, type, port)) {
+    return;
+  }
+  const DialogResult result = ErrorDialog(channel, type, port, left, top, [&] {
+    return PrinterReady(channel.ports, type, port);
+  });
+  skip = result == DialogResult::kSkipped ? 1 : 0;
+}
+
+void FinishPrintJob(OutputChannel& channel, int& type, int& port) {
+  if (channel.ports.EndJob()) {
+    return;
+  }
+  // The job could not be handed over: the same dialog, "2.  Try Again"
+  // submitting it again. Leaving it drops the job.
+  const DialogResult result =
+      ErrorDialog(channel, type, port, 40, 5, [&] { return channel.ports.EndJob(); });
+  if (result != DialogResult::kReady) {
+    channel.ports.DiscardJob();
+  }
+}
+
+}  // namespace torb::printing

@@ -1,0 +1,171 @@
+#include "printing/printer_codes.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace torb::printing {
+namespace {
+
+constexpr char kEsc = 27;
+
+enum class Family {
+  kDiablo,    // 2, 3, 7, 8, 14 and any unknown number
+  kNec,       // 1, 4, 5 (5 adds ESC "O" to the set-up)
+  kTabStop,   // 6, 9
+  kPcl,       // 10, 16, 18
+  kEpson,     // 11, 12, 13
+  kPclPlain,  // 15: PCL moves, no set-up
+  kPlain,     // 17
+};
+
+Family FamilyOf(int type) {
+  switch (type) {
+    case 1:
+    case 4:
+    case 5:
+      return Family::kNec;
+    case 6:
+    case 9:
+      return Family::kTabStop;
+    case 10:
+    case 16:
+    case 18:
+      return Family::kPcl;
+    case 11:
+    case 12:
+    case 13:
+      return Family::kEpson;
+    case 15:
+      return Family::kPclPlain;
+    case 17:
+      return Family::kPlain;
+    default:
+      return Family::kDiablo;
+  }
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) {
+    s.push_back(static_cast<char>(v));
+  }
+  return s;
+}
+
+// A column in a one-byte position: rounded, kept within a byte.
+char ColumnByte(float column) {
+  int c = RoundToInt(column);
+  if (c < 0) {
+    c = 0;
+  }
+  if (c > 255) {
+    c = 255;
+  }
+  return static_cast<char>(c);
+}
+
+}  // namespace
+
+bool IsPclType(int type) { return type == 10 || type == 15 || type == 16 || type == 18; }
+bool IsHpType(int type) { return type == 10 || type == 16 || type == 18; }
+bool HalvesRows(int type) { return IsPclType(type) || type == 17; }
+
+int RoundToInt(float value) {
+  if (!std::isfinite(value)) {
+    return 0;
+  }
+  double r = std::nearbyint(static_cast<double>(value));
+  if (r > 32767) {
+    return 32767;
+  }
+  if (r < -32768) {
+    return -32768;
+  }
+  return static_cast<int>(r);
+}
+
+std::string PclNumber(float value) {
+  if (!std::isfinite(value)) {
+    return "0";
+  }
+  char buffer[32];
+  // Seven significant digits: what a single-precision value holds.
+  std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
+  std::string s = buffer;
+  // A value below one is written without its leading zero.
+  if (s.rfind("0.", 0) == 0) {
+    s.erase(0, 1);
+  } else if (s.rfind("-0.", 0) == 0) {
+    s.erase(1, 1);
+  }
+  return s;
+}
+
+std::string SetupSequence(int type) {
+  switch (FamilyOf(type)) {
+    case Family::kDiablo:
+      return Bytes({kEsc, 30, 5});
+    case Family::kNec:
+      if (type == 5) {
+        return Bytes({kEsc, 'O', kEsc, 93, 83});
+      }
+      return Bytes({kEsc, 93, 83});
+    case Family::kTabStop:
+      return Bytes({kEsc, 'A', 4, kEsc, '2'});
+    case Family::kPcl:
+      return std::string{kEsc} + "&k10H" + kEsc + "&l6D";
+    case Family::kEpson: {
+      // The line-spacing command and its amount differ by model.
+      const int spacing = type == 13 ? int{'+'} : int{'3'};
+      const int amount = type == 11 ? 18 : type == 12 ? 15 : 30;
+      return Bytes({kEsc, 'x', 1, kEsc, 'M', kEsc, '2', kEsc, spacing, amount});
+    }
+    case Family::kPclPlain:
+    case Family::kPlain:
+      return {};
+  }
+  return {};
+}
+
+std::string HorizontalMove(int type, float column) {
+  switch (FamilyOf(type)) {
+    case Family::kDiablo:
+      return Bytes({kEsc, 31, 11, kEsc, 9}) + ColumnByte(column);
+    case Family::kNec: {
+      // Two bytes: the group of 32 columns, then the column within it.
+      const int c = RoundToInt(column);
+      const int h = (c - 1) >= 0 ? (c - 1) / 32 : -((32 - c) / 32);  // floor
+      return Bytes({kEsc, 93, 74, kEsc, 80 + h, 64 + (c - 1) - 32 * h});
+    }
+    case Family::kTabStop:
+      return Bytes({kEsc, '+', 13, kEsc, 93, 74, kEsc, 'D'}) + ColumnByte(column) +
+             Bytes({0, 9});
+    case Family::kEpson:
+      return Bytes({kEsc, 'D'}) + ColumnByte(column) + Bytes({0, 9});
+    case Family::kPcl:
+    case Family::kPclPlain:
+      return std::string{kEsc} + "&a" + PclNumber(column) + "C";
+    case Family::kPlain: {
+      const int c = RoundToInt(column);
+      return std::string(c > 0 ? c : 0, ' ');
+    }
+  }
+  return {};
+}
+
+std::string AfterText(int type) {
+  switch (type) {
+    case 5:
+    case 11:
+    case 12:
+    case 13:
+    case 17:
+      return "\r";
+    case 9:
+      return "\n";
+    default:
+      return {};
+  }
+}
+
+}  // namespace torb::printing

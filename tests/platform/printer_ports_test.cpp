@@ -1,0 +1,164 @@
+#include "platform/printer_ports.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace torb::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory, removed with the object.
+struct TempDir {
+  TempDir() {
+    std::random_device rd;
+    path = fs::temp_directory_path() / ("torb-ports-" + std::to_string(rd()));
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string File(const std::string& name) const { return (path / name).string(); }
+  fs::path path;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Print(PrinterPorts& ports, int n, std::string_view bytes) {
+  for (char c : bytes) {
+    ASSERT_EQ(ports.PrinterPrintByte(n, static_cast<uint8_t>(c)), kPrinterReady);
+  }
+}
+
+PortConfig From(std::map<std::string, std::string> env) {
+  return PortConfigFrom([&](const std::string& name) { return env[name]; });
+}
+
+TEST(PortConfigTest, WithNothingSetLpt1IsAFileInTheStartUpDirectory) {
+  PortConfig config = From({});
+  EXPECT_EQ(config.lpt[1], "file:LPT1.PRN");
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_TRUE(config.com[n].empty());
+  }
+}
+
+TEST(PortConfigTest, OnlyThePortsNamedAreInstalled) {
+  PortConfig config = From({{"TORB_COM2", "/dev/ttyS1"}, {"TORB_LPT3", "cups:office"}});
+  EXPECT_TRUE(config.lpt[1].empty());
+  EXPECT_EQ(config.lpt[3], "cups:office");
+  EXPECT_EQ(config.com[2], "/dev/ttyS1");
+  auto ports = OpenPrinterPorts(config, "/");
+  EXPECT_EQ(ports->CountPorts().parallel, 3);
+  EXPECT_EQ(ports->CountPorts().serial, 2);
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);  // a gap below LPT3
+  EXPECT_EQ(ports->SerialSend(1, 'x'), kLineTimeOut);
+  EXPECT_EQ(ports->PrinterStatus(5), kPrinterAbsent);
+}
+
+TEST(FilePortTest, AppendsEveryByteToTheFileAtTheEndOfTheJob) {
+  TempDir dir;
+  {
+    std::ofstream(dir.File("LPT1.PRN"), std::ios::binary) << "old";
+  }
+  auto ports = OpenPrinterPorts(From({}), dir.path.string());
+  EXPECT_EQ(ports->CountPorts().parallel, 1);
+  EXPECT_EQ(ports->CountPorts().serial, 0);
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterReady);
+  ports->BeginJob();
+  const std::string bytes{"\x1b" "E\0\xff\r\n\f", 7};
+  Print(*ports, 1, bytes);
+  EXPECT_TRUE(ports->EndJob());
+  EXPECT_EQ(ReadAll(dir.File("LPT1.PRN")), "old" + bytes);
+}
+
+TEST(FilePortTest, DiscardedBytesNeverReachTheFile) {
+  TempDir dir;
+  PortConfig config;
+  config.lpt[2] = "file:" + dir.File("out.prn");  // an absolute path
+  auto ports = OpenPrinterPorts(config, "/nowhere");
+  ports->BeginJob();
+  Print(*ports, 2, "gone");
+  ports->DiscardJob();
+  ports->BeginJob();
+  Print(*ports, 2, "kept");
+  ports.reset();  // the open job ends with the ports
+  EXPECT_EQ(ReadAll(dir.File("out.prn")), "kept");
+}
+
+TEST(FilePortTest, AFileRemovedBetweenJobsIsCreatedAgain) {
+  TempDir dir;
+  auto ports = OpenPrinterPorts(From({}), dir.path.string());
+  ports->BeginJob();
+  Print(*ports, 1, "one");
+  ASSERT_TRUE(ports->EndJob());
+  fs::remove(dir.File("LPT1.PRN"));
+  ports->BeginJob();
+  Print(*ports, 1, "two");
+  ASSERT_TRUE(ports->EndJob());
+  EXPECT_EQ(ReadAll(dir.File("LPT1.PRN")), "two");
+}
+
+TEST(FilePortTest, AJobThatCannotBeWrittenIsKeptForAnotherTry) {
+  TempDir dir;
+  PortConfig config;
+  config.lpt[1] = "file:sub/out.prn";
+  fs::create_directories(dir.path / "sub");
+  auto ports = OpenPrinterPorts(config, dir.path.string());
+  ports->BeginJob();
+  Print(*ports, 1, "job");
+  fs::remove_all(dir.path / "sub");
+  EXPECT_FALSE(ports->EndJob());
+  fs::create_directories(dir.path / "sub");
+  EXPECT_TRUE(ports->EndJob());
+  EXPECT_EQ(ReadAll(dir.File("sub/out.prn")), "job");
+}
+
+TEST(FilePortTest, AFileThatCannotBeCreatedIsNotReady) {
+  TempDir dir;
+  PortConfig config;
+  config.lpt[1] = "file:no/such/dir/out.prn";
+  auto ports = OpenPrinterPorts(config, dir.path.string());
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);
+  EXPECT_NE(ports->PrinterPrintByte(1, 'A'), kPrinterReady);
+  config.lpt[1] = "file:";
+  ports = OpenPrinterPorts(config, dir.path.string());
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);
+}
+
+TEST(DevicePortTest, AMissingDeviceIsNotReady) {
+  PortConfig config;
+  config.lpt[1] = "/dev/torb-no-such-printer";
+  config.com[1] = "/dev/torb-no-such-line";
+  auto ports = OpenPrinterPorts(config, "/");
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);
+  EXPECT_EQ(ports->PrinterPrintByte(1, 'A') & kPrinterTimeOut, kPrinterTimeOut);
+  EXPECT_EQ(ports->SerialSend(1, 0), kLineTimeOut);
+  EXPECT_EQ(ports->SerialLineStatus(1), kLineTimeOut);
+}
+
+TEST(DevicePortTest, ADeviceWithoutPrinterStatusCountsAsReady) {
+  PortConfig config;
+  config.lpt[1] = "/dev/null";
+  config.com[1] = "/dev/null";
+  auto ports = OpenPrinterPorts(config, "/");
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterReady);
+  EXPECT_EQ(ports->PrinterPrintByte(1, 'A'), kPrinterReady);
+  EXPECT_EQ(ports->SerialSend(1, 0) & kLineTimeOut, 0);
+  ports->SerialInit(1, kSerial9600_8N1);  // not a line: nothing to set, no harm
+  EXPECT_EQ(ports->SerialLineStatus(1) & kLineTimeOut, 0);
+  EXPECT_EQ(ports->SerialReceive(1).status & kLineTimeOut, kLineTimeOut);  // nothing comes
+}
+
+}  // namespace
+}  // namespace torb::platform

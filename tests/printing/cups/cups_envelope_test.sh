@@ -1,0 +1,148 @@
+#!/bin/bash
+# Prints an envelope through a real CUPS scheduler: a private cupsd in a
+# temporary directory, a raw queue whose backend captures each job into a
+# file, then the same queue stopped, refusing jobs, and missing.
+# Exit 0 passed, 1 failed, 77 skipped (no scheduler could be started here).
+set -u
+
+driver=$1
+skip=77
+
+if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
+  echo "SKIPPED: cupsd or lpadmin is not installed"
+  exit $skip
+fi
+if [ "$(id -u)" != 0 ]; then
+  echo "SKIPPED: a private cupsd needs root here"
+  exit $skip
+fi
+
+dir=$(mktemp -d /tmp/torb-cups.XXXXXX) || exit 1
+chmod 755 "$dir"
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+mkdir -p "$dir"/bin/backend "$dir"/spool "$dir"/tmp "$dir"/cache "$dir"/state "$dir"/log \
+  "$dir"/out
+for d in cgi-bin daemon driver filter monitor notifier; do
+  [ -e /usr/lib/cups/$d ] && ln -s /usr/lib/cups/$d "$dir/bin/$d"
+done
+
+cat >"$dir/bin/backend/capture" <<'BACKEND'
+#!/bin/sh
+# capture:DIR writes job N to DIR/job-N.bin, complete or not at all.
+if [ $# -eq 0 ]; then
+  echo 'direct capture "Unknown" "torb test capture"'
+  exit 0
+fi
+out=${DEVICE_URI#capture:}
+file="$out/job-$1.bin"
+if [ $# -ge 6 ]; then
+  cat "$6" >"$file.part" || exit 1
+else
+  cat >"$file.part" || exit 1
+fi
+mv "$file.part" "$file"
+exit 0
+BACKEND
+chown root:root "$dir/bin/backend/capture"
+chmod 700 "$dir/bin/backend/capture"
+chmod 755 "$dir/bin/backend" "$dir/bin"
+
+cat >"$dir/cups-files.conf" <<CONF
+ServerRoot $dir
+ServerBin $dir/bin
+RequestRoot $dir/spool
+TempDir $dir/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+Printcap $dir/printcap
+SystemGroup root
+User lp
+Group lp
+CONF
+
+cat >"$dir/cupsd.conf" <<CONF
+Listen $dir/cups.sock
+Browsing No
+WebInterface No
+LogLevel warn
+<Location />
+  Order allow,deny
+  Allow localhost
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+    Allow all
+  </Limit>
+</Policy>
+CONF
+
+cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
+pid=$!
+export CUPS_SERVER="$dir/cups.sock"
+
+running=
+for _ in $(seq 1 100); do
+  if lpstat -r 2>/dev/null | grep -q "is running"; then
+    running=1
+    break
+  fi
+  if ! kill -0 "$pid" 2>/dev/null; then
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$running" ]; then
+  echo "SKIPPED: the private cupsd did not start"
+  cat "$dir/log/error_log" 2>/dev/null
+  exit $skip
+fi
+
+queue=torbtest
+if ! lpadmin -p "$queue" -v "capture:$dir/out" -E -o printer-error-policy=abort-job; then
+  echo "FAILED: could not create the raw queue"
+  cat "$dir/log/error_log" 2>/dev/null
+  exit 1
+fi
+
+export TORB_CUPS_QUEUE=$queue
+export TORB_CUPS_OUT="$dir/out"
+
+# Runs one driver test; it must run exactly that test and pass.
+run() {
+  echo "== $1"
+  local log
+  log=$("$driver" --gtest_filter="$2" 2>&1)
+  local rc=$?
+  echo "$log"
+  if [ $rc -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test\.' <<<"$log"; then
+    echo "FAILED: $1"
+    cat "$dir/log/error_log" 2>/dev/null
+    exit 1
+  fi
+}
+
+run "an envelope through cups:$queue" 'CupsEnvelope.PrintsTheExactBytes'
+
+cupsdisable "$queue" || exit 1
+run "stopped queue" 'CupsEnvelope.NotReadyQueueBringsUpTheDialog'
+
+cupsenable "$queue" && cupsreject "$queue" || exit 1
+run "queue refusing jobs" 'CupsEnvelope.NotReadyQueueBringsUpTheDialog'
+
+TORB_CUPS_QUEUE=torbmissing run "missing queue" 'CupsEnvelope.NotReadyQueueBringsUpTheDialog'
+
+echo "PASSED"
+exit 0

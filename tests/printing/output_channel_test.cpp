@@ -1,0 +1,245 @@
+#include "printing/output_channel.h"
+
+#include <gtest/gtest.h>
+
+#include "print_rig.h"
+#include "screen/keys.h"
+
+namespace torb::printing::test {
+namespace {
+
+struct Case {
+  const char* name;
+  int type;
+  float column;
+  float row;
+  int mode;
+  std::string expected;
+  float row_after;
+};
+
+// Set-up sequences, row feeds, horizontal moves and the byte after the
+// text, for every printer family.
+TEST(PrntstrTest, EachTypeGetsItsOwnSequences) {
+  const std::string pcl_setup = ESC + "&k10H" + ESC + "&l6D";
+  const std::string epson = B({27, 'x', 1, 27, 'M', 27, '2'});
+  const std::vector<Case> cases = {
+      {"Diablo", 2, 10, 0, 0, B({27, 30, 5}) + B({27, 31, 11, 27, 9, 10}) + "T", 0},
+      {"Diablo 7715", 3, 10, 0, 0, B({27, 30, 5, 27, 31, 11, 27, 9, 10}) + "T", 0},
+      {"Diablo 630 S", 7, 10, 2, 0, B({27, 30, 5}) + LF(2) + B({27, 31, 11, 27, 9, 10}) + "T", 2},
+      {"Diablo 630 P", 8, 20, 0, 0, B({27, 30, 5, 27, 31, 11, 27, 9, 20}) + "T", 0},
+      {"Toshiba", 14, 10, 0, 0, B({27, 30, 5, 27, 31, 11, 27, 9, 10}) + "T", 0},
+      {"type 0 as 2", 0, 10, 0, 0, B({27, 30, 5, 27, 31, 11, 27, 9, 10}) + "T", 0},
+      {"type 42 as 2", 42, 10, 0, 0, B({27, 30, 5, 27, 31, 11, 27, 9, 10}) + "T", 0},
+      {"NEC column 1", 1, 1, 0, 0, B({27, 93, 83, 27, 93, 74, 27, 80, 64}) + "T", 0},
+      {"NEC column 1 again", 4, 1, 0, 0, B({27, 93, 83, 27, 93, 74, 27, 80, 64}) + "T", 0},
+      {"NEC column 33", 4, 33, 0, 0, B({27, 93, 83, 27, 93, 74, 27, 81, 64}) + "T", 0},
+      {"NEC column 32", 4, 32, 0, 0, B({27, 93, 83, 27, 93, 74, 27, 80, 95}) + "T", 0},
+      {"NEC 7730", 5, 40, 0, 0,
+       B({27, 'O', 27, 93, 83, 27, 93, 74, 27, 81, 71}) + "T" + "\r", 0},
+      {"NEC 3550", 6, 12, 3, 0,
+       B({27, 'A', 4, 27, '2'}) + LF(3) + B({27, '+', 13, 27, 93, 74, 27, 'D', 12, 0, 9}) + "T",
+       3},
+      {"NEC 8800", 9, 12, 0, 0,
+       B({27, 'A', 4, 27, '2', 27, '+', 13, 27, 93, 74, 27, 'D', 12, 0, 9}) + "T" + "\n", 0},
+      {"LaserJet row halved", 10, 67, 5, 0, pcl_setup + LF(2) + ESC + "&a67C" + "T", 2},
+      {"LaserJet odd row", 10, 5, 3, 0, pcl_setup + LF(1) + ESC + "&a5C" + "T", 1},
+      {"LaserJet mode 99", 10, 67, 5, 99, pcl_setup + ESC + "&a5R" + ESC + "&a67C" + "T", 5},
+      {"IIIP mode 99", 18, 75, 16.75f, 99,
+       pcl_setup + ESC + "&a16.75R" + ESC + "&a75C" + "T", 16.75f},
+      {"DeskJet", 16, 3, 4, 0, pcl_setup + LF(2) + ESC + "&a3C" + "T", 2},
+      {"LaserPro no set-up", 15, 10, 4, 0, LF(2) + ESC + "&a10C" + "T", 2},
+      {"LaserPro mode 99", 15, 10, 18, 99, ESC + "&a18R" + ESC + "&a10C" + "T", 18},
+      {"Epson FX", 11, 10, 2, 0, epson + B({27, '3', 18}) + LF(2) + B({27, 'D', 10, 0, 9}) +
+                                     "T" + "\r", 2},
+      {"Epson LQ", 12, 10, 0, 0, epson + B({27, '3', 15, 27, 'D', 10, 0, 9}) + "T" + "\r", 0},
+      {"Panasonic", 13, 10, 0, 0, epson + B({27, '+', 30, 27, 'D', 10, 0, 9}) + "T" + "\r", 0},
+      {"Standard column 5", 17, 5, 0, 0, "     T\r", 0},
+      {"Standard halves, even in mode 99", 17, 2, 3, 99, LF(1) + "  T\r", 1},
+      {"row rounded to nearest", 2, 1, 2.75f, 0,
+       B({27, 30, 5}) + LF(3) + B({27, 31, 11, 27, 9, 1}) + "T", 2.75f},
+      {"row without column", 2, 0, 2, 0, B({27, 30, 5}) + LF(2) + B({27, 31, 11, 27, 9, 0}) + "T",
+       2},
+      {"no position: LaserJet", 10, 0, 0, 0, "T", 0},
+      {"no position: Standard", 17, 0, 0, 0, "T\r", 0},
+      {"no position: NEC 8800", 9, 0, 0, 0, "T\n", 0},
+      {"no position: Epson", 11, 0, 0, 0, "T\r", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintRig rig;
+    int type = c.type;
+    int port = 1;
+    float column = c.column;
+    float row = c.row;
+    std::string text = "T";
+    int mode = c.mode;
+    int status = 0;
+    PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+    EXPECT_BYTES(rig.lpt1(), c.expected);
+    EXPECT_EQ(row, c.row_after);
+    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(status, 0);
+  }
+}
+
+TEST(PrntstrTest, EmptyTextSendsNothingEvenWithAPosition) {
+  PrintRig rig;
+  int type = 10, port = 1, mode = 0, status = 0;
+  float column = 10, row = 5;
+  std::string text;
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  EXPECT_EQ(rig.ports.touches, 0);
+  EXPECT_EQ(row, 5);  // not halved either
+}
+
+TEST(PrntstrTest, EscWaitingSkipsTheMoveSendsTheTextAndReportsStatus1) {
+  PrintRig rig;
+  rig.console.TypeAhead("ab\x1b" "c");
+  int type = 11, port = 1, mode = 0, status = 0;
+  float column = 10, row = 0;
+  std::string text = "T";
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  // Set-up, no move, the text, and no carriage return.
+  EXPECT_BYTES(rig.lpt1(), B({27, 'x', 1, 27, 'M', 27, '2', 27, '3', 18}) + "T");
+  EXPECT_EQ(status, kStatusAborted);
+  ASSERT_EQ(rig.console.ahead.size(), 1u);  // the key behind the Esc stays
+  EXPECT_EQ(rig.console.ahead.front(), "c");
+}
+
+TEST(PrntstrTest, KeysWithoutEscAreDroppedAndPrintingGoesOn) {
+  PrintRig rig;
+  rig.console.TypeAhead("xyz");
+  rig.console.PressAhead({screen::KeyF1});
+  int type = 17, port = 1, mode = 0, status = 0;
+  float column = 2, row = 0;
+  std::string text = "T";
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  EXPECT_BYTES(rig.lpt1(), "  T\r");
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(rig.console.ahead.empty());
+}
+
+TEST(PrntstrTest, UnpositionedTextLeavesWaitingKeysAlone) {
+  PrintRig rig;
+  rig.console.TypeAhead("\x1b");
+  int type = 10, port = 1, mode = 0, status = 0;
+  float column = 0, row = 0;
+  std::string text = "T";
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(rig.console.ahead.size(), 1u);
+}
+
+TEST(PrntstrTest, APrintWithoutCheckKeepsTheStatus) {
+  PrintRig rig;
+  int type = 17, port = 1, mode = 0, status = 1;
+  float column = 1, row = 0;
+  std::string text = "T";
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_BYTES(rig.lpt1(), " T\r");
+}
+
+TEST(PrntstrTest, CheckModeTurnsPort0Into1AndResetsTheStatus) {
+  PrintRig rig;
+  int type = 10, port = 0, mode = -1, status = 7;
+  float column = 0, row = 0;
+  std::string text;
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  EXPECT_EQ(port, 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(rig.ports.lpt(1).status_reads, 1);
+  EXPECT_EQ(rig.ports.begins, 1);
+  EXPECT_TRUE(rig.lpt1().empty());
+}
+
+TEST(PrntstrTest, CheckModeTurnsPort256IntoCom1) {
+  PrintRig rig;
+  int type = 17, port = 256, mode = 1, status = 0;
+  float column = 0, row = 0;
+  std::string text = "X";
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  EXPECT_EQ(port, 257);
+  // The check's NUL, then the text and its carriage return.
+  EXPECT_BYTES(rig.ports.com(1).bytes, std::string(1, '\0') + "X\r");
+  EXPECT_EQ(rig.ports.com(1).inits, std::vector<uint8_t>{131});
+}
+
+TEST(PrntstrTest, ModeZeroAndNinetyNineDoNotCheck) {
+  for (int mode : {0, 99}) {
+    PrintRig rig;
+    rig.ports.lpt(1).status = platform::kPrinterOutOfPaper;
+    int type = 10, port = 1, status = 0;
+    float column = 0, row = 0;
+    std::string text = "X";
+    PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+    EXPECT_EQ(rig.ports.lpt(1).status_reads, 0);
+    EXPECT_EQ(rig.lpt1(), "X");
+  }
+}
+
+TEST(PrntstrTest, TextRefusedMidwayIsSentAgainUntilTaken) {
+  PrintRig rig;
+  // "A" is refused three times, all the tries of one SendToPort; the
+  // channel hands the rest over again.
+  int type = 10, port = 1, mode = 0, status = 0;
+  float column = 0, row = 0;
+  std::string text = "ABC";
+  rig.ports.lpt(1).refusals = {platform::kPrinterTimeOut, platform::kPrinterTimeOut,
+                               platform::kPrinterTimeOut};
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  EXPECT_EQ(rig.lpt1(), "ABC");
+  EXPECT_EQ(rig.ports.lpt(1).offered, "AAAABC");
+  EXPECT_EQ(status, 0);
+}
+
+// A printer that takes nothing keeps the channel trying; Esc gives up on it.
+TEST(PrntstrTest, EscGivesUpOnAPrinterThatTakesNothing) {
+  PrintRig rig;
+  rig.ports.lpt(1).refusals.assign(30, platform::kPrinterTimeOut);
+  rig.console.TypeAhead("\x1b");
+  int type = 10, port = 1, mode = 0, status = 0;
+  float column = 0, row = 0;
+  std::string text = "AB";
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  EXPECT_EQ(status, kStatusAborted);
+  EXPECT_TRUE(rig.lpt1().empty());
+  EXPECT_EQ(rig.ports.lpt(1).offered, "AAA");
+}
+
+TEST(PrntstrTest, AfterGivingUpNothingMoreIsSentUntilTheNextCheck) {
+  PrintRig rig;
+  rig.ports.lpt(1).refusals.assign(3, platform::kPrinterTimeOut);
+  rig.console.TypeAhead("\x1b");
+  int type = 10, port = 1, mode = 0, status = 0;
+  float column = 0, row = 0;
+  std::string text = "AB";
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  ASSERT_EQ(status, kStatusAborted);
+  status = 0;
+  text = "CD";
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  EXPECT_EQ(status, kStatusAborted);
+  EXPECT_EQ(rig.ports.lpt(1).offered, "AAA");  // nothing offered for "CD"
+  mode = -1;
+  text = "EF";
+  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(rig.lpt1(), "EF");
+}
+
+TEST(PrntstrTest, PrintAtUsesTheSharedVariables) {
+  PrintRig rig;
+  int type = 10, port = 1;
+  PrintState state;
+  state.column = 5;
+  state.row = 4;
+  state.text = "Hi";
+  PrintAt(rig.channel, type, port, state);
+  EXPECT_BYTES(rig.lpt1(), ESC + "&k10H" + ESC + "&l6D" + LF(2) + ESC + "&a5C" + "Hi");
+  EXPECT_EQ(state.row, 2);
+}
+
+}  // namespace
+}  // namespace torb::printing::test
