@@ -1,0 +1,204 @@
+#include "letters/catalogue.h"
+
+#include <string>
+#include <vector>
+
+#include "entry/text.h"
+#include "letters/letter_cleanup.h"
+#include "letters/letter_functions.h"
+#include "letters/letter_print.h"
+#include "letters/letter_screens.h"
+#include "platform/cp437.h"
+#include "screen/box.h"
+#include "screen/keys.h"
+#include "screen/pickbox.h"
+#include "screen/window_store.h"
+
+namespace torb::letters {
+namespace {
+
+using entry::TrimBoth;
+
+constexpr screen::Rect kMenu{9, 40, 17, 61};
+constexpr screen::Rect kMenuHelp{9, 17, 19, 39};
+
+constexpr const char* kMenuItems[] = {"Create a letter", "Modify a letter", "Print a letter",
+                                      "Delete a letter", "Clean Letter File"};
+
+constexpr const char* kMenuHelpLines[] = {
+    "┌─────────────────────┐",
+    "│ CORRESPONDENCE HELP │",
+    "├─────────────────────┤",
+    "│[↑][↓] =Change Item  │",
+    "│[◄─┘]  =Choose Item  │",
+    "│[ESC]  =Exit         │",
+    "│[F1]   =This screen  │",
+    "│[F5]   =Printer Setup│",
+    "│                     │",
+    "└┤PRESS [ESC] TO EXIT├┘",
+};
+
+void DrawMenu(screen::Screen& s) {
+  const screen::ColorScheme& c = s.colors();
+  s.ClearWindow(kMenu.top, kMenu.left, kMenu.bottom, kMenu.right, c.text);
+  screen::DrawGrid(s, "///", entry::ZeroPad2(kMenu.left) + entry::ZeroPad2(kMenu.right),
+                   entry::ZeroPad2(kMenu.top) + entry::ZeroPad2(kMenu.top + 2) +
+                       entry::ZeroPad2(kMenu.bottom),
+                   c.frame);
+  s.PutText("CORRESPONDENCE", 0, 10, 42, c.bright);
+}
+
+// Runs the menu's list once; returns the chosen item, or 0 for Esc, -1 for
+// F1 and -5 for F5.
+int PickMenuItem(LetterDesk& desk) {
+  screen::Screen& s = desk.screen;
+  const screen::ColorScheme& c = s.colors();
+  std::vector<std::string> items{""};
+  for (const char* item : kMenuItems) {
+    items.emplace_back(item);
+  }
+  std::vector<int> hot(items.size(), 0);
+  hot[0] = static_cast<int>(items.size()) - 1;
+  std::string hot_keys = "\x1b" + screen::ExtendedKey(screen::KeyF1) +
+                         screen::ExtendedKey(screen::KeyF5);
+  int ext_key = 0;
+  int ascii_key = 0;
+  screen::PICKBOX(s, 0, 11, 41, 17, 60, desk.letters.menu_choice, c.text,
+                  desk.session.list_frame_style, c.frame, c.bright, c.bar, ext_key, ascii_key,
+                  hot_keys, hot, items, {});
+  if (ascii_key == screen::KeyEsc) {
+    return 0;
+  }
+  if (ext_key == screen::KeyF1) {
+    return -1;
+  }
+  if (ext_key == screen::KeyF5) {
+    return -5;
+  }
+  return desk.letters.menu_choice;
+}
+
+void RunFunction(LetterDesk& desk, int item) {
+  if (addressbook::LoadAddressBook(desk.book, desk.fs, desk.screen, desk.session) ==
+      addressbook::LoadResult::kTooMany) {
+    return;
+  }
+  int ascii_key = 0;
+  int scan_key = 0;
+  LETWRIT(desk, item, ascii_key, scan_key);
+  if (item == kPrintLetter || item == kCleanLetterFile) {
+    ShowRecordOnMainScreen(desk.book.buffer, desk.session);
+  }
+  addressbook::CloseAddressFile(desk.book, desk.fs);
+}
+
+}  // namespace
+
+void ShowRecordOnMainScreen(const addressbook::AddressRecord& r, entry::Session& session) {
+  using namespace entry;
+  if (addressbook::IsDeleted(r)) {
+    // A deleted address must not come back: on the main screen, Enter would
+    // store it under a name that marks a deleted record.
+    return;
+  }
+  session.address[kName] = TrimBoth(r.name);
+  session.address[kStreet1] = TrimBoth(r.street1);
+  session.address[kStreet2] = TrimBoth(r.street2);
+  session.address[kCity] = TrimBoth(r.city);
+  session.address[kState] = TrimBoth(r.state);
+  session.address[kZip] = TrimBoth(r.zip);
+  session.address[kAttention] = TrimBoth(r.attention);
+  session.address[kReturnFlag] = TrimBoth(r.return_flag);
+  if (!session.address[kReturnFlag].empty()) {
+    for (int i = 1; i <= kReturnFieldCount; ++i) {
+      session.return_address[i] = TrimBoth(r.return_address[i]);
+    }
+  }
+  session.address[kPhone] = TrimBoth(r.phone);
+  session.address[kComments1] = TrimBoth(r.comments1);
+  session.address[kComments2] = TrimBoth(r.comments2);
+}
+
+void CorrespondenceMenu(LetterDesk& desk) {
+  screen::Screen& s = desk.screen;
+  screen::OpenWindow(s, kMenu);
+  // The list windows opened after the menu draw no frame until something
+  // sets the style again.
+  desk.session.list_frame_style = 0;
+  while (true) {
+    DrawMenu(s);
+    const int item = PickMenuItem(desk);
+    if (item == 0) {
+      break;
+    }
+    if (item == -1) {
+      CorrespondenceHelp(desk);
+    } else if (item == -5) {
+      if (desk.setup_printer) {
+        desk.setup_printer();
+      }
+    } else {
+      RunFunction(desk, item);
+      if (desk.book.must_exit) {
+        break;
+      }
+    }
+  }
+  screen::CloseWindow(s, kMenu);
+}
+
+void CorrespondenceHelp(LetterDesk& desk) {
+  screen::Screen& s = desk.screen;
+  screen::OpenWindow(s, kMenuHelp);
+  s.ClearWindow(kMenuHelp.top, kMenuHelp.left, kMenuHelp.bottom, kMenuHelp.right,
+                s.colors().text);
+  int row = kMenuHelp.top;
+  for (const char* line : kMenuHelpLines) {
+    s.PutText(platform::Cp437(line), 0, row++, kMenuHelp.left, screen::AttrHelp);
+  }
+  std::string key;
+  do {
+    s.WaitKey(key);
+  } while (key != "\x1b");
+  screen::CloseWindow(s, kMenuHelp);
+}
+
+void LETWRIT(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {
+  Correspondence& c = desk.letters;
+  ascii_key = 0;
+  scan_key = 0;
+  c.last_ascii_key = 0;
+  c.last_scan_key = 0;
+  c.lines.fill({});
+  c.index.clear();
+
+  screen::Screen& s = desk.screen;
+  screen::OpenWindow(s, kLetterWindow);
+  screen::DrawBox(s, s.colors().fill, screen::BoxSingle, s.colors().frame, 0, kLetterWindow.top,
+                  kLetterWindow.left, kLetterWindow.bottom, kLetterWindow.right);
+  switch (choice) {
+    case kCreateLetter:
+      NewLetter(desk);
+      break;
+    case kModifyLetter:
+      ModifyLetter(desk);
+      break;
+    case kPrintLetter:
+      PrintLetter(desk);
+      break;
+    case kDeleteLetter:
+      DeleteLetter(desk);
+      break;
+    case kCleanLetterFile:
+      (void)CleanLetterFile(desk);
+      break;
+    default:
+      break;
+  }
+  c.file.Close();
+  screen::CloseWindow(s, kLetterWindow);
+  ascii_key = c.last_ascii_key;
+  scan_key = c.last_scan_key;
+}
+
+}  // namespace torb::letters

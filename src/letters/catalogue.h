@@ -1,0 +1,40 @@
+// The correspondence menu (F7 on the main screen): create, modify, print
+// and delete form letters and clean up the letter file.
+#pragma once
+
+#include "letters/correspondence.h"
+
+namespace torb::letters {
+
+// Menu items, as LETWRIT takes them.
+inline constexpr int kCreateLetter = 1;
+inline constexpr int kModifyLetter = 2;
+inline constexpr int kPrintLetter = 3;
+inline constexpr int kDeleteLetter = 4;
+inline constexpr int kCleanLetterFile = 5;
+
+// CorrespondenceMenu: the "CORRESPONDENCE" menu until Esc. F1 shows its
+// help box, F5 runs desk.setup_printer. Before each function the address
+// book is loaded again; after it the address file is closed (the caller
+// loads the book again when the menu returns). After "Print a letter" and
+// "Clean Letter File" the record last read from the address file (the
+// letter's addressee after a print) is put into the session's address and
+// return address, so the main screen shows it ready for its envelope.
+// Returns at once, with book.must_exit set, when loading the book found
+// more addresses than it takes.
+void CorrespondenceMenu(LetterDesk& desk);
+
+// CorrespondenceHelp: the menu's help box until Esc.
+void CorrespondenceHelp(LetterDesk& desk);
+
+// LETWRIT: runs menu function `choice` (1-5) inside the framed letter
+// window. `ascii_key` and `scan_key` get the keys that ended the last letter
+// list (0 when none ran).
+void LETWRIT(LetterDesk& desk, int choice, int& ascii_key, int& scan_key);
+
+// Copies the book's record buffer into the session: address fields 1-7, the
+// return-address flag, the return address when the flag is set, phone and
+// comments, each trimmed. A deleted record leaves the session as it was.
+void ShowRecordOnMainScreen(const addressbook::AddressRecord& record, entry::Session& session);
+
+}  // namespace torb::letters

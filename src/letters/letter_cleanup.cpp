@@ -1,0 +1,117 @@
+#include "letters/letter_cleanup.h"
+
+#include <string>
+
+#include "entry/text.h"
+#include "files/file_services.h"
+#include "letters/letter_list.h"
+#include "letters/letter_screens.h"
+#include "platform/cp437.h"
+#include "screen/box.h"
+#include "screen/window_store.h"
+
+namespace torb::letters {
+namespace {
+
+constexpr screen::Rect kPanel{11, 26, 16, 50};
+constexpr int kMarkRow = 14;
+constexpr int kMarkColumn = 27;
+constexpr int kMarkSpan = 23;  // marks run from column 27 to 49, then start again
+
+std::string Directory(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+void DrawCleanPanel(screen::Screen& s) {
+  const screen::ColorScheme& c = s.colors();
+  screen::DrawBox(s, c.fill, screen::BoxSingle, c.frame, 0, kPanel.top, kPanel.left,
+                  kPanel.bottom, kPanel.right);
+  const std::string working = "SYSTEM WORKING";
+  s.PutText(working, 0, 12, entry::CenterColumn(kPanel.left, kPanel.right, working), c.bright);
+  s.PutText(platform::Cp437("░"), 0, kMarkRow, kMarkColumn, c.text);
+}
+
+void MarkCleanProgress(screen::Screen& s, int r) {
+  s.PutText(platform::Cp437("░"), 0, kMarkRow, kMarkColumn + (r - 1) % kMarkSpan,
+            s.colors().bar);
+}
+
+namespace {
+
+// Writes the whole new file, forces it to the disk and closes it; 0 or
+// the DOS error number.
+int WriteNewFile(platform::FileSystem& fs, const std::string& path, const std::string& bytes) {
+  platform::FileHandle h = 0;
+  if (int e = fs.Create(path, h); e != 0) {
+    return e;
+  }
+  int e = 0;
+  if (!bytes.empty()) {
+    size_t written = 0;
+    e = fs.Write(h, bytes, written);
+  }
+  if (e == 0) {
+    e = fs.Sync(h);
+  }
+  int c = fs.Close(h);
+  return e != 0 ? e : c;
+}
+
+// Copies the active records into one text, renumbered; 0 or the DOS error.
+int CopyActive(LetterDesk& desk, std::string& out) {
+  Correspondence& c = desk.letters;
+  int64_t length = 0;
+  if (int e = c.file.Length(length); e != 0) {
+    return e;
+  }
+  const int records = StoredRecordCount(length);
+  LetterRecord record;
+  int next = 1;
+  for (int r = 1; r <= records; ++r) {
+    if (int e = c.file.Read(r, record); e != 0) {
+      return e;
+    }
+    MarkCleanProgress(desk.screen, r);
+    if (IsActiveLetter(record)) {
+      SetLetterNumber(record, next++);
+      out += record;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool CleanLetterFile(LetterDesk& desk) {
+  screen::OpenWindow(desk.screen, kLetterWindow);
+  DrawCleanPanel(desk.screen);
+  Correspondence& c = desk.letters;
+  bool cleaned = false;
+  if (LoadLetterIndex(desk) != ListLoad::kNoFile) {
+    const std::string old_path = c.file.path();
+    const std::string new_path = Directory(old_path) + kLetterCleanFileName;
+    std::string bytes;
+    int e = c.file.read_only() ? platform::kDosAccessDenied : CopyActive(desk, bytes);
+    if (e == 0) {
+      e = WriteNewFile(desk.fs, new_path, bytes);
+    }
+    c.file.Close();
+    if (e == 0) {
+      e = desk.fs.Rename(new_path, old_path);  // replaces the old file in one step
+    }
+    if (e != 0) {
+      (void)files::DosDelete(desk.fs, new_path);
+      ShowLetterError(desk, "CleanLetters",
+                      "Not cleaned: " + platform::DosErrorText(e) + ". Letters unchanged.");
+    }
+    cleaned = e == 0;
+  }
+  c.file.Close();
+  screen::CloseWindow(desk.screen, kLetterWindow);
+  return cleaned;
+}
+
+}  // namespace torb::letters

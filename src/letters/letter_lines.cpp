@@ -1,0 +1,72 @@
+#include "letters/letter_lines.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/console.h"
+
+namespace torb::letters {
+
+void RemoveLine(std::span<std::string> list, int k, int n) {
+  const int ub = static_cast<int>(list.size());
+  if (k < 1 || k > ub || n < 1) {
+    return;
+  }
+  n = std::min(n, ub - k);
+  // Rotating keeps every text: the old line k ends up at k + n.
+  std::rotate(list.begin() + (k - 1), list.begin() + k, list.begin() + k + n);
+}
+
+void InsertLine(std::span<std::string> list, int k, std::string text, int n) {
+  const int ub = static_cast<int>(list.size());
+  if (k < 1 || k > ub) {
+    return;
+  }
+  n = std::clamp(n, 0, ub - k);
+  for (int i = k + n; i > k; --i) {
+    list[i - 1] = std::move(list[i - 2]);
+  }
+  list[k - 1] = std::move(text);
+}
+
+int LastUsedLine(std::span<const std::string> list, int ub) {
+  for (int k = std::min(ub, static_cast<int>(list.size())); k >= 1; --k) {
+    if (!list[k - 1].empty()) {
+      return k;
+    }
+  }
+  return 0;
+}
+
+void ShowLines(screen::Screen& screen, std::span<const std::string> list, int first_line, int count,
+               int start_column, int width, int attribute) {
+  auto video = screen.console().Video();
+  int row = 0;
+  int column = 0;
+  screen.GetCursorPos(row, column);
+  const int ub = static_cast<int>(list.size());
+  const size_t from = static_cast<size_t>(std::max(start_column, 1) - 1);
+  // Cells are written one after another like PutText, so a row wider than
+  // the rest of the screen line goes on at the start of the next one; the
+  // writing stops at the end of the visible page.
+  constexpr int kPageEnd = platform::kRows * platform::kColumns * 2;
+  for (int i = 0; i < count; ++i, ++row) {
+    const int k = first_line + i;
+    std::string_view text;
+    if (k >= 1 && k <= ub && from < list[k - 1].size()) {
+      text = std::string_view(list[k - 1]).substr(from);
+    }
+    int offset = platform::CellOffset(row, column);
+    for (int c = 0; c < width; ++c, offset += 2) {
+      if (offset < 0 || offset >= kPageEnd) {
+        return;
+      }
+      video[offset] = static_cast<uint8_t>(c < static_cast<int>(text.size()) ? text[c] : ' ');
+      if (attribute != 255) {
+        video[offset + 1] = static_cast<uint8_t>(attribute);
+      }
+    }
+  }
+}
+
+}  // namespace torb::letters

@@ -1,0 +1,36 @@
+// Operations on a list of text lines, the form in which a letter is edited
+// and printed. Line k of the list is element k - 1 of the span; the list's
+// upper bound UB is its size. The list never grows or shrinks: inserting
+// drops the text at the far end, removing rotates the freed element there.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "screen/screen.h"
+
+namespace torb::letters {
+
+// Lines k+1 to k+n move up by one place and the old line k becomes line
+// k+n (the caller then empties it). A range reaching past the list is cut
+// at its end; k outside 1..UB or n below 1 changes nothing.
+void RemoveLine(std::span<std::string> list, int k, int n);
+
+// Lines k to k+n-1 move down by one place, `text` becomes line k and the old
+// line k+n is dropped. With n = 0 only line k is replaced. A range reaching
+// past the list is cut at its end; k outside 1..UB changes nothing.
+void InsertLine(std::span<std::string> list, int k, std::string text, int n);
+
+// The highest line number from `ub` down whose text is not empty; 0 when
+// all are empty. `ub` above the list's size counts from its last line.
+int LastUsedLine(std::span<const std::string> list, int ub);
+
+// Writes `count` lines from `first_line` on, one per screen row downward
+// from the cursor position: each row shows `width` characters of its line
+// from column `start_column`, blank-filled where the line is shorter.
+// Attribute 255 writes the characters only and keeps the attributes on the
+// screen. Lines past the list's end show as blank rows.
+void ShowLines(screen::Screen& screen, std::span<const std::string> list, int first_line, int count,
+               int start_column, int width, int attribute);
+
+}  // namespace torb::letters

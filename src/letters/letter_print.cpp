@@ -1,0 +1,190 @@
+#include "letters/letter_print.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "entry/checks.h"
+#include "entry/text.h"
+#include "letters/letter_lines.h"
+#include "letters/letter_list.h"
+#include "letters/letter_screens.h"
+#include "letters/print_wrap.h"
+#include "platform/cp437.h"
+#include "printing/date_words.h"
+#include "printing/output_channel.h"
+#include "screen/box.h"
+#include "screen/keys.h"
+#include "screen/pickbox.h"
+#include "screen/window_store.h"
+
+namespace torb::letters {
+namespace {
+
+using entry::TrimBoth;
+
+constexpr screen::Rect kRecipientWindow{8, 15, 22, 64};
+constexpr int kRecipientListLastBottom = 20;
+constexpr screen::Rect kPromptWindow{8, 43, 12, 60};
+
+// One call of the output channel with the letter's own print variables. A
+// call without a check leaves a non-zero status as it was.
+void Print(LetterDesk& desk, float column, float row, std::string text, int mode, int& status) {
+  printing::PRNTSTR(desk.channel, desk.printer_type, desk.port_code, column, row, text, mode,
+                    status);
+}
+
+}  // namespace
+
+bool IsPagePrinter(int printer_type) {
+  return printer_type == 10 || printer_type == 15 || printer_type == 16;
+}
+
+MergeValues MergeValuesOf(const addressbook::AddressRecord& r, const platform::Date& today) {
+  MergeValues v;
+  v.date = printing::DateInWords(today);
+  v.my_name = TrimBoth(r.return_address[1]);
+  v.my_street1 = TrimBoth(r.return_address[2]);
+  v.my_street2 = TrimBoth(r.return_address[3]);
+  v.my_city = TrimBoth(r.return_address[4]);
+  v.my_state = TrimBoth(r.return_address[5]);
+  v.my_zip = TrimBoth(r.return_address[6]);
+  v.my_attn = TrimBoth(r.return_address[7]);
+  v.to_name = TrimBoth(r.name);
+  v.to_street1 = TrimBoth(r.street1);
+  v.to_street2 = TrimBoth(r.street2);
+  v.to_city = TrimBoth(r.city);
+  v.to_state = TrimBoth(r.state);
+  v.to_zip = TrimBoth(r.zip);
+  v.to_attn = TrimBoth(r.attention);
+  v.to_phone = entry::FormatPhone(TrimBoth(r.phone));
+  v.comments1 = TrimBoth(r.comments1);
+  v.comments2 = TrimBoth(r.comments2);
+  return v;
+}
+
+void PrintLetter(LetterDesk& desk) {
+  screen::OpenWindow(desk.screen, kLetterWindow);
+  Correspondence& c = desk.letters;
+  if (LoadLetterIndex(desk) != ListLoad::kNoFile) {
+    const bool page_printer = IsPagePrinter(desk.printer_type);
+    if (ChooseLetter(desk)) {
+      if (int e = c.file.Read(c.current_record, c.record); e != 0) {
+        ShowLetterError(desk, "PrintLetter",
+                        "Cannot read the letter: " + platform::DosErrorText(e) + ".");
+      } else {
+        UnpackLetter(c.record, c.current_name, c.lines);
+        if (ChooseRecipient(desk)) {
+          PrintLetterText(desk, page_printer);
+        }
+      }
+    }
+  }
+  c.file.Close();
+  screen::CloseWindow(desk.screen, kLetterWindow);
+}
+
+bool ChooseRecipient(LetterDesk& desk) {
+  addressbook::AddressBook& book = desk.book;
+  if (book.index.empty()) {
+    return true;
+  }
+  screen::Screen& s = desk.screen;
+  const screen::ColorScheme& colors = s.colors();
+  std::vector<std::string> items{""};
+  for (const std::string& key : book.index) {
+    items.push_back(addressbook::ListLine(key));
+  }
+  const int count = static_cast<int>(book.index.size());
+  std::vector<int> hot(items.size(), 0);
+  hot[0] = count;
+  std::string hot_keys = "\x1b";
+  int ext_key = 0;
+  int ascii_key = 0;
+  int& selection = desk.letters.list_choice;
+  const int bottom = std::min(kRecipientWindow.top + count + 1, kRecipientListLastBottom);
+
+  screen::OpenWindow(s, kRecipientWindow);
+  screen::PICKBOX(s, 0, kRecipientWindow.top, kRecipientWindow.left, bottom,
+                  kRecipientWindow.right, selection, colors.text, screen::BoxSingle,
+                  colors.frame, colors.bright, colors.bar, ext_key, ascii_key, hot_keys, hot,
+                  items, {});
+  bool chosen = ascii_key != screen::KeyEsc;
+  if (chosen) {
+    const std::string& key = book.index[std::clamp(selection, 1, count) - 1];
+    const int n = addressbook::ParseRecordNumber(key.substr(addressbook::kKeyOrderLength));
+    if (int e = addressbook::ReadRecord(book, desk.fs, n); e != 0) {
+      ShowLetterError(desk, "ChooseRecipient",
+                      "Cannot read the address: " + platform::DosErrorText(e) + ".");
+      chosen = false;
+    }
+  }
+  screen::CloseWindow(s, kRecipientWindow);
+  return chosen;
+}
+
+bool PreparePrinterPrompt(LetterDesk& desk) {
+  screen::Screen& s = desk.screen;
+  const screen::ColorScheme& colors = s.colors();
+  const screen::Rect& w = kPromptWindow;
+  screen::OpenWindow(s, w);
+  screen::DrawBox(s, colors.fill, screen::BoxSingle, colors.frame, 0, w.top, w.left, w.bottom,
+                  w.right);
+  const std::string lines[] = {"Prepare Printer", platform::Cp437("Press [◄─┘]"), "To Print"};
+  for (int i = 0; i < 3; ++i) {
+    s.PutText(lines[i], 0, w.top + 1 + i, entry::CenterColumn(w.left, w.right, lines[i]),
+              colors.text);
+  }
+  bool go = false;
+  while (true) {
+    std::string key;
+    s.WaitKey(key);
+    if (key.size() != 1) {
+      continue;
+    }
+    const int code = screen::KeyCode(key);
+    if (code == screen::KeyEsc) {
+      break;
+    }
+    if (code == screen::KeyEnter || code == screen::KeyPlus) {
+      go = true;
+      break;
+    }
+  }
+  screen::CloseWindow(s, w);
+  return go;
+}
+
+int PrintWrapped(LetterDesk& desk, std::string_view line) {
+  int status = 0;
+  for (const std::string& piece : WrapForPrint(line)) {
+    // One line further down (two twelfths of an inch), then column 1.
+    Print(desk, 1, 2, std::string(kPrintLeftMargin, ' ') + piece, printing::kModePrint, status);
+  }
+  return status;
+}
+
+void PrintLetterText(LetterDesk& desk, bool page_printer) {
+  if (!page_printer && !PreparePrinterPrompt(desk)) {
+    return;
+  }
+  Correspondence& c = desk.letters;
+  const int last = LastUsedLine(c.lines, kLetterLineCount);
+  int status = 0;
+  Print(desk, 0, 0, "", printing::kModeCheck, status);
+  if (status != printing::kStatusPrinted) {
+    return;  // the user chose to skip printing
+  }
+  const MergeValues values = MergeValuesOf(desk.book.buffer, desk.clock.Today());
+  bool stopped = false;
+  for (int i = 1; i <= last && !stopped; ++i) {
+    stopped = PrintWrapped(desk, MergeLine(TrimBoth(c.lines[i - 1]), values)) !=
+              printing::kStatusPrinted;
+  }
+  if (!stopped) {
+    Print(desk, 0, 0, page_printer ? "\f" : "\r\n", printing::kModePrint, status);
+  }
+  printing::FinishPrintJob(desk.channel, desk.printer_type, desk.port_code);
+}
+
+}  // namespace torb::letters

@@ -1,0 +1,50 @@
+// "Print a letter": one stored letter printed for one address of the book,
+// with its merge variables filled in from that address and today's date.
+#pragma once
+
+#include <string_view>
+
+#include "addressbook/address_record.h"
+#include "letters/correspondence.h"
+#include "letters/mail_merge.h"
+#include "platform/clock.h"
+
+namespace torb::letters {
+
+// True for the printer types that get no "Prepare Printer" prompt and end a
+// letter with a form feed (10, 15, 16); the others end it with CR LF.
+bool IsPagePrinter(int printer_type);
+
+// The merge values of an address record (every field trimmed, the phone in
+// phone format) and the date in words of `today`.
+MergeValues MergeValuesOf(const addressbook::AddressRecord& record, const platform::Date& today);
+
+// PrintLetter: menu item 3. Loads the list, lets the user choose a letter
+// and an addressee and prints it. The addressee stays the book's record
+// last read (book.buffer), for the menu to put on the main screen.
+void PrintLetter(LetterDesk& desk);
+
+// ChooseRecipient: the list of the address book; on a choice reads that
+// record into book.buffer. False when the user left with Esc (or the
+// record could not be read: the error screen said so). With an empty book
+// no list is shown and the result is true: the letter prints with the
+// record last read.
+bool ChooseRecipient(LetterDesk& desk);
+
+// PreparePrinterPrompt: "Prepare Printer / Press [◄─┘] / To Print" until
+// Enter or + (true) or Esc (false).
+bool PreparePrinterPrompt(LetterDesk& desk);
+
+// PrintLetterText: the prompt (unless `page_printer`), the printer check,
+// then every line up to the last non-empty one, trimmed, merged and
+// wrapped, each printed line as five blanks and the text one line further
+// down; then the end of the letter. Nothing more is sent once the user
+// skips at the check or presses Esc while printing (the end of the letter
+// is not sent then).
+void PrintLetterText(LetterDesk& desk, bool page_printer);
+
+// PrintWrapped: prints one merged line in pieces of at most 75 characters.
+// Returns the print status after it (0 printed).
+int PrintWrapped(LetterDesk& desk, std::string_view line);
+
+}  // namespace torb::letters

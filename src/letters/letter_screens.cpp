@@ -1,0 +1,117 @@
+#include "letters/letter_screens.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "entry/form_entry.h"
+#include "entry/text.h"
+#include "files/error_screen.h"
+#include "letters/letter_list.h"
+#include "platform/cp437.h"
+#include "screen/box.h"
+#include "screen/keys.h"
+#include "screen/pickbox.h"
+
+namespace torb::letters {
+namespace {
+
+constexpr screen::Rect kPanel{6, 18, 22, 37};
+constexpr int kPanelNamesShown = 13;  // rows 10 to 22
+
+// The panel's grid frame: blanked with frame cells of code 0, then the
+// double outline with the line under the title row.
+void DrawPanel(LetterDesk& desk) {
+  screen::Screen& s = desk.screen;
+  const screen::ColorScheme& c = s.colors();
+  screen::DrawBox(s, c.fill, 0, c.frame, 0, kPanel.top, kPanel.left, kPanel.bottom, kPanel.right);
+  screen::DrawGrid(s, "///", entry::ZeroPad2(kPanel.left) + entry::ZeroPad2(kPanel.right),
+                   entry::ZeroPad2(kPanel.top) + entry::ZeroPad2(8) +
+                       entry::ZeroPad2(kPanel.bottom),
+                   c.frame);
+  s.PutText("EXISTING LETTERS", 0, 7, 20, c.bright);
+}
+
+std::string ListName(const std::string& key) { return key.substr(0, kLetterNameWidth); }
+
+}  // namespace
+
+void ShowExistingLetters(LetterDesk& desk) {
+  screen::Screen& s = desk.screen;
+  DrawPanel(desk);
+  const std::vector<std::string>& index = desk.letters.index;
+  if (index.empty()) {
+    for (auto [row, word] : {std::pair{10, "NO"}, std::pair{12, "LETTERS"},
+                             std::pair{14, "EXIST"}}) {
+      s.PutText(word, 0, row, entry::CenterColumn(kPanel.left, kPanel.right, word),
+                s.colors().bright);
+    }
+    return;
+  }
+  const int shown = std::min<int>(kPanelNamesShown, static_cast<int>(index.size()));
+  for (int i = 0; i < shown; ++i) {
+    s.PutText(ListName(index[i]), 0, 10 + i, 19, s.colors().text);
+  }
+}
+
+int AskLetterName(LetterDesk& desk) {
+  screen::Screen& s = desk.screen;
+  const screen::ColorScheme& c = s.colors();
+  screen::DrawBox(s, c.fill, screen::BoxSingle, c.frame, 0, 7, 40, 10, 56);
+  s.PutText("Create a letter", 0, 8, 41, c.text);
+  s.PutText("named:", 0, 9, 41, c.text);
+
+  const entry::FieldTable table{{48, 9, kLetterNameWidth, entry::kFieldText}};
+  std::array<std::string, 1> values{""};
+  int last_key = 0;
+  entry::RunFormEntry(s, table, values, {}, last_key);
+  std::string& name = desk.letters.current_name;
+  name = entry::TrimBoth(values[0]);
+
+  if (last_key == screen::KeyEsc || last_key == screen::KeyPgUp) {
+    name.clear();
+    return screen::KeyEsc;
+  }
+  for (const std::string& key : desk.letters.index) {
+    if (KeyName(key) == name) {
+      ShowLetterError(desk, "LetterName", "Letter exists, use modify.");
+      name.clear();
+      return screen::KeyEsc;
+    }
+  }
+  return last_key;
+}
+
+bool ChooseLetter(LetterDesk& desk) {
+  Correspondence& letters = desk.letters;
+  letters.last_ascii_key = 0;
+  letters.last_scan_key = 0;
+  if (letters.index.empty()) {
+    return false;
+  }
+  screen::Screen& s = desk.screen;
+  const screen::ColorScheme& c = s.colors();
+  DrawPanel(desk);
+  const std::string keys = platform::Cp437("│[↑][↓]=Change Selection│[◄─┘]=Select│");
+  s.PutText(keys, 0, 22, entry::CenterColumn(16, 62, keys), c.bar);
+
+  std::vector<std::string> items{""};
+  for (const std::string& key : letters.index) {
+    items.push_back(ListName(key));
+  }
+  std::vector<int> hot(items.size(), 0);
+  hot[0] = static_cast<int>(letters.index.size());
+  std::string hot_keys = "\x1b";
+  int& selection = letters.list_choice;
+  screen::PICKBOX(s, 0, 9, 19, 21, 36, selection, c.text, 0, c.frame, c.bright, c.bar,
+                  letters.last_scan_key, letters.last_ascii_key, hot_keys, hot, items, {});
+  if (letters.last_ascii_key == screen::KeyEsc) {
+    return false;
+  }
+  const int chosen = std::clamp(selection, 1, letters.count());
+  letters.current_record = KeyRecordNumber(letters.index[chosen - 1]);
+  return true;
+}
+
+}  // namespace torb::letters

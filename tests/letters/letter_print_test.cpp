@@ -1,0 +1,279 @@
+#include "letters/letter_print.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "letters/catalogue.h"
+#include "letters_fixture.h"
+#include "platform/cp437.h"
+
+namespace torb::letters {
+namespace {
+
+using screen::KeyEnter;
+using screen::KeyEsc;
+
+// 80 characters as stored; 78 once trimmed and merged, the last blank
+// within 75 at 69.
+const std::string kLong =
+    "   ^to_name^ " + std::string(57, 'a') + " " + std::string(9, 'b');
+
+class LetterPrintTest : public LettersTest {
+ protected:
+  void SetUp() override {
+    LettersTest::SetUp();
+    addressbook::AddressRecord bob = Address("Bob Smiths", "Boulder");
+    bob.return_flag = "XX";
+    bob.return_address[1] = "Ann Sender";
+    bob.return_address[4] = "Denver";
+    WriteAddressBook({Address("Al Able", "Aurora"), bob});
+    fs.WriteWhole("ENVLTR.DAT",
+                  LetterBytes("THANKS", "1", {"Dear ^to_name^,", "", kLong, "", ""}));
+  }
+  // Print a letter from the menu: the letter, the addressee (second of the
+  // book), then whatever the printer needs.
+  void PrintFromMenu() {
+    console.Press({screen::KeyHome, screen::KeyDown, screen::KeyDown});
+    console.Key(KeyEnter);  // Print a letter
+    console.Key(KeyEnter);  // THANKS
+    console.Press({screen::KeyDown});
+    console.Key(KeyEnter);  // Bob Smiths
+  }
+};
+
+// One printed line as each printer family gets it, written out from the
+// control-sequence tables: set-up, line feeds, column 1, text, after-text.
+struct TypeCase {
+  int type;
+  bool prompt;
+  std::string setup;
+  std::string feeds;
+  std::string column;
+  std::string after;
+  std::string end;
+};
+
+const TypeCase kTypes[] = {
+    {2, true, "\x1b\x1e\x05", "\n\n", "\x1b\x1f\x0b\x1b\x09\x01", "", "\r\n"},
+    {5, true, "\x1bO\x1b\x5d\x53", "\n\n", "\x1b\x5d\x4a\x1b\x50\x40", "\r", "\r\n\r"},
+    {10, false, "\x1b&k10H\x1b&l6D", "\n", "\x1b&a1C", "", "\f"},
+    {15, false, "", "\n", "\x1b&a1C", "", "\f"},
+    {16, false, "\x1b&k10H\x1b&l6D", "\n", "\x1b&a1C", "", "\f"},
+    {17, true, "", "\n", " ", "\r", "\r\n\r"},
+};
+
+TEST_F(LetterPrintTest, PrintsMergedWrappedLinesAndTheEndOfLetterPerPrinterType) {
+  for (const TypeCase& t : kTypes) {
+    SCOPED_TRACE(t.type);
+    ports.lpt(1).bytes.clear();
+    printer_type = t.type;
+    PrintFromMenu();
+    if (t.prompt) {
+      console.Key(KeyEnter);  // Prepare Printer: Enter
+    }
+    console.Key(KeyEsc);  // leave the menu
+    CorrespondenceMenu(desk);
+    auto line = [&](const std::string& text) {
+      return t.setup + t.feeds + t.column + "     " + text + t.after;
+    };
+    std::string expected = line("Dear Bob Smiths,") + line("") +
+                           line("Bob Smiths " + std::string(57, 'a') + " ") + line(std::string(9, 'b')) +
+                           t.end;
+    EXPECT_EQ(Printed(), expected);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(LetterPrintTest, LeavingTheMenuShowsTheAddresseeOnTheMainScreen) {
+  session.address[entry::kName] = "typed before";
+  PrintFromMenu();
+  console.Key(KeyEnter);  // Prepare Printer
+  console.Key(KeyEsc);
+  CorrespondenceMenu(desk);
+  EXPECT_EQ(session.address[entry::kName], "Bob Smiths");
+  EXPECT_EQ(session.address[entry::kStreet1], "9 Elm Rd");
+  EXPECT_EQ(session.address[entry::kCity], "Boulder");
+  EXPECT_EQ(session.address[entry::kState], "CO");
+  EXPECT_EQ(session.address[entry::kZip], "803011234");
+  EXPECT_EQ(session.address[entry::kAttention], "Billing");
+  EXPECT_EQ(session.address[entry::kReturnFlag], "XX");
+  EXPECT_EQ(session.return_address[1], "Ann Sender");
+  EXPECT_EQ(session.return_address[4], "Denver");
+  EXPECT_EQ(session.address[entry::kPhone], "3035551234");
+  EXPECT_EQ(session.address[entry::kComments2], "note two");
+  EXPECT_EQ(book.handle, 0);  // the address file is closed for the main loop to reload
+}
+
+TEST_F(LetterPrintTest, CleanUpShowsTheLastRecordOfTheBookUnlessItIsDeleted) {
+  console.Press({screen::KeyHome, screen::KeyUp});  // Clean Letter File
+  console.Key(KeyEnter);
+  console.Key(KeyEsc);
+  CorrespondenceMenu(desk);
+  EXPECT_EQ(session.address[entry::kName], "Bob Smiths");
+
+  session.address[entry::kName] = "typed";
+  addressbook::AddressRecord gone = Address("Gone", "Nowhere");
+  gone.name = "\xFFGone";
+  WriteAddressBook({Address("Al Able", "Aurora"), gone});
+  console.Press({screen::KeyHome, screen::KeyUp});
+  console.Key(KeyEnter);
+  console.Key(KeyEsc);
+  CorrespondenceMenu(desk);
+  EXPECT_EQ(session.address[entry::kName], "typed");
+}
+
+TEST_F(LetterPrintTest, RecipientListShowsNameAndCityOfEveryAddress) {
+  console.Press({screen::KeyHome, screen::KeyDown, screen::KeyDown});
+  console.Key(KeyEnter);  // Print a letter
+  console.Key(KeyEnter);  // THANKS
+  EXPECT_THROW(CorrespondenceMenu(desk), testing::OutOfKeys);  // in the recipient list
+  EXPECT_EQ(testing::RowText(console, 8, 15, 1), "┌");
+  EXPECT_EQ(testing::RowText(console, 8, 64, 1), "┐");
+  EXPECT_EQ(testing::RowText(console, 9, 17, 46),
+            "Al Able" + std::string(24, ' ') + "│Aurora        ");
+  EXPECT_EQ(testing::RowText(console, 10, 17, 46),
+            "Bob Smiths" + std::string(21, ' ') + "│Boulder       ");
+  EXPECT_EQ(testing::RowText(console, 11, 15, 3), "└──");  // two addresses: rows 8 to 11
+  EXPECT_EQ(testing::AttrAt(console, 9, 17), screen.colors().bar);
+}
+
+TEST_F(LetterPrintTest, PrinterPromptWaitsForEnter) {
+  PrintFromMenu();
+  EXPECT_THROW(CorrespondenceMenu(desk), testing::OutOfKeys);  // at the prompt
+  EXPECT_EQ(testing::RowText(console, 8, 43, 18), "┌────────────────┐");
+  EXPECT_EQ(testing::RowText(console, 9, 44, 16), " Prepare Printer");
+  EXPECT_EQ(testing::RowText(console, 10, 44, 16), "   Press [◄─┘]  ");
+  EXPECT_EQ(testing::RowText(console, 11, 44, 16), "    To Print    ");
+  EXPECT_EQ(testing::RowText(console, 12, 43, 18), "└────────────────┘");
+  EXPECT_EQ(Printed(), "");
+}
+
+TEST_F(LetterPrintTest, EscAtThePromptOrInTheListsPrintsNothing) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // after Print a letter was chosen
+  } cases[] = {
+      {"letter list", {KeyEsc}},
+      {"recipient list", {KeyEnter, KeyEsc}},
+      {"prompt", {KeyEnter, KeyEnter, KeyEsc}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console.Press({screen::KeyHome, screen::KeyDown, screen::KeyDown});
+    console.Key(KeyEnter);
+    for (int k : c.keys) {
+      console.Key(k);
+    }
+    console.Key(KeyEsc);  // menu
+    CorrespondenceMenu(desk);
+    EXPECT_EQ(Printed(), "");
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(screen.windows.depth, 1);
+  }
+}
+
+TEST_F(LetterPrintTest, EmptyBookPrintsWithoutRecipientList) {
+  fs.WriteWhole("ENV.DAT", "");
+  ASSERT_EQ(addressbook::LoadAddressBook(book, fs, screen, session),
+            addressbook::LoadResult::kLoaded);
+  book.buffer = addressbook::AddressRecord{};
+  printer_type = 15;
+  console.Press({screen::KeyHome, screen::KeyDown, screen::KeyDown});
+  console.Key(KeyEnter);
+  console.Key(KeyEnter);  // THANKS; no list of addresses, no prompt on type 15
+  console.Key(KeyEsc);
+  CorrespondenceMenu(desk);
+  EXPECT_EQ(Printed().substr(0, 17), "\n\x1b&a1C     Dear ,");
+  EXPECT_EQ(Printed().back(), '\f');
+}
+
+TEST_F(LetterPrintTest, PrinterNotReadyAndSkippedPrintsNothing) {
+  ports.lpt(1).status = platform::kPrinterOutOfPaper;
+  PrintFromMenu();
+  console.Key(KeyEnter);  // Prepare Printer
+  console.Type("3");      // 3.  Continue - Skip Printing
+  console.Key(KeyEsc);
+  CorrespondenceMenu(desk);
+  EXPECT_EQ(ports.lpt(1).bytes, "");
+  EXPECT_TRUE(ports.jobs.empty());
+}
+
+TEST_F(LetterPrintTest, EscWhilePrintingStopsAfterTheLineWithoutTheEnd) {
+  printer_type = 10;
+  letters.lines.fill({});
+  letters.lines[0] = "Dear ^to_name^,";
+  letters.lines[1] = "second line";
+  ASSERT_EQ(addressbook::ReadRecord(book, fs, 2), 0);
+  console.TypeAhead("\x1b");  // waiting when the first line is positioned
+  PrintLetterText(desk, IsPagePrinter(printer_type));
+  // Positioning stops at the Esc: the line feed, no column, the text.
+  EXPECT_EQ(Printed(), "\x1b&k10H\x1b&l6D\n     Dear Bob Smiths,");
+}
+
+TEST_F(LetterPrintTest, EmptyLinesBeforeTheLastPrintAndAfterItDoNot) {
+  printer_type = 15;
+  letters.lines.fill({});
+  letters.lines[1] = "  x  ";
+  ASSERT_EQ(addressbook::ReadRecord(book, fs, 2), 0);
+  PrintLetterText(desk, true);
+  EXPECT_EQ(Printed(), "\n\x1b&a1C     \n\x1b&a1C     x\f");
+  ASSERT_EQ(ports.jobs.size(), 1u);
+}
+
+TEST(MergeValuesOf, TakesEveryFieldTrimmedThePhoneFormattedAndTheDateInWords) {
+  addressbook::AddressRecord r = addressbook::DecodeRecord(std::string(450, ' '));
+  r.name = "Bob Smiths" + std::string(21, ' ');
+  r.street1 = " 9 Elm Rd";
+  r.street2 = "Apt 4";
+  r.city = "Boulder";
+  r.state = "CO";
+  r.zip = "803011234 ";
+  r.attention = "Billing";
+  r.phone = "5551234        ";
+  r.comments1 = "c1";
+  r.comments2 = "c2";
+  for (int i = 1; i <= 7; ++i) {
+    r.return_address[i] = "R" + std::to_string(i) + "  ";
+  }
+  MergeValues v = MergeValuesOf(r, platform::Date{2024, 3, 1, 5});
+  EXPECT_EQ(v.date, "MARCH 1, 2024");
+  EXPECT_EQ(v.to_name, "Bob Smiths");
+  EXPECT_EQ(v.to_street1, "9 Elm Rd");
+  EXPECT_EQ(v.to_street2, "Apt 4");
+  EXPECT_EQ(v.to_city, "Boulder");
+  EXPECT_EQ(v.to_state, "CO");
+  EXPECT_EQ(v.to_zip, "803011234");
+  EXPECT_EQ(v.to_attn, "Billing");
+  EXPECT_EQ(v.to_phone, "555-1234");
+  EXPECT_EQ(v.comments1, "c1");
+  EXPECT_EQ(v.comments2, "c2");
+  EXPECT_EQ(v.my_name, "R1");
+  EXPECT_EQ(v.my_street1, "R2");
+  EXPECT_EQ(v.my_street2, "R3");
+  EXPECT_EQ(v.my_city, "R4");
+  EXPECT_EQ(v.my_state, "R5");
+  EXPECT_EQ(v.my_zip, "R6");
+  EXPECT_EQ(v.my_attn, "R7");
+  EXPECT_EQ(MergeValuesOf(r, platform::Date{1999, 12, 31, 5}).date, "DECEMBER 31, 1999");
+}
+
+TEST(MergeValuesOf, PhoneByLength) {
+  struct Case {
+    const char* stored;
+    const char* merged;
+  } cases[] = {{"5551234", "555-1234"},
+               {"3035551234", "(303) 555-1234"},
+               {"13035551234", "1 (303) 555-1234"},
+               {"55512", "55512"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    addressbook::AddressRecord r = addressbook::DecodeRecord("");
+    r.phone = c.stored;
+    EXPECT_EQ(MergeLine("^TO_PHONE^", MergeValuesOf(r, platform::Date{2024, 3, 1, 5})),
+              c.merged);
+  }
+}
+
+}  // namespace
+}  // namespace torb::letters
