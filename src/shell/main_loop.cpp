@@ -1,37 +1,59 @@
 #include "shell/main_loop.h"
 
 #include "entry/text.h"
-#include "shell/address_screen.h"
+#include "letters/catalogue.h"
 #include "platform/cp437.h"
+#include "printing/envelope.h"
+#include "printing/listing.h"
 #include "screen/box.h"
 #include "screen/keys.h"
+#include "setup/envelope_setup_screen.h"
+#include "setup/printer_setup_screen.h"
+#include "shell/address_screen.h"
 
 namespace torb::shell {
 
 using namespace screen;  // key codes
 
-MainLoop::MainLoop(Machine machine) : m_(machine), screen_(machine.screen) {}
+MainLoop::MainLoop(Machine machine)
+    : m_(machine),
+      screen_(machine.screen),
+      channel_{machine.screen, machine.ports, machine.clock,
+               [this](int& type, int& port, int top, int left) {
+                 printer_.type = type;
+                 printer_.port = port;
+                 PrinterSetupScreen(top, left);
+                 type = printer_.type;
+                 port = printer_.port;
+               }} {}
 
 int MainLoop::Run() {
-  StartUp();
-  while (Pass()) {
+  if (StartUp()) {
+    while (Pass()) {
+    }
   }
   ExitProgram();
   return 0;
 }
 
-void MainLoop::StartUp() {
+bool MainLoop::StartUp() {
   int adapter = 0;
   screen_.InitColors(adapter);
   (void)WindowStore(screen_, screen_.windows.buffer, StoreInit, 0, 1, 1, 25, 80, kWindowSlots,
                     kWindowBufferBytes);
   screen_.windows.depth = 0;
   session_.home_path = m_.start_directory;
+  setup::LoadPrinterSetup(screen_, m_.fs, session_.home_path, printer_);
+  setup::LoadEnvelopeSize(screen_, m_.fs, session_.home_path, envelope_size_);
+  if (!ReloadBook()) {
+    return false;
+  }
   session_.list_frame_style = 1;
   OpenWindow(screen_, kMainWindow);
   DrawBox(screen_, screen_.colors().fill, session_.list_frame_style, screen_.colors().frame, 0,
           kMainWindow.top, kMainWindow.left, kMainWindow.bottom, kMainWindow.right);
   screen_.ShowCursor(0);
+  return true;
 }
 
 void MainLoop::DrawMainScreen() {
@@ -44,7 +66,7 @@ void MainLoop::DrawMainScreen() {
   centred("PRINT ENVELOPE", 7, c.bright);
   centred(platform::Cp437("│[ESC]=Exit│[F1]=HELP│"), 21, c.bright);
   centred(std::string(45, ' '), 22, c.bar);
-  centred(platform::Cp437("│Printer Setup=") + printer_name_text_ + platform::Cp437("│"), 22,
+  centred(platform::Cp437("│Printer Setup=") + printer_.name_text + platform::Cp437("│"), 22,
           c.bar);
 }
 
@@ -55,21 +77,47 @@ bool MainLoop::Pass() {
 }
 
 bool MainLoop::Dispatch() {
-  const int key = session_.last_key;
-  switch (key) {
+  switch (session_.last_key) {
     case KeyF1:
       ShowHelpBox(screen_, session_);
       return true;
     case KeyF2:
+      if (ChooseFromBook(entry::kListChoose)) {
+        PrintEnvelope(entry::kAddressFieldCount);
+      }
+      session_.ClearAddress();
+      return !book_.must_exit;
     case KeyF3:
+      if (ChooseFromBook(entry::kListDelete)) {
+        addressbook::DeleteAddress(book_, m_.fs, screen_, session_);
+      }
+      session_.ClearAddress();
+      return !book_.must_exit;
     case KeyF4:
+      if (ChooseFromBook(entry::kListModify)) {
+        addressbook::AddressScreens screens{
+            [this] { EditAddressScreen(screen_, session_); },
+            [this] { EditReturnAddress(screen_, session_); }};
+        addressbook::ModifyAddress(book_, m_.fs, screen_, session_, screens);
+      }
+      session_.ClearAddress();
+      return !book_.must_exit;
     case KeyF5:
-    case KeyF6:
+      PrinterSetupScreen(5, 10);
       session_.ClearAddress();
       return true;
+    case KeyF6:
+      addressbook::CompactAddressFile(book_, m_.fs, screen_, session_);
+      session_.ClearAddress();
+      return !book_.must_exit;
     case KeyF7:
+      Correspondence();
+      return ReloadBook();
     case KeyF8:
+      Listing();
+      return ReloadBook();
     case KeyF9:
+      setup::SETUPENV(screen_, m_.fs, envelope_size_, 5, 10, session_.home_path);
       return true;
     case KeyEsc:
     case KeyPgUp:
@@ -90,6 +138,7 @@ bool MainLoop::PrintPath() {
   if (typed == 0) {
     return false;  // Enter on an empty form ends the program
   }
+  int measured = entry::kAddressFieldCount;
   if (!session_.address[entry::kReturnFlag].empty()) {
     // The return address is typed afresh for every envelope.
     session_.return_address.fill({});
@@ -101,16 +150,70 @@ bool MainLoop::PrintPath() {
       session_.return_address.fill({});
       return true;  // back to the address, which stays
     }
+    measured = entry::kReturnFieldCount;
   }
-  PrintEnvelope();
+  PrintEnvelope(measured);
   session_.ClearAddress();
-  return true;
+  return !book_.must_exit;
 }
 
-void MainLoop::PrintEnvelope() {}
+bool MainLoop::ChooseFromBook(int list_mode) {
+  session_.list_mode = list_mode;
+  addressbook::ChooseAddress(book_, m_.fs, screen_, session_);
+  return session_.last_key != KeyEsc;
+}
+
+void MainLoop::PrintEnvelope(int measured_fields) {
+  printing::EnvelopeJob job{session_, printer_.type, printer_.port, envelope_size_,
+                            measured_fields,
+                            [this] {
+                              addressbook::StoreNewAddress(book_, m_.fs, screen_, session_);
+                            }};
+  printing::PrintEnvelope(channel_, job);
+}
+
+void MainLoop::PrinterSetupScreen(int top, int left) {
+  setup::SETUPPRN(screen_, m_.fs, printer_, top, left, m_.ports.CountPorts(),
+                  session_.home_path);
+  setup::RefreshPrinterName(printer_);
+}
+
+void MainLoop::Correspondence() {
+  letters::LetterDesk desk{screen_,      m_.fs,         m_.clock,
+                           session_,     book_,         channel_,
+                           printer_.type, printer_.port, [this] { PrinterSetupScreen(5, 10); },
+                           letters_};
+  letters::CorrespondenceMenu(desk);
+}
+
+void MainLoop::Listing() {
+  printing::ListingJob job{printer_.type, printer_.port, session_.list_frame_style, book_.count,
+                           [this](int position, addressbook::AddressRecord& record) {
+                             if (position < 1 || position > book_.count) {
+                               return false;
+                             }
+                             const std::string& key = book_.index[position - 1];
+                             int n = addressbook::ParseRecordNumber(
+                                 std::string_view(key).substr(addressbook::kKeyOrderLength));
+                             if (addressbook::ReadRecord(book_, m_.fs, n) != 0) {
+                               return false;
+                             }
+                             record = book_.buffer;
+                             return true;
+                           }};
+  printing::PrintListing(channel_, job);
+}
+
+bool MainLoop::ReloadBook() {
+  addressbook::LoadAddressBook(book_, m_.fs, screen_, session_);
+  return !book_.must_exit;
+}
 
 void MainLoop::ExitProgram() {
-  CloseWindow(screen_, kMainWindow);
+  if (screen_.windows.depth >= 1) {
+    CloseWindow(screen_, kMainWindow);
+  }
+  addressbook::CloseAddressFile(book_, m_.fs);
   screen_.ShowCursor(1);
 }
 

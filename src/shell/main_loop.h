@@ -4,10 +4,17 @@
 
 #include <string>
 
+#include "addressbook/address_book.h"
 #include "entry/session.h"
+#include "letters/correspondence.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/printer_ports.h"
+#include "printing/output_channel.h"
 #include "screen/screen.h"
 #include "screen/window_store.h"
+#include "setup/envelope_size.h"
+#include "setup/printer_setup.h"
 
 namespace torb::shell {
 
@@ -18,6 +25,8 @@ inline constexpr screen::Rect kMainWindow{6, 16, 23, 62};
 struct Machine {
   screen::Screen& screen;
   platform::Clock& clock;
+  platform::FileSystem& fs;
+  platform::PrinterPorts& ports;
   std::string start_directory;  // absolute, no trailing '/'
 };
 
@@ -26,27 +35,42 @@ class MainLoop {
   explicit MainLoop(Machine machine);
 
   // Start-up, then passes of the loop until the user leaves. Returns the
-  // exit status (always 0) after the main window has been closed and the
-  // cursor shown.
+  // exit status (always 0) after the main window has been closed, the files
+  // closed and the cursor shown.
   int Run();
 
   entry::Session& session() { return session_; }
-  const std::string& printer_name_text() const { return printer_name_text_; }
+  const setup::PrinterSetup& printer() const { return printer_; }
+  int envelope_size() const { return envelope_size_; }
+  const addressbook::AddressBook& book() const { return book_; }
 
  private:
-  void StartUp();
+  // False when the program must end (the address file holds too many
+  // addresses).
+  bool StartUp();
   void DrawMainScreen();
   // One pass: the form, then the dispatch. False when the user leaves.
   bool Pass();
   bool Dispatch();
   bool PrintPath();
-  void PrintEnvelope();
+  // Chooses an address from the book for F2, F3 and F4; false on Esc.
+  bool ChooseFromBook(int list_mode);
+  void PrintEnvelope(int measured_fields);
+  void PrinterSetupScreen(int top, int left);
+  void Correspondence();
+  void Listing();
+  // Loads the address book again; false when the program must end.
+  bool ReloadBook();
   void ExitProgram();
 
   Machine m_;
   screen::Screen& screen_;
   entry::Session session_;
-  std::string printer_name_text_ = "Printer NOT Setup";
+  setup::PrinterSetup printer_;
+  int envelope_size_ = setup::kDefaultEnvelopeSize;
+  addressbook::AddressBook book_;
+  letters::Correspondence letters_;
+  printing::OutputChannel channel_;
 };
 
 }  // namespace torb::shell

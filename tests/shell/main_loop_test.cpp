@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_console.h"
+#include "fake_file_system.h"
+#include "fake_printer_ports.h"
 #include "screen/keys.h"
 
 namespace torb::shell {
@@ -15,14 +17,18 @@ using testing::RowText;
 
 class MainLoopTest : public ::testing::Test {
  protected:
+  void SetUp() override { ports.counts = {1, 0}; }
+  Machine machine() { return {screen, clock, fs, ports, fs.root()}; }
   int Run() {
-    MainLoop loop({screen, clock, "/tmp"});
+    MainLoop loop(machine());
     int status = loop.Run();
     last_key = loop.session().last_key;
     return status;
   }
   FakeConsole console;
   FakeClock clock;
+  testing::FakeFileSystem fs;
+  testing::FakePrinterPorts ports;
   screen::Screen screen{console};
   int last_key = 0;
 };
@@ -31,7 +37,7 @@ class MainLoopTest : public ::testing::Test {
 // runs dry there, which stops the loop with the screen as the user sees it.
 TEST_F(MainLoopTest, MainScreenFrameTitleAndStatusLine) {
   testing::FillPattern(console);
-  MainLoop loop({screen, clock, "/tmp"});
+  MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
   EXPECT_EQ(RowText(console, 6, 16, 47),
             "┌─────────────────────────────────────────────┐");
@@ -87,7 +93,7 @@ TEST_F(MainLoopTest, KeysThatEndTheProgram) {
     for (const auto& k : c.keys) {
       fresh.keys.push_back(k);
     }
-    MainLoop loop({s, clock, "/tmp"});
+    MainLoop loop({s, clock, fs, ports, fs.root()});
     EXPECT_EQ(loop.Run(), 0);
     EXPECT_EQ(fresh.KeysLeft(), 0u);
   }
@@ -98,7 +104,7 @@ TEST_F(MainLoopTest, HelpBoxReturnsToTheTypedAddress) {
   console.Press({screen::KeyF1});
   console.Key(screen::KeyEnter);  // ignored by the help box
   console.Key(screen::KeyEsc);
-  MainLoop loop({screen, clock, "/tmp"});
+  MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);  // stops on the next pass's form
   EXPECT_EQ(loop.session().address[entry::kName], "Jane Doe");
   EXPECT_EQ(RowText(console, 9, 30, 8), "Jane Doe");
@@ -116,7 +122,7 @@ TEST_F(MainLoopTest, F10OnTheLastFieldEmptiesTheForm) {
     console.Key(screen::KeyEnter);
   }
   console.Press({screen::KeyF10});  // on Comments 2
-  MainLoop loop({screen, clock, "/tmp"});
+  MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
   EXPECT_EQ(loop.session().address[entry::kName], "");
   EXPECT_EQ(RowText(console, 9, 30, 8), "        ");
@@ -133,7 +139,7 @@ TEST_F(MainLoopTest, ReturnAddressWindowPgUpKeepsTheAddress) {
   }
   console.Type("Home");  // Name of the return address
   console.Press({screen::KeyPgUp});
-  MainLoop loop({screen, clock, "/tmp"});
+  MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
   EXPECT_EQ(loop.session().address[entry::kName], "Jane Doe");
   EXPECT_EQ(loop.session().address[entry::kReturnFlag], "XX");
@@ -153,6 +159,62 @@ TEST_F(MainLoopTest, EscOnTheReturnAddressEndsTheProgram) {
   }
   console.Key(screen::KeyEsc);
   EXPECT_EQ(Run(), 0);
+}
+
+// Types a whole address without a return address and presses Enter on the
+// last field.
+void TypeAddress(FakeConsole& console, const std::string& name, const std::string& city) {
+  console.Type(name);
+  console.Key(screen::KeyEnter);
+  console.Type("1 Main St");
+  console.Key(screen::KeyEnter);
+  console.Key(screen::KeyEnter);
+  console.Type(city);
+  console.Key(screen::KeyEnter);
+  console.Type("IL");
+  console.Key(screen::KeyEnter);
+  console.Type("62701");
+  console.Key(screen::KeyEnter);
+  console.Key(screen::KeyEnter);
+  console.Type("N");
+  for (int i = 0; i < 3; ++i) {
+    console.Key(screen::KeyEnter);
+  }
+}
+
+TEST_F(MainLoopTest, EnterStoresTheAddressAndPrintsTheEnvelope) {
+  TypeAddress(console, "Jane Doe", "Springfield");
+  console.Key(screen::KeyEnter);  // the envelope is in
+  MainLoop loop(machine());
+  EXPECT_THROW(loop.Run(), testing::OutOfKeys);  // back on the empty form
+  EXPECT_EQ(loop.book().count, 1);
+  platform::FileInfo info;
+  ASSERT_EQ(fs.Stat(fs.Path("ENV.DAT"), info), 0);
+  EXPECT_EQ(info.size, 450);
+  const std::string& printed = ports.lpt(1).bytes;
+  EXPECT_NE(printed.find("Jane Doe"), std::string::npos);
+  EXPECT_NE(printed.find("Springfield, IL  62701"), std::string::npos) << printed;
+  EXPECT_EQ(loop.session().address[entry::kName], "");
+}
+
+TEST_F(MainLoopTest, EscInTheEnvelopeWindowPrintsNothing) {
+  TypeAddress(console, "Jane Doe", "Springfield");
+  console.Key(screen::KeyEsc);
+  MainLoop loop(machine());
+  EXPECT_THROW(loop.Run(), testing::OutOfKeys);
+  EXPECT_EQ(ports.lpt(1).bytes, "");
+}
+
+TEST_F(MainLoopTest, SettingsLoadAtStartUpAndShowOnTheStatusLine) {
+  platform::FileHandle h = 0;
+  ASSERT_EQ(fs.Create(fs.Path("PRNT.SET"), h), 0);
+  size_t written = 0;
+  ASSERT_EQ(fs.Write(h, "10\r\n1\r\n", written), 0);
+  ASSERT_EQ(fs.Close(h), 0);
+  MainLoop loop(machine());
+  EXPECT_THROW(loop.Run(), testing::OutOfKeys);
+  EXPECT_EQ(loop.printer().type, 10);
+  EXPECT_EQ(RowText(console, 22, 17, 45), "     │Printer Setup=HP LaserJet II/III│      ");
 }
 
 }  // namespace
