@@ -46,7 +46,7 @@ struct AddressBook {
 };
 
 // The windows the book's functions draw on.
-inline constexpr screen::Rect kMainWindow{6, 16, 23, 62};
+using entry::kMainWindow;
 inline constexpr screen::Rect kListWindow{9, 15, 22, 64};
 
 // The screens that ModifyAddress runs. The shell passes its address screen

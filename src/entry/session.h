@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "screen/window_store.h"
+
 namespace torb::entry {
 
 // Indexes into Session::address (1-based; element 0 is unused).
@@ -24,6 +26,10 @@ enum AddressField {
   kComments1 = 10,
   kComments2 = 11,
 };
+
+// The main window, rows 6 to 23, columns 16 to 62; most windows are placed
+// relative to it.
+inline constexpr screen::Rect kMainWindow{6, 16, 23, 62};
 
 inline constexpr int kAddressFieldCount = 11;
 inline constexpr int kReturnFieldCount = 7;

@@ -16,7 +16,7 @@ namespace {
 
 using entry::AddressField;
 
-constexpr screen::Rect kMainWindow{6, 16, 23, 62};
+using entry::kMainWindow;
 const std::string kEsc(1, '\x1b');
 
 // The bar code's place: column and absolute PCL row.

@@ -1,5 +1,7 @@
 #include "printing/listing.h"
 
+#include "entry/session.h"
+
 #include "entry/checks.h"
 #include "entry/text.h"
 #include "platform/cp437.h"
@@ -15,7 +17,7 @@ namespace {
 using entry::PadLeft;
 using entry::PadRight;
 
-constexpr screen::Rect kMainWindow{6, 16, 23, 62};
+using entry::kMainWindow;
 const std::string kRule = "+----------------------------------+---------------------------------+";
 
 std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }

@@ -18,8 +18,7 @@
 
 namespace torb::shell {
 
-// The main window: rows 6 to 23, columns 16 to 62.
-inline constexpr screen::Rect kMainWindow{6, 16, 23, 62};
+using entry::kMainWindow;
 
 // What the loop needs of the machine.
 struct Machine {
