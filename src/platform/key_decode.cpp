@@ -131,6 +131,16 @@ std::string AltKeyText(char32_t ch) {
   return {};
 }
 
+SequenceStep ControlSequenceStep(char32_t ch) {
+  if (ch >= 0x20 && ch <= 0x3F) {
+    return SequenceStep::kMore;  // parameters 0-9 : ; < = > ?, intermediates
+  }
+  if (ch >= 0x40 && ch <= 0x7E) {
+    return SequenceStep::kEnd;
+  }
+  return SequenceStep::kNotASequence;
+}
+
 std::span<const KeyCapability> CtrlKeyCapabilities() { return kCtrlCapabilities; }
 
 std::span<const KeySequence> ExtraKeySequences() { return kExtraSequences; }

@@ -36,6 +36,14 @@ std::string CharKeyText(char32_t ch);
 // upper or lower case alike; empty for characters without one.
 std::string AltKeyText(char32_t ch);
 
+// One character of what follows "Esc [" in a control sequence the terminal
+// did not recognise (Ctrl-Up, Shift-F1, ... on most terminals): parameter
+// and intermediate characters continue it, a final character ends it, and
+// anything else means it was no sequence. Such a sequence is dropped
+// whole rather than typed as "1;5A".
+enum class SequenceStep { kMore, kEnd, kNotASequence };
+SequenceStep ControlSequenceStep(char32_t ch);
+
 // Terminal key descriptions that name a Ctrl key. `terminfo` holds the
 // extended terminfo capability names of the keys; `sequences` the xterm
 // sequences to define where a terminal description lacks them (tmux and

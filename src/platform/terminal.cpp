@@ -35,9 +35,30 @@ constexpr int kFirstOwnKeyCode = 0x7000;
 
 // The one terminal session of the process. The signal handlers, the exit
 // hook and the terminate handler reach it only through RestoreTerminal(),
-// which these two values serve; nothing else in the program is global.
+// which these values serve. RestoreTerminal is a free function because a
+// signal handler must reach it; nothing else in the program is global.
 std::atomic<bool> g_session_active{false};
+std::atomic<bool> g_cursor_style_set{false};  // Se is owed at the end
 std::terminate_handler g_previous_terminate = nullptr;
+
+// Writes a control sequence past curses; safe in a signal handler.
+void WriteToTerminal(const char* sequence) {
+  size_t left = std::strlen(sequence);
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, sequence, left);
+    if (n <= 0) {
+      return;
+    }
+    sequence += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+// A terminfo string capability, or null when the terminal has none.
+const char* StringCapability(const char* name) {
+  const char* value = tigetstr(name);
+  return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
 
 extern "C" void RestoreOnSignal(int sig) {
   RestoreTerminal();
@@ -63,7 +84,10 @@ void InstallRestoreHooks() {
   installed = true;
   std::atexit(RestoreAtExit);
   g_previous_terminate = std::set_terminate(RestoreOnTerminate);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  // The ending signals, and those of a crash (a failed assert aborts), so
+  // that even then the shell gets its terminal back before the default
+  // action (a core dump, where enabled) runs.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
     struct sigaction action {};
     action.sa_handler = RestoreOnSignal;
     sigemptyset(&action.sa_mask);
@@ -71,9 +95,12 @@ void InstallRestoreHooks() {
   }
 }
 
-// Wide glyphs need a UTF-8 locale; with none configured, take C.UTF-8.
+// Wide glyphs need a UTF-8 character type; with none configured, take
+// C.UTF-8. Only the character type comes from the environment: numbers,
+// dates and sorting stay those of the C locale, so that a decimal comma
+// never finds its way into a printer command.
 void SetUpLocale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -114,6 +141,9 @@ class Terminal final : public Console {
  public:
   Terminal(SCREEN* screen, ColorDepth depth) : screen_(screen), depth_(depth) {
     BuildKeyMap();
+    if (StringCapability("Se") != nullptr) {
+      set_cursor_style_ = StringCapability("Ss");
+    }
   }
   ~Terminal() override {
     RestoreTerminal();
@@ -155,9 +185,11 @@ class Terminal final : public Console {
   void ShowTooSmall(int height, int width);
   void DrawCells(int row, int column, int count);
   void PlaceCursor();
+  void SetCursorStyle();
   std::optional<Input> Read(int timeout_ms);
   std::string ReadKey(bool wait);
   std::string Decode(const Input& input);
+  void DropSequence(wint_t introducer, Input first);
 
   SCREEN* screen_;
   ColorDepth depth_;
@@ -171,6 +203,8 @@ class Terminal final : public Console {
   bool cursor_block_ = false;
   bool cursor_visible_ = true;
   int cursor_mode_ = -1;  // the last curs_set value sent
+  int cursor_style_ = -1;  // the last cursor style sent
+  const char* set_cursor_style_ = nullptr;  // Ss, when Se can undo it
   std::unordered_map<int, NamedKey> keys_;
   std::optional<Input> pushed_back_;
 };
@@ -204,8 +238,8 @@ void Terminal::BuildKeyMap() {
   // The Ctrl keys have no fixed curses codes: each terminal description
   // numbers its extended keys as it loads.
   for (const KeyCapability& cap : CtrlKeyCapabilities()) {
-    const char* sequence = tigetstr(cap.terminfo);
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) {
+    const char* sequence = StringCapability(cap.terminfo);
+    if (sequence == nullptr) {
       continue;
     }
     const int code = key_defined(sequence);
@@ -249,6 +283,24 @@ void Terminal::Show() {
   shown_valid_ = true;
   PlaceCursor();
   wrefresh(stdscr);
+  SetCursorStyle();
+}
+
+void Terminal::SetCursorStyle() {
+  // curs_set(2) is only "very visible" (on xterm: blinking); where the
+  // terminal can set the cursor's shape and reset it, the shape is set too.
+  // Curses has no call for it: the sequence goes straight to the terminal,
+  // after the screen's own output has been flushed.
+  const int style = cursor_block_ ? 2 : 4;  // steady block, steady underline
+  if (!cursor_visible_ || style == cursor_style_ || set_cursor_style_ == nullptr) {
+    return;
+  }
+  const char* sequence = tiparm(set_cursor_style_, style);
+  if (sequence != nullptr) {
+    WriteToTerminal(sequence);
+    cursor_style_ = style;
+    g_cursor_style_set.store(true);
+  }
 }
 
 void Terminal::ShowTooSmall(int height, int width) {
@@ -269,10 +321,11 @@ void Terminal::ShowTooSmall(int height, int width) {
 }
 
 void Terminal::DrawCells(int row, int column, int count) {
+  const auto looks =
+      RowLooks(std::span<const uint8_t>(video_).subspan(CellOffset(row, 1), 2 * kColumns), depth_);
   wmove(stdscr, row - 1, column - 1);
   for (int c = column; c < column + count; ++c) {
-    const int at = CellOffset(row, c);
-    const CellLook look = LookOf(video_[at], video_[at + 1], depth_);
+    const CellLook& look = looks[static_cast<size_t>(c - 1)];
     attr_t attrs = A_NORMAL;
     if (look.bold) {
       attrs |= A_BOLD;
@@ -358,11 +411,39 @@ std::string Terminal::Decode(const Input& input) {
   if (!next) {
     return std::string(1, '\x1b');
   }
-  if (!next->is_key && next->value != 27) {
-    return AltKeyText(next->value);
+  if (next->is_key || next->value == 27) {
+    pushed_back_ = next;  // a key of its own: Esc first, then that key
+    return std::string(1, '\x1b');
   }
-  pushed_back_ = next;  // a key of its own: Esc first, then that key
-  return std::string(1, '\x1b');
+  if (next->value == '[' || next->value == 'O') {
+    // The start of a sequence curses did not know, unless nothing follows
+    // (then it was Alt with that character).
+    const std::optional<Input> more = Read(0);
+    if (!more) {
+      return AltKeyText(next->value);
+    }
+    DropSequence(next->value, *more);
+    return {};
+  }
+  return AltKeyText(next->value);
+}
+
+void Terminal::DropSequence(wint_t introducer, Input first) {
+  if (introducer == 'O') {
+    return;  // "Esc O" and one final character
+  }
+  std::optional<Input> input = first;
+  while (input && !input->is_key) {
+    const SequenceStep step = ControlSequenceStep(input->value);
+    if (step == SequenceStep::kEnd) {
+      return;
+    }
+    if (step == SequenceStep::kNotASequence) {
+      break;
+    }
+    input = Read(0);
+  }
+  pushed_back_ = input;  // not part of the sequence: a key of its own
 }
 
 }  // namespace
@@ -401,6 +482,11 @@ std::unique_ptr<Console> OpenTerminal() {
 void RestoreTerminal() {
   if (!g_session_active.exchange(false)) {
     return;
+  }
+  if (g_cursor_style_set.exchange(false)) {
+    if (const char* reset = StringCapability("Se")) {
+      WriteToTerminal(reset);
+    }
   }
   curs_set(1);
   endwin();

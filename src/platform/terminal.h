@@ -1,6 +1,7 @@
 // The real terminal, through ncursesw. Opening it takes the terminal over
 // (raw keys, no echo, the alternate screen); closing it, normally or on any
-// way out (an exception, SIGINT, SIGTERM, SIGHUP), gives it back as it was.
+// way out (an exception, SIGINT, SIGTERM, SIGHUP, a crash), gives it back
+// as it was.
 #pragma once
 
 #include <memory>

@@ -46,6 +46,9 @@ CellLook LookOf(uint8_t ch, uint8_t attr, ColorDepth depth) {
     }
     look.blink = (attr & 0x80) != 0;
   }
+  if (depth != ColorDepth::kNone && look.fg == look.bg && !look.bold) {
+    look.glyph = U' ';  // text in the colour of its background: nothing to see
+  }
   if (look.glyph == U' ' && look.bg == 0 && !look.reverse) {
     // Only the background of a blank shows: on black, the plain cell the
     // terminal is cleared to, which costs nothing to draw. (On any other
@@ -58,6 +61,34 @@ CellLook LookOf(uint8_t ch, uint8_t attr, ColorDepth depth) {
   return look;
 }
 
+std::array<CellLook, kColumns> RowLooks(std::span<const uint8_t> row, ColorDepth depth) {
+  std::array<CellLook, kColumns> looks;
+  for (int c = 0; c < kColumns; ++c) {
+    looks[c] = LookOf(row[2 * c], row[2 * c + 1], depth);
+  }
+  const CellLook plain;
+  int c = 1;
+  while (c < kColumns) {
+    if (looks[c] != plain) {
+      ++c;
+      continue;
+    }
+    int end = c;
+    while (end < kColumns && looks[end] == plain) {
+      ++end;
+    }
+    const CellLook left = looks[c - 1];
+    if (end < kColumns && end - c <= kMaxBlankGap && left.bg == 0 && !left.reverse) {
+      for (int i = c; i < end; ++i) {
+        looks[i] = left;
+        looks[i].glyph = U' ';
+      }
+    }
+    c = end;
+  }
+  return looks;
+}
+
 int ColorPairNumber(int fg, int bg) {
   const int n = (fg & 15) * 8 + (bg & 7);
   constexpr int kWhiteOnBlack = 7 * 8;
@@ -65,7 +96,7 @@ int ColorPairNumber(int fg, int bg) {
     return 0;
   }
   if (n == 0) {
-    return kWhiteOnBlack;  // black on black takes the number pair 0 freed
+    return kWhiteOnBlack;  // black on black takes the number pair 0 left free
   }
   return n;
 }

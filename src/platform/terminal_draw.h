@@ -4,6 +4,7 @@
 // Pure functions; terminal.cpp does the drawing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,15 +35,25 @@ struct CellLook {
 int TerminalColor(int pc_color);
 
 // The look of a character and attribute byte: bits 0-3 the foreground,
-// bits 4-6 the background, bit 7 blink. A blank on black is the plain
-// cell (white on black, nothing else), so that it costs nothing to draw.
-// Without colours
-// a background makes reverse video, a bright foreground bold, and a cell
-// with neither foreground nor background shows nothing.
+// bits 4-6 the background, bit 7 blink. Text in the colour of its
+// background is a blank, and a blank on black is the plain cell (white on
+// black, nothing else), the one the terminal is cleared to, so that it
+// costs nothing to draw. Without colours a background makes reverse video,
+// a bright foreground bold, and a cell with neither foreground nor
+// background shows nothing.
 CellLook LookOf(uint8_t ch, uint8_t attr, ColorDepth depth);
 
+// The looks of the 80 cells of one row of page 0 (160 bytes, character
+// then attribute): LookOf for each, except that a gap of up to
+// kMaxBlankGap blanks on black that follows a cell on black, and ends
+// before the row does, takes that cell's colours. The gap shows the same
+// either way; drawn so, it needs no colour change (the space in "PRINT
+// ENVELOPE" would otherwise cost two).
+inline constexpr int kMaxBlankGap = 4;
+std::array<CellLook, 80> RowLooks(std::span<const uint8_t> row, ColorDepth depth);
+
 // The colour pair for foreground `fg` (0-15) on background `bg` (0-7):
-// 0, the pair the terminal starts with, for white on black; every other
+// 0, the pair the terminal is cleared to, for white on black; every other
 // combination its own number below 128 (below 64 when fg < 8).
 int ColorPairNumber(int fg, int bg);
 

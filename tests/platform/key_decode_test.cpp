@@ -111,6 +111,19 @@ TEST(ExtraKeySequences, CoverTheCtrlKeysAndHomeEndOfXterm) {
   }
 }
 
+TEST(ControlSequenceStep, ReadsAnUnknownSequenceToItsEnd) {
+  // Ctrl-Up under many terminals: Esc [ 1 ; 5 A.
+  for (char32_t ch : {U'1', U';', U'5'}) {
+    EXPECT_EQ(ControlSequenceStep(ch), SequenceStep::kMore);
+  }
+  EXPECT_EQ(ControlSequenceStep(U'A'), SequenceStep::kEnd);
+  EXPECT_EQ(ControlSequenceStep(U'~'), SequenceStep::kEnd);
+  EXPECT_EQ(ControlSequenceStep(U' '), SequenceStep::kMore);  // intermediate
+  EXPECT_EQ(ControlSequenceStep(U'\r'), SequenceStep::kNotASequence);
+  EXPECT_EQ(ControlSequenceStep(U'\x1b'), SequenceStep::kNotASequence);
+  EXPECT_EQ(ControlSequenceStep(U'ä'), SequenceStep::kNotASequence);
+}
+
 TEST(CtrlKeyCapabilities, NameTheSixCtrlKeys) {
   std::set<std::string> names;
   for (const KeyCapability& cap : CtrlKeyCapabilities()) {

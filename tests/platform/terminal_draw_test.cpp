@@ -4,6 +4,7 @@
 
 #include <array>
 #include <set>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -76,7 +77,7 @@ TEST(LookOf, ShowsCp437Glyphs) {
   }
 }
 
-TEST(LookOf, KeepsOnlyTheBackgroundOfABlank) {
+TEST(LookOf, MakesABlankOnBlackThePlainCell) {
   for (uint8_t blank : {uint8_t{0x00}, uint8_t{0x20}, uint8_t{0xFF}}) {
     SCOPED_TRACE(blank);
     // Blanks on black all become the plain default cell, whatever their
@@ -101,6 +102,53 @@ TEST(ColorPairNumber, GivesWhiteOnBlackPairZeroAndEveryOtherPairItsOwnNumber) {
       EXPECT_LT(n, fg < 8 ? 64 : 128) << fg << "/" << bg;
     }
   }
+}
+
+TEST(LookOf, HidesTextInTheColourOfItsBackground) {
+  EXPECT_EQ(LookOf('A', 0x00, ColorDepth::kSixteen),
+            (CellLook{U' ', kWhite, kBlack, false, false, false}));
+  EXPECT_EQ(LookOf('A', 0x33, ColorDepth::kSixteen),
+            (CellLook{U' ', kCyan, kCyan, false, false, false}));
+  EXPECT_EQ(LookOf('A', 0x08, ColorDepth::kSixteen).glyph, U'A');  // dark grey shows
+  EXPECT_EQ(LookOf('A', 0x08, ColorDepth::kEight).glyph, U'A');    // as bold black
+}
+
+// One row of page 0 from a text and one attribute per character ('y'
+// yellow 14, 'w' white 15, 'c' frame 11, 'b' bar 48, '.' fill 0).
+std::array<uint8_t, 160> Row(std::string_view text, std::string_view attrs) {
+  std::array<uint8_t, 160> row{};
+  for (size_t i = 0; i < text.size(); ++i) {
+    row[2 * i] = static_cast<uint8_t>(text[i]);
+    const char a = attrs[i];
+    row[2 * i + 1] = a == 'y' ? 14 : a == 'w' ? 15 : a == 'c' ? 11 : a == 'b' ? 48 : 0;
+  }
+  return row;
+}
+
+TEST(RowLooks, AShortGapOnBlackTakesTheColoursOnItsLeft) {
+  const auto row = Row("|  PRINT ENVELOPE     Name:  x", "c..yyyyy.yyyyyyyy.....wwwww..b");
+  const auto looks = RowLooks(row, ColorDepth::kSixteen);
+  const CellLook plain;
+  EXPECT_EQ(looks[0].fg, kCyan + 8);
+  EXPECT_EQ(looks[1], (CellLook{U' ', kCyan + 8, kBlack, false, false, false}));  // gap of 2
+  EXPECT_EQ(looks[2].fg, kCyan + 8);
+  EXPECT_EQ(looks[8], (CellLook{U' ', kYellow + 8, kBlack, false, false, false}));
+  for (int c = 17; c <= 21; ++c) {
+    EXPECT_EQ(looks[c], plain) << c;  // five blanks: too long a gap
+  }
+  EXPECT_EQ(looks[27].fg, kWhite + 8);  // the gap before a bar cell
+  EXPECT_EQ(looks[28].fg, kWhite + 8);
+  EXPECT_EQ(looks[29].bg, kCyan);
+  for (int c = 30; c < 80; ++c) {
+    EXPECT_EQ(looks[c], plain) << c;  // blanks up to the row's end stay plain
+  }
+}
+
+TEST(RowLooks, AGapAfterABarStaysPlain) {
+  const auto row = Row("ab  c", "bb..w");
+  const auto looks = RowLooks(row, ColorDepth::kSixteen);
+  EXPECT_EQ(looks[2], CellLook{});
+  EXPECT_EQ(looks[3], CellLook{});
 }
 
 class ChangedRunsTest : public ::testing::Test {

@@ -1,0 +1,95 @@
+// A small program on the real terminal console, for the end-to-end tests
+// of the terminal itself (console_*_test.sh): it shows every CP437 glyph
+// and the sixteen colours, and echoes each key text it reads.
+//
+//   row 1        "n=<keys read> key <byte> <byte>" for the last key
+//   rows 3-10    the 256 CP437 bytes, 32 a row, in attribute 7
+//   row 12       'X' in foregrounds 0-15 on black, from column 1
+//   row 13       'X' in bright white on backgrounds 0-7, from column 1
+//   row 14       'B' in attribute 0x8E (blinking yellow), column 1
+//
+// Ctrl-V hides the cursor, Ctrl-W shows it, Ctrl-B makes it a block,
+// Ctrl-U an underline; those keys are echoed too. Ctrl-Q ends the program
+// with exit status 0 (the console's destructor gives the terminal back),
+// Ctrl-E with std::exit(3) (no destructor runs), Ctrl-X with an exception
+// nobody catches (std::terminate, then abort), Ctrl-Y as if it crashed
+// (SIGSEGV).
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/terminal.h"
+
+namespace {
+
+using torb::platform::CellOffset;
+using torb::platform::Console;
+
+void Put(Console& console, int row, int column, std::string_view text, uint8_t attr) {
+  auto video = console.Video();
+  int at = CellOffset(row, column);
+  for (char ch : text) {
+    video[at] = static_cast<uint8_t>(ch);
+    video[at + 1] = attr;
+    at += 2;
+  }
+}
+
+void DrawTables(Console& console) {
+  for (int byte = 0; byte < 256; ++byte) {
+    Put(console, 3 + byte / 32, 1 + byte % 32, std::string(1, static_cast<char>(byte)), 7);
+  }
+  for (int fg = 0; fg < 16; ++fg) {
+    Put(console, 12, 1 + fg, "X", static_cast<uint8_t>(fg));
+  }
+  for (int bg = 0; bg < 8; ++bg) {
+    Put(console, 13, 1 + bg, "X", static_cast<uint8_t>(bg << 4 | 15));
+  }
+  Put(console, 14, 1, "B", 0x8E);
+}
+
+}  // namespace
+
+int main() {
+  auto console = torb::platform::OpenTerminal();
+  if (!console) {
+    return 1;
+  }
+  DrawTables(*console);
+  console->SetCursor(20, 10);
+  int count = 0;
+  for (;;) {
+    const std::string key = console->WaitKey();
+    ++count;
+    std::string line = "n=" + std::to_string(count) + " key";
+    for (unsigned char byte : key) {
+      line += " " + std::to_string(byte);
+    }
+    line.resize(40, ' ');
+    Put(*console, 1, 1, line, 15);
+    if (key == "\x11") {
+      return 0;
+    }
+    if (key == "\x05") {
+      std::exit(3);
+    }
+    if (key == "\x19") {
+      std::raise(SIGSEGV);
+    }
+    if (key == "\x18") {
+      throw std::runtime_error("console_probe: an exception nobody catches");
+    }
+    if (key == "\x16") {
+      console->SetCursorVisible(false);
+    } else if (key == "\x17") {
+      console->SetCursorVisible(true);
+    } else if (key == "\x02") {
+      console->SetCursorShape(true);
+    } else if (key == "\x15") {
+      console->SetCursorShape(false);
+    }
+  }
+}
