@@ -1,49 +1,141 @@
 #include "platform/cups_sink.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace torb::platform {
+
+// Every libcups function this file calls. The headers are used for the
+// types only; nothing here refers to a libcups symbol at link time.
+#define TORB_CUPS_FUNCTIONS(X) \
+  X(cupsCancelJob2)            \
+  X(cupsCreateJob)             \
+  X(cupsEncryption)            \
+  X(cupsFinishDocument)        \
+  X(cupsFreeDests)             \
+  X(cupsGetNamedDest)          \
+  X(cupsGetOption)             \
+  X(cupsLastErrorString)       \
+  X(cupsServer)                \
+  X(cupsStartDocument)         \
+  X(cupsWriteRequestData)      \
+  X(httpClose)                 \
+  X(httpConnect2)              \
+  X(ippPort)
+
+struct CupsFunctions {
+#define TORB_CUPS_POINTER(name) decltype(&::name) name = nullptr;
+  TORB_CUPS_FUNCTIONS(TORB_CUPS_POINTER)
+#undef TORB_CUPS_POINTER
+};
+
 namespace {
 
-struct DestDeleter {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
-};
-using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
-
-DestPtr FindDest(const std::string& queue) {
-  return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(),
-                                  nullptr));
-}
-
-bool ServerReachable() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              5000, nullptr);
-  if (http == nullptr) {
+template <typename F>
+bool Resolve(void* handle, const char* name, F& slot) {
+  void* address = ::dlsym(handle, name);
+  if (address == nullptr) {
     return false;
   }
-  httpClose(http);
+  slot = reinterpret_cast<F>(address);
   return true;
 }
 
-const char* Option(const cups_dest_t& dest, const char* name) {
-  return cupsGetOption(name, dest.num_options, dest.options);
+// A destination found by cupsGetNamedDest, freed through the same library.
+class Dest {
+ public:
+  Dest(const CupsFunctions& fn, const std::string& queue)
+      : fn_(fn),
+        dest_(fn.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(),
+                                  nullptr)) {}
+  ~Dest() {
+    if (dest_ != nullptr) {
+      fn_.cupsFreeDests(1, dest_);
+    }
+  }
+  Dest(const Dest&) = delete;
+  Dest& operator=(const Dest&) = delete;
+
+  explicit operator bool() const { return dest_ != nullptr; }
+  const char* name() const { return dest_->name; }
+  const char* Option(const char* option) const {
+    return fn_.cupsGetOption(option, dest_->num_options, dest_->options);
+  }
+
+ private:
+  const CupsFunctions& fn_;
+  cups_dest_t* dest_;
+};
+
+bool ServerReachable(const CupsFunctions& fn) {
+  http_t* http = fn.httpConnect2(fn.cupsServer(), fn.ippPort(), nullptr, AF_UNSPEC,
+                                 fn.cupsEncryption(), 1, 5000, nullptr);
+  if (http == nullptr) {
+    return false;
+  }
+  fn.httpClose(http);
+  return true;
 }
 
 }  // namespace
 
-CupsQueueState QueryCupsQueue(const std::string& queue) {
-  DestPtr dest = FindDest(queue);
-  if (!dest) {
-    return ServerReachable() ? CupsQueueState::kMissing : CupsQueueState::kNoServer;
+CupsLibrary::CupsLibrary(std::string file) : file_(std::move(file)) {}
+
+CupsLibrary::~CupsLibrary() {
+  if (handle_ != nullptr) {
+    ::dlclose(handle_);
   }
-  const char* state = Option(*dest, "printer-state");
+}
+
+bool CupsLibrary::Load() {
+  if (tried_) {
+    return fn_ != nullptr;
+  }
+  tried_ = true;
+  // RTLD_NODELETE: once libcups has run, it stays mapped for the rest of the
+  // run. Its thread-specific data has a destructor inside it, its TLS and
+  // bus libraries register clean-ups of their own, and loading it again for
+  // the next port set would cost the same milliseconds again.
+  handle_ = ::dlopen(file_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (handle_ == nullptr) {
+    const char* why = ::dlerror();
+    load_error_ = "libcups is not installed (" + std::string(why != nullptr ? why : file_) + ")";
+    return false;
+  }
+  auto fn = std::make_unique<CupsFunctions>();
+  const char* missing = nullptr;
+#define TORB_CUPS_RESOLVE(name)                                   \
+  if (missing == nullptr && !Resolve(handle_, #name, fn->name)) { \
+    missing = #name;                                              \
+  }
+  TORB_CUPS_FUNCTIONS(TORB_CUPS_RESOLVE)
+#undef TORB_CUPS_RESOLVE
+  if (missing != nullptr) {
+    load_error_ = file_ + " has no " + missing + ": not a usable libcups";
+    ::dlclose(handle_);
+    handle_ = nullptr;
+    return false;
+  }
+  fn_ = std::move(fn);
+  return true;
+}
+
+CupsQueueState CupsLibrary::QueryQueue(const std::string& queue) {
+  if (!Load()) {
+    return CupsQueueState::kNoLibrary;
+  }
+  Dest dest(*fn_, queue);
+  if (!dest) {
+    return ServerReachable(*fn_) ? CupsQueueState::kMissing : CupsQueueState::kNoServer;
+  }
+  const char* state = dest.Option("printer-state");
   if (state != nullptr && std::strcmp(state, "5") == 0) {
     return CupsQueueState::kStopped;
   }
-  const char* accepting = Option(*dest, "printer-is-accepting-jobs");
+  const char* accepting = dest.Option("printer-is-accepting-jobs");
   if (accepting != nullptr && std::strcmp(accepting, "true") != 0 &&
       std::strcmp(accepting, "1") != 0) {
     return CupsQueueState::kRejecting;
@@ -51,33 +143,40 @@ CupsQueueState QueryCupsQueue(const std::string& queue) {
   return CupsQueueState::kReady;
 }
 
-bool SubmitCupsJob(const std::string& queue, std::string_view bytes, std::string& error) {
-  DestPtr dest = FindDest(queue);
+bool CupsLibrary::SubmitJob(const std::string& queue, std::string_view bytes,
+                            std::string& error) {
+  if (!Load()) {
+    error = load_error_;
+    return false;
+  }
+  const CupsFunctions& fn = *fn_;
+  Dest dest(fn, queue);
   if (!dest) {
     error = "no such queue";
     return false;
   }
-  const char* name = dest->name;
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name, "torb", 0, nullptr);
+  const char* name = dest.name();
+  const int job = fn.cupsCreateJob(CUPS_HTTP_DEFAULT, name, "torb", 0, nullptr);
   if (job == 0) {
-    error = cupsLastErrorString();
+    error = fn.cupsLastErrorString();
     return false;
   }
-  bool ok = cupsStartDocument(CUPS_HTTP_DEFAULT, name, job, "torb", CUPS_FORMAT_RAW, 1) ==
+  bool ok = fn.cupsStartDocument(CUPS_HTTP_DEFAULT, name, job, "torb", CUPS_FORMAT_RAW, 1) ==
             HTTP_STATUS_CONTINUE;
   // Written in pieces: cupsWriteRequestData takes a length of its own type.
   for (size_t at = 0; ok && at < bytes.size(); at += 65536) {
     const size_t n = std::min<size_t>(65536, bytes.size() - at);
-    ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data() + at, n) == HTTP_STATUS_CONTINUE;
+    ok = fn.cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data() + at, n) ==
+         HTTP_STATUS_CONTINUE;
   }
   if (ok) {
-    ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, name) == IPP_STATUS_OK;
+    ok = fn.cupsFinishDocument(CUPS_HTTP_DEFAULT, name) == IPP_STATUS_OK;
   } else {
-    (void)cupsFinishDocument(CUPS_HTTP_DEFAULT, name);
+    (void)fn.cupsFinishDocument(CUPS_HTTP_DEFAULT, name);
   }
   if (!ok) {
-    error = cupsLastErrorString();
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name, job, 0);
+    error = fn.cupsLastErrorString();
+    fn.cupsCancelJob2(CUPS_HTTP_DEFAULT, name, job, 0);
   }
   return ok;
 }

@@ -1,11 +1,20 @@
 // Raw print jobs on a CUPS queue, for the printer ports. Used only inside
 // the platform layer.
+//
+// libcups is not linked: it and the thirty-odd libraries it pulls in
+// (TLS, Kerberos, service discovery) would cost every start-up several
+// milliseconds, and most set-ups have no cups: port at all. A CupsLibrary
+// opens it the first time a queue is asked about; where it cannot be
+// loaded, every queue reports kNoLibrary and LoadError() says why.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace torb::platform {
+
+struct CupsFunctions;  // the library's functions, as resolved
 
 enum class CupsQueueState {
   kReady,      // exists, accepts jobs, not stopped
@@ -13,13 +22,41 @@ enum class CupsQueueState {
   kStopped,    // the queue is stopped: a job would be held
   kRejecting,  // the queue refuses new jobs
   kNoServer,   // the scheduler cannot be reached
+  kNoLibrary,  // libcups cannot be loaded (see LoadError)
 };
 
-// The state of `queue`; an empty name means the default destination.
-CupsQueueState QueryCupsQueue(const std::string& queue);
+// The file name libcups is opened by.
+inline constexpr const char* kCupsLibraryFile = "libcups.so.2";
 
-// Submits `bytes` as one raw job. False, with a reason in `error`, when the
-// job was not accepted whole (a job begun is cancelled again).
-bool SubmitCupsJob(const std::string& queue, std::string_view bytes, std::string& error);
+class CupsLibrary {
+ public:
+  // Nothing is loaded yet; `file` is what dlopen is given.
+  explicit CupsLibrary(std::string file = kCupsLibraryFile);
+  ~CupsLibrary();
+  CupsLibrary(const CupsLibrary&) = delete;
+  CupsLibrary& operator=(const CupsLibrary&) = delete;
+
+  // Opens the library and resolves every function used, on the first call
+  // only: a library that could not be loaded is not tried again. True when
+  // all of them were found.
+  bool Load();
+  // Why Load failed ("libcups is not installed ..."); empty before the
+  // first Load and after one that succeeded.
+  const std::string& LoadError() const { return load_error_; }
+
+  // The state of `queue`; an empty name means the default destination.
+  CupsQueueState QueryQueue(const std::string& queue);
+
+  // Submits `bytes` as one raw job. False, with a reason in `error`, when
+  // the job was not accepted whole (a job begun is cancelled again).
+  bool SubmitJob(const std::string& queue, std::string_view bytes, std::string& error);
+
+ private:
+  std::string file_;
+  bool tried_ = false;
+  void* handle_ = nullptr;
+  std::unique_ptr<CupsFunctions> fn_;  // set only when every function was found
+  std::string load_error_;
+};
 
 }  // namespace torb::platform

@@ -305,14 +305,14 @@ class CupsSink final : public Sink {
 
   bool Put(uint8_t byte) override {
     // The queue is asked once for the first byte it holds, not per byte.
-    if (held_.empty() && QueryCupsQueue(queue_) != CupsQueueState::kReady) {
+    if (held_.empty() && cups_.QueryQueue(queue_) != CupsQueueState::kReady) {
       return false;
     }
     held_.push_back(static_cast<char>(byte));
     return true;
   }
   uint8_t Status() override {
-    switch (QueryCupsQueue(queue_)) {
+    switch (cups_.QueryQueue(queue_)) {
       case CupsQueueState::kReady:
         return kPrinterReady;
       case CupsQueueState::kStopped:
@@ -326,7 +326,7 @@ class CupsSink final : public Sink {
       return true;
     }
     std::string error;
-    if (!SubmitCupsJob(queue_, held_, error)) {
+    if (!cups_.SubmitJob(queue_, held_, error)) {
       return false;
     }
     held_.clear();
@@ -337,6 +337,7 @@ class CupsSink final : public Sink {
  private:
   std::string queue_;
   std::string held_;
+  CupsLibrary cups_;  // loaded when the queue is first asked about
 };
 
 std::unique_ptr<Sink> MakeSink(const std::string& value, bool serial,
