@@ -50,6 +50,15 @@ class DeadSink final : public Sink {
   uint8_t Status() override { return kPrinterAbsent; }
 };
 
+// pdf:, png:, svg: ports: drawn by the preview ports that wrap these ones,
+// which take the bytes before they get here. Always ready; what reaches
+// it is dropped.
+class DrawnSink final : public Sink {
+ public:
+  bool Put(uint8_t) override { return true; }
+  uint8_t Status() override { return kPrinterReady; }
+};
+
 // Waits until the descriptor can take (POLLOUT) or give (POLLIN) a byte.
 bool WaitFor(int fd, short events, int ms) {
   pollfd p{fd, events, 0};
@@ -355,6 +364,10 @@ std::unique_ptr<Sink> MakeSink(const std::string& value, bool serial,
   }
   if (value.rfind("cups:", 0) == 0) {
     return std::make_unique<CupsSink>(value.substr(5));
+  }
+  if (value.rfind("pdf:", 0) == 0 || value.rfind("png:", 0) == 0 ||
+      value.rfind("svg:", 0) == 0) {
+    return std::make_unique<DrawnSink>();
   }
   if (serial) {
     return std::make_unique<SerialDeviceSink>(value);

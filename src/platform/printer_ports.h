@@ -8,6 +8,9 @@
 //   cups:QUEUE   one raw job per print job on that CUPS queue ("cups:" is
 //                the default destination); ready when the queue exists,
 //                accepts jobs and is not stopped;
+//   pdf:PATH, png:PATH, svg:PATH
+//                drawn pages (src/preview wraps these ports and takes the
+//                bytes); here installed, always ready, the bytes dropped;
 //   a device     /dev/usb/lp0, /dev/ttyS0, ...: a parallel device is written
 //                directly, its status read where the driver gives one; a
 //                serial device is set up from the parameter byte and

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/printer_ports.h"
 #include "platform/terminal.h"
+#include "preview/preview_ports.h"
 #include "shell/main_loop.h"
 
 namespace {
@@ -26,8 +27,12 @@ std::string StartDirectory(torb::platform::FileSystem& fs) {
 int main() {
   torb::platform::PosixFileSystem fs;
   const std::string start_directory = StartDirectory(fs);
-  auto ports = torb::platform::OpenPrinterPorts(
-      torb::platform::PortConfigFromEnvironment(), start_directory);
+  // The ports of TORB_LPT1..4 and TORB_COM1..4; pdf:, png: and svg: ports
+  // draw each job as a picture of the page.
+  const auto port_config = torb::platform::PortConfigFromEnvironment();
+  auto ports = torb::preview::WithPreviewPorts(
+      torb::platform::OpenPrinterPorts(port_config, start_directory), port_config,
+      start_directory);
   auto console = torb::platform::OpenTerminal();
   if (!console) {
     return 1;
@@ -37,6 +42,10 @@ int main() {
     torb::screen::Screen screen(*console);
     torb::shell::MainLoop loop(
         {screen, torb::platform::SystemClock(), fs, *ports, start_directory});
+    // Drawn pages need the printer type and envelope size of each job. Made
+    // after the loop, so it ends an open job while the loop still exists.
+    const torb::preview::ScopedJobSettings preview_settings(
+        *ports, [&loop] { return loop.printer().type; }, [&loop] { return loop.envelope_size(); });
     status = loop.Run();
   } catch (const std::exception& e) {
     console.reset();

@@ -1,0 +1,196 @@
+#include "preview/drawing.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/cp437.h"
+
+namespace torb::preview {
+namespace {
+
+constexpr double kPointsPerInch = 72;
+// The font's advance is this much of its size: a size of pitch / 0.6 fills
+// the character cell.
+constexpr double kMonoAdvance = 0.6;
+constexpr double kSmallestFont = 0.03;  // inches
+constexpr double kLargestFont = 0.5;
+
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+double Grey(const FilledRect& r) {
+  switch (r.fill) {
+    case Fill::kWhite:
+      return 1;
+    case Fill::kShaded:
+      return 1 - std::clamp(r.shade, 0.0, 100.0) / 100;
+    case Fill::kBlack:
+      break;
+  }
+  return 0;
+}
+
+void DrawText(cairo_t* cr, const TextRun& run) {
+  const double pitch = run.pitch > 0 ? run.pitch : 0.1;
+  cairo_set_font_size(cr, std::clamp(pitch / kMonoAdvance, kSmallestFont, kLargestFont));
+  for (size_t i = 0; i < run.text.size(); ++i) {
+    const char ch = run.text[i];
+    if (ch == ' ') {
+      continue;
+    }
+    const std::string glyph = platform::Utf8(std::string_view(&ch, 1));
+    cairo_move_to(cr, run.x + static_cast<double>(i) * run.pitch, run.y);
+    cairo_show_text(cr, glyph.c_str());
+  }
+}
+
+// Paints the page with one unit an inch.
+void Paint(cairo_t* cr, const Page& page, double pixel) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  const double edge = std::max(pixel, 0.01);
+  cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+  cairo_set_line_width(cr, edge);
+  cairo_rectangle(cr, edge / 2, edge / 2, page.width - edge, page.height - edge);
+  cairo_stroke(cr);
+
+  for (const FilledRect& r : page.rects) {
+    const double grey = Grey(r);
+    cairo_set_source_rgb(cr, grey, grey, grey);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  for (const TextRun& run : page.texts) {
+    DrawText(cr, run);
+  }
+}
+
+bool Sane(const Page& page) {
+  return std::isfinite(page.width) && std::isfinite(page.height) && page.width > 0 &&
+         page.height > 0 && page.width < 100 && page.height < 100;
+}
+
+// Draws on a vector surface (PDF, SVG) made for the first page, and ends it.
+bool DrawVector(cairo_surface_t* surface, std::span<const Page> pages) {
+  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  for (size_t i = 0; ok && i < pages.size(); ++i) {
+    const Page& page = pages[i];
+    if (i > 0) {
+      cairo_pdf_surface_set_size(surface, page.width * kPointsPerInch,
+                                 page.height * kPointsPerInch);
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, kPointsPerInch, kPointsPerInch);
+    Paint(cr, page, 1 / kPointsPerInch);
+    cairo_show_page(cr);
+    ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+  }
+  cairo_surface_finish(surface);
+  ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+bool DrawPng(const Page& page, std::string& out, double dpi) {
+  const int width = static_cast<int>(std::ceil(page.width * dpi));
+  const int height = static_cast<int>(std::ceil(page.height * dpi));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  if (ok) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, dpi, dpi);
+    Paint(cr, page, 1 / dpi);
+    ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  ok = ok && cairo_surface_write_to_png_stream(surface, Append, &out) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<ImageFormat> ImageFormatOfName(std::string_view name) {
+  const std::string n = Lower(name);
+  if (n == "pdf") {
+    return ImageFormat::kPdf;
+  }
+  if (n == "png") {
+    return ImageFormat::kPng;
+  }
+  if (n == "svg") {
+    return ImageFormat::kSvg;
+  }
+  return std::nullopt;
+}
+
+std::optional<ImageFormat> ImageFormatOfPath(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+    return std::nullopt;
+  }
+  return ImageFormatOfName(path.substr(dot + 1));
+}
+
+std::string_view ExtensionOf(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::kPdf:
+      return "pdf";
+    case ImageFormat::kPng:
+      return "png";
+    case ImageFormat::kSvg:
+      return "svg";
+  }
+  return "pdf";
+}
+
+bool DrawPdf(std::span<const Page> pages, std::string& out) {
+  out.clear();
+  if (pages.empty() || !std::all_of(pages.begin(), pages.end(), Sane)) {
+    return false;
+  }
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+      Append, &out, pages[0].width * kPointsPerInch, pages[0].height * kPointsPerInch);
+  return DrawVector(surface, pages);
+}
+
+bool DrawPage(const Page& page, ImageFormat format, std::string& out, double dpi) {
+  out.clear();
+  if (!Sane(page) || !std::isfinite(dpi) || dpi <= 0 || dpi > 2400) {
+    return false;
+  }
+  switch (format) {
+    case ImageFormat::kPdf:
+      return DrawPdf(std::span<const Page>(&page, 1), out);
+    case ImageFormat::kSvg: {
+      cairo_surface_t* surface = cairo_svg_surface_create_for_stream(
+          Append, &out, page.width * kPointsPerInch, page.height * kPointsPerInch);
+      return DrawVector(surface, std::span<const Page>(&page, 1));
+    }
+    case ImageFormat::kPng:
+      return DrawPng(page, out, dpi);
+  }
+  return false;
+}
+
+}  // namespace torb::preview

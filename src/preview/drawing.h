@@ -1,0 +1,34 @@
+// Draws pages through cairo: PDF (every page, each at its own size), PNG
+// and SVG (one page). The sheet is white with a thin grey edge, so that an
+// envelope shows where it ends; text is a monospaced font sized to the
+// pitch it was printed at, every character in its own cell; rectangles are
+// filled black, grey or white as printed.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "preview/page_model.h"
+
+namespace torb::preview {
+
+enum class ImageFormat { kPdf, kPng, kSvg };
+
+inline constexpr double kDefaultDpi = 150;  // PNG pixels to the inch
+
+// "pdf", "png" or "svg", in any case.
+std::optional<ImageFormat> ImageFormatOfName(std::string_view name);
+// By the file name's extension (".pdf", ".png", ".svg").
+std::optional<ImageFormat> ImageFormatOfPath(std::string_view path);
+// The extension's name without the dot: "pdf", "png", "svg".
+std::string_view ExtensionOf(ImageFormat format);
+
+// The file bytes of the pages as one PDF. False (and `out` undefined) when
+// cairo fails.
+bool DrawPdf(std::span<const Page> pages, std::string& out);
+// The file bytes of one page in `format` (a PDF of that page alone).
+bool DrawPage(const Page& page, ImageFormat format, std::string& out, double dpi = kDefaultDpi);
+
+}  // namespace torb::preview

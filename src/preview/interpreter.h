@@ -1,0 +1,56 @@
+// Reads the bytes the program sends to a printer of a given type and works
+// out the sheets that printer would print: where every character lands, at
+// which pitch and line spacing, and every rectangle the PCL printers fill
+// (the POSTNET bars). Bytes a printer family does not know are skipped;
+// no input makes it fail.
+//
+// Where the print head starts: every printer begins at the top of form,
+// the first baseline 5/8 inch below the paper's top edge (a half-inch top
+// margin and three quarters of a 1/6-inch line), at the left margin a
+// quarter inch in from the paper's left edge.
+//   PCL (10, 15, 16, 18): columns count from 0 at the left margin, rows
+//     from 0 at the first baseline; dot moves and rectangles in 1/300 inch
+//     with the cursor at a rectangle's top-left corner.
+//   Epson (11, 12, 13): ESC D tab stops count columns from 0 at the left
+//     margin.
+//   Daisy-wheel (1-5, 7, 8, 14, any other number) and tab-stop (6, 9)
+//     printers: absolute tabs count columns from 1 at the left margin.
+//   Plain (17): blanks, CR, LF and FF at 10 characters and 6 lines an inch.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "preview/page_model.h"
+
+namespace torb::preview {
+
+enum class Family {
+  kDiablo,   // 2, 3, 7, 8, 14 and any other number
+  kNec,      // 1, 4, 5
+  kTabStop,  // 6, 9
+  kPcl,      // 10, 15, 16, 18
+  kEpson,    // 11, 12, 13
+  kPlain,    // 17
+};
+
+Family FamilyOf(int printer_type);
+
+// Which paper a sheet is drawn on.
+enum class PaperChoice {
+  // PCL: the page size the stream selects (letter when it selects none).
+  // The others: the envelope when what is printed on the sheet fits on it
+  // and looks like an envelope (at most ten lines of text, none longer
+  // than 50 characters), else a letter sheet.
+  kAuto,
+  kEnvelope,  // always the envelope of the size given
+  kSheet,     // always a letter sheet (turned on PCL landscape pages)
+};
+
+// The sheets printed by `bytes` on a printer of `printer_type`, with
+// `envelope_size` (1 #6, 2 #9, 3 #10, 4 #14; any other value is taken as
+// #10) the envelope in the feeder. Always at least one sheet.
+std::vector<Page> Interpret(std::string_view bytes, int printer_type, int envelope_size,
+                            PaperChoice choice = PaperChoice::kAuto);
+
+}  // namespace torb::preview

@@ -1,0 +1,51 @@
+#include "preview/output_files.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace torb::preview {
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+  const std::string part = path + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      return false;
+    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::remove(part.c_str());
+      return false;
+    }
+  }
+  if (std::rename(part.c_str(), path.c_str()) != 0) {
+    std::remove(part.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string NumberedPath(std::string_view path, int n) {
+  const size_t slash = path.rfind('/');
+  const size_t name = slash == std::string_view::npos ? 0 : slash + 1;
+  size_t dot = path.rfind('.');
+  // A dot that starts the name (".png") or sits in a folder is no extension.
+  if (dot == std::string_view::npos || dot <= name) {
+    dot = path.size();
+  }
+  return std::string(path.substr(0, dot)) + "-" + std::to_string(n) + std::string(path.substr(dot));
+}
+
+std::string FromHome(std::string_view path, std::string_view home) {
+  if (path.empty() || path.front() == '/' || home.empty()) {
+    return std::string(path);
+  }
+  std::string full(home);
+  if (full.back() != '/') {
+    full.push_back('/');
+  }
+  return full + std::string(path);
+}
+
+}  // namespace torb::preview

@@ -1,0 +1,137 @@
+#include "preview/page_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace torb::preview {
+namespace {
+
+constexpr double kSame = 1e-9;
+// Positions beyond this are nowhere on any paper: nothing is kept there.
+constexpr double kFarAway = 1000;
+
+bool Usable(double v) { return std::isfinite(v) && std::fabs(v) < kFarAway; }
+
+}  // namespace
+
+void PageBuilder::Char(uint8_t ch, double x, double y, double pitch, double line_spacing) {
+  if (!Usable(x) || !Usable(y) || !Usable(pitch) || !Usable(line_spacing)) {
+    return;
+  }
+  if (run_open_) {
+    TextRun& run = page_.texts.back();
+    const double end = run.x + static_cast<double>(run.text.size()) * run.pitch;
+    if (std::fabs(run.y - y) < kSame && std::fabs(run.pitch - pitch) < kSame &&
+        std::fabs(end - x) < kSame) {
+      run.text.push_back(static_cast<char>(ch));
+      return;
+    }
+    CloseRun();
+  }
+  if (ch == ' ') {
+    return;
+  }
+  page_.texts.push_back({x, y, pitch, line_spacing, std::string(1, static_cast<char>(ch))});
+  run_open_ = true;
+}
+
+void PageBuilder::Rect(const FilledRect& rect) {
+  if (!Usable(rect.x) || !Usable(rect.y) || !Usable(rect.width) || !Usable(rect.height) ||
+      rect.width <= 0 || rect.height <= 0) {
+    return;
+  }
+  page_.rects.push_back(rect);
+}
+
+void PageBuilder::CloseRun() {
+  if (!run_open_) {
+    return;
+  }
+  run_open_ = false;
+  std::string& text = page_.texts.back().text;
+  const size_t last = text.find_last_not_of(' ');
+  text.erase(last == std::string::npos ? 0 : last + 1);
+  if (text.empty()) {
+    page_.texts.pop_back();
+  }
+}
+
+double PageBuilder::Bottom() const {
+  double bottom = 0;
+  for (const TextRun& t : page_.texts) {
+    bottom = std::max(bottom, t.y);
+  }
+  for (const FilledRect& r : page_.rects) {
+    bottom = std::max(bottom, r.y + r.height);
+  }
+  return bottom;
+}
+
+double PageBuilder::Right() const {
+  double right = 0;
+  for (const TextRun& t : page_.texts) {
+    std::string_view text = t.text;
+    const size_t last = text.find_last_not_of(' ');
+    const size_t length = last == std::string_view::npos ? 0 : last + 1;
+    right = std::max(right, t.x + static_cast<double>(length) * t.pitch);
+  }
+  for (const FilledRect& r : page_.rects) {
+    right = std::max(right, r.x + r.width);
+  }
+  return right;
+}
+
+int PageBuilder::Lines() const {
+  std::vector<double> baselines;
+  for (const TextRun& t : page_.texts) {
+    baselines.push_back(t.y);
+  }
+  std::sort(baselines.begin(), baselines.end());
+  int lines = 0;
+  for (size_t i = 0; i < baselines.size(); ++i) {
+    if (i == 0 || baselines[i] - baselines[i - 1] > kSame) {
+      ++lines;
+    }
+  }
+  return lines;
+}
+
+size_t PageBuilder::LongestRun() const {
+  size_t longest = 0;
+  for (const TextRun& t : page_.texts) {
+    const size_t last = t.text.find_last_not_of(' ');
+    longest = std::max(longest, last == std::string::npos ? 0 : last + 1);
+  }
+  return longest;
+}
+
+void PageBuilder::Eject(const Paper& paper) {
+  CloseRun();
+  if (!marked()) {
+    return;
+  }
+  page_.width = paper.width;
+  page_.height = paper.height;
+  page_.paper = std::string(paper.name);
+  pages_.push_back(std::move(page_));
+  page_ = Page{};
+}
+
+std::vector<Page> PageBuilder::Finish(const Paper& blank) {
+  CloseRun();
+  if (marked()) {
+    Eject(blank);
+  }
+  if (pages_.empty()) {
+    Page page;
+    page.width = blank.width;
+    page.height = blank.height;
+    page.paper = std::string(blank.name);
+    pages_.push_back(std::move(page));
+  }
+  return std::move(pages_);
+}
+
+}  // namespace torb::preview

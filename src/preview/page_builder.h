@@ -1,0 +1,46 @@
+// Collects what a printer puts on the sheet it is printing, and the sheets
+// it has ejected. The readers of the printer families move their own print
+// head and hand every character and rectangle to it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "preview/page_model.h"
+#include "preview/paper.h"
+
+namespace torb::preview {
+
+class PageBuilder {
+ public:
+  // A character printed with its cell's left edge at x and its baseline at
+  // y. Characters that follow each other on a baseline at one pitch make
+  // one run; a blank only ever extends a run, it never starts one.
+  void Char(uint8_t ch, double x, double y, double pitch, double line_spacing);
+  // A filled rectangle; one without area marks nothing.
+  void Rect(const FilledRect& rect);
+
+  // Whether anything is on the sheet being printed.
+  bool marked() const { return !page_.texts.empty() || !page_.rects.empty(); }
+  // The lowest baseline or rectangle bottom, and the rightmost character
+  // cell or rectangle edge, of the sheet being printed (0 when blank).
+  double Bottom() const;
+  double Right() const;
+  // How many baselines carry text, and the most characters in one run.
+  int Lines() const;
+  size_t LongestRun() const;
+
+  // Ends the sheet being printed on `paper`; a blank one is not kept.
+  void Eject(const Paper& paper);
+  // Every sheet printed; when none was, one blank sheet of `blank`.
+  std::vector<Page> Finish(const Paper& blank);
+
+ private:
+  void CloseRun();
+
+  Page page_;
+  bool run_open_ = false;
+  std::vector<Page> pages_;
+};
+
+}  // namespace torb::preview

@@ -1,0 +1,49 @@
+// What a printer would put on paper for a byte stream: sheets with runs of
+// monospaced text and filled rectangles, every position in inches from the
+// sheet's top-left corner as it is drawn (an envelope long side across).
+// The interpreter builds it from printer bytes; the drawer paints it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace torb::preview {
+
+// PCL dots: 300 to the inch.
+inline constexpr double kDotsPerInch = 300.0;
+
+// Characters printed side by side on one baseline at one pitch.
+struct TextRun {
+  double x = 0;             // left edge of the first character cell
+  double y = 0;             // baseline
+  double pitch = 0.1;       // inches from one character to the next
+  double line_spacing = 0;  // the line spacing in effect when it was printed
+  std::string text;         // CP437 bytes, no leading or trailing blanks
+};
+
+enum class Fill {
+  kBlack,   // solid black
+  kShaded,  // grey: `shade` percent of black
+  kWhite,   // erases what is under it
+};
+
+// A rectangle the printer filled: top-left corner, width and height.
+struct FilledRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  Fill fill = Fill::kBlack;
+  double shade = 100;  // percent of black, for kShaded
+};
+
+// One sheet of paper.
+struct Page {
+  double width = 8.5;  // as drawn
+  double height = 11;
+  std::string paper;  // "#10 envelope", "Letter", ...
+  std::vector<TextRun> texts;
+  std::vector<FilledRect> rects;
+};
+
+}  // namespace torb::preview

@@ -1,0 +1,211 @@
+#include "preview/preview_ports.h"
+
+#include <algorithm>
+
+#include "preview/interpreter.h"
+#include "preview/output_files.h"
+
+namespace torb::preview {
+namespace {
+
+constexpr int kPlainType = 17;
+constexpr int kEnvelope10 = 3;
+
+}  // namespace
+
+std::optional<PreviewTarget> PreviewTargetOf(std::string_view setting, std::string_view home_path) {
+  const size_t colon = setting.find(':');
+  if (colon == std::string_view::npos) {
+    return std::nullopt;
+  }
+  // Only the lower-case kinds, as the other port kinds are written.
+  const std::string_view kind = setting.substr(0, colon);
+  if (kind != "pdf" && kind != "png" && kind != "svg") {
+    return std::nullopt;
+  }
+  PreviewTarget target;
+  target.format = *ImageFormatOfName(kind);
+  const std::string_view path = setting.substr(colon + 1);
+  if (!path.empty()) {
+    target.path = FromHome(path, home_path);
+  }
+  return target;
+}
+
+PreviewPorts::PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,
+                           const platform::PortConfig& config, std::string home_path,
+                           Getter printer_type, Getter envelope_size)
+    : ports_(std::move(ports)), home_path_(std::move(home_path)) {
+  SetJobSettings(std::move(printer_type), std::move(envelope_size));
+  for (int n = 1; n <= 4; ++n) {
+    if (auto target = PreviewTargetOf(config.lpt[n], home_path_)) {
+      lpt_[n].emplace().target = *target;
+    }
+    if (auto target = PreviewTargetOf(config.com[n], home_path_)) {
+      com_[n].emplace().target = *target;
+    }
+  }
+}
+
+PreviewPorts::~PreviewPorts() { EndJob(); }
+
+void PreviewPorts::SetJobSettings(Getter printer_type, Getter envelope_size) {
+  printer_type_ = std::move(printer_type);
+  envelope_size_ = std::move(envelope_size);
+}
+
+PreviewPorts::Port* PreviewPorts::Lpt(int n) {
+  return n >= 1 && n <= 4 && lpt_[n] ? &*lpt_[n] : nullptr;
+}
+PreviewPorts::Port* PreviewPorts::Com(int n) {
+  return n >= 1 && n <= 4 && com_[n] ? &*com_[n] : nullptr;
+}
+
+uint8_t PreviewPorts::PrinterPrintByte(int n, uint8_t byte) {
+  if (Port* p = Lpt(n)) {
+    if (p->target.path.empty()) {
+      return platform::kPrinterTimeOut;  // names no file: never takes a byte
+    }
+    p->held.push_back(static_cast<char>(byte));
+    return platform::kPrinterReady;
+  }
+  return ports_ ? ports_->PrinterPrintByte(n, byte) : platform::kPrinterAbsent;
+}
+
+uint8_t PreviewPorts::PrinterStatus(int n) {
+  if (Port* p = Lpt(n)) {
+    return p->target.path.empty() ? platform::kPrinterAbsent : platform::kPrinterReady;
+  }
+  return ports_ ? ports_->PrinterStatus(n) : platform::kPrinterAbsent;
+}
+
+uint8_t PreviewPorts::SerialSend(int n, uint8_t byte) {
+  if (Port* p = Com(n)) {
+    if (p->target.path.empty()) {
+      return platform::kLineTimeOut;
+    }
+    p->held.push_back(static_cast<char>(byte));
+    return platform::kLineTransmitEmpty;
+  }
+  return ports_ ? ports_->SerialSend(n, byte) : platform::kLineTimeOut;
+}
+
+platform::SerialByte PreviewPorts::SerialReceive(int n) {
+  if (Com(n) != nullptr) {
+    return {0, platform::kLineTimeOut};  // a file never answers
+  }
+  return ports_ ? ports_->SerialReceive(n) : platform::SerialByte{0, platform::kLineTimeOut};
+}
+
+uint8_t PreviewPorts::SerialLineStatus(int n) {
+  if (Port* p = Com(n)) {
+    return p->target.path.empty() ? platform::kLineTimeOut : platform::kLineTransmitEmpty;
+  }
+  return ports_ ? ports_->SerialLineStatus(n) : platform::kLineTimeOut;
+}
+
+void PreviewPorts::SerialInit(int n, uint8_t parameters) {
+  if (Com(n) == nullptr && ports_) {
+    ports_->SerialInit(n, parameters);
+  }
+}
+
+platform::PortCounts PreviewPorts::CountPorts() {
+  platform::PortCounts counts = ports_ ? ports_->CountPorts() : platform::PortCounts{};
+  // A drawing port is installed even where the wrapped ports do not know
+  // its kind.
+  for (int n = 1; n <= 4; ++n) {
+    if (lpt_[n]) {
+      counts.parallel = std::max(counts.parallel, n);
+    }
+    if (com_[n]) {
+      counts.serial = std::max(counts.serial, n);
+    }
+  }
+  return counts;
+}
+
+void PreviewPorts::BeginJob() {
+  EndJob();
+  if (ports_) {
+    ports_->BeginJob();
+  }
+}
+
+bool PreviewPorts::EndJob() {
+  bool ok = true;
+  for (auto* ports : {&lpt_, &com_}) {
+    for (auto& p : *ports) {
+      if (p && !p->held.empty()) {
+        ok = Draw(*p) && ok;
+      }
+    }
+  }
+  if (ports_) {
+    ok = ports_->EndJob() && ok;
+  }
+  return ok;
+}
+
+void PreviewPorts::DiscardJob() {
+  for (auto* ports : {&lpt_, &com_}) {
+    for (auto& p : *ports) {
+      if (p) {
+        p->held.clear();
+      }
+    }
+  }
+  if (ports_) {
+    ports_->DiscardJob();
+  }
+}
+
+bool PreviewPorts::Draw(Port& port) {
+  const int type = printer_type_ ? printer_type_() : kPlainType;
+  const int size = envelope_size_ ? envelope_size_() : kEnvelope10;
+  std::vector<Page> pages = Interpret(port.held, type, size);
+  const std::string& path = port.target.path;
+  if (port.target.format == ImageFormat::kPdf) {
+    std::vector<Page> all = port.pages;
+    all.insert(all.end(), pages.begin(), pages.end());
+    std::string bytes;
+    if (!DrawPdf(all, bytes) || !WriteWholeFile(path, bytes)) {
+      return false;
+    }
+    port.pages = std::move(all);
+    if (std::find(written_.begin(), written_.end(), path) == written_.end()) {
+      written_.push_back(path);
+    }
+  } else {
+    // Every sheet is drawn before any file is written, so that a failure
+    // leaves the numbers to be used again by the next try.
+    std::vector<std::string> files;
+    for (const Page& page : pages) {
+      std::string bytes;
+      if (!DrawPage(page, port.target.format, bytes)) {
+        return false;
+      }
+      files.push_back(std::move(bytes));
+    }
+    int number = port.next_number;
+    for (const std::string& bytes : files) {
+      const std::string file = NumberedPath(path, number);
+      if (!WriteWholeFile(file, bytes)) {
+        return false;
+      }
+      written_.push_back(file);
+      ++number;
+    }
+    port.next_number = number;
+  }
+  port.held.clear();
+  return true;
+}
+
+std::unique_ptr<PreviewPorts> WithPreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,
+                                               const platform::PortConfig& config,
+                                               std::string home_path) {
+  return std::make_unique<PreviewPorts>(std::move(ports), config, std::move(home_path));
+}
+
+}  // namespace torb::preview

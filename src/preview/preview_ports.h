@@ -1,0 +1,113 @@
+// Printer ports that draw: a port whose setting is pdf:PATH, png:PATH or
+// svg:PATH takes the bytes of each print job and draws the sheets they
+// print, for the printer type and envelope size in effect when the job
+// ends. Such a port is always ready.
+//   pdf:PATH  every sheet of the run goes into the one PDF file, which is
+//             written afresh, whole, at the end of each job;
+//   png:PATH, svg:PATH  one file a sheet, numbered through the run:
+//             PATH with -1, -2, ... before its extension.
+// Relative paths are taken from the start-up directory. Every other port
+// is the wrapped ports' own. The files of an earlier run are overwritten.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printer_ports.h"
+#include "preview/drawing.h"
+#include "preview/page_model.h"
+
+namespace torb::preview {
+
+struct PreviewTarget {
+  ImageFormat format = ImageFormat::kPdf;
+  std::string path;  // empty when the setting names no file
+};
+
+// The target of a port setting ("pdf:env.pdf"); nullopt for a setting of
+// another kind.
+std::optional<PreviewTarget> PreviewTargetOf(std::string_view setting, std::string_view home_path);
+
+class PreviewPorts final : public platform::PrinterPorts {
+ public:
+  using Getter = std::function<int()>;
+
+  // `printer_type` and `envelope_size` are asked at the end of each job;
+  // without them a job is drawn for type 17 on a #10 envelope.
+  PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports, const platform::PortConfig& config,
+               std::string home_path, Getter printer_type = {}, Getter envelope_size = {});
+  // A job still open is ended.
+  ~PreviewPorts() override;
+
+  void SetJobSettings(Getter printer_type, Getter envelope_size);
+
+  uint8_t PrinterPrintByte(int n, uint8_t byte) override;
+  uint8_t PrinterStatus(int n) override;
+  uint8_t SerialSend(int n, uint8_t byte) override;
+  platform::SerialByte SerialReceive(int n) override;
+  uint8_t SerialLineStatus(int n) override;
+  void SerialInit(int n, uint8_t parameters) override;
+  platform::PortCounts CountPorts() override;
+
+  // EndJob draws what each drawing port holds; it returns false when a
+  // file could not be written (the job is kept for the next EndJob).
+  void BeginJob() override;
+  bool EndJob() override;
+  void DiscardJob() override;
+
+  // The files written so far, in order.
+  const std::vector<std::string>& written() const { return written_; }
+
+ private:
+  struct Port {
+    PreviewTarget target;
+    std::string held;         // the open job's bytes
+    std::vector<Page> pages;  // PDF: every sheet of the run so far
+    int next_number = 1;      // PNG, SVG: the number of the next file
+  };
+
+  Port* Lpt(int n);
+  Port* Com(int n);
+  bool Draw(Port& port);
+
+  std::unique_ptr<platform::PrinterPorts> ports_;
+  std::string home_path_;
+  Getter printer_type_;
+  Getter envelope_size_;
+  std::array<std::optional<Port>, 5> lpt_;
+  std::array<std::optional<Port>, 5> com_;
+  std::vector<std::string> written_;
+};
+
+// Lends the ports the getters of the printer type and envelope size while
+// it lives: the job still open when it goes is ended with them, and the
+// ports then forget them, so that they never call into what has gone.
+class ScopedJobSettings {
+ public:
+  ScopedJobSettings(PreviewPorts& ports, PreviewPorts::Getter printer_type,
+                    PreviewPorts::Getter envelope_size)
+      : ports_(ports) {
+    ports_.SetJobSettings(std::move(printer_type), std::move(envelope_size));
+  }
+  ~ScopedJobSettings() {
+    ports_.EndJob();
+    ports_.SetJobSettings({}, {});
+  }
+  ScopedJobSettings(const ScopedJobSettings&) = delete;
+  ScopedJobSettings& operator=(const ScopedJobSettings&) = delete;
+
+ private:
+  PreviewPorts& ports_;
+};
+
+// The ports of `config` with its drawing ports in front of them.
+std::unique_ptr<PreviewPorts> WithPreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,
+                                               const platform::PortConfig& config,
+                                               std::string home_path);
+
+}  // namespace torb::preview

@@ -1,0 +1,244 @@
+// The drawing ports: which settings they take, what each job leaves in
+// the files, and the ports they pass on.
+#include "preview/preview_ports.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "fake_printer_ports.h"
+#include "preview_rig.h"
+#include "temp_dir.h"
+
+namespace torb::preview::test {
+namespace {
+
+using platform::kLineTimeOut;
+using platform::kLineTransmitEmpty;
+using platform::kPrinterAbsent;
+using platform::kPrinterReady;
+
+TEST(PreviewTarget, OfSettings) {
+  struct Case {
+    std::string setting;
+    bool target;
+    ImageFormat format;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"pdf:env.pdf", true, ImageFormat::kPdf, "/home/u/env.pdf"},
+      {"png:/tmp/e.png", true, ImageFormat::kPng, "/tmp/e.png"},
+      {"svg:out/e.svg", true, ImageFormat::kSvg, "/home/u/out/e.svg"},
+      {"pdf:", true, ImageFormat::kPdf, ""},
+      {"file:LPT1.PRN", false, ImageFormat::kPdf, ""},
+      {"cups:", false, ImageFormat::kPdf, ""},
+      {"PDF:env.pdf", false, ImageFormat::kPdf, ""},
+      {"/dev/usb/lp0", false, ImageFormat::kPdf, ""},
+      {"", false, ImageFormat::kPdf, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const auto target = PreviewTargetOf(c.setting, "/home/u");
+    ASSERT_EQ(target.has_value(), c.target);
+    if (target) {
+      EXPECT_EQ(target->format, c.format);
+      EXPECT_EQ(target->path, c.path);
+    }
+  }
+}
+
+// A line of text at column 1, then the eject, on type 17.
+const std::string kPlainJob = " Jane Doe\r\f\r";
+// A #10 page set-up and one line on type 10.
+const std::string kPclJob = ESC + "&l1O" + ESC + "&l81A" + ESC + "&a1CJohn Smith" + ESC + "E\r";
+
+struct PortsRig {
+  explicit PortsRig(const TempDir& dir) {
+    config.lpt[1] = "png:env.png";
+    config.lpt[2] = "file:LPT2.PRN";  // the wrapped ports' own
+    config.lpt[3] = "pdf:run.pdf";
+    config.com[2] = "svg:out/env.svg";
+    config.com[4] = "pdf:";
+    auto owned = std::make_unique<testing::FakePrinterPorts>();
+    fake = owned.get();
+    ports = std::make_unique<PreviewPorts>(
+        std::move(owned), config, dir.path(), [this] { return type; }, [this] { return size; });
+  }
+
+  void Job(int lpt, const std::string& bytes) {
+    ports->BeginJob();
+    for (char c : bytes) {
+      EXPECT_EQ(ports->PrinterPrintByte(lpt, static_cast<uint8_t>(c)), kPrinterReady);
+    }
+    EXPECT_TRUE(ports->EndJob());
+  }
+
+  platform::PortConfig config;
+  testing::FakePrinterPorts* fake = nullptr;
+  int type = 17;
+  int size = 3;
+  std::unique_ptr<PreviewPorts> ports;
+};
+
+TEST(PreviewPorts, PngPortWritesANumberedFileForEachJob) {
+  TempDir dir;
+  PortsRig rig(dir);
+  EXPECT_EQ(rig.ports->PrinterStatus(1), kPrinterReady);
+  rig.Job(1, kPlainJob);
+  ASSERT_TRUE(Exists(dir / "env-1.png"));
+  const std::string first = FileBytes(dir / "env-1.png");
+  EXPECT_EQ(first.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(PngSize(first), std::make_pair(1425u, 619u));  // #10 at 150 to the inch
+
+  // The printer type and envelope size are taken when the job ends.
+  rig.type = 10;
+  rig.size = 1;
+  rig.Job(1, kPclJob);
+  EXPECT_EQ(PngSize(FileBytes(dir / "env-2.png")), std::make_pair(975u, 544u));  // #6
+  EXPECT_FALSE(Exists(dir / "env-3.png"));
+  EXPECT_EQ(rig.ports->written(), (std::vector<std::string>{dir / "env-1.png", dir / "env-2.png"}));
+  // Nothing reached the wrapped ports.
+  EXPECT_TRUE(rig.fake->lpt(1).offered.empty());
+}
+
+TEST(PreviewPorts, PdfPortKeepsEveryPageOfTheRunInOneFile) {
+  TempDir dir;
+  PortsRig rig(dir);
+  rig.Job(3, kPlainJob);
+  const std::string one = FileBytes(dir / "run.pdf");
+  EXPECT_EQ(one.substr(0, 5), "%PDF-");
+  EXPECT_EQ(Count(one, "/Type /Page\n") + Count(one, "/Type /Page "), 1);
+  rig.type = 10;
+  rig.Job(3, kPclJob);
+  const std::string two = FileBytes(dir / "run.pdf");
+  EXPECT_NE(two.find("/Count 2"), std::string::npos);
+  EXPECT_FALSE(Exists(dir / "run.pdf.part"));
+}
+
+TEST(PreviewPorts, SerialPortKeepsTheJobUntilItsFileCanBeWritten) {
+  TempDir dir;
+  PortsRig rig(dir);
+  rig.ports->BeginJob();
+  for (char c : kPlainJob) {
+    EXPECT_EQ(rig.ports->SerialSend(2, static_cast<uint8_t>(c)), kLineTransmitEmpty);
+  }
+  EXPECT_EQ(rig.ports->SerialLineStatus(2), kLineTransmitEmpty);
+  EXPECT_EQ(rig.ports->SerialReceive(2).status, kLineTimeOut);
+  // The folder "out" is missing: the job cannot be handed over and stays.
+  EXPECT_FALSE(rig.ports->EndJob());
+  EXPECT_FALSE(Exists(dir / "out/env-1.svg"));
+  std::filesystem::create_directories(dir / "out");
+  EXPECT_TRUE(rig.ports->EndJob());
+  const std::string svg = FileBytes(dir / "out/env-1.svg");
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  // Handed over once: a further EndJob writes nothing more.
+  EXPECT_TRUE(rig.ports->EndJob());
+  EXPECT_FALSE(Exists(dir / "out/env-2.svg"));
+}
+
+TEST(PreviewPorts, DiscardedJobsAndEmptyJobsWriteNothing) {
+  TempDir dir;
+  PortsRig rig(dir);
+  rig.ports->BeginJob();
+  rig.ports->PrinterPrintByte(1, 'x');
+  rig.ports->DiscardJob();
+  EXPECT_TRUE(rig.ports->EndJob());
+  rig.ports->BeginJob();
+  EXPECT_TRUE(rig.ports->EndJob());
+  EXPECT_TRUE(rig.ports->written().empty());
+  EXPECT_EQ(rig.fake->discards, 1);
+}
+
+TEST(PreviewPorts, ABeginOrTheEndOfTheRunEndsTheOpenJob) {
+  TempDir dir;
+  {
+    PortsRig rig(dir);
+    rig.ports->BeginJob();
+    for (char c : kPlainJob) {
+      rig.ports->PrinterPrintByte(1, static_cast<uint8_t>(c));
+    }
+    rig.ports->BeginJob();
+    EXPECT_TRUE(Exists(dir / "env-1.png"));
+    rig.ports->PrinterPrintByte(1, 'x');
+  }
+  EXPECT_TRUE(Exists(dir / "env-2.png"));
+}
+
+TEST(PreviewPorts, ScopedSettingsEndTheOpenJobWhileTheyAreValid) {
+  TempDir dir;
+  platform::PortConfig config;
+  config.lpt[1] = "png:env.png";
+  PreviewPorts ports(std::make_unique<testing::FakePrinterPorts>(), config, dir.path());
+  {
+    int type = 10;
+    const ScopedJobSettings settings(
+        ports, [&type] { return type; }, [] { return 1; });
+    ports.BeginJob();
+    for (char c : kPclJob) {
+      ports.PrinterPrintByte(1, static_cast<uint8_t>(c));
+    }
+  }
+  // Drawn for type 10 on a #6 envelope when the settings went.
+  EXPECT_EQ(PngSize(FileBytes(dir / "env-1.png")), std::make_pair(975u, 544u));
+  // Afterwards the defaults: type 17 on a #10 envelope.
+  ports.BeginJob();
+  for (char c : kPlainJob) {
+    ports.PrinterPrintByte(1, static_cast<uint8_t>(c));
+  }
+  EXPECT_TRUE(ports.EndJob());
+  EXPECT_EQ(PngSize(FileBytes(dir / "env-2.png")), std::make_pair(1425u, 619u));
+}
+
+TEST(PreviewPorts, OtherPortsAreTheWrappedPorts) {
+  TempDir dir;
+  PortsRig rig(dir);
+  rig.ports->BeginJob();
+  EXPECT_EQ(rig.ports->PrinterPrintByte(2, 'A'), kPrinterReady);
+  rig.ports->SerialSend(1, 'B');
+  rig.ports->SerialInit(1, platform::kSerial9600_8N1);
+  rig.fake->lpt(4).status = platform::kPrinterOutOfPaper;
+  EXPECT_EQ(rig.ports->PrinterStatus(4), platform::kPrinterOutOfPaper);
+  EXPECT_TRUE(rig.ports->EndJob());
+  EXPECT_EQ(rig.fake->lpt(2).bytes, "A");
+  EXPECT_EQ(rig.fake->com(1).bytes, "B");
+  EXPECT_EQ(rig.fake->com(1).inits, std::vector<uint8_t>{platform::kSerial9600_8N1});
+  EXPECT_EQ(rig.fake->begins, 1);
+  // The drawing ports count as installed: LPT3 and COM4 here.
+  const platform::PortCounts counts = rig.ports->CountPorts();
+  EXPECT_EQ(counts.parallel, 3);
+  EXPECT_EQ(counts.serial, 4);
+}
+
+// The machine's own ports count a drawing port as installed and ready,
+// and leave its bytes to the drawing ports.
+TEST(PreviewPorts, WrapTheMachinesPorts) {
+  TempDir dir;
+  platform::PortConfig config;
+  config.lpt[2] = "pdf:env.pdf";
+  config.com[1] = "file:COM1.PRN";
+  auto real = platform::OpenPrinterPorts(config, dir.path());
+  EXPECT_EQ(real->PrinterStatus(2), kPrinterReady);
+  EXPECT_EQ(real->CountPorts().parallel, 2);
+  auto ports = WithPreviewPorts(std::move(real), config, dir.path());
+  ports->BeginJob();
+  for (char c : kPlainJob) {
+    EXPECT_EQ(ports->PrinterPrintByte(2, static_cast<uint8_t>(c)), kPrinterReady);
+  }
+  ports->SerialSend(1, 'A');
+  EXPECT_TRUE(ports->EndJob());
+  EXPECT_EQ(FileBytes(dir / "env.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(FileBytes(dir / "COM1.PRN"), "A");
+  EXPECT_FALSE(Exists(dir / "pdf:env.pdf"));
+}
+
+TEST(PreviewPorts, APortThatNamesNoFileIsNeverReady) {
+  TempDir dir;
+  PortsRig rig(dir);
+  EXPECT_EQ(rig.ports->SerialLineStatus(4), kLineTimeOut);
+  EXPECT_EQ(rig.ports->SerialSend(4, 'x'), kLineTimeOut);
+  EXPECT_TRUE(rig.ports->EndJob());
+  EXPECT_TRUE(rig.ports->written().empty());
+}
+
+}  // namespace
+}  // namespace torb::preview::test
