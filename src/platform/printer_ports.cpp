@@ -157,6 +157,30 @@ class FileSink final : public Sink {
   std::string held_;
 };
 
+// Writes one byte to a device opened without blocking, waiting a while for
+// a busy one. False on a time-out, or when the device is gone or broken
+// (it is closed then and opened afresh at the next try).
+bool WriteByte(Descriptor& fd, uint8_t byte) {
+  for (int round = 0; round < 2; ++round) {
+    ssize_t n = ::write(fd.get(), &byte, 1);
+    if (n == 1) {
+      return true;
+    }
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0 && errno == EAGAIN) {
+      if (!WaitFor(fd.get(), POLLOUT, kByteWaitMs)) {
+        return false;  // busy: a time-out
+      }
+      continue;
+    }
+    fd.Close();
+    return false;
+  }
+  return false;
+}
+
 // A parallel printer device, written directly. Its status comes from the
 // driver when it gives one (lp and usblp do).
 class ParallelDeviceSink final : public Sink {
@@ -167,24 +191,7 @@ class ParallelDeviceSink final : public Sink {
     if (!Open()) {
       return false;
     }
-    for (int round = 0; round < 2; ++round) {
-      ssize_t n = ::write(fd_.get(), &byte, 1);
-      if (n == 1) {
-        return true;
-      }
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n < 0 && errno == EAGAIN) {
-        if (!WaitFor(fd_.get(), POLLOUT, kByteWaitMs)) {
-          return false;  // busy: a time-out
-        }
-        continue;
-      }
-      fd_.Close();  // gone or broken: opened afresh at the next try
-      return false;
-    }
-    return false;
+    return WriteByte(fd_, byte);
   }
 
   uint8_t Status() override {
@@ -226,24 +233,7 @@ class SerialDeviceSink final : public Sink {
     if (!Open()) {
       return false;
     }
-    for (int round = 0; round < 2; ++round) {
-      ssize_t n = ::write(fd_.get(), &byte, 1);
-      if (n == 1) {
-        return true;
-      }
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n < 0 && errno == EAGAIN) {
-        if (!WaitFor(fd_.get(), POLLOUT, kByteWaitMs)) {
-          return false;
-        }
-        continue;
-      }
-      fd_.Close();
-      return false;
-    }
-    return false;
+    return WriteByte(fd_, byte);
   }
   uint8_t Status() override { return Open() ? kPrinterReady : kPrinterAbsent; }
 
