@@ -1,6 +1,7 @@
 #include "letters/editor.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "entry/field_editor.h"
 #include "letters/editor_texts.h"
@@ -23,8 +24,10 @@ constexpr int kTextLeft = 3;
 // One run of the editor: the screen side of the text state.
 class LetterEditor {
  public:
-  LetterEditor(Screen& screen, std::span<std::string> lines, const TextView& view, int frame_style)
+  LetterEditor(Screen& screen, std::span<std::string> lines, const TextView& view, int frame_style,
+               int max_line_length)
       : screen_(screen),
+        max_line_length_(max_line_length),
         colors_(screen.colors()),
         view_(view),
         frame_style_(frame_style),
@@ -48,8 +51,10 @@ class LetterEditor {
   void ExtendedKey(int code);
   void ShowHelp(const std::vector<std::string>& help, int column, int width);
   void AfterKey(int top_before, int left_before);
+  bool LineTooLong() const;
 
   Screen& screen_;
+  const int max_line_length_;  // 0: lines may grow without end
   const screen::ColorScheme& colors_;
   const TextView view_;
   const int frame_style_;
@@ -143,16 +148,39 @@ int LetterEditor::Run() {
     screen_.ShowCursor(0);
     const int top = state_.top_line;
     const int left = state_.left_column;
+    // A key that would make a line longer than the file keeps is undone:
+    // what it pushed past the end would be lost when the letter is saved.
+    const std::vector<std::string> lines_before(state_.lines.begin(), state_.lines.end());
+    const TextState state_before = state_;
     if (screen::IsExtended(key)) {
       ExtendedKey(screen::KeyCode(key));
     } else if (key.size() == 1) {
       CharacterKey(screen::KeyCode(key));
+    }
+    if (LineTooLong()) {
+      std::copy(lines_before.begin(), lines_before.end(), state_.lines.begin());
+      state_ = state_before;
+      state_.refused = true;
+      state_.needs_redraw = true;
     }
     AfterKey(top, left);
   }
   screen_.ShowCursor(0);
   screen::CloseWindow(screen_, kWholeScreen);
   return exit_key;
+}
+
+bool LetterEditor::LineTooLong() const {
+  if (max_line_length_ <= 0) {
+    return false;
+  }
+  for (const std::string& line : state_.lines) {
+    size_t end = line.find_last_not_of(' ');
+    if (end != std::string::npos && static_cast<int>(end) + 1 > max_line_length_) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // What a key changed reaches the screen: a scroll or a change of several
@@ -282,7 +310,7 @@ void LetterEditor::ShowHelp(const std::vector<std::string>& help, int column, in
 }  // namespace
 
 void EditText(screen::Screen& screen, std::span<std::string> lines, int view_width, int view_height,
-              int wrap_column, int frame_style, int& exit_key) {
+              int wrap_column, int frame_style, int& exit_key, int max_line_length) {
   exit_key = screen::KeyEsc;
   if (lines.empty()) {
     return;  // nothing to edit
@@ -290,7 +318,7 @@ void EditText(screen::Screen& screen, std::span<std::string> lines, int view_wid
   // The view must fit between the frame columns and rows of the screen.
   const TextView view{std::clamp(view_width, 1, platform::kColumns - kTextLeft),
                       std::clamp(view_height, 1, platform::kRows - 3), std::max(wrap_column, 0)};
-  LetterEditor editor(screen, lines, view, frame_style);
+  LetterEditor editor(screen, lines, view, frame_style, max_line_length);
   exit_key = editor.Run();
 }
 

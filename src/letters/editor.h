@@ -26,8 +26,11 @@ namespace torb::letters {
 // `view_width` characters, and a line with no blank to break at may be
 // longer than `wrap_column`.
 //
-// The letters call it as EditText(screen, lines, 70, 20, 70, 1, key).
+// With `max_line_length` above 0, a key that would make a line's text longer
+// than that is refused with the error tone and changes nothing.
+//
+// The letters call it as EditText(screen, lines, 70, 20, 70, 1, key, 80).
 void EditText(screen::Screen& screen, std::span<std::string> lines, int view_width, int view_height,
-              int wrap_column, int frame_style, int& exit_key);
+              int wrap_column, int frame_style, int& exit_key, int max_line_length = 0);
 
 }  // namespace torb::letters

@@ -141,7 +141,7 @@ void DeleteLetters(LetterDesk& desk) {
 
 int EditLetter(LetterDesk& desk) {
   int exit_key = 0;
-  EditText(desk.screen, desk.letters.lines, 70, 20, 70, 1, exit_key);
+  EditText(desk.screen, desk.letters.lines, 70, 20, 70, 1, exit_key, kLetterLineWidth);
   return exit_key;
 }
 

@@ -464,3 +464,30 @@ TEST_F(EditTextTest, EscEndsWithKey27AndRestoresTheScreen) {
 
 }  // namespace
 }  // namespace torb::letters
+
+namespace torb::letters {
+namespace {
+
+// A letter line holds 80 characters: a word with no blank to break at stops
+// growing there, with the error tone, instead of losing its end on saving.
+TEST(EditTextLineLimit, AWordWithNoBlankStopsAtTheLineLength) {
+  testing::FakeConsole console;
+  screen::Screen screen(console);
+  int adapter = 0;
+  screen.InitColors(adapter);
+  (void)screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80,
+                            screen::kWindowSlots, screen::kWindowBufferBytes);
+  std::vector<std::string> lines(68);
+  console.Type(std::string(85, 'x'));
+  console.Press({screen::KeyF10});
+  int exit_key = 0;
+  EditText(screen, lines, 70, 20, 70, 1, exit_key, 80);
+  EXPECT_EQ(exit_key, screen::KeyF10);
+  EXPECT_EQ(lines[0].substr(0, 80), std::string(80, 'x'));
+  EXPECT_EQ(lines[0].find_last_not_of(' '), 79u);
+  EXPECT_EQ(lines[1].find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(console.tones.size(), 5u);
+}
+
+}  // namespace
+}  // namespace torb::letters
