@@ -94,6 +94,10 @@ class ListingPrinter {
     if (!prompts_) {
       return true;
     }
+    // The pages so far are handed over before the user is asked for the
+    // next sheet, so that they print while the prompt waits; the pages
+    // after it are a job of their own.
+    FinishPrintJob(channel_, job_.printer_type, job_.port_code);
     for (;;) {
       DrawFrame();
       ShowPrompt();
@@ -105,6 +109,7 @@ class ListingPrinter {
       }
       if (code == screen::KeyEnter || code == screen::KeyPlus) {
         ShowPrinting();
+        channel_.ports.BeginJob();
         return true;
       }
     }

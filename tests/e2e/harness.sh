@@ -501,3 +501,45 @@ e2e_wait_file_size() {
   done
   return 1
 }
+
+# The text under a pick list's bar: the cells of colours COLOURS (default
+# 0/6, black on cyan) inside rows ROW1-ROW2, columns COL1-COL2, on the first
+# row that has any, trimmed; empty when there is none. Reads the screen.
+e2e_bar_text() {
+  local row1="$1" row2="$2" col1="$3" col2="$4" want="${5:-0/6}" row col text fg
+  e2e_read_cells
+  for ((row = row1; row <= row2; row++)); do
+    text=""
+    for ((col = col1; col <= col2; col++)); do
+      fg="${E2E_FG[$row,$col]:-7}"
+      if [[ "${E2E_FLAGS[$row,$col]:-}" == *b* ]] && ((fg < 8)); then fg=$((fg + 8)); fi
+      if [ "$fg/${E2E_BG[$row,$col]:-0}" = "$want" ]; then
+        text+="${E2E_CH[$row,$col]}"
+      fi
+    done
+    if [ -n "$text" ]; then
+      text="${text#"${text%%[! ]*}"}"
+      text="${text%"${text##*[! ]}"}"
+      printf '%s' "$text"
+      return
+    fi
+  done
+}
+
+# Presses KEY (a tmux key name) until the bar inside rows ROW1-ROW2, columns
+# COL1-COL2 is on TEXT, waiting for the bar to move after each key (pick
+# lists drop keys typed ahead); false after COUNT keys (default 20).
+e2e_move_bar_to() {
+  local text="$1" key="$2" row1="$3" row2="$4" col1="$5" col2="$6" count="${7:-20}" i j now
+  for ((i = 0; i <= count; i++)); do
+    now="$(e2e_bar_text "$row1" "$row2" "$col1" "$col2")"
+    [ "$now" = "$text" ] && return 0
+    ((i == count)) && break
+    e2e_keys "$key"
+    for ((j = 0; j < 40; j++)); do
+      [ "$(e2e_bar_text "$row1" "$row2" "$col1" "$col2")" != "$now" ] && break
+      sleep 0.05
+    done
+  done
+  return 1
+}
