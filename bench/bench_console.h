@@ -1,0 +1,61 @@
+// The console of the in-process benchmarks: video memory that nobody looks
+// at, a script of keys for WaitKey and no key ever waiting for PollKey, so
+// that printing is never interrupted. When the script is used up WaitKey
+// answers `fallback` (Enter), which is what every "Insert Envelope" and
+// "Prepare Printer" window waits for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace torb::bench {
+
+class BenchConsole final : public platform::Console {
+ public:
+  std::span<uint8_t, platform::kVideoBytes> Video() override { return video_; }
+  void SetCursor(int row, int column) override {
+    row_ = row;
+    column_ = column;
+  }
+  int CursorRow() const override { return row_; }
+  int CursorColumn() const override { return column_; }
+  void SetCursorShape(bool) override {}
+  void SetCursorVisible(bool) override {}
+  bool HasColors() const override { return true; }
+  std::string PollKey() override { return {}; }
+  std::string WaitKey() override {
+    if (script_.empty()) {
+      return fallback;
+    }
+    std::string key = std::move(script_.front());
+    script_.pop_front();
+    return key;
+  }
+  void Tone(int, int) override {}
+
+  // Queues one ASCII key, an extended key (NUL and scan code), typed text.
+  void Key(char ascii) { script_.emplace_back(1, ascii); }
+  void Press(int scan_code) { script_.push_back(std::string{'\0', static_cast<char>(scan_code)}); }
+  void Type(std::string_view text) {
+    for (char ch : text) {
+      Key(ch);
+    }
+  }
+  size_t KeysLeft() const { return script_.size(); }
+  void ClearScript() { script_.clear(); }
+
+  std::string fallback = "\r";
+
+ private:
+  std::array<uint8_t, platform::kVideoBytes> video_{};
+  std::deque<std::string> script_;
+  int row_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace torb::bench
