@@ -159,7 +159,12 @@ int WriteRecord(AddressBook& book, FileSystem& fs, int n) {
       return error;
     }
   }
-  error = WriteAt(book, fs, offset, EncodeRecord(book.buffer));
+  // A record appended after a cut-off last one first fills that one up
+  // with blanks, as its missing bytes read: a gap would leave NUL bytes in
+  // its fields.
+  const int64_t from = std::min(offset, std::max<int64_t>(old_length, 0));
+  error = WriteAt(book, fs, from,
+                  std::string(static_cast<size_t>(offset - from), ' ') + EncodeRecord(book.buffer));
   if (error == 0) {
     error = fs.Sync(book.handle);
   }

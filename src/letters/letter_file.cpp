@@ -1,5 +1,6 @@
 #include "letters/letter_file.h"
 
+#include <algorithm>
 #include <span>
 
 namespace torb::letters {
@@ -144,7 +145,12 @@ int LetterFile::Write(int n, const LetterRecord& record) {
       return e;
     }
   }
-  int e = WriteAt(*fs_, handle_, Offset(n), record);
+  // A record written past the end first fills a cut-off last record up
+  // with blanks, as its missing bytes read: a gap would leave NUL bytes in
+  // its text.
+  const int64_t from = std::min(Offset(n), std::max<int64_t>(length, 0));
+  int e = WriteAt(*fs_, handle_, from,
+                  std::string(static_cast<size_t>(Offset(n) - from), ' ') + record);
   if (e == 0) {
     e = fs_->Sync(handle_);
   }

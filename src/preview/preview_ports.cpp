@@ -32,6 +32,12 @@ std::optional<PreviewTarget> PreviewTargetOf(std::string_view setting, std::stri
   return target;
 }
 
+PreviewPorts::Port PreviewPorts::MakePort(const PreviewTarget& target) {
+  Port port;
+  port.target = target;
+  return port;
+}
+
 PreviewPorts::PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,
                            const platform::PortConfig& config, std::string home_path,
                            Getter printer_type, Getter envelope_size)
@@ -39,10 +45,10 @@ PreviewPorts::PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,
   SetJobSettings(std::move(printer_type), std::move(envelope_size));
   for (int n = 1; n <= 4; ++n) {
     if (auto target = PreviewTargetOf(config.lpt[n], home_path_)) {
-      lpt_[n].emplace().target = *target;
+      lpt_[n] = MakePort(*target);
     }
     if (auto target = PreviewTargetOf(config.com[n], home_path_)) {
-      com_[n].emplace().target = *target;
+      com_[n] = MakePort(*target);
     }
   }
 }

@@ -71,6 +71,7 @@ class PreviewPorts final : public platform::PrinterPorts {
     int next_number = 1;      // PNG, SVG: the number of the next file
   };
 
+  static Port MakePort(const PreviewTarget& target);
   Port* Lpt(int n);
   Port* Com(int n);
   bool Draw(Port& port);

@@ -42,12 +42,24 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std:
     directory = std::string(home_path);
   }
   const std::string full = files::JoinPath(directory, name);
+  // The new contents go into a file beside it ("PRNT.NEW" for "PRNT.SET"),
+  // which then replaces the old file in one rename: a failure at any step
+  // leaves the old settings whole instead of an empty or half-written file.
+  // A read-only settings file is refused as before, not replaced.
+  platform::FileInfo info;
+  if (fs.Stat(full, info) == 0 && info.exists && info.read_only) {
+    return platform::kDosAccessDenied;
+  }
+  const std::string part = full.substr(0, full.size() - name.size()) +
+                           std::string(name.substr(0, name.find('.'))) + ".NEW";
   int error = 0;
-  if (files::FileCreate(fs, full, &error) != 0) {
+  if (files::FileCreate(fs, part, &error) != 0) {
+    (void)files::DosDelete(fs, part);
     return error != 0 ? error : platform::kDosAccessDenied;
   }
-  files::FileHandle handle = files::FileOpen(fs, full, platform::OpenMode::kReadWrite, &error);
+  files::FileHandle handle = files::FileOpen(fs, part, platform::OpenMode::kReadWrite, &error);
   if (handle == 0) {
+    (void)files::DosDelete(fs, part);
     return error != 0 ? error : platform::kDosAccessDenied;
   }
   // A failed write is reported too: the file would no longer hold the
@@ -56,8 +68,18 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std:
   if (files::FileWrite(fs, handle, contents, &write_error) != 0 && write_error == 0) {
     write_error = platform::kDosDiskFull;
   }
+  if (write_error == 0) {
+    write_error = files::FileCommit(fs, handle);
+  }
   int close_error = files::FileClose(fs, handle) != 0 ? platform::kDosAccessDenied : 0;
-  return write_error != 0 ? write_error : close_error;
+  error = write_error != 0 ? write_error : close_error;
+  if (error == 0) {
+    error = fs.Rename(part, full);
+  }
+  if (error != 0) {
+    (void)files::DosDelete(fs, part);
+  }
+  return error;
 }
 
 int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,

@@ -140,8 +140,10 @@ int FakeFileSystem::Create(std::string_view path, platform::FileHandle& handle) 
 }
 
 int FakeFileSystem::Close(platform::FileHandle handle) {
+  const int fault = Due(FsOp::kClose);
   names_.erase(handle);
-  return real_.Close(handle);
+  const int result = real_.Close(handle);
+  return fault != 0 ? fault : result;
 }
 
 int FakeFileSystem::Read(platform::FileHandle handle, std::span<char> buffer, size_t& count) {

@@ -21,7 +21,9 @@
 
 namespace torb::testing {
 
-enum class FsOp { kWrite, kSync, kRename, kCreate, kOpen, kRemove, kTruncate };
+// kClose: a close that fails still lets go of the file (as close(2) does);
+// it only reports the error, as a disk does that fails to take the last data.
+enum class FsOp { kWrite, kSync, kRename, kCreate, kOpen, kRemove, kTruncate, kClose };
 
 class FakeFileSystem final : public platform::FileSystem {
  public:
@@ -51,8 +53,8 @@ class FakeFileSystem final : public platform::FileSystem {
   bool Exists(std::string_view name) const;
 
   std::map<std::string, std::string> env;
-  // Called before every write, sync, rename, create, open, remove and
-  // truncate, for tests that look at the screen in the middle of the work.
+  // Called before every write, sync, rename, create, open, remove, truncate
+  // and close, for tests that look at the screen in the middle of the work.
   std::function<void(FsOp)> before;
   std::vector<std::string> log;  // "write ENV.DAT 450", "sync ENV.NEW", "rename ENV.NEW ENV.DAT"
 

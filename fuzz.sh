@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of fuzz/ with clang, libFuzzer, AddressSanitizer
+# and UndefinedBehaviorSanitizer, and runs each for a bounded time.
+#
+#   ./fuzz.sh [seconds] [build-dir]
+#
+# seconds: how long each target runs (default 60); build-dir: where to build
+# (default build-fuzz beside this script). The targets run side by side,
+# each in its own process. Every target keeps its corpus in
+# BUILD/fuzz-corpus/NAME and writes what made it fail as
+# BUILD/fuzz-crashes/NAME/crash-*. Prints per target the executions and the
+# crashes; exits 1 when any target found one.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+seconds="${1:-60}"
+build="${2:-$here/build-fuzz}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
+  echo "usage: $0 [seconds] [build-dir]" >&2
+  exit 2
+fi
+
+"$here/scripts/install-deps.sh"
+# clang with its sanitizer and fuzzer runtimes (Debian 12: clang 14).
+need=()
+command -v clang++ >/dev/null 2>&1 || need+=(clang)
+if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 &&
+   ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a >/dev/null 2>&1; then
+  need+=(libclang-rt-14-dev)
+fi
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "fuzz.sh needs: sudo apt-get install -y --no-install-recommends ${need[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DTORB_FUZZ=ON >/dev/null
+cmake --build "$build" --target fuzz_all
+
+targets=()
+for exe in "$build"/fuzz/fuzz_*; do
+  [ -x "$exe" ] && targets+=("$(basename "$exe")")
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "no fuzz targets were built" >&2
+  exit 1
+fi
+
+# The targets write their files into a fresh temporary directory for every
+# run; in memory, where a flush to the disk costs nothing, they run far faster.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+logs="$build/fuzz-logs"
+mkdir -p "$logs"
+pids=()
+for t in "${targets[@]}"; do
+  name="${t#fuzz_}"
+  corpus="$build/fuzz-corpus/$name"
+  crashes="$build/fuzz-crashes/$name"
+  rm -rf "$crashes"
+  mkdir -p "$corpus" "$crashes"
+  # Large books and letter files take room: the address target reaches 201
+  # records (90 KB) through its compact form, so its inputs stay small too.
+  max_len=4096
+  case "$name" in
+    address_book) max_len=20000 ;;
+    letter_file) max_len=24000 ;;
+  esac
+  (
+    cd "$crashes"
+    exec "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$crashes/" \
+      "$corpus" "$here/fuzz/seeds/$name"
+  ) >"$logs/$name.log" 2>&1 &
+  pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+  wait "${pids[$i]}" || true
+done
+printf '%-16s %14s %8s %8s\n' target executions crashes corpus
+for t in "${targets[@]}"; do
+  name="${t#fuzz_}"
+  log="$logs/$name.log"
+  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)"
+  if [ -z "$runs" ]; then
+    runs="$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')"
+  fi
+  found="$(find "$build/fuzz-crashes/$name" -type f \( -name 'crash-*' -o -name 'leak-*' \
+    -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
+  size="$(find "$build/fuzz-corpus/$name" -type f | wc -l)"
+  printf '%-16s %14s %8s %8s\n' "$name" "${runs:-?}" "$found" "$size"
+  if [ "$found" -gt 0 ]; then
+    status=1
+    echo "  see $log and $build/fuzz-crashes/$name/"
+  fi
+done
+exit $status

@@ -1,0 +1,105 @@
+// What every fuzz target shares: the fakes of the tests (console, file
+// system in a temporary directory, clock, printer ports) made once for the
+// whole run, a way to turn the fuzzer's bytes into several values, and a
+// check that stops the run with a message when an invariant breaks.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "entry/session.h"
+#include "fake_console.h"
+#include "fake_file_system.h"
+#include "fake_printer_ports.h"
+#include "screen/screen.h"
+#include "screen/window_store.h"
+
+namespace torb::fuzz {
+
+// Stops the run (the fuzzer reports it as a crash with the input) when an
+// invariant does not hold.
+inline void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+// Takes the fuzzer's bytes apart: a byte, a number, a text of a length
+// given by the next byte, the rest.
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size)
+      : rest_(reinterpret_cast<const char*>(data), size) {}
+  bool empty() const { return rest_.empty(); }
+  uint8_t Byte() {
+    if (rest_.empty()) {
+      return 0;
+    }
+    uint8_t b = static_cast<uint8_t>(rest_.front());
+    rest_.remove_prefix(1);
+    return b;
+  }
+  std::string Text(size_t longest = 255) {
+    size_t n = Byte();
+    n = n > longest ? longest : n;
+    n = n > rest_.size() ? rest_.size() : n;
+    std::string t(rest_.substr(0, n));
+    rest_.remove_prefix(n);
+    return t;
+  }
+  std::string_view Rest() {
+    std::string_view r = rest_;
+    rest_ = {};
+    return r;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+// The program's surroundings, made once: a screen with the window store
+// set up as the shell leaves it at start-up, a session whose start-up
+// directory is the fake file system's root.
+struct Rig {
+  Rig() {
+    session.home_path = fs.root();
+    session.list_frame_style = 1;
+    Reset();
+  }
+  // Back to a fresh screen and window store, with `escapes` Esc keys queued
+  // so that any error screen or list that comes up is left at once.
+  void Reset(int escapes = 64) {
+    console.keys.clear();
+    console.ahead.clear();
+    console.tones.clear();
+    console.video.fill(0);
+    fs.log.clear();  // grows with every call; kept, it would look like a leak
+    for (int i = 0; i < escapes; ++i) {
+      console.Key(27);
+    }
+    (void)screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80,
+                              screen::kWindowSlots, screen::kWindowBufferBytes);
+    screen.windows.depth = 0;
+  }
+
+  testing::FakeConsole console;
+  screen::Screen screen{console};
+  testing::FakeFileSystem fs;
+  testing::FakeClock clock;
+  testing::FakePrinterPorts ports;
+  entry::Session session;
+};
+
+// Made on first use; its temporary directory goes at the normal end of the
+// run.
+inline Rig& TheRig() {
+  static Rig rig;
+  return rig;
+}
+
+}  // namespace torb::fuzz

@@ -1,0 +1,99 @@
+// The settings files with any bytes: SEQOPEN reading them into items, the
+// item splitter fed in pieces cut anywhere, the printer setup and the
+// envelope size read from them at start-up, and EXTRACT and PARSE on the
+// same text.
+//
+// Input: one byte that picks where the pieces are cut and how many parts
+// PARSE may make, one byte of PARSE's separators (a length, then the
+// characters), then the file's bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/seqopen.h"
+#include "fuzz_rig.h"
+#include "setup/envelope_size.h"
+#include "setup/printer_setup.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace torb;
+  using namespace torb::fuzz;
+  Rig& rig = TheRig();
+  rig.Reset();
+  Bytes in(data, size);
+  const uint8_t cuts = in.Byte();
+  std::string separators = in.Text(8);
+  const std::string file(in.Rest());
+
+  // SEQOPEN on the file.
+  rig.fs.WriteWhole("PRNT.SET", file);
+  std::string name = rig.fs.Path("PRNT.SET");
+  std::vector<std::string> items;
+  int count = -1;
+  int result = -1;
+  files::SEQOPEN(rig.screen, rig.fs, name, items, count, result);
+  Check(result == files::kSeqRead, "an existing file is read");
+  Check(count >= 0 && static_cast<size_t>(count) + 1 == items.size(), "items counted");
+  Check(items[0].empty(), "item 0 stays empty");
+  for (const std::string& item : items) {
+    Check(item.size() <= file.size(), "an item is no longer than the file");
+    Check(item.empty() || (item.front() != ' ' && item.back() != ' '), "items are trimmed");
+    Check(item.find('"') == std::string::npos, "quotes count as blanks");
+    Check(item.find('\r') == std::string::npos, "an item holds no line end");
+  }
+
+  // The same text in pieces of other sizes gives the same items.
+  std::vector<std::string> pieces_items{std::string()};
+  {
+    files::ItemReader reader(pieces_items);
+    size_t at = 0;
+    size_t step = 1 + cuts % 7;
+    while (at < file.size()) {
+      size_t n = std::min(step, file.size() - at);
+      reader.Feed(std::string_view(file).substr(at, n));
+      at += n;
+      step = 1 + (step * 5 + cuts) % 13;
+    }
+  }
+  Check(pieces_items == items, "items do not depend on where the text is cut");
+
+  // The start-up readers keep their values in range whatever the file says.
+  setup::PrinterSetup printer;
+  setup::LoadPrinterSetup(rig.screen, rig.fs, rig.session.home_path, printer);
+  Check(printer.type >= 0 && printer.type <= setup::kPrinterTypeCount, "printer type in range");
+  Check((printer.port >= 0 && printer.port <= 4) || (printer.port >= 256 && printer.port <= 260),
+        "port code in range");
+  Check(!printer.name_text.empty(), "a printer name to show");
+  rig.fs.WriteWhole("TORB.CFG", file);
+  int envelope = -1;
+  setup::LoadEnvelopeSize(rig.screen, rig.fs, rig.session.home_path, envelope);
+  Check(envelope >= -32768 && envelope <= 32767, "envelope size is a 16-bit number");
+  Check(rig.screen.windows.depth == 0, "no window left open");
+
+  // EXTRACT takes the whole text apart, comma by comma.
+  std::string text = file;
+  std::string rebuilt;
+  int extracted = 0;
+  while (!text.empty()) {
+    std::string item;
+    const size_t before = text.size();
+    files::EXTRACT(text, item);
+    Check(text.size() < before, "EXTRACT takes something");
+    rebuilt += (extracted++ > 0 ? "," : "") + item;
+  }
+  Check(rebuilt == file || rebuilt + "," == file, "EXTRACT loses nothing but a last comma");
+
+  // PARSE makes at most the parts it is allowed.
+  std::vector<std::string> parts;
+  int largest = cuts % 12;
+  files::PARSE(parts, separators, largest, file);
+  Check(largest >= 0 && largest <= cuts % 12, "PARSE makes at most the parts asked for");
+  Check(parts.size() == static_cast<size_t>(largest) + 1, "parts counted");
+  Check(separators.empty(), "PARSE empties the separators");
+  size_t total = 0;
+  for (const std::string& p : parts) {
+    total += p.size();
+  }
+  Check(total <= file.size(), "PARSE makes nothing up");
+  return 0;
+}

@@ -1,0 +1,286 @@
+// Every write, flush, rename, close (and create, truncate, remove, open) of
+// the address file, the letter file and the settings files fails in turn:
+// the files are then as they were before the operation or as it leaves them,
+// never anything in between, and the user is told when it did not happen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "addressbook/address_book.h"
+#include "fault_rig.h"
+#include "letters/catalogue.h"
+#include "screen/keys.h"
+#include "setup/envelope_size.h"
+#include "setup/printer_setup.h"
+
+namespace torb::reliability {
+namespace {
+
+using screen::KeyDown;
+using screen::KeyEnter;
+using screen::KeyEsc;
+using screen::KeyF10;
+using screen::KeyHome;
+
+// A 450-byte address record, written out at the offsets of the layout:
+// Name 0, Street 1 at 31, City 93, State 124, ZIP 126, record number 336.
+std::string Address(std::string_view name, std::string_view city, int number) {
+  std::string r(450, ' ');
+  r.replace(0, name.size(), name);
+  r.replace(31, 8, "1 Elm St");
+  r.replace(93, city.size(), city);
+  r.replace(124, 2, "CO");
+  r.replace(126, 5, "80301");
+  std::string n = std::to_string(number);
+  r.replace(336, n.size(), n);
+  return r;
+}
+
+std::string DeletedAddress(std::string_view name, std::string_view city, int number) {
+  std::string r = Address(std::string("\xFF") + std::string(name), city, number);
+  return r;
+}
+
+// A 5451-byte letter record: Name (8), Number (3), 68 lines of 80.
+std::string Letter(std::string_view name, int number, std::string_view first_line) {
+  std::string r(5451, ' ');
+  r.replace(0, name.size(), name);
+  std::string n = std::to_string(number);
+  r.replace(8, n.size(), n);
+  r.replace(11, first_line.size(), first_line);
+  return r;
+}
+
+std::string DeletedLetter(std::string_view name, int number, std::string_view first_line) {
+  std::string r = Letter(name, number, first_line);
+  r[0] = '\xFF';
+  return r;
+}
+
+const std::string kBook = Address("Adams Ann", "Denver", 1) +
+                          DeletedAddress("Brown Bob", "Pueblo", 2) +
+                          Address("Smith John", "Boulder", 3);
+
+void LoadBook(Rig& r) { (void)addressbook::LoadAddressBook(r.book, r.fs, r.screen, r.session); }
+
+void Menu(Rig& r, int item) {
+  r.console.Press({KeyHome});
+  for (int i = 1; i < item; ++i) {
+    r.console.Press({KeyDown});
+  }
+  r.console.Key(KeyEnter);
+}
+
+// --- the address file ------------------------------------------------------
+
+Scenario StoreAddress() {
+  return {"store a new address", {{"ENV.DAT", kBook}}, {}, [](Rig& r) {
+            r.session.address[entry::kName] = "Young Yvonne";
+            r.session.address[entry::kCity] = "Golden";
+            (void)addressbook::StoreNewAddress(r.book, r.fs, r.screen, r.session);
+          },
+          LoadBook};
+}
+
+Scenario StoreIntoDeletedOnly() {
+  return {"store into a book of deleted records",
+          {{"ENV.DAT", DeletedAddress("Old", "Gone", 1) + DeletedAddress("Older", "Gone", 2)}},
+          {},
+          [](Rig& r) {
+            r.session.address[entry::kName] = "New Nora";
+            r.session.address[entry::kCity] = "Vail";
+            (void)addressbook::StoreNewAddress(r.book, r.fs, r.screen, r.session);
+          },
+          LoadBook};
+}
+
+Scenario DeleteAddress() {
+  return {"delete an address",
+          {{"ENV.DAT", kBook}},
+          [](Rig& r) {
+            r.console.Press({KeyDown});
+            r.console.Key(KeyEnter);  // Smith John
+          },
+          [](Rig& r) {
+            r.session.list_mode = entry::kListDelete;
+            addressbook::ChooseAddress(r.book, r.fs, r.screen, r.session);
+            if (r.session.last_key != KeyEsc) {
+              (void)addressbook::DeleteAddress(r.book, r.fs, r.screen, r.session);
+            }
+          },
+          LoadBook};
+}
+
+Scenario ModifyAddress() {
+  return {"modify an address",
+          {{"ENV.DAT", kBook}},
+          [](Rig& r) { r.console.Key(KeyEnter); },  // Adams Ann
+          [](Rig& r) {
+            r.session.list_mode = entry::kListModify;
+            addressbook::ChooseAddress(r.book, r.fs, r.screen, r.session);
+            if (r.session.last_key == KeyEsc) {
+              return;
+            }
+            addressbook::AddressScreens screens{
+                [&r] {
+                  r.session.address[entry::kCity] = "Lakewood";
+                  r.session.last_key = KeyEnter;
+                },
+                [&r] { r.session.last_key = KeyEnter; }};
+            (void)addressbook::ModifyAddress(r.book, r.fs, r.screen, r.session, screens);
+          },
+          LoadBook};
+}
+
+Scenario CleanUpAddresses() {
+  return {"clean up the address file", {{"ENV.DAT", kBook}}, {}, [](Rig& r) {
+            (void)addressbook::CompactAddressFile(r.book, r.fs, r.screen, r.session);
+          },
+          LoadBook};
+}
+
+// --- the letter file -------------------------------------------------------
+
+const std::string kLetters =
+    Letter("ALPHA", 1, "Dear ^TO_NAME^,") + DeletedLetter("BETA", 2, "gone") +
+    Letter("GAMMA", 3, "Thank you.");
+
+Scenario FirstLetter() {
+  return {"create the first letter",
+          {{"ENV.DAT", kBook}},
+          [](Rig& r) {
+            Menu(r, 1);
+            r.console.Type("FIRST");
+            r.console.Key(KeyEnter);
+            r.console.Type("Hello ^TO_NAME^");
+            r.console.Press({KeyF10});
+          },
+          [](Rig& r) { letters::CorrespondenceMenu(r.desk); }};
+}
+
+Scenario AppendLetter() {
+  return {"append a letter",
+          {{"ENV.DAT", kBook}, {"ENVLTR.DAT", kLetters}},
+          [](Rig& r) {
+            Menu(r, 1);
+            r.console.Type("DELTA");
+            r.console.Key(KeyEnter);
+            r.console.Type("Fourth letter");
+            r.console.Press({KeyF10});
+          },
+          [](Rig& r) { letters::CorrespondenceMenu(r.desk); }};
+}
+
+Scenario ModifyLetter() {
+  return {"modify a letter",
+          {{"ENV.DAT", kBook}, {"ENVLTR.DAT", kLetters}},
+          [](Rig& r) {
+            Menu(r, 2);
+            r.console.Press({KeyDown});
+            r.console.Key(KeyEnter);  // GAMMA
+            r.console.Type("X");
+            r.console.Press({KeyF10});
+          },
+          [](Rig& r) { letters::CorrespondenceMenu(r.desk); }};
+}
+
+Scenario DeleteLetter() {
+  return {"delete a letter",
+          {{"ENV.DAT", kBook}, {"ENVLTR.DAT", kLetters}},
+          [](Rig& r) {
+            Menu(r, 4);
+            r.console.Key(KeyEnter);  // ALPHA
+          },
+          [](Rig& r) { letters::CorrespondenceMenu(r.desk); }};
+}
+
+Scenario CleanLetters() {
+  return {"clean the letter file",
+          {{"ENV.DAT", kBook}, {"ENVLTR.DAT", kLetters}},
+          [](Rig& r) { Menu(r, 5); },
+          [](Rig& r) { letters::CorrespondenceMenu(r.desk); }};
+}
+
+// --- the settings files ----------------------------------------------------
+
+Scenario SavePrinter() {
+  return {"save the printer setup", {{"PRNT.SET", "10\r\n1\r\n"}}, {}, [](Rig& r) {
+            (void)setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path, 3, 258);
+          }};
+}
+
+Scenario SaveFirstPrinter() {
+  return {"save the first printer setup", {}, {}, [](Rig& r) {
+            (void)setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path, 12, 2);
+          }};
+}
+
+Scenario SaveEnvelope() {
+  return {"save the envelope size", {{"TORB.CFG", "3\r\n"}}, {}, [](Rig& r) {
+            (void)setup::SaveEnvelopeSize(r.screen, r.fs, r.session.home_path, 1);
+          }};
+}
+
+// A scenario by name, for readable test names.
+struct Named {
+  const char* name;
+  Scenario (*make)();
+};
+std::string NameOf(const ::testing::TestParamInfo<Named>& info) { return info.param.name; }
+#define SCENARIO(f) Named{#f, &f}
+
+class EachFault : public ::testing::TestWithParam<Named> {};
+
+TEST_P(EachFault, LeavesTheFilesAsBeforeOrAsAfter) {
+  const Scenario s = GetParam().make();
+  const int runs = ExpectEachFaultLeavesBeforeOrAfter(s);
+  EXPECT_GT(runs, 0);
+  RecordProperty("faulty_runs", runs);
+}
+
+// The settings are written beside the old file and renamed over it; a
+// read-only settings file is still refused, not replaced.
+TEST(SettingsFiles, ReadOnlyFileIsRefusedAndKept) {
+  Rig r(Files{{"PRNT.SET", std::string("10\r\n1\r\n")}});
+  ASSERT_EQ(r.fs.SetReadOnly(r.fs.Path("PRNT.SET"), true), 0);
+  r.console.Key(KeyEsc);  // the error screen
+  EXPECT_EQ(setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path, 3, 2),
+            platform::kDosAccessDenied);
+  EXPECT_EQ(r.fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
+  EXPECT_FALSE(r.fs.Exists("PRNT.NEW"));
+  EXPECT_EQ(r.watch.error_screens, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AddressFile, EachFault,
+                         ::testing::Values(SCENARIO(StoreAddress), SCENARIO(StoreIntoDeletedOnly),
+                                           SCENARIO(DeleteAddress), SCENARIO(ModifyAddress),
+                                           SCENARIO(CleanUpAddresses)),
+                         NameOf);
+INSTANTIATE_TEST_SUITE_P(LetterFile, EachFault,
+                         ::testing::Values(SCENARIO(FirstLetter), SCENARIO(AppendLetter),
+                                           SCENARIO(ModifyLetter), SCENARIO(DeleteLetter),
+                                           SCENARIO(CleanLetters)),
+                         NameOf);
+INSTANTIATE_TEST_SUITE_P(SettingsFiles, EachFault,
+                         ::testing::Values(SCENARIO(SavePrinter), SCENARIO(SaveFirstPrinter),
+                                           SCENARIO(SaveEnvelope)),
+                         NameOf);
+
+class FullDisk : public ::testing::TestWithParam<Named> {};
+
+// Writes that make a file longer come up short partway through a record.
+TEST_P(FullDisk, LeavesTheFilesAsBeforeOrAsAfter) {
+  ExpectFullDiskLeavesBeforeOrAfter(GetParam().make(),
+                                    {0, 1, 100, 449, 450, 451, 900, 5450, 5451, 10000});
+}
+
+INSTANTIATE_TEST_SUITE_P(Growing, FullDisk,
+                         ::testing::Values(SCENARIO(StoreAddress), SCENARIO(CleanUpAddresses),
+                                           SCENARIO(FirstLetter), SCENARIO(AppendLetter),
+                                           SCENARIO(CleanLetters), SCENARIO(SavePrinter),
+                                           SCENARIO(SaveFirstPrinter), SCENARIO(SaveEnvelope)),
+                         NameOf);
+
+}  // namespace
+}  // namespace torb::reliability
