@@ -127,7 +127,10 @@ struct KeyResult {
 
 KeyResult Ends(int code) { return KeyResult{true, code}; }
 
-KeyResult HandleAscii(FieldEdit& field, char c, bool digits_only, int mode, bool& insert) {
+// `digits_switch` is the caller's switch as given: only 1 limits the typed
+// characters, and '-' ends the editing only when it is 0.
+KeyResult HandleAscii(FieldEdit& field, char c, int digits_switch, int mode, bool& insert) {
+  const bool digits_only = digits_switch == 1;
   switch (static_cast<unsigned char>(c)) {
     case screen::KeyEnter:
     case screen::KeyPlus:
@@ -143,11 +146,11 @@ KeyResult HandleAscii(FieldEdit& field, char c, bool digits_only, int mode, bool
       }
       return {};
     case screen::KeyMinus:
-      if (!digits_only && mode != 0) {
+      if (digits_switch == 0 && mode != 0) {
         field.Clear();
         return Ends(kEndMinus);
       }
-      if (!digits_only && field.cursor == 0) {
+      if (digits_switch == 0 && field.cursor == 0) {
         return Ends(kEndMinus);
       }
       break;  // typed like any other character
@@ -227,7 +230,7 @@ void EditField(Screen& screen, std::string& text, int& content_length, int& end_
     std::string key;
     screen.WaitKey(key);
     if (key.size() == 1) {
-      result = HandleAscii(field, key[0], digits_only == 1, mode, insert);
+      result = HandleAscii(field, key[0], digits_only, mode, insert);
     } else if (screen::IsExtended(key)) {
       result = HandleExtended(screen, field, screen::KeyCode(key), mode, insert);
     }

@@ -195,6 +195,18 @@ TEST_F(FieldEditorTest, DigitsOnlyNeedsExactlyOne) {
   EXPECT_EQ(Edit(" ", 2).text, "a");
 }
 
+// Only a switch of 0 lets '-' end the editing; any other value, 2 as much as
+// 1, types it, on the first cell and in clear mode alike.
+TEST_F(FieldEditorTest, MinusEndsOnlyWithTheDigitsSwitchAtZero) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    console.Type("-a\r");
+    Result r = Edit("   ", 2, 0, mode);
+    EXPECT_EQ(r.code, kEndEnter);
+    EXPECT_EQ(r.text, "-a ");
+  }
+}
+
 TEST_F(FieldEditorTest, UpperCaseAppliesToInitialTypedAndRestoredText) {
   EditUntilKeysRunOut("ab  ", 0, 1);
   EXPECT_EQ(Cells(4), "AB  ");
