@@ -97,6 +97,7 @@ int ReadChunks(platform::FileSystem& fs, FileHandle handle, ItemReader& reader) 
 void SEQOPEN(screen::Screen& screen, platform::FileSystem& fs, std::string& name,
              std::vector<std::string>& items, int& count, int& result) {
   if (name.empty()) {
+    result = kSeqRead;  // nothing to read: not a missing file, not a failure
     return;
   }
   count = 0;

@@ -186,7 +186,7 @@ TEST_F(SeqOpenTest, EmptyNameDoesNothing) {
   std::string name;
   std::vector<std::string> items = {"", "keep"};
   count = 1;
-  result = 0;
+  result = 2;  // left from an earlier call that was told Ignore
   SEQOPEN(screen, fs, name, items, count, result);
   EXPECT_EQ(items, (std::vector<std::string>{"", "keep"}));
   EXPECT_EQ(count, 1);
