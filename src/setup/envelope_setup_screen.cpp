@@ -22,6 +22,12 @@ void SETUPENV(screen::Screen& screen, platform::FileSystem& fs, int& size, int t
               std::string_view home_path) {
   const auto& colors = screen.colors();
   screen.ShowCursor(0);
+  // A size that is none of the four (none chosen yet, or a damaged
+  // TORB.CFG) becomes #10 on entry, even when the user then leaves with
+  // Esc; the file is not touched then.
+  if (!IsEnvelopeSize(size)) {
+    size = kDefaultEnvelopeSize;
+  }
   const screen::Rect window{top, left, top + 9, left + kWidth};
   screen::OpenWindow(screen, window);
   screen.ClearWindow(window.top, window.left, window.bottom, window.right, colors.text);
@@ -44,10 +50,8 @@ void SETUPENV(screen::Screen& screen, platform::FileSystem& fs, int& size, int t
   }
   const int c = entry::CenterColumn(left, left + kWidth, std::string(w, ' '));
   const screen::Rect list{top + 2, c - 2, top + 7, c - 2 + static_cast<int>(w) + 4};
-  // The size itself changes only when the user chooses one.
-  const int shown = IsEnvelopeSize(size) ? size : kDefaultEnvelopeSize;
-  int chosen = shown;
-  if (RunSetupList(screen, list, 0, items, shown, chosen, top, left)) {
+  int chosen = size;
+  if (RunSetupList(screen, list, 0, items, size, chosen, top, left)) {
     size = chosen;
     (void)SaveEnvelopeSize(screen, fs, home_path, size);
   }

@@ -10,9 +10,9 @@
 namespace torb::setup {
 
 // Runs the screen with its window's top-left corner at (top, left) (the
-// main screen passes 5 and 10). A size outside 1..4 is shown as #10. Enter
-// sets `size` and writes TORB.CFG; Esc leaves both as they were (a size
-// outside 1..4 then stays as it was too).
+// main screen passes 5 and 10). A size outside 1..4 becomes 3 (#10) on
+// entry. Enter sets `size` and writes TORB.CFG; Esc leaves the file and
+// the size as they were (apart from that change to 3).
 void SETUPENV(screen::Screen& screen, platform::FileSystem& fs, int& size, int top, int left,
               std::string_view home_path);
 

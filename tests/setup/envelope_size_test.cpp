@@ -111,7 +111,7 @@ TEST_F(EnvelopeSetupScreenTest, SizeOutsideTheListIsShownAsNumberTen) {
     screen.windows.depth = 0;
     console.Key(27);
     Run();
-    EXPECT_EQ(size, bad);
+    EXPECT_EQ(size, 3);  // #10 from now on, even after Esc
     EXPECT_FALSE(fs.Exists("TORB.CFG"));
   }
 }
