@@ -100,6 +100,12 @@ void ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                    entry::Session& session) {
   session.last_key = 0;
   if (book.count == 0) {
+    // An empty book returns at once; a book that only looks empty because
+    // its file could not be opened or read says so.
+    if (book.handle == 0 || !book.complete) {
+      files::ERHDLR(screen, kChooseLocation, std::string(kNoList) + " - " + WhyNotWritable(book),
+                    0);
+    }
     session.last_key = screen::KeyEsc;
     return;
   }

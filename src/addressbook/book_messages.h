@@ -20,6 +20,7 @@ inline constexpr std::string_view kNotStored = "Address not stored";
 inline constexpr std::string_view kNotChanged = "Address not changed";
 inline constexpr std::string_view kNotDeleted = "Address not deleted";
 inline constexpr std::string_view kNotRead = "Address not read";
+inline constexpr std::string_view kNoList = "No addresses to list";
 inline constexpr std::string_view kNotCleaned = "Clean-up not done, ENV.DAT kept";
 
 // "Address not stored - disk full."

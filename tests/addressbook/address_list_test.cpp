@@ -98,6 +98,18 @@ TEST_F(ListTest, AnEmptyBookReturnsAtOnce) {
   EXPECT_EQ(console.video, before);
 }
 
+TEST_F(ListTest, ABookWhoseFileCannotBeOpenedSaysSoInsteadOfListingNothing) {
+  fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);
+  EXPECT_EQ(Load(), LoadResult::kUnreadable);
+  ASSERT_EQ(book.count, 0);
+  console.Key(KeyEsc);  // closes the error screen
+  Choose();
+  EXPECT_EQ(session.last_key, KeyEsc);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].first, "No addresses to list - ENV.DAT cannot be opened.");
+  EXPECT_EQ(console.video, before);
+}
+
 TEST_F(ListTest, TheListBoxStopsAtRowTwenty) {
   std::string many;
   for (int n = 1; n <= 12; ++n) {
