@@ -319,6 +319,24 @@ int PosixFileSystem::Remove(std::string_view path) {
   return ::unlink(name.c_str()) == 0 ? 0 : NameError(name);
 }
 
+namespace {
+
+// Forces the directory entry of a renamed file to the disk, so that a
+// replacement made by rename survives a crash. The rename itself has
+// happened either way; a directory that cannot be synced changes nothing.
+void SyncDirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
 int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   std::string a = CName(from);
   std::string b = CName(to);
@@ -328,7 +346,11 @@ int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   if (IsReadOnly(b)) {
     return kDosAccessDenied;  // a read-only file is not replaced
   }
-  return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : NameError(a);
+  if (::rename(a.c_str(), b.c_str()) != 0) {
+    return NameError(a);
+  }
+  SyncDirectoryOf(b);
+  return 0;
 }
 
 int PosixFileSystem::Stat(std::string_view path, FileInfo& info) {
