@@ -1,7 +1,8 @@
 # F8 prints the address listing: a dated header, six entries a page in name
 # order, a footer with the centred page number and a form feed. On the HP
 # LaserJet (type 10) the second page follows at once; on the Epson FX 1050
-# (type 11), fed sheet by sheet, the program asks before the second page.
+# (type 11), fed sheet by sheet, the program asks before the second page,
+# and the first page has been printed by then.
 # Expected bytes come from the listing's line table and the printer tables.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/address_form.sh"
@@ -119,6 +120,10 @@ answer_prompt "F8 on type 11"
 e2e_wait_quiet 0.5
 e2e_screen | grep -qF "Prepare Printer" || e2e_fail "no prompt before the second page on type 11"
 [ "$(e2e_pane '#{cursor_flag}')" = 0 ] || e2e_fail "the listing ended without asking for the second page"
+# The first page has reached the port while the prompt for the second waits.
+{ header; PAGE1_ENTRIES; footer 1; } | print_lines 11 >"$E2E_DIR/page1.prn"
+e2e_wait_file_size "$OUT" "$(e2e_file_size "$E2E_DIR/page1.prn")" 3
+e2e_expect_file_bytes "the first page, while the prompt for the second waits" "$OUT" "$E2E_DIR/page1.prn"
 answer_prompt "the second page on type 11"
 e2e_wait_no_text "Prepare Printer" || e2e_fail "the second prompt stayed"
 form_at "$F_NAME" "after the listing"
