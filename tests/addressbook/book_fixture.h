@@ -50,42 +50,31 @@ inline std::string Num(int n) {
   return s;
 }
 
-// The fake console, with a copy of page 0's rows (CP437, 80 cells each)
-// taken at every key wait, so that a test can see what a dialog showed
-// while it waited.
-class WatchedConsole final : public platform::Console {
- public:
-  explicit WatchedConsole(testing::FakeConsole& inner) : inner_(inner) {}
-  std::span<uint8_t, platform::kVideoBytes> Video() override { return inner_.Video(); }
-  void SetCursor(int row, int column) override { inner_.SetCursor(row, column); }
-  int CursorRow() const override { return inner_.CursorRow(); }
-  int CursorColumn() const override { return inner_.CursorColumn(); }
-  void SetCursorShape(bool block) override { inner_.SetCursorShape(block); }
-  void SetCursorVisible(bool visible) override { inner_.SetCursorVisible(visible); }
-  bool HasColors() const override { return inner_.HasColors(); }
-  std::string PollKey() override { return inner_.PollKey(); }
-  std::string WaitKey() override {
-    std::vector<std::string> rows{std::string()};
-    for (int r = 1; r <= platform::kRows; ++r) {
-      std::string row;
-      for (int c = 1; c <= platform::kColumns; ++c) {
-        row += static_cast<char>(testing::CharAt(inner_, r, c));
+// A copy of page 0's rows (CP437, 80 cells each) taken at every key wait
+// of the console, so that a test can see what a dialog showed while it
+// waited.
+struct ScreenWatch {
+  explicit ScreenWatch(testing::FakeConsole& console) {
+    console.on_wait = [this, &console] {
+      std::vector<std::string> rows{std::string()};
+      for (int r = 1; r <= platform::kRows; ++r) {
+        std::string row;
+        for (int c = 1; c <= platform::kColumns; ++c) {
+          row += static_cast<char>(testing::CharAt(console, r, c));
+        }
+        rows.push_back(row);
       }
-      rows.push_back(row);
-    }
-    seen.push_back(rows);
-    return inner_.WaitKey();
+      seen.push_back(rows);
+    };
   }
-  void Tone(int ticks, int divisor) override { inner_.Tone(ticks, divisor); }
+  ScreenWatch(const ScreenWatch&) = delete;  // the console calls back into this one
+  ScreenWatch& operator=(const ScreenWatch&) = delete;
 
   // seen[k][r]: row r at the k-th key wait.
   std::vector<std::vector<std::string>> seen;
-
- private:
-  testing::FakeConsole& inner_;
 };
 
-// Cells `from` to `from + count - 1` of a row seen by WatchedConsole, as UTF-8.
+// Cells `from` to `from + count - 1` of a row seen by ScreenWatch, as UTF-8.
 inline std::string Cells(const std::string& row, int from, int count) {
   return platform::Utf8(row.substr(static_cast<size_t>(from - 1), static_cast<size_t>(count)));
 }
@@ -137,8 +126,8 @@ class BookTest : public ::testing::Test {
   }
 
   testing::FakeConsole console;
-  WatchedConsole watched{console};
-  screen::Screen screen{watched};
+  ScreenWatch watched{console};
+  screen::Screen screen{console};
   testing::FakeFileSystem fs;
   entry::Session session;
   AddressBook book;

@@ -29,35 +29,24 @@ namespace torb::reliability {
 
 using testing::FsOp;
 
-// The console, counting the key waits during which the error screen was up.
-class ErrorWatch final : public platform::Console {
- public:
-  explicit ErrorWatch(testing::FakeConsole& inner) : inner_(inner) {}
-  std::span<uint8_t, platform::kVideoBytes> Video() override { return inner_.Video(); }
-  void SetCursor(int row, int column) override { inner_.SetCursor(row, column); }
-  int CursorRow() const override { return inner_.CursorRow(); }
-  int CursorColumn() const override { return inner_.CursorColumn(); }
-  void SetCursorShape(bool block) override { inner_.SetCursorShape(block); }
-  void SetCursorVisible(bool visible) override { inner_.SetCursorVisible(visible); }
-  bool HasColors() const override { return inner_.HasColors(); }
-  std::string PollKey() override { return inner_.PollKey(); }
-  std::string WaitKey() override {
-    for (int row = 7; row <= 17; ++row) {
-      if (testing::RowText(inner_, row).find("ERROR HANDLER") != std::string::npos) {
-        ++error_screens;
-        messages.push_back(testing::RowText(inner_, 10));
-        break;
+// Counts the key waits of the console during which the error screen was up.
+struct ErrorWatch {
+  explicit ErrorWatch(testing::FakeConsole& console) {
+    console.on_wait = [this, &console] {
+      for (int row = 7; row <= 17; ++row) {
+        if (testing::RowText(console, row).find("ERROR HANDLER") != std::string::npos) {
+          ++error_screens;
+          messages.push_back(testing::RowText(console, 10));
+          break;
+        }
       }
-    }
-    return inner_.WaitKey();
+    };
   }
-  void Tone(int ticks, int divisor) override { inner_.Tone(ticks, divisor); }
+  ErrorWatch(const ErrorWatch&) = delete;  // the console calls back into this one
+  ErrorWatch& operator=(const ErrorWatch&) = delete;
 
   int error_screens = 0;
   std::vector<std::string> messages;  // row 10 of each error screen seen
-
- private:
-  testing::FakeConsole& inner_;
 };
 
 // The data files by name; nullopt for a file that is not there.
@@ -100,7 +89,7 @@ struct Rig {
 
   testing::FakeConsole console;
   ErrorWatch watch{console};
-  screen::Screen screen{watch};
+  screen::Screen screen{console};
   testing::FakeFileSystem fs;
   testing::FakeClock clock;
   testing::FakePrinterPorts ports;

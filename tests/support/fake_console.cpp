@@ -15,6 +15,9 @@ std::string FakeConsole::PollKey() {
 }
 
 std::string FakeConsole::WaitKey() {
+  if (on_wait) {
+    on_wait();
+  }
   if (!ahead.empty()) {
     std::string k = ahead.front();
     ahead.pop_front();

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,9 @@ class FakeConsole final : public platform::Console {
   bool cursor_visible = true;
   bool colors = true;
   int polls = 0;  // PollKey calls, for tests of polling loops
+  // Called at every WaitKey before a key is taken, so that a test can look
+  // at what the screen showed while the program waited.
+  std::function<void()> on_wait;
 };
 
 class FakeClock final : public platform::Clock {
