@@ -121,6 +121,13 @@ LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& sc
   return LoadResult::kLoaded;
 }
 
+int RecordAtPosition(const AddressBook& book, int position) {
+  if (position < 1 || position > book.count) {
+    return 0;
+  }
+  return ParseRecordNumber(book.index[static_cast<size_t>(position - 1)]);
+}
+
 int ReadRecord(AddressBook& book, FileSystem& fs, int n) {
   if (book.handle == 0) {
     return platform::kDosInvalidHandle;

@@ -85,6 +85,10 @@ void CloseAddressFile(AddressBook& book, platform::FileSystem& fs);
 // is no such record).
 [[nodiscard]] int ReadRecord(AddressBook& book, platform::FileSystem& fs, int n);
 
+// The record that position p of the index (1-based) stands for, or 0 when
+// there is no such position.
+int RecordAtPosition(const AddressBook& book, int position);
+
 // Writes book.buffer as record n, forced to the disk. On failure returns the
 // DOS error number and puts the file back as it was.
 [[nodiscard]] int WriteRecord(AddressBook& book, platform::FileSystem& fs, int n);

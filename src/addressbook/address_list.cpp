@@ -36,12 +36,7 @@ std::string ListTitle(int list_mode) {
 
 // The record the chosen position of the list stands for, or 0 when nothing
 // valid is chosen.
-int ChosenRecord(const AddressBook& book) {
-  if (book.chosen < 1 || book.chosen > book.count) {
-    return 0;
-  }
-  return ParseRecordNumber(book.index[static_cast<size_t>(book.chosen - 1)]);
-}
+int ChosenRecord(const AddressBook& book) { return RecordAtPosition(book, book.chosen); }
 
 void CopyRecordToSession(const AddressRecord& r, entry::Session& session) {
   auto& a = session.address;

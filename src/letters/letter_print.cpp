@@ -111,8 +111,7 @@ bool ChooseRecipient(LetterDesk& desk) {
                   items, {});
   bool chosen = ascii_key != screen::KeyEsc;
   if (chosen) {
-    const std::string& key = book.index[std::clamp(selection, 1, count) - 1];
-    const int n = addressbook::ParseRecordNumber(key.substr(addressbook::kKeyOrderLength));
+    const int n = addressbook::RecordAtPosition(book, std::clamp(selection, 1, count));
     if (int e = addressbook::ReadRecord(book, desk.fs, n); e != 0) {
       ShowLetterError(desk, "ChooseRecipient",
                       "Cannot read the address: " + platform::DosErrorText(e) + ".");

@@ -189,12 +189,7 @@ void MainLoop::Correspondence() {
 void MainLoop::Listing() {
   printing::ListingJob job{printer_.type, printer_.port, session_.list_frame_style, book_.count,
                            [this](int position, addressbook::AddressRecord& record) {
-                             if (position < 1 || position > book_.count) {
-                               return false;
-                             }
-                             const std::string& key = book_.index[position - 1];
-                             int n = addressbook::ParseRecordNumber(
-                                 std::string_view(key).substr(addressbook::kKeyOrderLength));
+                             const int n = addressbook::RecordAtPosition(book_, position);
                              if (addressbook::ReadRecord(book_, m_.fs, n) != 0) {
                                return false;
                              }
