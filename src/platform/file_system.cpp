@@ -1,14 +1,17 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 
 namespace torb::platform {
 
@@ -124,6 +127,15 @@ int NameError(const std::string& name) {
     }
   }
   return DosErrorFromErrno(e);
+}
+
+// The directory part of a name, "." for a bare name.
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return path.substr(0, slash == 0 ? 1 : slash);
 }
 
 // A NUL-terminated copy of a name; an embedded NUL ends it, as in DOS.
@@ -325,10 +337,7 @@ namespace {
 // replacement made by rename survives a crash. The rename itself has
 // happened either way; a directory that cannot be synced changes nothing.
 void SyncDirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     (void)::fsync(fd);
     ::close(fd);
@@ -353,6 +362,54 @@ int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   return 0;
 }
 
+namespace {
+
+FileInfo InfoOf(const struct stat& st) {
+  FileInfo info;
+  info.exists = true;
+  info.directory = S_ISDIR(st.st_mode);
+  info.read_only = (st.st_mode & S_IWUSR) == 0;
+  info.size = static_cast<int64_t>(st.st_size);
+  info.mtime_seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+  info.mtime_nanos = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  info.device = static_cast<uint64_t>(st.st_dev);
+  info.inode = static_cast<uint64_t>(st.st_ino);
+  return info;
+}
+
+// The lock of a data file: a descriptor of the file (or of its directory)
+// with flock's exclusive lock on it, which goes with the descriptor.
+class PosixFileLock final : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  PosixFileLock(const PosixFileLock&) = delete;
+  PosixFileLock& operator=(const PosixFileLock&) = delete;
+  ~PosixFileLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+// Waits for flock's exclusive lock on `fd` until `deadline`; 0, or the DOS
+// error (kDosSharingViolation when the time ran out).
+int WaitForLock(int fd, std::chrono::steady_clock::time_point deadline) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) {
+      continue;
+    }
+    if (errno != EWOULDBLOCK) {
+      return LastError();
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return kDosSharingViolation;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+}  // namespace
+
 int PosixFileSystem::Stat(std::string_view path, FileInfo& info) {
   info = FileInfo{};
   std::string name = CName(path);
@@ -363,14 +420,112 @@ int PosixFileSystem::Stat(std::string_view path, FileInfo& info) {
   if (::stat(name.c_str(), &st) != 0) {
     return errno == ENOENT ? 0 : LastError();
   }
-  info.exists = true;
-  info.directory = S_ISDIR(st.st_mode);
-  info.read_only = (st.st_mode & S_IWUSR) == 0;
-  info.size = static_cast<int64_t>(st.st_size);
-  info.mtime_seconds = static_cast<int64_t>(st.st_mtime);
-  info.device = static_cast<uint64_t>(st.st_dev);
-  info.inode = static_cast<uint64_t>(st.st_ino);
+  info = InfoOf(st);
   return 0;
+}
+
+int PosixFileSystem::StatOpen(FileHandle handle, FileInfo& info) {
+  info = FileInfo{};
+  int fd = Descriptor(handle);
+  if (fd < 0) {
+    return kDosInvalidHandle;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    return LastError();
+  }
+  info = InfoOf(st);
+  return 0;
+}
+
+std::string PosixFileSystem::ResolveLinks(std::string_view path) {
+  std::string name = CName(path);
+  // As many links as the system itself follows; a loop ends there.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      return name;
+    }
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+    if (n <= 0) {
+      return name;
+    }
+    target.resize(static_cast<size_t>(n));
+    name = target.front() == '/' ? target : DirectoryOf(name) + "/" + target;
+  }
+  return name;
+}
+
+int PosixFileSystem::CreateReplacement(std::string_view path, std::string_view like,
+                                       FileHandle& handle) {
+  handle = 0;
+  std::string name = CName(path);
+  if (name.empty()) {
+    return kDosPathNotFound;
+  }
+  if (IsReadOnly(name)) {
+    return kDosAccessDenied;
+  }
+  struct stat old {};
+  const bool replaces = ::stat(CName(like).c_str(), &old) == 0;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const mode_t mode = replaces ? (old.st_mode & 07777) : (0666 & ~mask);
+  // Made private first, so that no other user can open it before it has
+  // the old file's mode.
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    return NameError(name);
+  }
+  if (replaces) {
+    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // only where the process may
+  }
+  (void)::fchmod(fd, mode);
+  handle = Adopt(fd);
+  return 0;
+}
+
+int PosixFileSystem::LockFile(std::string_view path, LockMissing missing, int wait_ms,
+                              std::unique_ptr<FileLock>& lock) {
+  lock.reset();
+  const std::string name = CName(path);
+  if (name.empty()) {
+    return kDosFileNotFound;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    const int create = missing == LockMissing::kCreateEmpty ? O_CREAT : 0;
+    int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | create, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+      fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);  // a read-only file
+    }
+    bool on_directory = false;
+    if (fd < 0 && errno == ENOENT && missing == LockMissing::kLockDirectory) {
+      fd = ::open(DirectoryOf(ResolveLinks(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      on_directory = true;
+    }
+    if (fd < 0) {
+      return NameError(name);
+    }
+    if (int error = WaitForLock(fd, deadline); error != 0) {
+      ::close(fd);
+      return error;
+    }
+    // Still the file at the path (or, for a directory lock, still no file
+    // there)? Otherwise another program replaced it while we waited.
+    struct stat now {};
+    struct stat held {};
+    const bool at_path = ::stat(name.c_str(), &now) == 0;
+    const bool same = on_directory ? !at_path && errno == ENOENT
+                                   : at_path && ::fstat(fd, &held) == 0 &&
+                                         now.st_dev == held.st_dev && now.st_ino == held.st_ino;
+    if (same) {
+      lock = std::make_unique<PosixFileLock>(fd);
+      return 0;
+    }
+    ::close(fd);
+  }
 }
 
 int PosixFileSystem::SetModifiedTime(std::string_view path, int64_t mtime_seconds) {

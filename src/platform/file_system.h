@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,6 +61,7 @@ struct FileInfo {
   bool read_only = false;  // the owner may not write it
   int64_t size = 0;
   int64_t mtime_seconds = 0;  // last change, seconds since 1970 (UTC)
+  int64_t mtime_nanos = 0;    // and the nanoseconds within that second
   // Which file it is: two names with the same device and inode are one file.
   uint64_t device = 0;
   uint64_t inode = 0;
@@ -67,6 +69,22 @@ struct FileInfo {
 
 // An open file's number; 0 is never a valid handle.
 using FileHandle = int;
+
+// An exclusive advisory lock on a data file, held until the object goes.
+// Locks only keep out other programs that take the same lock; reads and
+// writes of the file are not blocked by it.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+// What LockFile does with a name that does not exist yet.
+enum class LockMissing {
+  kCreateEmpty,    // create the file empty and lock it (record files, which
+                   // are made empty when missing anyway)
+  kLockDirectory,  // lock its directory: the file appears later in one
+                   // rename (settings files)
+};
 
 class FileSystem {
  public:
@@ -108,6 +126,29 @@ class FileSystem {
   // Sets or clears the read-only attribute (the owner's write permission).
   [[nodiscard]] virtual int SetReadOnly(std::string_view path, bool read_only) = 0;
 
+  // Creates `path` empty for reading and writing (truncating a leftover)
+  // as the file that is about to replace `like`: it gets the permission
+  // bits of `like`, and its group where the process may set it, so that a
+  // private file stays private. Without a `like` file it gets the mode a
+  // new file gets. On failure `handle` is 0.
+  [[nodiscard]] virtual int CreateReplacement(std::string_view path, std::string_view like,
+                                              FileHandle& handle) = 0;
+  // What is known about an open file (as Stat gives it for a name).
+  [[nodiscard]] virtual int StatOpen(FileHandle handle, FileInfo& info) = 0;
+  // The name of the file that `path` stands for once symbolic links are
+  // followed, also when the last link points at a file that does not exist
+  // yet; `path` itself when it is no link. A file is replaced there, so
+  // that a link stays a link.
+  virtual std::string ResolveLinks(std::string_view path) = 0;
+  // Takes the exclusive lock of the file at `path` (through links, the file
+  // they name), waiting at most `wait_ms` while another program holds it.
+  // When it returns 0 the lock is on the file that is at the path now: a
+  // file that was replaced while we waited is locked afresh. On failure
+  // `lock` is empty and the result is the DOS error, kDosSharingViolation
+  // when the wait ran out.
+  [[nodiscard]] virtual int LockFile(std::string_view path, LockMissing missing, int wait_ms,
+                                     std::unique_ptr<FileLock>& lock) = 0;
+
   // The absolute current directory, without a trailing '/' (except "/").
   [[nodiscard]] virtual int CurrentDirectory(std::string& path) = 0;
   // An environment variable; nullopt when it is not set.
@@ -138,6 +179,12 @@ class PosixFileSystem : public FileSystem {
   int Stat(std::string_view path, FileInfo& info) override;
   int SetModifiedTime(std::string_view path, int64_t mtime_seconds) override;
   int SetReadOnly(std::string_view path, bool read_only) override;
+  int CreateReplacement(std::string_view path, std::string_view like,
+                        FileHandle& handle) override;
+  int StatOpen(FileHandle handle, FileInfo& info) override;
+  std::string ResolveLinks(std::string_view path) override;
+  int LockFile(std::string_view path, LockMissing missing, int wait_ms,
+               std::unique_ptr<FileLock>& lock) override;
   int CurrentDirectory(std::string& path) override;
   std::optional<std::string> GetEnv(std::string_view name) override;
 

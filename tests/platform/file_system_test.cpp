@@ -1,8 +1,14 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
 
 #include "fake_file_system.h"
 
@@ -55,6 +61,102 @@ TEST(PosixFileSystemTest, StatTellsFilesDirectoriesAndReadOnly) {
   ASSERT_EQ(fs.Stat("missing", info), 0);
   EXPECT_FALSE(info.exists);
   EXPECT_EQ(fs.Stat("f/under", info), kDosPathNotFound);
+}
+
+}  // namespace
+}  // namespace torb::platform
+
+namespace torb::platform {
+namespace {
+
+// A lock holder elsewhere: another PosixFileSystem stands for another
+// program (its lock is on a descriptor of its own).
+struct Holder {
+  PosixFileSystem fs;
+  std::unique_ptr<FileLock> lock;
+};
+
+TEST(FileLockTest, ASecondLockWaitsAndThenFailsWithSharingViolation) {
+  testing::FakeFileSystem fs;
+  fs.WriteWhole("ENV.DAT", "x");
+  Holder other;
+  ASSERT_EQ(other.fs.LockFile(fs.Path("ENV.DAT"), LockMissing::kCreateEmpty, 0, other.lock), 0);
+  std::unique_ptr<FileLock> mine;
+  EXPECT_EQ(fs.LockFile("ENV.DAT", LockMissing::kCreateEmpty, 50, mine), kDosSharingViolation);
+  EXPECT_EQ(mine, nullptr);
+  other.lock.reset();
+  EXPECT_EQ(fs.LockFile("ENV.DAT", LockMissing::kCreateEmpty, 0, mine), 0);
+  EXPECT_NE(mine, nullptr);
+}
+
+// The other program replaces the file while we wait for its lock: the lock
+// we get is on the new file, so a third program is kept out of that one.
+TEST(FileLockTest, AFileReplacedWhileWaitingIsLockedAfresh) {
+  testing::FakeFileSystem fs;
+  fs.WriteWhole("ENV.DAT", "old");
+  Holder other;
+  ASSERT_EQ(other.fs.LockFile(fs.Path("ENV.DAT"), LockMissing::kCreateEmpty, 0, other.lock), 0);
+  std::thread replacer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fs.WriteWhole("ENV.NEW", "new");
+    ASSERT_EQ(::rename(fs.Path("ENV.NEW").c_str(), fs.Path("ENV.DAT").c_str()), 0);
+    other.lock.reset();
+  });
+  std::unique_ptr<FileLock> mine;
+  const int result = fs.LockFile("ENV.DAT", LockMissing::kCreateEmpty, 5000, mine);
+  replacer.join();
+  ASSERT_EQ(result, 0);
+  Holder third;
+  EXPECT_EQ(third.fs.LockFile(fs.Path("ENV.DAT"), LockMissing::kCreateEmpty, 0, third.lock),
+            kDosSharingViolation);
+}
+
+TEST(FileLockTest, AMissingFileIsCreatedEmptyOrLockedThroughItsDirectory) {
+  testing::FakeFileSystem fs;
+  std::unique_ptr<FileLock> book;
+  ASSERT_EQ(fs.LockFile("ENV.DAT", LockMissing::kCreateEmpty, 0, book), 0);
+  EXPECT_EQ(fs.ReadWhole("ENV.DAT"), "");
+  std::unique_ptr<FileLock> settings;
+  ASSERT_EQ(fs.LockFile("PRNT.SET", LockMissing::kLockDirectory, 0, settings), 0);
+  EXPECT_FALSE(fs.Exists("PRNT.SET"));
+  Holder other;
+  EXPECT_EQ(other.fs.LockFile(fs.Path("PRNT.SET"), LockMissing::kLockDirectory, 0, other.lock),
+            kDosSharingViolation);
+  settings.reset();
+  EXPECT_EQ(other.fs.LockFile(fs.Path("PRNT.SET"), LockMissing::kLockDirectory, 0, other.lock), 0);
+}
+
+TEST(ReplacementTest, TakesTheModeOfTheFileItReplaces) {
+  testing::FakeFileSystem fs;
+  fs.WriteWhole("ENV.DAT", "book");
+  ASSERT_EQ(::chmod(fs.Path("ENV.DAT").c_str(), 0640), 0);
+  const mode_t mask = ::umask(022);
+  FileHandle h = 0;
+  ASSERT_EQ(fs.CreateReplacement("ENV.NEW", "ENV.DAT", h), 0);
+  EXPECT_EQ(fs.Close(h), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(fs.Path("ENV.NEW").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // Nothing to replace: the mode any new file gets.
+  ASSERT_EQ(fs.CreateReplacement("PRNT.NEW", "PRNT.SET", h), 0);
+  EXPECT_EQ(fs.Close(h), 0);
+  ASSERT_EQ(::stat(fs.Path("PRNT.NEW").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  ::umask(mask);
+}
+
+TEST(ResolveLinksTest, FollowsLinksToTheFileTheyName) {
+  testing::FakeFileSystem fs;
+  fs.MakeDirectory("books");
+  fs.WriteWhole("books/real.dat", "x");
+  ASSERT_EQ(::symlink("books/real.dat", fs.Path("hop").c_str()), 0);
+  ASSERT_EQ(::symlink("hop", fs.Path("ENV.DAT").c_str()), 0);
+  ASSERT_EQ(::symlink(fs.Path("books/none.dat").c_str(), fs.Path("ENVLTR.DAT").c_str()), 0);
+  ASSERT_EQ(::symlink("loop", fs.Path("loop").c_str()), 0);
+  EXPECT_EQ(fs.ResolveLinks("ENV.DAT"), fs.root() + "/books/real.dat");
+  EXPECT_EQ(fs.ResolveLinks("ENVLTR.DAT"), fs.Path("books/none.dat"));  // no file there yet
+  EXPECT_EQ(fs.ResolveLinks("books/real.dat"), fs.Path("books/real.dat"));
+  EXPECT_EQ(fs.ResolveLinks("loop"), fs.Path("loop"));  // ends, without a file
 }
 
 }  // namespace

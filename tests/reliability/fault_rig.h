@@ -124,6 +124,7 @@ inline const char* OpName(FsOp op) {
     case FsOp::kTruncate: return "truncate";
     case FsOp::kRemove: return "remove";
     case FsOp::kOpen: return "open";
+    case FsOp::kLock: return "lock";
   }
   return "?";
 }
@@ -131,7 +132,7 @@ inline const char* OpName(FsOp op) {
 // The file operations a fault is injected into, each call in turn.
 inline constexpr FsOp kFaultKinds[] = {FsOp::kWrite,  FsOp::kSync,   FsOp::kRename,
                                        FsOp::kClose,  FsOp::kCreate, FsOp::kTruncate,
-                                       FsOp::kRemove, FsOp::kOpen};
+                                       FsOp::kRemove, FsOp::kOpen,   FsOp::kLock};
 
 // Runs the scenario once without faults (it must change the files), then
 // once for every call of every kind in kFaultKinds with that call failing.

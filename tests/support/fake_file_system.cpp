@@ -126,6 +126,60 @@ int FakeFileSystem::Open(std::string_view path, platform::OpenMode mode,
   return result;
 }
 
+int FakeFileSystem::CreateReplacement(std::string_view path, std::string_view like,
+                                      platform::FileHandle& handle) {
+  log.push_back("create " + Short(path));
+  if (int error = Due(FsOp::kCreate)) {
+    handle = 0;
+    return error;
+  }
+  int result = real_.CreateReplacement(Resolve(path), Resolve(like), handle);
+  if (result == 0) {
+    names_[handle] = Short(path);
+  }
+  return result;
+}
+
+int FakeFileSystem::StatOpen(platform::FileHandle handle, platform::FileInfo& info) {
+  return real_.StatOpen(handle, info);
+}
+
+std::string FakeFileSystem::ResolveLinks(std::string_view path) {
+  return real_.ResolveLinks(Resolve(path));
+}
+
+namespace {
+
+// The real lock, counted while it is held.
+class CountedLock final : public platform::FileLock {
+ public:
+  CountedLock(std::unique_ptr<platform::FileLock> lock, int& held)
+      : lock_(std::move(lock)), held_(held) {
+    ++held_;
+  }
+  ~CountedLock() override { --held_; }
+
+ private:
+  std::unique_ptr<platform::FileLock> lock_;
+  int& held_;
+};
+
+}  // namespace
+
+int FakeFileSystem::LockFile(std::string_view path, platform::LockMissing missing, int wait_ms,
+                             std::unique_ptr<platform::FileLock>& lock) {
+  lock.reset();
+  if (int error = Due(FsOp::kLock)) {
+    return error;
+  }
+  std::unique_ptr<platform::FileLock> real;
+  int result = real_.LockFile(Resolve(path), missing, wait_ms, real);
+  if (result == 0) {
+    lock = std::make_unique<CountedLock>(std::move(real), locks_held);
+  }
+  return result;
+}
+
 int FakeFileSystem::Create(std::string_view path, platform::FileHandle& handle) {
   log.push_back("create " + Short(path));
   if (int error = Due(FsOp::kCreate)) {

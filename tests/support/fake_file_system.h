@@ -23,7 +23,9 @@ namespace torb::testing {
 
 // kClose: a close that fails still lets go of the file (as close(2) does);
 // it only reports the error, as a disk does that fails to take the last data.
-enum class FsOp { kWrite, kSync, kRename, kCreate, kOpen, kRemove, kTruncate, kClose };
+// kLock: taking a data file's lock (a failure stands for another program
+// holding it past the wait).
+enum class FsOp { kWrite, kSync, kRename, kCreate, kOpen, kRemove, kTruncate, kClose, kLock };
 
 class FakeFileSystem final : public platform::FileSystem {
  public:
@@ -57,6 +59,7 @@ class FakeFileSystem final : public platform::FileSystem {
   // and close, for tests that look at the screen in the middle of the work.
   std::function<void(FsOp)> before;
   std::vector<std::string> log;  // "write ENV.DAT 450", "sync ENV.NEW", "rename ENV.NEW ENV.DAT"
+  int locks_held = 0;             // data-file locks not yet let go
 
   int Open(std::string_view path, platform::OpenMode mode, platform::FileHandle& handle) override;
   int Create(std::string_view path, platform::FileHandle& handle) override;
@@ -73,6 +76,12 @@ class FakeFileSystem final : public platform::FileSystem {
   int Stat(std::string_view path, platform::FileInfo& info) override;
   int SetModifiedTime(std::string_view path, int64_t mtime_seconds) override;
   int SetReadOnly(std::string_view path, bool read_only) override;
+  int CreateReplacement(std::string_view path, std::string_view like,
+                        platform::FileHandle& handle) override;
+  int StatOpen(platform::FileHandle handle, platform::FileInfo& info) override;
+  std::string ResolveLinks(std::string_view path) override;
+  int LockFile(std::string_view path, platform::LockMissing missing, int wait_ms,
+               std::unique_ptr<platform::FileLock>& lock) override;
   int CurrentDirectory(std::string& path) override;
   std::optional<std::string> GetEnv(std::string_view name) override;
 
