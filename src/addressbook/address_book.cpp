@@ -3,6 +3,7 @@
 #include "addressbook/address_book.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "addressbook/book_messages.h"
@@ -81,8 +82,10 @@ void CloseAddressFile(AddressBook& book, FileSystem& fs) {
   }
 }
 
-LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                           const entry::Session& session) {
+namespace {
+
+// LoadAddressBook without the error screen.
+LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const entry::Session& session) {
   CloseAddressFile(book, fs);
   book.index.clear();
   book.count = 0;
@@ -94,7 +97,7 @@ LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& sc
     return LoadResult::kUnreadable;
   }
   int64_t length = 0;
-  if (FileLength(book, fs, length) != 0) {
+  if (FileLength(book, fs, length) != 0 || fs.StatOpen(book.handle, book.loaded_as) != 0) {
     return LoadResult::kUnreadable;
   }
   book.records_in_file = RecordsInLength(length);
@@ -108,7 +111,6 @@ LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& sc
       continue;
     }
     if (++active > kMaxAddresses) {
-      files::ERHDLR(screen, "OpenFile", "Too many records on file.", 0);
       CloseAddressFile(book, fs);
       book.must_exit = true;
       return LoadResult::kTooMany;
@@ -119,6 +121,89 @@ LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& sc
   }
   book.complete = true;
   return LoadResult::kLoaded;
+}
+
+void ReportTooMany(screen::Screen& screen) {
+  files::ERHDLR(screen, "OpenFile", "Too many records on file.", 0);
+}
+
+// Whether two encoded records hold the same address, whatever their
+// record-number fields say (a clean-up renumbers records).
+bool SameAddress(std::string a, std::string b) {
+  constexpr size_t kNumberOffset = 336;
+  a.replace(kNumberOffset, kRecordNumberWidth, kRecordNumberWidth, ' ');
+  b.replace(kNumberOffset, kRecordNumberWidth, kRecordNumberWidth, ' ');
+  return a == b;
+}
+
+}  // namespace
+
+LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                           const entry::Session& session) {
+  const LoadResult result = LoadIndex(book, fs, session);
+  if (result == LoadResult::kTooMany) {
+    ReportTooMany(screen);
+  }
+  return result;
+}
+
+void RefreshAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                        const entry::Session& session) {
+  platform::FileInfo now;
+  const std::string path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
+  const platform::FileInfo& then = book.loaded_as;
+  if (book.handle != 0 && path == book.path && fs.Stat(path, now) == 0 && now.exists &&
+      now.device == then.device && now.inode == then.inode && now.size == then.size &&
+      now.mtime_seconds == then.mtime_seconds && now.mtime_nanos == then.mtime_nanos) {
+    return;
+  }
+  Reload(book, fs, screen, session);
+}
+
+int ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                      const entry::Session& session, const std::function<void()>& change) {
+  LoadResult loaded = LoadResult::kLoaded;
+  {
+    std::unique_ptr<platform::FileLock> lock;
+    const std::string path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
+    if (int error = fs.LockFile(path, platform::LockMissing::kCreateEmpty, files::kLockWaitMs,
+                                lock);
+        error != 0) {
+      return error;
+    }
+    loaded = LoadIndex(book, fs, session);
+    change();
+    if (loaded != LoadResult::kTooMany) {
+      loaded = LoadIndex(book, fs, session);
+    }
+  }
+  if (loaded == LoadResult::kTooMany) {
+    ReportTooMany(screen);
+  }
+  return 0;
+}
+
+int NewRecordNumber(const AddressBook& book) {
+  if (book.count == 0) {
+    return 1;  // an empty book, or one of deleted records only: record 1 is free
+  }
+  return book.records_in_file + 1 > kMaxRecords ? 0 : book.records_in_file + 1;
+}
+
+int FindRecord(AddressBook& book, FileSystem& fs, int hint, const std::string& original) {
+  auto holds = [&](int r) {
+    return ReadRecord(book, fs, r) == 0 && !IsDeleted(book.buffer) &&
+           SameAddress(EncodeRecord(book.buffer), original);
+  };
+  if (hint >= 1 && hint <= book.records_in_file && holds(hint)) {
+    return hint;
+  }
+  for (int r = 1; r <= book.records_in_file; ++r) {
+    if (r != hint && holds(r)) {
+      return r;
+    }
+  }
+  return 0;
 }
 
 int RecordAtPosition(const AddressBook& book, int position) {
@@ -227,39 +312,47 @@ void InsertIndexKey(AddressBook& book, const std::string& key) {
 
 StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                             entry::Session& session) {
-  if (std::string why = WhyNotWritable(book); !why.empty()) {
-    // Without the whole file in the index a new record could land on one
-    // that is in use, and a duplicate could not be recognised.
-    files::ERHDLR(screen, kStoreLocation, std::string(kNotStored) + " - " + why, 0);
-    return StoreResult::kFailed;
-  }
-  book.buffer = AddressRecord{};
-  FillAddressRecord(book, session);
-  const std::string name_and_city =
-      FitField(book.buffer.name, kLongField) + FitField(book.buffer.city, kLongField);
-
-  int n = 0;
-  if (book.count == 0) {
-    n = 1;  // an empty book, or one of deleted records only: record 1 is free
-  } else {
+  StoreResult result = StoreResult::kFailed;
+  std::string why;  // for the error screen, once the lock is let go
+  auto store = [&] {
+    if (book.must_exit) {
+      return;
+    }
+    if (why = WhyNotWritable(book); !why.empty()) {
+      // Without the whole file in the index a new record could land on one
+      // that is in use, and a duplicate could not be recognised.
+      why = std::string(kNotStored) + " - " + why;
+      return;
+    }
+    book.buffer = AddressRecord{};
+    FillAddressRecord(book, session);
+    const std::string name_and_city =
+        FitField(book.buffer.name, kLongField) + FitField(book.buffer.city, kLongField);
     if (std::any_of(book.index.begin(), book.index.end(),
                     [&](const std::string& key) { return SameNameAndCity(key, name_and_city); })) {
-      return StoreResult::kOnFile;
+      result = StoreResult::kOnFile;
+      return;
     }
-    if (book.records_in_file + 1 > kMaxRecords) {
-      files::ERHDLR(screen, kStoreLocation, "Cannot store more than 200 addresses", 0);
-      return StoreResult::kBookFull;
+    const int n = NewRecordNumber(book);
+    if (n == 0) {
+      why = "Cannot store more than 200 addresses";
+      result = StoreResult::kBookFull;
+      return;
     }
-    n = book.records_in_file + 1;
+    book.buffer.number = RecordNumberField(n);
+    if (int error = WriteRecord(book, fs, n); error != 0) {
+      why = FailureMessage(kNotStored, error);
+      return;
+    }
+    result = StoreResult::kStored;
+  };
+  if (int error = ChangeAddressFile(book, fs, screen, session, store); error != 0) {
+    why = FailureMessage(kNotStored, error);
   }
-  book.buffer.number = RecordNumberField(n);
-  int error = WriteRecord(book, fs, n);
-  Reload(book, fs, screen, session);
-  if (error != 0) {
-    files::ERHDLR(screen, kStoreLocation, FailureMessage(kNotStored, error), 0);
-    return StoreResult::kFailed;
+  if (!why.empty()) {
+    files::ERHDLR(screen, kStoreLocation, why, 0);
   }
-  return StoreResult::kStored;
+  return result;
 }
 
 }  // namespace torb::addressbook

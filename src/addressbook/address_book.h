@@ -4,6 +4,11 @@
 // then the file is closed, opened again and the index rebuilt, so the index
 // always matches the file.
 //
+// Another torb may work on the same file. Every change runs under the
+// file's lock on the file that is at the path then, loaded afresh first,
+// so that what the other program wrote is seen and kept; the lock is let
+// go before any error screen waits for a key.
+//
 // A write that fails is shown on the error screen with a plain message and
 // the file keeps its earlier contents. After any call, `must_exit` says the
 // file holds more active addresses than the book can take: the error screen
@@ -40,8 +45,11 @@ struct AddressBook {
   bool complete = false;            // every record of the file was read into the index
   int records_in_file = 0;          // whole records, a cut-off last one counted
                                     // when more than half of it is there
+  platform::FileInfo loaded_as;     // the file as it was when the index was built
   AddressRecord buffer;             // the record last read
   int chosen = 0;                   // position picked by the last ChooseAddress
+  int chosen_number = 0;            // the record it stood for, and that record as
+  std::string chosen_bytes;         // read, to find it again after a clean-up
   bool must_exit = false;           // too many active records: end the program
 };
 
@@ -79,6 +87,31 @@ LoadResult LoadAddressBook(AddressBook& book, platform::FileSystem& fs, screen::
 
 // Closes the address file if it is open.
 void CloseAddressFile(AddressBook& book, platform::FileSystem& fs);
+
+// Loads the book again when the file at its path is no longer the one the
+// index was built from (another program changed or replaced it).
+void RefreshAddressBook(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+                        const entry::Session& session);
+
+// Runs `change` under the address file's lock: the book is loaded afresh
+// from the file at the path first (without an error screen; `change` sees
+// book.must_exit) and again after it. Returns 0, or the DOS error of the
+// lock when it could not be had (kDosSharingViolation: another program held
+// it past the wait), in which case nothing ran and the book is as before.
+// A book with too many records is reported once the lock is let go.
+[[nodiscard]] int ChangeAddressFile(AddressBook& book, platform::FileSystem& fs,
+                                    screen::Screen& screen, const entry::Session& session,
+                                    const std::function<void()>& change);
+
+// The number a new record gets: 1 in a book without active records (record
+// 1 is then free), else the one after the last record of the file; 0 when
+// the file holds 200 records.
+int NewRecordNumber(const AddressBook& book);
+
+// The record of the file that holds `original` (an encoded record, its
+// record-number field aside) and is not deleted: `hint` when it still does,
+// else the first such record; 0 when none does. Reads into book.buffer.
+int FindRecord(AddressBook& book, platform::FileSystem& fs, int hint, const std::string& original);
 
 // Record access for the listing and the letters: reads record n (1-based)
 // into book.buffer; 0 or the DOS error number (kDosInvalidData when there

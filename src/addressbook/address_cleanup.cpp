@@ -6,6 +6,7 @@
 
 #include "addressbook/address_book.h"
 #include "addressbook/book_messages.h"
+#include "files/data_file.h"
 #include "files/error_screen.h"
 #include "platform/cp437.h"
 #include "screen/box.h"
@@ -40,14 +41,6 @@ void MarkProgress(screen::Screen& screen, int r) {
   screen.PutText(platform::Cp437("░"), 0, kMarkRow, column, screen.colors().bar);
 }
 
-// "ENV.NEW" in the directory of the address file.
-std::string CompactFilePath(const std::string& address_path) {
-  std::string path = address_path;
-  path.replace(path.size() - std::string_view(kAddressFileName).size(), std::string::npos,
-               kCompactFileName);
-  return path;
-}
-
 // Copies the active records into the open new file; 0 or the DOS error.
 int CopyActiveRecords(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                       platform::FileHandle out) {
@@ -79,9 +72,12 @@ int CopyActiveRecords(AddressBook& book, FileSystem& fs, screen::Screen& screen,
 // address file. On failure "ENV.NEW" is removed and the address file is as
 // it was. Returns "", or the message for the error screen.
 std::string Rewrite(AddressBook& book, FileSystem& fs, screen::Screen& screen) {
-  const std::string new_path = CompactFilePath(book.path);
+  // Beside the file a link names, so that the link stays; with the old
+  // file's mode, so that a private book stays private.
+  const files::Replacement file = files::ReplacementFor(fs, book.path, kCompactFileName);
+  const std::string& new_path = file.temp;
   platform::FileHandle out = 0;
-  int error = fs.Create(new_path, out);  // an earlier run's leftover is emptied
+  int error = fs.CreateReplacement(new_path, file.target, out);  // a leftover is emptied
   if (error == 0) {
     error = CopyActiveRecords(book, fs, screen, out);
   }
@@ -94,7 +90,7 @@ std::string Rewrite(AddressBook& book, FileSystem& fs, screen::Screen& screen) {
   }
   CloseAddressFile(book, fs);
   if (error == 0) {
-    error = fs.Rename(new_path, book.path);
+    error = fs.Rename(new_path, file.target);
   }
   if (error != 0) {
     (void)fs.Remove(new_path);
@@ -110,24 +106,31 @@ bool CompactAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& scree
   screen::OpenWindow(screen, kMainWindow);
   DrawPanel(screen, session);
 
-  CloseAddressFile(book, fs);
-  (void)LoadAddressBook(book, fs, screen, session);  // read the file afresh
+  // The whole clean-up holds the lock: the records copied are those on file
+  // now, and no other program writes to the old file while it is copied.
+  std::string why;
+  auto clean_up = [&] {
+    if (book.must_exit) {
+      return;
+    }
+    why = WhyNotWritable(book);
+    if (!why.empty()) {
+      why = std::string(kNotCleaned) + " - " + why;
+    } else {
+      why = Rewrite(book, fs, screen);
+    }
+  };
+  if (int error = ChangeAddressFile(book, fs, screen, session, clean_up); error != 0) {
+    why = FailureMessage(kNotCleaned, error);
+  }
   if (book.must_exit) {
     screen::CloseWindow(screen, kMainWindow);
     return false;
-  }
-  std::string why = WhyNotWritable(book);
-  if (!why.empty()) {
-    why = std::string(kNotCleaned) + " - " + why;
-  } else {
-    why = Rewrite(book, fs, screen);
   }
   if (!why.empty()) {
     files::ERHDLR(screen, kCleanUpLocation, why, 0);
   }
   screen::CloseWindow(screen, kMainWindow);
-  CloseAddressFile(book, fs);
-  (void)LoadAddressBook(book, fs, screen, session);
   return why.empty();
 }
 

@@ -58,25 +58,48 @@ void CopyRecordToSession(const AddressRecord& r, entry::Session& session) {
   a[entry::kComments2] = entry::TrimBoth(r.comments2);
 }
 
-// Writes the buffer back as the chosen record, then clears the address and
-// loads the book again. Reports a failure on the error screen.
+// Writes the buffer back over the chosen record, then clears the address.
+// The record is looked for in the file that is at the path when the lock is
+// taken: after another program's clean-up it has another number. When it is
+// no longer on file (another program changed or deleted it), a changed
+// address is stored as a new record (`keep_if_gone`), so that the change is
+// not lost; a deletion is refused. Reports a failure on the error screen.
 bool WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                     entry::Session& session, std::string_view location, std::string_view what) {
-  const int r = ChosenRecord(book);
-  int error = platform::kDosInvalidData;
-  std::string why = WhyNotWritable(book);
-  if (why.empty() && r != 0) {
+                     entry::Session& session, std::string_view location, std::string_view what,
+                     bool keep_if_gone) {
+  const AddressRecord changed = book.buffer;
+  std::string why;
+  auto write_back = [&] {
+    if (book.must_exit) {
+      return;
+    }
+    if (why = WhyNotWritable(book); !why.empty()) {
+      why = std::string(what) + " - " + why;
+      return;
+    }
+    int r = book.chosen_bytes.empty()
+                ? 0
+                : FindRecord(book, fs, book.chosen_number, book.chosen_bytes);
+    if (r == 0 && keep_if_gone) {
+      if (r = NewRecordNumber(book); r == 0) {
+        why = std::string(what) + " - Cannot store more than 200 addresses";
+        return;
+      }
+    }
+    if (r == 0) {
+      why = std::string(what) + " - another torb changed or deleted it.";
+      return;
+    }
+    book.buffer = changed;
     book.buffer.number = RecordNumberField(r);
-    error = WriteRecord(book, fs, r);
-    why = error == 0 ? std::string() : FailureMessage(what, error);
-  } else if (why.empty()) {
+    if (int error = WriteRecord(book, fs, r); error != 0) {
+      why = FailureMessage(what, error);
+    }
+  };
+  if (int error = ChangeAddressFile(book, fs, screen, session, write_back); error != 0) {
     why = FailureMessage(what, error);
-  } else {
-    why = std::string(what) + " - " + why;
   }
   session.ClearAddress();
-  CloseAddressFile(book, fs);
-  (void)LoadAddressBook(book, fs, screen, session);
   if (!why.empty()) {
     files::ERHDLR(screen, location, why, 0);
     return false;
@@ -94,6 +117,8 @@ std::string ListLine(const std::string& key) {
 void ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                    entry::Session& session) {
   session.last_key = 0;
+  book.chosen_bytes.clear();
+  RefreshAddressBook(book, fs, screen, session);  // another torb may have changed the file
   if (book.count == 0) {
     // An empty book returns at once; a book that only looks empty because
     // its file could not be opened or read says so.
@@ -131,6 +156,8 @@ void ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
     const int r = ChosenRecord(book);
     int error = r == 0 ? platform::kDosInvalidData : ReadRecord(book, fs, r);
     if (error == 0) {
+      book.chosen_number = r;
+      book.chosen_bytes = EncodeRecord(book.buffer);
       CopyRecordToSession(book.buffer, session);
     } else {
       files::ERHDLR(screen, kChooseLocation, FailureMessage(kNotRead, error), 0);
@@ -144,7 +171,7 @@ bool DeleteAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                    entry::Session& session) {
   // The mark goes in front of the name; the rest of the record stays.
   book.buffer.name = std::string(1, kDeletedMark) + session.address[entry::kName];
-  return WriteBackChosen(book, fs, screen, session, kDeleteLocation, kNotDeleted);
+  return WriteBackChosen(book, fs, screen, session, kDeleteLocation, kNotDeleted, false);
 }
 
 bool ModifyAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
@@ -170,7 +197,7 @@ bool ModifyAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
   }
   if (!cancelled) {
     FillAddressRecord(book, session);
-    written = WriteBackChosen(book, fs, screen, session, kModifyLocation, kNotChanged);
+    written = WriteBackChosen(book, fs, screen, session, kModifyLocation, kNotChanged, true);
   }
   screen::CloseWindow(screen, kMainWindow);
   return written;

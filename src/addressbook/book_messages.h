@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "addressbook/address_book.h"
+#include "files/data_file.h"
 #include "platform/file_system.h"
 
 namespace torb::addressbook {
@@ -25,7 +26,7 @@ inline constexpr std::string_view kNotCleaned = "Clean-up not done, ENV.DAT kept
 
 // "Address not stored - disk full."
 inline std::string FailureMessage(std::string_view what, int dos_error) {
-  return std::string(what) + " - " + platform::DosErrorText(dos_error) + ".";
+  return std::string(what) + " - " + files::ChangeErrorText(kAddressFileName, dos_error) + ".";
 }
 
 // Why the open address file cannot take a write, or "" when it can.

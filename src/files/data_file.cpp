@@ -15,4 +15,21 @@ std::string LocateDataFile(platform::FileSystem& fs, std::string_view home_path,
   return JoinPath(home_path, name);
 }
 
+std::string ChangeErrorText(std::string_view file_name, int dos_error) {
+  if (dos_error == platform::kDosSharingViolation) {
+    return "another torb is changing " + std::string(file_name) + ", try again";
+  }
+  return platform::DosErrorText(dos_error);
+}
+
+Replacement ReplacementFor(platform::FileSystem& fs, std::string_view path,
+                           std::string_view temp_name) {
+  Replacement r;
+  r.target = fs.ResolveLinks(path);
+  const size_t slash = r.target.rfind('/');
+  r.temp = (slash == std::string::npos ? std::string() : r.target.substr(0, slash + 1)) +
+           std::string(temp_name);
+  return r;
+}
+
 }  // namespace torb::files

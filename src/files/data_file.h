@@ -17,4 +17,24 @@ namespace torb::files {
 std::string LocateDataFile(platform::FileSystem& fs, std::string_view home_path,
                            std::string_view name);
 
+// How long a change waits while another program holds a data file's lock.
+// Locks are held only while a change is written, so a longer wait means
+// the other program is stuck or cleaning up a big file on a slow disk.
+inline constexpr int kLockWaitMs = 5000;
+
+// What the user is told about a failed change of data file `file_name`
+// with DOS error `dos_error`: "another torb is changing ENV.DAT, try again"
+// when its lock could not be had, else the error's plain text.
+std::string ChangeErrorText(std::string_view file_name, int dos_error);
+
+// Where a data file is replaced in one rename: the file that `path` stands
+// for once links are followed (so a link stays a link), and the temporary
+// file `temp_name` ("ENV.NEW") beside it.
+struct Replacement {
+  std::string target;
+  std::string temp;
+};
+Replacement ReplacementFor(platform::FileSystem& fs, std::string_view path,
+                           std::string_view temp_name);
+
 }  // namespace torb::files

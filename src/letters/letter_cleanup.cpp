@@ -3,7 +3,9 @@
 #include <string>
 
 #include "entry/text.h"
+#include "files/data_file.h"
 #include "files/file_services.h"
+#include "letters/letter_change.h"
 #include "letters/letter_list.h"
 #include "letters/letter_screens.h"
 #include "platform/cp437.h"
@@ -17,11 +19,6 @@ constexpr screen::Rect kPanel{11, 26, 16, 50};
 constexpr int kMarkRow = 14;
 constexpr int kMarkColumn = 27;
 constexpr int kMarkSpan = 23;  // marks run from column 27 to 49, then start again
-
-std::string Directory(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
@@ -43,9 +40,10 @@ namespace {
 
 // Writes the whole new file, forces it to the disk and closes it; 0 or
 // the DOS error number.
-int WriteNewFile(platform::FileSystem& fs, const std::string& path, const std::string& bytes) {
+int WriteNewFile(platform::FileSystem& fs, const files::Replacement& file,
+                 const std::string& bytes) {
   platform::FileHandle h = 0;
-  if (int e = fs.Create(path, h); e != 0) {
+  if (int e = fs.CreateReplacement(file.temp, file.target, h); e != 0) {
     return e;
   }
   int e = 0;
@@ -91,21 +89,36 @@ bool CleanLetterFile(LetterDesk& desk) {
   Correspondence& c = desk.letters;
   bool cleaned = false;
   if (LoadLetterIndex(desk) != ListLoad::kNoFile) {
-    const std::string old_path = c.file.path();
-    const std::string new_path = Directory(old_path) + kLetterCleanFileName;
-    std::string bytes;
-    int e = c.file.read_only() ? platform::kDosAccessDenied : CopyActive(desk, bytes);
-    if (e == 0) {
-      e = WriteNewFile(desk.fs, new_path, bytes);
-    }
-    c.file.Close();
-    if (e == 0) {
-      e = desk.fs.Rename(new_path, old_path);  // replaces the old file in one step
+    // The copy is made under the lock from the file at the path then, so
+    // that a letter another torb stored meanwhile is kept.
+    int e = 0;
+    auto clean = [&] {
+      if (!c.file.is_open()) {
+        e = platform::kDosInvalidHandle;
+        return;
+      }
+      const files::Replacement file =
+          files::ReplacementFor(desk.fs, c.file.path(), kLetterCleanFileName);
+      std::string bytes;
+      e = c.file.read_only() ? platform::kDosAccessDenied : CopyActive(desk, bytes);
+      if (e == 0) {
+        e = WriteNewFile(desk.fs, file, bytes);
+      }
+      c.file.Close();
+      if (e == 0) {
+        e = desk.fs.Rename(file.temp, file.target);  // replaces the old file in one step
+      }
+      if (e != 0) {
+        (void)files::DosDelete(desk.fs, file.temp);
+      }
+    };
+    if (int locked = WithLetterFileLocked(desk, clean); locked != 0) {
+      e = locked;
     }
     if (e != 0) {
-      (void)files::DosDelete(desk.fs, new_path);
       ShowLetterError(desk, "CleanLetters",
-                      "Not cleaned: " + platform::DosErrorText(e) + ". Letters unchanged.");
+                      "Not cleaned: " + files::ChangeErrorText(kLetterFileName, e) +
+                          ". Letters unchanged.");
     }
     cleaned = e == 0;
   }

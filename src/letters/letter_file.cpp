@@ -108,6 +108,14 @@ int LetterFile::Length(int64_t& bytes) {
   return fs_->Size(handle_, bytes);
 }
 
+int LetterFile::Identity(platform::FileInfo& info) {
+  info = platform::FileInfo{};
+  if (handle_ == 0) {
+    return platform::kDosInvalidHandle;
+  }
+  return fs_->StatOpen(handle_, info);
+}
+
 int LetterFile::Read(int n, LetterRecord& record) {
   record = BlankLetterRecord();
   int64_t length = 0;

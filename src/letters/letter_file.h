@@ -44,6 +44,8 @@ class LetterFile {
 
   // The file's length in bytes; 0 or the DOS error number.
   [[nodiscard]] int Length(int64_t& bytes);
+  // Which file is open (device and inode); 0 or the DOS error number.
+  [[nodiscard]] int Identity(platform::FileInfo& info);
 
   // Reads record n (1-based) into `record`, which always comes back with
   // kLetterRecordSize bytes: bytes missing at the end of the file read as

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "files/data_file.h"
 #include "letters/editor.h"
+#include "letters/letter_change.h"
 #include "letters/letter_list.h"
 #include "letters/letter_screens.h"
 #include "screen/keys.h"
@@ -23,39 +25,33 @@ void InFunctionWindow(LetterDesk& desk, Body body) {
 
 void ShowWriteError(LetterDesk& desk, int dos_error) {
   ShowLetterError(desk, "SaveLetter",
-                  "Letter not saved: " + platform::DosErrorText(dos_error) + ".");
-}
-
-// Stores the text buffer under the current name as record n; on failure the
-// error screen tells the user and the file keeps its old contents.
-bool StoreLetter(LetterDesk& desk, int n) {
-  Correspondence& c = desk.letters;
-  PackLetter(c.record, c.current_name, c.lines);
-  SetLetterNumber(c.record, n);
-  if (int e = c.file.Write(n, c.record); e != 0) {
-    ShowWriteError(desk, e);
-    return false;
-  }
-  return true;
+                  "Letter not saved: " + files::ChangeErrorText(kLetterFileName, dos_error) + ".");
 }
 
 enum class Stored { kDone, kDropped, kRefused };
 
 // Runs the editor on the text until it is stored (F10 and a good write) or
-// dropped (Esc). A failed write goes back to the editor with the text kept,
-// so the user can try again or leave with Esc.
-Stored EditAndStore(LetterDesk& desk, int n, bool check_room) {
+// dropped (Esc). The text goes over the record that holds `original` (the
+// letter as read), or in a new record when `original` is empty or that
+// letter is gone. A failed write goes back to the editor with the text
+// kept, so the user can try again or leave with Esc.
+Stored EditAndStore(LetterDesk& desk, const LetterRecord& original) {
+  Correspondence& c = desk.letters;
   while (true) {
     if (EditLetter(desk) != screen::KeyF10) {
       return Stored::kDropped;
     }
-    if (check_room && n > kMaxLetterRecords) {
+    PackLetter(c.record, c.current_name, c.lines);
+    const LetterWrite w = WriteLetterLocked(desk, c.record, original, true);
+    if (w.full) {
       ShowLetterError(desk, "CreateLetter", "Cannot store more than 200 letters");
       return Stored::kRefused;
     }
-    if (StoreLetter(desk, n)) {
+    if (w.error == 0) {
+      SetLetterNumber(c.record, w.record);
       return Stored::kDone;
     }
+    ShowWriteError(desk, w.error);
   }
 }
 
@@ -71,17 +67,8 @@ void CreateLetters(LetterDesk& desk) {
     }
     c.lines.fill({});
     const bool first = c.count() == 0;
-    int n = 1;
-    if (!first) {
-      int64_t length = 0;
-      if (int e = c.file.Length(length); e != 0) {
-        ShowWriteError(desk, e);
-        return;
-      }
-      n = StoredRecordCount(length) + 1;
-    }
     c.record = BlankLetterRecord();
-    switch (EditAndStore(desk, n, !first)) {
+    switch (EditAndStore(desk, LetterRecord())) {
       case Stored::kDropped:
         continue;
       case Stored::kRefused:
@@ -109,7 +96,7 @@ void ModifyLetters(LetterDesk& desk) {
       return;
     }
     UnpackLetter(c.record, c.current_name, c.lines);
-    (void)EditAndStore(desk, c.current_record, false);
+    (void)EditAndStore(desk, LetterRecord(c.record));
   }
 }
 
@@ -127,12 +114,22 @@ void DeleteLetters(LetterDesk& desk) {
     if (!IsActiveLetter(c.record)) {
       continue;  // deleted earlier in this run: marking it again would cut its name
     }
+    const LetterRecord original = c.record;
     UnpackLetter(c.record, c.current_name, c.lines);
     c.current_name = static_cast<char>(kDeletedMark) + c.current_name;
     PackLetter(c.record, c.current_name, c.lines);
-    if (int e = c.file.Write(c.current_record, c.record); e != 0) {
+    const LetterWrite w = WriteLetterLocked(desk, c.record, original, false);
+    if (w.error != 0 || w.gone) {
       ShowLetterError(desk, "DeleteLetter",
-                      "Letter not deleted: " + platform::DosErrorText(e) + ".");
+                      "Letter not deleted: " +
+                          (w.gone ? std::string("another torb changed or deleted it")
+                                  : files::ChangeErrorText(kLetterFileName, w.error)) +
+                          ".");
+    }
+    // After another program's clean-up the list's record numbers are those
+    // of the old file: list the file that is there now.
+    if (w.replaced && LoadLetterIndex(desk) == ListLoad::kNoFile) {
+      return;
     }
   }
 }

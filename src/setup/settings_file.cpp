@@ -1,5 +1,8 @@
 #include "setup/settings_file.h"
 
+#include <memory>
+
+#include "files/data_file.h"
 #include "files/error_screen.h"
 #include "files/file_services.h"
 #include "files/seqopen.h"
@@ -42,25 +45,30 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std:
     directory = std::string(home_path);
   }
   const std::string full = files::JoinPath(directory, name);
+  // Another torb may save the same file: one save at a time.
+  std::unique_ptr<platform::FileLock> lock;
+  if (int error = fs.LockFile(full, platform::LockMissing::kLockDirectory, files::kLockWaitMs,
+                              lock);
+      error != 0) {
+    return error;
+  }
   // The new contents go into a file beside it ("PRNT.NEW" for "PRNT.SET"),
   // which then replaces the old file in one rename: a failure at any step
   // leaves the old settings whole instead of an empty or half-written file.
-  // A read-only settings file is refused as before, not replaced.
+  // Beside the file a link names, so that the link stays a link; with the
+  // old file's mode. A read-only settings file is refused as before, not
+  // replaced.
   platform::FileInfo info;
   if (fs.Stat(full, info) == 0 && info.exists && info.read_only) {
     return platform::kDosAccessDenied;
   }
-  const std::string part = full.substr(0, full.size() - name.size()) +
-                           std::string(name.substr(0, name.find('.'))) + ".NEW";
-  int error = 0;
-  if (files::FileCreate(fs, part, &error) != 0) {
-    (void)files::DosDelete(fs, part);
-    return error != 0 ? error : platform::kDosAccessDenied;
-  }
-  files::FileHandle handle = files::FileOpen(fs, part, platform::OpenMode::kReadWrite, &error);
-  if (handle == 0) {
-    (void)files::DosDelete(fs, part);
-    return error != 0 ? error : platform::kDosAccessDenied;
+  const files::Replacement file = files::ReplacementFor(
+      fs, full, std::string(name.substr(0, name.find('.'))) + ".NEW");
+  platform::FileHandle handle = 0;
+  int error = fs.CreateReplacement(file.temp, file.target, handle);
+  if (error != 0) {
+    (void)files::DosDelete(fs, file.temp);
+    return error;
   }
   // A failed write is reported too: the file would no longer hold the
   // setting the user just chose.
@@ -74,10 +82,10 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std:
   int close_error = files::FileClose(fs, handle) != 0 ? platform::kDosAccessDenied : 0;
   error = write_error != 0 ? write_error : close_error;
   if (error == 0) {
-    error = fs.Rename(part, full);
+    error = fs.Rename(file.temp, file.target);
   }
   if (error != 0) {
-    (void)files::DosDelete(fs, part);
+    (void)files::DosDelete(fs, file.temp);
   }
   return error;
 }

@@ -306,6 +306,7 @@ TEST_F(StoreTest, AReadOnlyFileLoadsButTakesNoNewAddress) {
 
 TEST_F(StoreTest, AFileThatCannotBeOpenedTakesNoAddress) {
   fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);
+  fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);  // still, when the store looks again
   fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1"));
   EXPECT_EQ(Load(), LoadResult::kUnreadable);
   EXPECT_EQ(book.count, 0);
@@ -314,6 +315,20 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedTakesNoAddress) {
   // Storing into record 1 of a book that looks empty would destroy Ann.
   EXPECT_EQ(Store(), StoreResult::kFailed);
   EXPECT_EQ(File(), Rec("Ann", "Rome", "1"));
+}
+
+TEST_F(StoreTest, ALockHeldByAnotherProgramStoresNothingAndSaysWhy) {
+  fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1"));
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  Typed("Bob", "Oslo");
+  fs.Fail(FsOp::kLock, platform::kDosSharingViolation);
+  console.Key(screen::KeyEsc);
+  EXPECT_EQ(Store(), StoreResult::kFailed);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].first,
+            "Address not stored - another torb is changing ENV.DAT, try again.");
+  EXPECT_EQ(File(), Rec("Ann", "Rome", "1"));
+  EXPECT_EQ(fs.locks_held, 0);
 }
 
 TEST_F(StoreTest, ANameBeginningWithByte255IsNotStoredAsDeleted) {

@@ -100,6 +100,7 @@ TEST_F(ListTest, AnEmptyBookReturnsAtOnce) {
 
 TEST_F(ListTest, ABookWhoseFileCannotBeOpenedSaysSoInsteadOfListingNothing) {
   fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);
+  fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);  // still, when the list looks again
   EXPECT_EQ(Load(), LoadResult::kUnreadable);
   ASSERT_EQ(book.count, 0);
   console.Key(KeyEsc);  // closes the error screen

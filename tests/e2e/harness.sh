@@ -28,7 +28,8 @@ E2E_SOCKET=""
 E2E_TERM="${E2E_TERM:-tmux-256color}"  # TERM inside tmux
 E2E_TIMEOUT="${E2E_TIMEOUT:-10}"       # seconds any wait may take
 E2E_FAILURES=0
-E2E_TARGET="e2e"  # the tmux session (one window, one pane)
+E2E_TARGET="e2e"  # the tmux session (one window, one pane) keys and screens go to
+E2E_RUN=""        # where the wrapper of that session's torb keeps its pid and status
 
 # Sets the test up; skips it (exit 77) when tmux is missing.
 e2e_init() {
@@ -43,6 +44,7 @@ e2e_init() {
   fi
   E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/torb-e2e.XXXXXX")"
   E2E_HOME="$E2E_DIR/home"
+  E2E_RUN="$E2E_DIR"
   mkdir -p "$E2E_HOME"
   E2E_SOCKET="torb-e2e-$$-$RANDOM"
   export LANG=C.UTF-8
@@ -72,6 +74,21 @@ e2e_tmux() {
   tmux -L "$E2E_SOCKET" -f /dev/null "$@"
 }
 
+# Switches to the tmux session NAME: from now on e2e_start, e2e_keys,
+# e2e_screen, e2e_wait_exit, ... work on the torb of that session, so that
+# a test can run two programs side by side on one $E2E_HOME. The first
+# session is "e2e". tmux takes a target that begins a window's name for that
+# window, so NAME must not begin "bash", "torb" or "sleep" ("other" is fine).
+e2e_use() {
+  E2E_TARGET="$1"
+  if [ "$1" = e2e ]; then
+    E2E_RUN="$E2E_DIR"
+  else
+    E2E_RUN="$E2E_DIR/session-$1"
+    mkdir -p "$E2E_RUN"
+  fi
+}
+
 # Starts torb in an 80 x 25 pane, with the NAME=VALUE arguments added to
 # its environment, and waits until it runs. A wrapper shell records the
 # terminal modes before and after and torb's exit status, and stays alive
@@ -81,14 +98,14 @@ e2e_start() {
   for a in "$@"; do
     assignments+=" $(printf '%q' "$a")"
   done
-  cat >"$E2E_DIR/run.sh" <<EOF
+  cat >"$E2E_RUN/run.sh" <<EOF
 cd $(printf '%q' "$E2E_HOME") || exit 1
-stty -g >$(printf '%q' "$E2E_DIR/stty.before")
+stty -g >$(printf '%q' "$E2E_RUN/stty.before")
 echo "e2e: shell before torb"
-env PATH=/usr/local/bin:/usr/bin:/bin$assignments sh -c 'echo \$\$ >"\$0"; exec "\$@"' $(printf '%q' "$E2E_DIR/pid") $(printf '%q' "$E2E_TORB")
-echo \$? >$(printf '%q' "$E2E_DIR/status.part")
-stty -g >$(printf '%q' "$E2E_DIR/stty.after")
-mv $(printf '%q' "$E2E_DIR/status.part") $(printf '%q' "$E2E_DIR/status")
+env PATH=/usr/local/bin:/usr/bin:/bin$assignments sh -c 'echo \$\$ >"\$0"; exec "\$@"' $(printf '%q' "$E2E_RUN/pid") $(printf '%q' "$E2E_TORB")
+echo \$? >$(printf '%q' "$E2E_RUN/status.part")
+stty -g >$(printf '%q' "$E2E_RUN/stty.after")
+mv $(printf '%q' "$E2E_RUN/status.part") $(printf '%q' "$E2E_RUN/status")
 echo "e2e: shell after torb"
 exec sleep 3600
 EOF
@@ -97,8 +114,8 @@ EOF
     set -sg escape-time 0 \; \
     set -g remain-on-exit on \; \
     set -g status off \; \
-    new-session -d -s "$E2E_TARGET" -x 80 -y 25 "bash $(printf '%q' "$E2E_DIR/run.sh")"
-  if ! e2e_wait_file "$E2E_DIR/pid"; then
+    new-session -d -s "$E2E_TARGET" -x 80 -y 25 "bash $(printf '%q' "$E2E_RUN/run.sh")"
+  if ! e2e_wait_file "$E2E_RUN/pid"; then
     e2e_fail "torb did not start"
     e2e_done
   fi
@@ -116,7 +133,7 @@ e2e_wait_file() {
 
 # The process id of torb.
 e2e_pid() {
-  cat "$E2E_DIR/pid"
+  cat "$E2E_RUN/pid"
 }
 
 # Sends tmux key names (Escape, Enter, F1, Up, PPage, BTab, C-Left, M-c, ...).
@@ -187,8 +204,8 @@ e2e_wait_text_at() {
 # Waits for torb to end and prints its exit status (128 + N after signal N);
 # prints "running" when it is still running after the timeout.
 e2e_wait_exit() {
-  if e2e_wait_file "$E2E_DIR/status" "${1:-$E2E_TIMEOUT}"; then
-    cat "$E2E_DIR/status"
+  if e2e_wait_file "$E2E_RUN/status" "${1:-$E2E_TIMEOUT}"; then
+    cat "$E2E_RUN/status"
   else
     echo running
   fi
@@ -196,7 +213,7 @@ e2e_wait_exit() {
 
 # True when the terminal modes after torb are those it started with.
 e2e_modes_restored() {
-  [ -s "$E2E_DIR/stty.before" ] && cmp -s "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"
+  [ -s "$E2E_RUN/stty.before" ] && cmp -s "$E2E_RUN/stty.before" "$E2E_RUN/stty.after"
 }
 
 # Reads the screen with its colours into per-cell arrays:

@@ -1,0 +1,116 @@
+#include "letters/letter_change.h"
+
+#include <memory>
+#include <string>
+
+#include "files/data_file.h"
+
+namespace torb::letters {
+namespace {
+
+// Whether two records hold the same letter, whatever their numbers say.
+bool SameLetter(std::string a, std::string_view b) {
+  if (a.size() != b.size() || a.size() < kLetterKeyWidth) {
+    return false;
+  }
+  return a.compare(0, kLetterNumberOffset, b, 0, kLetterNumberOffset) == 0 &&
+         a.compare(kLetterTextOffset, std::string::npos, b, kLetterTextOffset) == 0;
+}
+
+// The record that holds `original` and is active: `hint` first, then the
+// first from the start; 0 for none.
+int FindLetter(LetterFile& file, int records, int hint, std::string_view original) {
+  LetterRecord record;
+  auto holds = [&](int r) {
+    return file.Read(r, record) == 0 && IsActiveLetter(record) && SameLetter(record, original);
+  };
+  if (hint >= 1 && hint <= records && holds(hint)) {
+    return hint;
+  }
+  for (int r = 1; r <= records; ++r) {
+    if (r != hint && holds(r)) {
+      return r;
+    }
+  }
+  return 0;
+}
+
+// Whether any of the records the letter list looks at is an active letter.
+bool HasListedLetter(LetterFile& file, int64_t length) {
+  const int records = std::min(ListedRecordCount(length), kLetterRecordsRead);
+  LetterRecord record;
+  for (int r = 1; r <= records; ++r) {
+    if (file.Read(r, record) == 0 && IsActiveLetter(record)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body, bool* replaced) {
+  LetterFile& file = desk.letters.file;
+  const std::string path =
+      files::LocateDataFile(desk.fs, desk.session.home_path, kLetterFileName);
+  std::unique_ptr<platform::FileLock> lock;
+  if (int e = desk.fs.LockFile(path, platform::LockMissing::kCreateEmpty, files::kLockWaitMs,
+                               lock);
+      e != 0) {
+    return e;
+  }
+  // The open file is used when it is still the one at the path.
+  platform::FileInfo open_file;
+  platform::FileInfo at_path;
+  const bool was_open = file.Identity(open_file) == 0;
+  const bool same = was_open && file.path() == path && desk.fs.Stat(path, at_path) == 0 &&
+                    at_path.exists && at_path.device == open_file.device &&
+                    at_path.inode == open_file.inode;
+  if (!same) {
+    (void)file.Open(desk.fs, path);  // a failure leaves it closed, which the body sees
+  }
+  if (replaced != nullptr) {
+    *replaced = was_open && !same;
+  }
+  body();
+  return 0;
+}
+
+LetterWrite WriteLetterLocked(LetterDesk& desk, LetterRecord record, std::string_view original,
+                              bool keep_if_gone) {
+  LetterWrite w;
+  LetterFile& file = desk.letters.file;
+  auto write = [&] {
+    int64_t length = 0;
+    if (!file.is_open()) {
+      w.error = platform::kDosInvalidHandle;
+      return;
+    }
+    if (w.error = file.Length(length); w.error != 0) {
+      return;
+    }
+    const int stored = StoredRecordCount(length);
+    if (!original.empty()) {
+      w.record = FindLetter(file, stored, desk.letters.current_record, original);
+      if (w.record == 0 && !keep_if_gone) {
+        w.gone = true;
+        return;
+      }
+    }
+    if (w.record == 0) {
+      w.record = HasListedLetter(file, length) ? stored + 1 : 1;
+      if (w.record > kMaxLetterRecords) {
+        w.full = true;
+        return;
+      }
+    }
+    SetLetterNumber(record, w.record);
+    w.error = file.Write(w.record, record);
+  };
+  if (int e = WithLetterFileLocked(desk, write, &w.replaced); e != 0) {
+    w.error = e;
+  }
+  return w;
+}
+
+}  // namespace torb::letters

@@ -1,0 +1,41 @@
+// Changes of the letter file while another torb may work on it too: each
+// runs under the file's lock, on the file that is at the path then.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "letters/correspondence.h"
+
+namespace torb::letters {
+
+// Runs `body` under the letter file's lock with desk.letters.file opened
+// afresh on the file at the path (a body that finds it closed could not
+// open it). Returns 0, or the DOS error of the lock when it could not be
+// had (kDosSharingViolation: another program held it past the wait); the
+// body did not run then. `replaced` (may be null) tells whether the file
+// now open is another one than the one open before, as after another
+// program's clean-up. No error screen may wait for a key inside `body`.
+[[nodiscard]] int WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body,
+                                       bool* replaced = nullptr);
+
+// Where a letter went, or why it did not.
+struct LetterWrite {
+  int error = 0;      // DOS error of the lock, the open or the write
+  int record = 0;     // the record written
+  bool gone = false;  // the letter to change is no longer on file
+  bool full = false;  // a new letter found 200 records on file
+  bool replaced = false;  // the file at the path was another one than the one open
+};
+
+// Writes `record` under the lock. A new letter (`original` empty) becomes
+// record 1 when the file holds no active letter, else it goes after the
+// last record. A changed or deleted letter goes over the record that holds
+// `original` (the record as it was read, its number aside), found again
+// when a clean-up renumbered it; when no record holds it any more, a
+// changed letter (`keep_if_gone`) is stored as a new one and a deletion is
+// refused (`gone`).
+LetterWrite WriteLetterLocked(LetterDesk& desk, LetterRecord record, std::string_view original,
+                              bool keep_if_gone);
+
+}  // namespace torb::letters
