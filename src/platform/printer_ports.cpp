@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/cups_sink.h"
 
@@ -157,45 +158,69 @@ class FileSink final : public Sink {
   std::string held_;
 };
 
+enum class ByteWrite { kTaken, kBusy, kFault };
+
 // Writes one byte to a device opened without blocking, waiting a while for
-// a busy one. False on a time-out, or when the device is gone or broken
-// (it is closed then and opened afresh at the next try).
-bool WriteByte(Descriptor& fd, uint8_t byte) {
+// a busy one. kBusy on a time-out; kFault when the device is gone or broken
+// (any error but "try again" and an interruption: ENOSPC, EIO, ENXIO, ...),
+// and it is then closed and opened afresh at the next try.
+ByteWrite WriteByte(Descriptor& fd, uint8_t byte) {
   for (int round = 0; round < 2; ++round) {
     ssize_t n = ::write(fd.get(), &byte, 1);
     if (n == 1) {
-      return true;
+      return ByteWrite::kTaken;
     }
     if (n < 0 && errno == EINTR) {
       continue;
     }
     if (n < 0 && errno == EAGAIN) {
       if (!WaitFor(fd.get(), POLLOUT, kByteWaitMs)) {
-        return false;  // busy: a time-out
+        return ByteWrite::kBusy;  // a time-out
       }
       continue;
     }
     fd.Close();
-    return false;
+    return ByteWrite::kFault;
   }
-  return false;
+  return ByteWrite::kBusy;
 }
 
-// A parallel printer device, written directly. Its status comes from the
-// driver when it gives one (lp and usblp do).
-class ParallelDeviceSink final : public Sink {
+// A device written byte by byte. A write that failed for good is reported
+// by the next status read as an absent printer, once: the printer-error
+// dialog then comes up, and "Try Again" writes to the device afresh.
+class DeviceSink : public Sink {
  public:
-  explicit ParallelDeviceSink(std::string path) : path_(std::move(path)) {}
+  explicit DeviceSink(std::string path) : path_(std::move(path)) {}
 
   bool Put(uint8_t byte) override {
     if (!Open()) {
       return false;
     }
-    return WriteByte(fd_, byte);
+    const ByteWrite result = WriteByte(fd_, byte);
+    failed_ = failed_ || result == ByteWrite::kFault;
+    return result == ByteWrite::kTaken;
   }
 
+ protected:
+  // True once after a write failed for good.
+  bool TakeFailure() { return std::exchange(failed_, false); }
+  virtual bool Open() = 0;
+
+  std::string path_;
+  Descriptor fd_;
+
+ private:
+  bool failed_ = false;
+};
+
+// A parallel printer device, written directly. Its status comes from the
+// driver when it gives one (lp and usblp do).
+class ParallelDeviceSink final : public DeviceSink {
+ public:
+  using DeviceSink::DeviceSink;
+
   uint8_t Status() override {
-    if (!Open()) {
+    if (TakeFailure() || !Open()) {
       return kPrinterAbsent;
     }
     int raw = 0;
@@ -207,15 +232,12 @@ class ParallelDeviceSink final : public Sink {
   }
 
  private:
-  bool Open() {
+  bool Open() override {
     if (!fd_.open()) {
       fd_.Reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     }
     return fd_.open();
   }
-
-  std::string path_;
-  Descriptor fd_;
 };
 
 speed_t BaudFor(uint8_t parameters) {
@@ -225,17 +247,16 @@ speed_t BaudFor(uint8_t parameters) {
 
 // A serial printer line. XOFF/XON from the printer hold output back
 // (IXON): the driver stops sending, writes then wait and time out.
-class SerialDeviceSink final : public Sink {
+class SerialDeviceSink final : public DeviceSink {
  public:
-  explicit SerialDeviceSink(std::string path) : path_(std::move(path)) {}
+  using DeviceSink::DeviceSink;
 
-  bool Put(uint8_t byte) override {
-    if (!Open()) {
-      return false;
+  uint8_t Status() override {
+    if (TakeFailure() || !Open()) {
+      return kPrinterAbsent;
     }
-    return WriteByte(fd_, byte);
+    return kPrinterReady;
   }
-  uint8_t Status() override { return Open() ? kPrinterReady : kPrinterAbsent; }
 
   std::optional<uint8_t> Receive() override {
     if (!Open() || !WaitFor(fd_.get(), POLLIN, kByteWaitMs)) {
@@ -285,15 +306,12 @@ class SerialDeviceSink final : public Sink {
   }
 
  private:
-  bool Open() {
+  bool Open() override {
     if (!fd_.open()) {
       fd_.Reset(::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     }
     return fd_.open();
   }
-
-  std::string path_;
-  Descriptor fd_;
 };
 
 // cups:QUEUE: the job's bytes are held and submitted whole as one raw job.

@@ -29,8 +29,9 @@ bool EscWaiting(screen::Screen& screen) {
 // Sends the whole text, however long the printer takes. A printer that
 // takes nothing at all keeps the channel waiting; an Esc then gives up on
 // the rest of the text, so that a printer gone dead cannot hang the program.
-// Returns false when the user gave up.
-bool SendAll(OutputChannel& channel, std::string text, int port) {
+// A printer that failed for good brings up the printer-error dialog, and
+// "2.  Try Again" sends the rest. Returns false when the user gave up.
+bool SendAll(OutputChannel& channel, std::string text, int& type, int& port) {
   while (!text.empty()) {
     int unsent = 0;
     SendToPort(channel, text, port, kExtraTries, unsent);
@@ -39,7 +40,11 @@ bool SendAll(OutputChannel& channel, std::string text, int port) {
     }
     const bool progressed = static_cast<size_t>(unsent) < text.size();
     text = text.substr(text.size() - static_cast<size_t>(unsent));
-    if (!progressed) {
+    if (channel.port_fault) {
+      if (!PrinterFaultDialog(channel, type, port)) {
+        return false;
+      }
+    } else if (!progressed) {
       channel.clock.SleepTicks(1);
       if (EscWaiting(channel.screen)) {
         return false;
@@ -62,8 +67,15 @@ bool Taken(uint8_t status) {
          platform::kPrinterReady;
 }
 
-void SendParallel(platform::PrinterPorts& ports, std::string_view text, int n, int tries,
-                  int& unsent) {
+// Whether a status read after a refused byte says the printer is gone or
+// broken rather than busy.
+bool Faulty(uint8_t status) {
+  return (status & (platform::kPrinterTimeOut | platform::kPrinterIoError |
+                    platform::kPrinterOutOfPaper)) != 0;
+}
+
+void SendParallel(OutputChannel& channel, std::string_view text, int n, int tries, int& unsent) {
+  platform::PrinterPorts& ports = channel.ports;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<uint8_t>(text[i]);
     bool taken = false;
@@ -72,7 +84,7 @@ void SendParallel(platform::PrinterPorts& ports, std::string_view text, int n, i
     }
     if (!taken) {
       unsent = static_cast<int>(text.size() - i);
-      ports.PrinterStatus(n);
+      channel.port_fault = Faulty(ports.PrinterStatus(n));
       return;
     }
   }
@@ -87,7 +99,7 @@ void SendSerial(OutputChannel& channel, std::string_view text, int n, int tries,
     while (status & platform::kLineTimeOut) {
       if (left <= 1) {
         unsent = static_cast<int>(text.size() - i);
-        ports.SerialLineStatus(n);
+        channel.port_fault = (ports.SerialLineStatus(n) & platform::kLineTimeOut) != 0;
         return;
       }
       // A time-out alone costs one try; with other bits only one is left.
@@ -109,6 +121,7 @@ void SendSerial(OutputChannel& channel, std::string_view text, int n, int tries,
 void SendToPort(OutputChannel& channel, std::string_view text, int port, int attempts,
                 int& unsent) {
   unsent = 0;
+  channel.port_fault = false;
   if (text.empty()) {
     return;
   }
@@ -116,7 +129,7 @@ void SendToPort(OutputChannel& channel, std::string_view text, int port, int att
   if (((port >> 8) & 0xFF) == 1) {
     SendSerial(channel, text, port & 0xFF, tries, unsent);
   } else {
-    SendParallel(channel.ports, text, port, tries, unsent);
+    SendParallel(channel, text, port, tries, unsent);
   }
 }
 
@@ -150,7 +163,7 @@ void PRNTSTR(OutputChannel& channel, int& type, int& port, float& column, float&
   bool esc = false;
   bool gave_up = false;
   auto send = [&](const std::string& bytes) {
-    if (!gave_up && !SendAll(channel, bytes, port)) {
+    if (!gave_up && !SendAll(channel, bytes, type, port)) {
       gave_up = true;
     }
   };

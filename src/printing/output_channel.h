@@ -41,6 +41,10 @@ struct OutputChannel {
   // the rest of the job is not sent (PRNTSTR reports status 1) until the
   // next printer check.
   bool abandoned = false;
+  // Set by SendToPort when the port's status after a refused byte says the
+  // printer is not there or broken (not merely busy): a write that failed
+  // for good. Cleared at the start of each SendToPort.
+  bool port_fault = false;
 };
 
 // The shared print variables of PrintAt.
@@ -71,6 +75,11 @@ void PrintAt(OutputChannel& channel, int& printer_type, int& port_code, PrintSta
 // with its top-left corner at (top, left). `skip` is 1 when the user chose
 // to skip printing, else 0.
 void INITIAL(OutputChannel& channel, int& type, int& port, int& skip, int left, int top);
+
+// The printer failed in the middle of a job: the printer-error dialog.
+// True when the user chose "2.  Try Again" and the printer is ready; false
+// when they skipped or left with Esc.
+bool PrinterFaultDialog(OutputChannel& channel, int& type, int& port);
 
 // Sends the bytes of `text` to the port, each tried 1 + attempts times;
 // `unsent` is the count of bytes at the end of `text` not taken.

@@ -16,6 +16,11 @@ namespace {
 
 enum class DialogResult { kReady, kEscaped, kSkipped };
 
+// Where the dialog stands when the printer fails during a job, as at the
+// printer check of PRNTSTR.
+constexpr int kFaultDialogLeft = 40;
+constexpr int kFaultDialogTop = 5;
+
 bool IsSerialCode(int port) { return port > 256; }
 
 // Whether the printer on `port` can take a job. A serial port gets a NUL to
@@ -127,6 +132,12 @@ void INITIAL(OutputChannel& channel, int& type, int& port, int& skip, int left, 
   skip = result == DialogResult::kSkipped ? 1 : 0;
 }
 
+bool PrinterFaultDialog(OutputChannel& channel, int& type, int& port) {
+  const DialogResult result = ErrorDialog(channel, type, port, kFaultDialogLeft, kFaultDialogTop,
+                                          [&] { return PrinterReady(channel.ports, type, port); });
+  return result == DialogResult::kReady;
+}
+
 void FinishPrintJob(OutputChannel& channel, int& type, int& port) {
   if (channel.ports.EndJob()) {
     return;
@@ -134,7 +145,8 @@ void FinishPrintJob(OutputChannel& channel, int& type, int& port) {
   // The job could not be handed over: the same dialog, "2.  Try Again"
   // submitting it again. Leaving it drops the job.
   const DialogResult result =
-      ErrorDialog(channel, type, port, 40, 5, [&] { return channel.ports.EndJob(); });
+      ErrorDialog(channel, type, port, kFaultDialogLeft, kFaultDialogTop,
+                  [&] { return channel.ports.EndJob(); });
   if (result != DialogResult::kReady) {
     channel.ports.DiscardJob();
   }

@@ -147,6 +147,23 @@ TEST(DevicePortTest, AMissingDeviceIsNotReady) {
   EXPECT_EQ(ports->SerialLineStatus(1), kLineTimeOut);
 }
 
+// /dev/full opens and has no printer status, but every write fails with
+// ENOSPC: that is a broken printer, not a busy one, and the status read
+// after it says so once (a later check tries the device afresh).
+TEST(DevicePortTest, AWriteThatFailsForGoodReadsAsAnAbsentPrinterOnce) {
+  PortConfig config;
+  config.lpt[1] = "/dev/full";
+  config.com[1] = "/dev/full";
+  auto ports = OpenPrinterPorts(config, "/");
+  ASSERT_EQ(ports->PrinterStatus(1), kPrinterReady);
+  EXPECT_NE(ports->PrinterPrintByte(1, 'A'), kPrinterReady);
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterReady);
+  EXPECT_EQ(ports->SerialSend(1, 'A'), kLineTimeOut);
+  EXPECT_EQ(ports->SerialLineStatus(1), kLineTimeOut);
+  EXPECT_NE(ports->SerialLineStatus(1), kLineTimeOut);
+}
+
 TEST(DevicePortTest, ADeviceWithoutPrinterStatusCountsAsReady) {
   PortConfig config;
   config.lpt[1] = "/dev/null";

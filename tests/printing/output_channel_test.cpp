@@ -229,6 +229,44 @@ TEST(PrntstrTest, AfterGivingUpNothingMoreIsSentUntilTheNextCheck) {
   EXPECT_EQ(rig.lpt1(), "EF");
 }
 
+// A printer that fails in the middle of a job (its status after the refused
+// byte says it is not there) brings up the printer-error dialog at once:
+// "3" gives up on the rest, "2" sends it once the printer is ready again.
+TEST(PrntstrTest, APrinterThatFailsMidwayBringsUpTheDialog) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    int status;
+    std::string printed;
+  } cases[] = {
+      {"skip", "3", kStatusAborted, "A"},
+      {"try again", "2", kStatusPrinted, "ABC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintRig rig;
+    int type = 10, port = 1, mode = 0, status = 0;
+    float column = 0, row = 0;
+    std::string text = "A";
+    PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+    ASSERT_EQ(rig.lpt1(), "A");
+    // "B" fails for good: every try is refused and the status read after
+    // it says absent; the dialog's "Try Again" finds the printer back.
+    auto& lpt = rig.ports.lpt(1);
+    lpt.refusals.assign(3, platform::kPrinterAbsent);
+    int reads = 0;
+    rig.ports.on_status_read = [&] {
+      lpt.status = ++reads == 1 ? platform::kPrinterAbsent : platform::kPrinterReady;
+    };
+    rig.console.Type(c.keys);
+    text = "BC";
+    PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(rig.lpt1(), c.printed);
+    EXPECT_EQ(rig.console.KeysLeft(), 0u);  // the dialog took its key
+  }
+}
+
 TEST(PrntstrTest, PrintAtUsesTheSharedVariables) {
   PrintRig rig;
   int type = 10, port = 1;
