@@ -160,8 +160,10 @@ void RefreshAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& scree
   Reload(book, fs, screen, session);
 }
 
-int ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                      const entry::Session& session, const std::function<void()>& change) {
+std::string ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                              const entry::Session& session, std::string_view what,
+                              const std::function<std::string()>& change) {
+  std::string why;
   LoadResult loaded = LoadResult::kLoaded;
   {
     std::unique_ptr<platform::FileLock> lock;
@@ -169,18 +171,24 @@ int ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& screen,
     if (int error = fs.LockFile(path, platform::LockMissing::kCreateEmpty, files::kLockWaitMs,
                                 lock);
         error != 0) {
-      return error;
+      return FailureMessage(what, error);
     }
     loaded = LoadIndex(book, fs, session);
-    change();
-    if (loaded != LoadResult::kTooMany) {
+    if (loaded == LoadResult::kTooMany) {
+      // reported below, once the lock is let go
+    } else if (why = WhyNotWritable(book); !why.empty()) {
+      // Without the whole file in the index a record could be written over
+      // one that is in use, and a duplicate could not be recognised.
+      why = std::string(what) + " - " + why;
+    } else {
+      why = change();
       loaded = LoadIndex(book, fs, session);
     }
   }
   if (loaded == LoadResult::kTooMany) {
     ReportTooMany(screen);
   }
-  return 0;
+  return why;
 }
 
 int NewRecordNumber(const AddressBook& book) {
@@ -313,17 +321,7 @@ void InsertIndexKey(AddressBook& book, const std::string& key) {
 StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                             entry::Session& session) {
   StoreResult result = StoreResult::kFailed;
-  std::string why;  // for the error screen, once the lock is let go
-  auto store = [&] {
-    if (book.must_exit) {
-      return;
-    }
-    if (why = WhyNotWritable(book); !why.empty()) {
-      // Without the whole file in the index a new record could land on one
-      // that is in use, and a duplicate could not be recognised.
-      why = std::string(kNotStored) + " - " + why;
-      return;
-    }
+  const std::string why = ChangeAddressFile(book, fs, screen, session, kNotStored, [&] {
     book.buffer = AddressRecord{};
     FillAddressRecord(book, session);
     const std::string name_and_city =
@@ -331,24 +329,20 @@ StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& s
     if (std::any_of(book.index.begin(), book.index.end(),
                     [&](const std::string& key) { return SameNameAndCity(key, name_and_city); })) {
       result = StoreResult::kOnFile;
-      return;
+      return std::string();
     }
     const int n = NewRecordNumber(book);
     if (n == 0) {
-      why = "Cannot store more than 200 addresses";
       result = StoreResult::kBookFull;
-      return;
+      return std::string("Cannot store more than 200 addresses");
     }
     book.buffer.number = RecordNumberField(n);
     if (int error = WriteRecord(book, fs, n); error != 0) {
-      why = FailureMessage(kNotStored, error);
-      return;
+      return FailureMessage(kNotStored, error);
     }
     result = StoreResult::kStored;
-  };
-  if (int error = ChangeAddressFile(book, fs, screen, session, store); error != 0) {
-    why = FailureMessage(kNotStored, error);
-  }
+    return std::string();
+  });
   if (!why.empty()) {
     files::ERHDLR(screen, kStoreLocation, why, 0);
   }

@@ -93,15 +93,17 @@ void CloseAddressFile(AddressBook& book, platform::FileSystem& fs);
 void RefreshAddressBook(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
                         const entry::Session& session);
 
-// Runs `change` under the address file's lock: the book is loaded afresh
-// from the file at the path first (without an error screen; `change` sees
-// book.must_exit) and again after it. Returns 0, or the DOS error of the
-// lock when it could not be had (kDosSharingViolation: another program held
-// it past the wait), in which case nothing ran and the book is as before.
-// A book with too many records is reported once the lock is let go.
-[[nodiscard]] int ChangeAddressFile(AddressBook& book, platform::FileSystem& fs,
-                                    screen::Screen& screen, const entry::Session& session,
-                                    const std::function<void()>& change);
+// Runs `change` under the address file's lock, on the book loaded afresh
+// from the file at the path (without an error screen), when that book can
+// take a change; loads it again afterwards. Returns "" or the message for
+// the error screen, which the caller shows once the lock is let go: what
+// `change` returned, or "<what> - <why>" when the lock could not be had
+// (another program held it past the wait) or the file cannot be written; a
+// book with too many records is reported here and sets must_exit.
+[[nodiscard]] std::string ChangeAddressFile(AddressBook& book, platform::FileSystem& fs,
+                                            screen::Screen& screen,
+                                            const entry::Session& session, std::string_view what,
+                                            const std::function<std::string()>& change);
 
 // The number a new record gets: 1 in a book without active records (record
 // 1 is then free), else the one after the last record of the file; 0 when

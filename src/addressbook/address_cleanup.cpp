@@ -108,21 +108,8 @@ bool CompactAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& scree
 
   // The whole clean-up holds the lock: the records copied are those on file
   // now, and no other program writes to the old file while it is copied.
-  std::string why;
-  auto clean_up = [&] {
-    if (book.must_exit) {
-      return;
-    }
-    why = WhyNotWritable(book);
-    if (!why.empty()) {
-      why = std::string(kNotCleaned) + " - " + why;
-    } else {
-      why = Rewrite(book, fs, screen);
-    }
-  };
-  if (int error = ChangeAddressFile(book, fs, screen, session, clean_up); error != 0) {
-    why = FailureMessage(kNotCleaned, error);
-  }
+  const std::string why = ChangeAddressFile(book, fs, screen, session, kNotCleaned,
+                                            [&] { return Rewrite(book, fs, screen); });
   if (book.must_exit) {
     screen::CloseWindow(screen, kMainWindow);
     return false;

@@ -68,37 +68,23 @@ bool WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                      entry::Session& session, std::string_view location, std::string_view what,
                      bool keep_if_gone) {
   const AddressRecord changed = book.buffer;
-  std::string why;
-  auto write_back = [&] {
-    if (book.must_exit) {
-      return;
-    }
-    if (why = WhyNotWritable(book); !why.empty()) {
-      why = std::string(what) + " - " + why;
-      return;
-    }
+  const std::string why = ChangeAddressFile(book, fs, screen, session, what, [&] {
     int r = book.chosen_bytes.empty()
                 ? 0
                 : FindRecord(book, fs, book.chosen_number, book.chosen_bytes);
-    if (r == 0 && keep_if_gone) {
-      if (r = NewRecordNumber(book); r == 0) {
-        why = std::string(what) + " - Cannot store more than 200 addresses";
-        return;
-      }
+    if (r == 0 && keep_if_gone && (r = NewRecordNumber(book)) == 0) {
+      return std::string(what) + " - Cannot store more than 200 addresses";
     }
     if (r == 0) {
-      why = std::string(what) + " - another torb changed or deleted it.";
-      return;
+      return std::string(what) + " - another torb changed or deleted it.";
     }
     book.buffer = changed;
     book.buffer.number = RecordNumberField(r);
     if (int error = WriteRecord(book, fs, r); error != 0) {
-      why = FailureMessage(what, error);
+      return FailureMessage(what, error);
     }
-  };
-  if (int error = ChangeAddressFile(book, fs, screen, session, write_back); error != 0) {
-    why = FailureMessage(what, error);
-  }
+    return std::string();
+  });
   session.ClearAddress();
   if (!why.empty()) {
     files::ERHDLR(screen, location, why, 0);

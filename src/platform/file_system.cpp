@@ -288,16 +288,12 @@ int PosixFileSystem::Seek(FileHandle handle, int64_t offset, SeekFrom from, int6
 }
 
 int PosixFileSystem::Size(FileHandle handle, int64_t& size) {
-  int fd = Descriptor(handle);
-  if (fd < 0) {
-    return kDosInvalidHandle;
+  FileInfo info;
+  int error = StatOpen(handle, info);
+  if (error == 0) {
+    size = info.size;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    return LastError();
-  }
-  size = static_cast<int64_t>(st.st_size);
-  return 0;
+  return error;
 }
 
 int PosixFileSystem::Truncate(FileHandle handle, int64_t size) {

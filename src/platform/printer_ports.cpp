@@ -40,10 +40,6 @@ class Sink {
   virtual void Configure(uint8_t parameters) {}
 };
 
-bool Ready(uint8_t status) {
-  return (status & (kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper)) == 0;
-}
-
 // A port that is named but goes nowhere usable.
 class DeadSink final : public Sink {
  public:
@@ -121,7 +117,7 @@ class FileSink final : public Sink {
 
   bool Put(uint8_t byte) override {
     // Whether the file can be written is asked for the first byte held.
-    if (held_.empty() && !Ready(Status())) {
+    if (held_.empty() && !PrinterStatusReady(Status())) {
       return false;
     }
     held_.push_back(static_cast<char>(byte));
@@ -431,7 +427,7 @@ class RealPrinterPorts final : public PrinterPorts {
   }
   uint8_t SerialLineStatus(int n) override {
     Sink* s = Com(n);
-    if (s == nullptr || !Ready(s->Status())) {
+    if (s == nullptr || !PrinterStatusReady(s->Status())) {
       return kLineTimeOut;
     }
     return LineStatusOf(*s);

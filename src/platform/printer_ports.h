@@ -39,6 +39,12 @@ inline constexpr uint8_t kPrinterReady = kPrinterNotBusy | kPrinterSelected;
 // What a port that is missing or cannot be reached reports.
 inline constexpr uint8_t kPrinterAbsent = kPrinterTimeOut | kPrinterIoError;
 
+// Whether a parallel status says the printer can take a job: no time-out,
+// no I/O error, paper in. Busy alone is not a fault.
+constexpr bool PrinterStatusReady(uint8_t status) {
+  return (status & (kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper)) == 0;
+}
+
 // Serial line-status bits.
 inline constexpr uint8_t kLineDataReady = 0x01;
 inline constexpr uint8_t kLineBreak = 0x10;

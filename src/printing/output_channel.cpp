@@ -67,13 +67,6 @@ bool Taken(uint8_t status) {
          platform::kPrinterReady;
 }
 
-// Whether a status read after a refused byte says the printer is gone or
-// broken rather than busy.
-bool Faulty(uint8_t status) {
-  return (status & (platform::kPrinterTimeOut | platform::kPrinterIoError |
-                    platform::kPrinterOutOfPaper)) != 0;
-}
-
 void SendParallel(OutputChannel& channel, std::string_view text, int n, int tries, int& unsent) {
   platform::PrinterPorts& ports = channel.ports;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -84,7 +77,8 @@ void SendParallel(OutputChannel& channel, std::string_view text, int n, int trie
     }
     if (!taken) {
       unsent = static_cast<int>(text.size() - i);
-      channel.port_fault = Faulty(ports.PrinterStatus(n));
+      // Gone or broken rather than busy: a write that failed for good.
+      channel.port_fault = !platform::PrinterStatusReady(ports.PrinterStatus(n));
       return;
     }
   }

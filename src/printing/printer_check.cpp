@@ -43,9 +43,7 @@ bool PrinterReady(platform::PrinterPorts& ports, int type, int port) {
   if (port < 1 || port > counts.parallel) {
     return false;
   }
-  const uint8_t status = ports.PrinterStatus(port);
-  return (status & (platform::kPrinterTimeOut | platform::kPrinterIoError |
-                    platform::kPrinterOutOfPaper)) == 0;
+  return platform::PrinterStatusReady(ports.PrinterStatus(port));
 }
 
 // The dialog's title and option list, drawn afresh after every choice that

@@ -5,25 +5,10 @@
 # File" leaves the active letters renumbered 1, 2 and no ENVLTR.NEW.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/address_form.sh"
+source "$(dirname "$0")/letter_records.sh"
 e2e_init "$1"
 LETTERS="$E2E_HOME/ENVLTR.DAT"
 
-# One 5451-byte letter record: the name in 8 bytes, the number in 3, then 68
-# lines of 80 characters:  letter_record NAME NUMBER [LINE ...]
-letter_record() {
-  local name="$1" number="$2" i
-  shift 2
-  if [ "${name:0:1}" = "!" ]; then   # "!NAME": a deleted record
-    printf '\377%-7.7s' "${name:1}"
-  else
-    printf '%-8.8s' "$name"
-  fi
-  printf '%-3.3s' "$number"
-  for ((i = 1; i <= 68; i++)); do
-    printf '%-80.80s' "${1:-}"
-    (($# > 0)) && shift
-  done
-}
 ALPHA=("Dear ^to_name^," "" "First letter.")
 BETA=("To whom it may concern:" "" "Second letter, second line." "" "Regards,")
 GAMMA=("^DATE^" "Third letter.")

@@ -4,25 +4,10 @@
 # each land in the cleaned file, on the record that holds that letter now.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/address_form.sh"
+source "$(dirname "$0")/letter_records.sh"
 e2e_init "$1"
 LETTERS="$E2E_HOME/ENVLTR.DAT"
 
-# One 5451-byte letter record:  letter_record NAME NUMBER [LINE ...]; a name
-# "!NAME" is a deleted record.
-letter_record() {
-  local name="$1" number="$2" i
-  shift 2
-  if [ "${name:0:1}" = "!" ]; then
-    printf '\377%-7.7s' "${name:1}"
-  else
-    printf '%-8.8s' "$name"
-  fi
-  printf '%-3.3s' "$number"
-  for ((i = 1; i <= 68; i++)); do
-    printf '%-80.80s' "${1:-}"
-    (($# > 0)) && shift
-  done
-}
 {
   letter_record ALPHA 1 "First letter."
   letter_record "!BETA" 2 "Gone."
@@ -99,10 +84,7 @@ e2e_expect_file_bytes "A's change in the cleaned file" "$LETTERS" "$E2E_DIR/expe
 e2e_use other
 choose_item "Delete a letter"
 choose_letter ALPHA
-for ((i = 0; i < 100; i++)); do
-  [ "$(head -c 1 "$LETTERS" | od -An -tu1 | tr -d ' ')" = 255 ] && break
-  sleep 0.05
-done
+wait_letter_deleted "$LETTERS" 1 || e2e_fail "B's deletion of ALPHA is not on file"
 e2e_wait_quiet 0.2
 e2e_keys Escape
 in_menu "B after its deletion"
@@ -112,10 +94,7 @@ e2e_wait_text "EXISTING LETTERS" || e2e_fail "no delete list for A"
 e2e_wait_quiet 0.2
 b_cleans 16353
 choose_letter EPSILON
-for ((i = 0; i < 100; i++)); do
-  [ "$(tail -c +$((5451 + 1)) "$LETTERS" | head -c 1 | od -An -tu1 | tr -d ' ')" = 255 ] && break
-  sleep 0.05
-done
+wait_letter_deleted "$LETTERS" 2 || e2e_fail "A's deletion of EPSILON is not on file"
 e2e_wait_quiet 0.2
 e2e_keys Escape
 in_menu "A after its deletion"
