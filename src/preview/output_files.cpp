@@ -1,23 +1,21 @@
 #include "preview/output_files.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace torb::preview {
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   const std::string part = path + ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      return false;
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(part.c_str());
-      return false;
-    }
+  // C streams rather than iostreams: the interactive program would
+  // otherwise carry the iostream and locale machinery for this one write.
+  std::FILE* out = std::fopen(part.c_str(), "wb");
+  if (out == nullptr) {
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fclose(out) != 0 || !written) {
+    std::remove(part.c_str());
+    return false;
   }
   if (std::rename(part.c_str(), path.c_str()) != 0) {
     std::remove(part.c_str());

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "setup/settings_number.h"
+
 namespace torb::printing {
 namespace {
 
@@ -74,7 +76,7 @@ int RoundToInt(float value) {
   if (!std::isfinite(value)) {
     return 0;
   }
-  double r = std::nearbyint(static_cast<double>(value));
+  double r = setup::RoundHalfEven(static_cast<double>(value));
   if (r > 32767) {
     return 32767;
   }

@@ -64,7 +64,7 @@ int ConvertSettingsNumber(std::string_view line) {
   if (!std::isfinite(value)) {
     return 0;
   }
-  double rounded = std::nearbyint(value);
+  double rounded = RoundHalfEven(value);
   if (rounded < -32768.0 || rounded > 32767.0) {
     return 0;
   }

@@ -14,6 +14,20 @@ namespace torb::setup {
 // and so does a value outside -32768..32767, which no setting can hold.
 int ConvertSettingsNumber(std::string_view line);
 
+// `value` rounded to the nearest whole number, a half to the even one (2.5
+// gives 2, 3.5 gives 4), as the program's numbers have always been rounded.
+// Done here rather than with nearbyint, the one function the interactive
+// program would otherwise load the maths library for.
+constexpr double RoundHalfEven(double value) {
+  constexpr double kWhole = 4503599627370496.0;  // 2^52: from here on every double is whole
+  if (!(value > -kWhole && value < kWhole)) {
+    return value;  // whole already, or not a number
+  }
+  // Adding and taking away 2^52 leaves no fraction bits: the addition rounds
+  // to the nearest whole number, ties to even.
+  return value >= 0 ? (value + kWhole) - kWhole : (value - kWhole) + kWhole;
+}
+
 // The number in decimal, no blanks, followed by CR LF.
 std::string SettingsLine(int value);
 

@@ -1,6 +1,6 @@
 // torb: prints addresses on envelopes from a text terminal.
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 
 #include "platform/clock.h"
@@ -50,7 +50,7 @@ int main() {
   } catch (const std::exception& e) {
     console.reset();
     torb::platform::RestoreTerminal();
-    std::cerr << "torb: " << e.what() << "\n";
+    std::fprintf(stderr, "torb: %s\n", e.what());
     return 2;
   }
   console.reset();
