@@ -466,6 +466,18 @@ std::unique_ptr<Console> OpenTerminal() {
     return nullptr;
   }
   set_term(screen);
+  // Every screen is drawn cell by cell at its place: a terminal that cannot
+  // move its cursor (TERM=dumb, a printing terminal) would show one long line.
+  if (StringCapability("cup") == nullptr) {
+    endwin();
+    delscreen(screen);
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr,
+                 "torb: the terminal type \"%s\" cannot place the cursor; "
+                 "torb needs a full-screen terminal\n",
+                 term != nullptr ? term : "");
+    return nullptr;
+  }
   raw();
   noecho();
   nonl();
