@@ -247,15 +247,26 @@ void Terminal::BuildKeyMap() {
       keys_[code] = cap.key;
     }
   }
-  // Sequences terminals send whatever their description says.
+  // Sequences terminals send whatever their description says. The number
+  // pad's win over the description's names for them.
   int own_code = kFirstOwnKeyCode;
-  for (const KeySequence& extra : ExtraKeySequences()) {
+  const auto define = [&](const KeySequence& extra, bool override_name) {
     const int code = key_defined(extra.sequence);
     if (code > 0) {
-      keys_.try_emplace(code, extra.key);
+      if (override_name) {
+        keys_[code] = extra.key;
+      } else {
+        keys_.try_emplace(code, extra.key);
+      }
     } else if (code == 0 && define_key(extra.sequence, own_code) == OK) {
       keys_[own_code++] = extra.key;
     }
+  };
+  for (const KeySequence& extra : ExtraKeySequences()) {
+    define(extra, false);
+  }
+  for (const KeySequence& pad : KeypadSequences()) {
+    define(pad, true);
   }
 }
 

@@ -17,6 +17,8 @@ keys=(
   "literal:a|97" "literal:G|71" "literal:+|43" "literal:ä|132" "literal:é|130"
   "literal:½|171"
   "C-a|1"
+  "KP0|48" "KP1|49" "KP2|50" "KP3|51" "KP4|52" "KP5|53" "KP6|54" "KP7|55"
+  "KP8|56" "KP9|57" "KP.|46" "KP*|42" "KP+|43" "KP-|45" "KP/|47" "KPEnter|13"
 )
 
 check_term() {
