@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -18,7 +17,6 @@
 #include <cstring>
 #include <exception>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/key_charset.h"
@@ -193,12 +191,15 @@ class Terminal final : public Console {
     return ReadKey(true);
   }
 
+  // The terminal bell, which takes no time: the keys typed after a refused
+  // one are read at once. A run of refused keys (a paste into a full field)
+  // rings once; the next run once the keys typed so far are all read.
   void Tone(int ticks, int divisor) override {
-    if (ticks < 1 || divisor < 1) {
+    if (ticks < 1 || divisor < 1 || rang_since_keys_ran_out_) {
       return;
     }
     beep();
-    std::this_thread::sleep_for(std::chrono::milliseconds(ticks * 10000 / 182));
+    rang_since_keys_ran_out_ = true;
   }
 
  private:
@@ -217,6 +218,7 @@ class Terminal final : public Console {
   SCREEN* screen_;
   ColorDepth depth_;
   KeyCharset charset_;
+  bool rang_since_keys_ran_out_ = false;
   std::array<uint8_t, kVideoBytes> video_{};
   std::array<uint8_t, kPage0Bytes> shown_{};  // page 0 as last drawn
   bool shown_valid_ = false;                  // false: draw every cell next time
@@ -439,12 +441,16 @@ std::optional<Input> Terminal::ReadCharacter(int first_byte) {
 
 std::string Terminal::ReadKey(bool wait) {
   for (;;) {
-    const std::optional<Input> input = Read(wait ? kWaitSliceMs : 0);
+    std::optional<Input> input = Read(0);
     if (!input) {
+      rang_since_keys_ran_out_ = false;  // every key typed so far is read
       if (!wait) {
         return {};
       }
-      continue;  // the slice ran out; keep sleeping
+      input = Read(kWaitSliceMs);
+      if (!input) {
+        continue;  // the slice ran out; keep sleeping
+      }
     }
     if (input->is_key && input->value == KEY_RESIZE) {
       shown_valid_ = false;
