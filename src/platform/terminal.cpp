@@ -190,6 +190,12 @@ class Terminal final : public Console {
     Show();
     return ReadKey(true);
   }
+  void ShowProgress() override {
+    if (shown_valid_ && std::equal(shown_.begin(), shown_.end(), video_.begin())) {
+      return;  // nothing to draw: not a byte goes out
+    }
+    Show();
+  }
 
   // The terminal bell, which takes no time: the keys typed after a refused
   // one are read at once. A run of refused keys (a paste into a full field)

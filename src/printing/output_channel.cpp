@@ -31,6 +31,9 @@ bool EscWaiting(screen::Screen& screen) {
 // the rest of the text, so that a printer gone dead cannot hang the program.
 // Returns false when the user gave up.
 bool SendAll(OutputChannel& channel, std::string text, int port) {
+  // The windows drawn for the print job show while it goes on; a slow
+  // printer can take its time over the text.
+  channel.screen.ShowProgress();
   while (!text.empty()) {
     int unsent = 0;
     SendToPort(channel, text, port, kExtraTries, unsent);
