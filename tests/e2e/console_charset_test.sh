@@ -4,6 +4,7 @@
 # in the locale's own set where it names another (ISO-8859-1). Runs
 # console_probe, which echoes each key's bytes on row 1.
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/probe.sh"
 probe="$1"
 
 # Each entry: what to send, then "|" and the key text the probe must show
@@ -40,34 +41,18 @@ send() {
 }
 
 check_locale() {
-  local lang="$1"
+  local lang="$1" entry
   shift
-  e2e_init "$probe"
-  e2e_start "LANG=$lang"
-  e2e_wait_text_at 3 1 " ☺☻♥" || e2e_fail "LANG=$lang: the probe did not start"
-  local n=0 entry want
+  probe_start "$probe" "LANG=$lang" "LANG=$lang"
   for entry in "$@"; do
     send "${entry%%|*}"
-    want="${entry#*|}"
-    n=$((n + 1))
-    if ! e2e_wait_text_at 1 1 "n=$n key $want " 5; then
-      e2e_fail "LANG=$lang: ${entry%%|*} gave '$(e2e_text_at 1 1 30 | sed 's/ *$//')'," \
-        "expected 'n=$n key $want'"
-      n="$(e2e_text_at 1 1 10 | sed -n 's/^n=\([0-9]*\).*/\1/p')"
-      n="${n:-0}"
-    fi
+    probe_expect_key "${entry#*|}" "${entry%%|*}"
   done
-  e2e_keys C-q
-  e2e_expect_eq "LANG=$lang: exit status" "$(e2e_wait_exit)" 0
-  failures=$((failures + E2E_FAILURES))
-  E2E_FAILURES=0
-  e2e_cleanup
+  probe_stop
 }
 
-failures=0
 for lang in C.UTF-8 C POSIX; do
   check_locale "$lang" "${utf8_keys[@]}"
 done
 check_locale de_DE.ISO-8859-1 "${latin1_keys[@]}"
-E2E_FAILURES=$failures
-e2e_done
+probe_done

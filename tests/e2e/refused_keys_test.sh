@@ -58,7 +58,6 @@ e2e_type "5551234"
 e2e_wait_text_at 17 30 "5551234" || e2e_fail "the Phone typed after the paste did not arrive"
 expect_few_bells "$bells" "the paste into Return Addr"
 
-echo "bells written: $(bells_written)"
 e2e_keys Escape
 e2e_expect_eq "exit status" "$(e2e_wait_exit)" 0
 e2e_done
