@@ -37,6 +37,7 @@ class BenchConsole final : public platform::Console {
     return key;
   }
   void Tone(int, int) override {}
+  void ShowProgress() override {}
 
   // Queues one ASCII key, an extended key (NUL and scan code), typed text.
   void Key(char ascii) { script_.emplace_back(1, ascii); }

@@ -29,6 +29,7 @@ void DrawPanel(screen::Screen& screen, entry::Session& session) {
   screen::DrawBox(screen, colors.fill, session.list_frame_style, colors.frame, 0, kPanel.top,
                   kPanel.left, kPanel.bottom, kPanel.right);
   screen.PutText("SYSTEM WORKING", 0, 13, 31, colors.bright);
+  screen.ShowProgress();  // reading the book afresh may take a while
 }
 
 // The mark for record r: columns 27 to 49 for the first 23 records, then
@@ -39,6 +40,7 @@ void MarkProgress(screen::Screen& screen, int r) {
     column = kFirstMarkColumn;
   }
   screen.PutText(platform::Cp437("░"), 0, kMarkRow, column, screen.colors().bar);
+  screen.ShowProgress();
 }
 
 // Copies the active records into the open new file; 0 or the DOS error.

@@ -45,6 +45,11 @@ class Console {
   virtual std::string PollKey() = 0;
   virtual std::string WaitKey() = 0;
 
+  // For long work that reads no keys (a clean-up, printing): shows the cells
+  // of page 0 that changed since they were last shown, at once; does nothing
+  // at all when none did.
+  virtual void ShowProgress() = 0;
+
   // A tone of 1193180 / divisor Hz for `ticks` clock ticks.
   virtual void Tone(int ticks, int divisor) = 0;
 };

@@ -53,6 +53,25 @@ constexpr std::array<KeySequence, 23> kExtraSequences = {{
     {"\033[Z", NamedKey::kShiftTab},
 }};
 
+constexpr std::array<KeySequence, 16> kKeypadSequences = {{
+    {"\033Op", NamedKey::kPad0},
+    {"\033Oq", NamedKey::kPad1},
+    {"\033Or", NamedKey::kPad2},
+    {"\033Os", NamedKey::kPad3},
+    {"\033Ot", NamedKey::kPad4},
+    {"\033Ou", NamedKey::kPad5},
+    {"\033Ov", NamedKey::kPad6},
+    {"\033Ow", NamedKey::kPad7},
+    {"\033Ox", NamedKey::kPad8},
+    {"\033Oy", NamedKey::kPad9},
+    {"\033On", NamedKey::kPadDot},
+    {"\033Oj", NamedKey::kPadStar},
+    {"\033Ok", NamedKey::kPadPlus},
+    {"\033Om", NamedKey::kPadMinus},
+    {"\033Oo", NamedKey::kPadSlash},
+    {"\033OM", NamedKey::kPadEnter},
+}};
+
 }  // namespace
 
 std::string NamedKeyText(NamedKey key) {
@@ -86,6 +105,17 @@ std::string NamedKeyText(NamedKey key) {
     case NamedKey::kCtrlPgDn: return Extended(118);
     case NamedKey::kCtrlHome: return Extended(119);
     case NamedKey::kCtrlPgUp: return Extended(132);
+    case NamedKey::kPadDot: return ".";
+    case NamedKey::kPadStar: return "*";
+    case NamedKey::kPadPlus: return "+";
+    case NamedKey::kPadMinus: return "-";
+    case NamedKey::kPadSlash: return "/";
+    case NamedKey::kPadEnter: return std::string(1, '\x0d');
+    default:
+      if (key >= NamedKey::kPad0 && key <= NamedKey::kPad9) {
+        return std::string(1, static_cast<char>('0' + (static_cast<int>(key) -
+                                                       static_cast<int>(NamedKey::kPad0))));
+      }
   }
   return {};
 }
@@ -144,5 +174,7 @@ SequenceStep ControlSequenceStep(char32_t ch) {
 std::span<const KeyCapability> CtrlKeyCapabilities() { return kCtrlCapabilities; }
 
 std::span<const KeySequence> ExtraKeySequences() { return kExtraSequences; }
+
+std::span<const KeySequence> KeypadSequences() { return kKeypadSequences; }
 
 }  // namespace torb::platform

@@ -18,10 +18,14 @@ enum class NamedKey {
   kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, kDel,
   kShiftTab, kBackspace, kEnter,
   kCtrlLeft, kCtrlRight, kCtrlEnd, kCtrlPgDn, kCtrlHome, kCtrlPgUp,
+  // The number pad, whose keys type what they show.
+  kPad0, kPad1, kPad2, kPad3, kPad4, kPad5, kPad6, kPad7, kPad8, kPad9,
+  kPadDot, kPadStar, kPadPlus, kPadMinus, kPadSlash, kPadEnter,
 };
 
 // The key text of a named key: a NUL and its scan code for the extended
-// keys, one ASCII byte for Backspace (8) and Enter (13).
+// keys, one ASCII byte for Backspace (8) and Enter (13), and for a key of
+// the number pad the character on it ("7", "+", Enter 13).
 std::string NamedKeyText(NamedKey key);
 
 // The key text of a typed character: ASCII as itself (DEL, which terminals
@@ -58,5 +62,12 @@ struct KeySequence {
 };
 std::span<const KeyCapability> CtrlKeyCapabilities();
 std::span<const KeySequence> ExtraKeySequences();
+
+// What the number pad sends in application mode (the program switches it
+// there with the cursor keys): "Esc O p" .. "Esc O y" for 0 to 9, then
+// . * + - / and Enter. These mean the pad's own keys even where a terminal
+// description gives one of them another name (xterm calls "Esc O w", the
+// 7, the upper-left key). In numeric mode the pad sends plain characters.
+std::span<const KeySequence> KeypadSequences();
 
 }  // namespace torb::platform

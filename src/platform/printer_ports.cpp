@@ -385,11 +385,11 @@ class RealPrinterPorts final : public PrinterPorts {
     for (int n = 1; n <= 4; ++n) {
       if (!config.lpt[n].empty()) {
         lpt_[n] = MakeSink(config.lpt[n], false, home_path);
-        counts_.parallel = n;
+        counts_.AddParallel(n);
       }
       if (!config.com[n].empty()) {
         com_[n] = MakeSink(config.com[n], true, home_path);
-        counts_.serial = n;
+        counts_.AddSerial(n);
       }
     }
   }

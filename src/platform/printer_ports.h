@@ -19,6 +19,7 @@
 // file:LPT1.PRN in the start-up directory.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -56,9 +57,31 @@ inline constexpr uint8_t kLineTimeOut = 0x80;
 inline constexpr uint8_t kSerial9600_8N1 = 227;
 inline constexpr uint8_t kSerial1200_8N1 = 131;
 
+// The installed ports of each kind: numbers 1 up to the highest, except
+// those marked missing (bit n-1 for port n). With only TORB_LPT2 set,
+// parallel is 2 and LPT1 is missing.
 struct PortCounts {
-  int parallel = 0;  // installed parallel ports (LPT1..LPTp)
-  int serial = 0;    // installed serial ports (COM1..COMs)
+  int parallel = 0;  // the highest installed parallel port (LPTp)
+  int serial = 0;    // the highest installed serial port (COMs)
+  unsigned parallel_missing = 0;
+  unsigned serial_missing = 0;
+
+  bool HasParallel(int n) const { return Has(parallel, parallel_missing, n); }
+  bool HasSerial(int n) const { return Has(serial, serial_missing, n); }
+  void AddParallel(int n) { Add(parallel, parallel_missing, n); }
+  void AddSerial(int n) { Add(serial, serial_missing, n); }
+
+ private:
+  static bool Has(int highest, unsigned missing, int n) {
+    return n >= 1 && n <= highest && ((missing >> (n - 1)) & 1U) == 0;
+  }
+  static void Add(int& highest, unsigned& missing, int n) {
+    for (int k = highest + 1; k < n; ++k) {
+      missing |= 1U << (k - 1);  // skipped over: not installed
+    }
+    highest = std::max(highest, n);
+    missing &= ~(1U << (n - 1));
+  }
 };
 
 struct SerialByte {

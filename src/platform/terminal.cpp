@@ -1,5 +1,6 @@
 // The real console: page 0 of video memory drawn on an ncursesw screen,
-// keys read with get_wch and turned into key texts.
+// keys read byte by byte, decoded in the user's character set and turned
+// into key texts.
 #include "platform/terminal.h"
 
 #include <curses.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -17,9 +17,9 @@
 #include <cstring>
 #include <exception>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 
+#include "platform/key_charset.h"
 #include "platform/key_decode.h"
 #include "platform/terminal_draw.h"
 
@@ -29,6 +29,10 @@ namespace {
 constexpr int kPage0Bytes = kRows * kColumns * 2;
 // How long one blocking read waits before the wait loop looks again.
 constexpr int kWaitSliceMs = 1000;
+// How long the rest of a character may take after its first byte. A
+// terminal sends a character's bytes together; a lone first byte (a Latin-1
+// "é" taken as UTF-8) is dropped once this has passed.
+constexpr int kCharacterRestMs = 25;
 // Key codes of our own for the sequences defined with define_key; well
 // clear of the codes curses hands out itself.
 constexpr int kFirstOwnKeyCode = 0x7000;
@@ -95,16 +99,31 @@ void InstallRestoreHooks() {
   }
 }
 
+// The locale the user named: the first of LC_ALL, LC_CTYPE and LANG set.
+std::string UserLocaleName() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') {
+      return value;
+    }
+  }
+  return {};
+}
+
 // Wide glyphs need a UTF-8 character type; with none configured, take
 // C.UTF-8. Only the character type comes from the environment: numbers,
 // dates and sorting stay those of the C locale, so that a decimal comma
-// never finds its way into a printer command.
-void SetUpLocale() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
+// never finds its way into a printer command. Returns the character set
+// the keys come in, which is the user's even where the glyphs go out in
+// UTF-8.
+std::string SetUpLocale() {
+  const bool loaded = std::setlocale(LC_CTYPE, "") != nullptr;
+  const char* codeset = loaded ? nl_langinfo(CODESET) : nullptr;
+  const std::string keys = KeyCharsetName(UserLocaleName(), codeset != nullptr ? codeset : "");
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
+  return keys;
 }
 
 bool NoColorRequested() {
@@ -139,7 +158,8 @@ struct Input {
 
 class Terminal final : public Console {
  public:
-  Terminal(SCREEN* screen, ColorDepth depth) : screen_(screen), depth_(depth) {
+  Terminal(SCREEN* screen, ColorDepth depth, const std::string& key_charset)
+      : screen_(screen), depth_(depth), charset_(key_charset) {
     BuildKeyMap();
     if (StringCapability("Se") != nullptr) {
       set_cursor_style_ = StringCapability("Ss");
@@ -170,13 +190,22 @@ class Terminal final : public Console {
     Show();
     return ReadKey(true);
   }
+  void ShowProgress() override {
+    if (shown_valid_ && std::equal(shown_.begin(), shown_.end(), video_.begin())) {
+      return;  // nothing to draw: not a byte goes out
+    }
+    Show();
+  }
 
+  // The terminal bell, which takes no time: the keys typed after a refused
+  // one are read at once. A run of refused keys (a paste into a full field)
+  // rings once; the next run once the keys typed so far are all read.
   void Tone(int ticks, int divisor) override {
-    if (ticks < 1 || divisor < 1) {
+    if (ticks < 1 || divisor < 1 || rang_since_keys_ran_out_) {
       return;
     }
     beep();
-    std::this_thread::sleep_for(std::chrono::milliseconds(ticks * 10000 / 182));
+    rang_since_keys_ran_out_ = true;
   }
 
  private:
@@ -187,12 +216,15 @@ class Terminal final : public Console {
   void PlaceCursor();
   void SetCursorStyle();
   std::optional<Input> Read(int timeout_ms);
+  std::optional<Input> ReadCharacter(int first_byte);
   std::string ReadKey(bool wait);
   std::string Decode(const Input& input);
   void DropSequence(wint_t introducer, Input first);
 
   SCREEN* screen_;
   ColorDepth depth_;
+  KeyCharset charset_;
+  bool rang_since_keys_ran_out_ = false;
   std::array<uint8_t, kVideoBytes> video_{};
   std::array<uint8_t, kPage0Bytes> shown_{};  // page 0 as last drawn
   bool shown_valid_ = false;                  // false: draw every cell next time
@@ -247,15 +279,26 @@ void Terminal::BuildKeyMap() {
       keys_[code] = cap.key;
     }
   }
-  // Sequences terminals send whatever their description says.
+  // Sequences terminals send whatever their description says. The number
+  // pad's win over the description's names for them.
   int own_code = kFirstOwnKeyCode;
-  for (const KeySequence& extra : ExtraKeySequences()) {
+  const auto define = [&](const KeySequence& extra, bool override_name) {
     const int code = key_defined(extra.sequence);
     if (code > 0) {
-      keys_.try_emplace(code, extra.key);
+      if (override_name) {
+        keys_[code] = extra.key;
+      } else {
+        keys_.try_emplace(code, extra.key);
+      }
     } else if (code == 0 && define_key(extra.sequence, own_code) == OK) {
       keys_[own_code++] = extra.key;
     }
+  };
+  for (const KeySequence& extra : ExtraKeySequences()) {
+    define(extra, false);
+  }
+  for (const KeySequence& pad : KeypadSequences()) {
+    define(pad, true);
   }
 }
 
@@ -365,22 +408,55 @@ std::optional<Input> Terminal::Read(int timeout_ms) {
     return input;
   }
   wtimeout(stdscr, timeout_ms);
-  wint_t value = 0;
-  const int result = wget_wch(stdscr, &value);
+  const int result = wgetch(stdscr);
   if (result == ERR) {
     return std::nullopt;
   }
-  return Input{result == KEY_CODE_YES, value};
+  if (result > 0xFF) {
+    return Input{true, static_cast<wint_t>(result)};
+  }
+  return ReadCharacter(result);
+}
+
+// The character that starts with `first_byte`, its other bytes read here.
+// Bytes that start no character are dropped one by one; what follows them
+// is read as keys of its own.
+std::optional<Input> Terminal::ReadCharacter(int first_byte) {
+  std::string bytes(1, static_cast<char>(first_byte));
+  while (!bytes.empty()) {
+    const KeyCharset::Step step = charset_.Decode(bytes);
+    if (step.result == KeyCharset::Result::kChar) {
+      return Input{false, static_cast<wint_t>(step.ch)};
+    }
+    if (step.result == KeyCharset::Result::kInvalid) {
+      bytes.erase(0, 1);
+      continue;
+    }
+    wtimeout(stdscr, kCharacterRestMs);
+    const int next = wgetch(stdscr);
+    if (next == ERR) {
+      return std::nullopt;  // the rest never came: the bytes are dropped
+    }
+    if (next > 0xFF) {
+      return Input{true, static_cast<wint_t>(next)};  // a key cuts the character off
+    }
+    bytes += static_cast<char>(next);
+  }
+  return std::nullopt;
 }
 
 std::string Terminal::ReadKey(bool wait) {
   for (;;) {
-    const std::optional<Input> input = Read(wait ? kWaitSliceMs : 0);
+    std::optional<Input> input = Read(0);
     if (!input) {
+      rang_since_keys_ran_out_ = false;  // every key typed so far is read
       if (!wait) {
         return {};
       }
-      continue;  // the slice ran out; keep sleeping
+      input = Read(kWaitSliceMs);
+      if (!input) {
+        continue;  // the slice ran out; keep sleeping
+      }
     }
     if (input->is_key && input->value == KEY_RESIZE) {
       shown_valid_ = false;
@@ -457,7 +533,7 @@ std::unique_ptr<Console> OpenTerminal() {
     std::fprintf(stderr, "torb: the terminal is open already\n");
     return nullptr;
   }
-  SetUpLocale();
+  const std::string key_charset = SetUpLocale();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     const char* term = std::getenv("TERM");
@@ -466,6 +542,18 @@ std::unique_ptr<Console> OpenTerminal() {
     return nullptr;
   }
   set_term(screen);
+  // Every screen is drawn cell by cell at its place: a terminal that cannot
+  // move its cursor (TERM=dumb, a printing terminal) would show one long line.
+  if (StringCapability("cup") == nullptr) {
+    endwin();
+    delscreen(screen);
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr,
+                 "torb: the terminal type \"%s\" cannot place the cursor; "
+                 "torb needs a full-screen terminal\n",
+                 term != nullptr ? term : "");
+    return nullptr;
+  }
   raw();
   noecho();
   nonl();
@@ -476,7 +564,7 @@ std::unique_ptr<Console> OpenTerminal() {
   const ColorDepth depth = SetUpColors();
   g_session_active.store(true);
   InstallRestoreHooks();
-  return std::make_unique<Terminal>(screen, depth);
+  return std::make_unique<Terminal>(screen, depth, key_charset);
 }
 
 void RestoreTerminal() {

@@ -122,10 +122,10 @@ platform::PortCounts PreviewPorts::CountPorts() {
   // its kind.
   for (int n = 1; n <= 4; ++n) {
     if (lpt_[n]) {
-      counts.parallel = std::max(counts.parallel, n);
+      counts.AddParallel(n);
     }
     if (com_[n]) {
-      counts.serial = std::max(counts.serial, n);
+      counts.AddSerial(n);
     }
   }
   return counts;

@@ -32,6 +32,9 @@ bool EscWaiting(screen::Screen& screen) {
 // A printer that failed for good brings up the printer-error dialog, and
 // "2.  Try Again" sends the rest. Returns false when the user gave up.
 bool SendAll(OutputChannel& channel, std::string text, int& type, int& port) {
+  // The windows drawn for the print job show while it goes on; a slow
+  // printer can take its time over the text.
+  channel.screen.ShowProgress();
   while (!text.empty()) {
     int unsent = 0;
     SendToPort(channel, text, port, kExtraTries, unsent);

@@ -29,7 +29,7 @@ bool PrinterReady(platform::PrinterPorts& ports, int type, int port) {
   const platform::PortCounts counts = ports.CountPorts();
   if (IsSerialCode(port)) {
     const int n = port - 256;
-    if (n > counts.serial) {
+    if (!counts.HasSerial(n)) {
       return false;
     }
     const uint8_t line = ports.SerialSend(n, 0);
@@ -40,7 +40,7 @@ bool PrinterReady(platform::PrinterPorts& ports, int type, int port) {
     ports.SerialInit(n, fast ? platform::kSerial9600_8N1 : platform::kSerial1200_8N1);
     return true;
   }
-  if (port < 1 || port > counts.parallel) {
+  if (!counts.HasParallel(port)) {
     return false;
   }
   return platform::PrinterStatusReady(ports.PrinterStatus(port));

@@ -81,6 +81,8 @@ std::string Screen::PollKey() { return console_.PollKey(); }
 
 void Screen::WaitKey(std::string& key) { key = console_.WaitKey(); }
 
+void Screen::ShowProgress() { console_.ShowProgress(); }
+
 void Screen::FlushKeys() {
   while (!console_.PollKey().empty()) {
   }

@@ -66,6 +66,8 @@ class Screen {
   std::string PollKey();
   void WaitKey(std::string& key);
   void FlushKeys();
+  // During long work that reads no keys: shows what changed on the screen.
+  void ShowProgress();
   // A tone of 1193180 / divisor Hz for `ticks`; nothing when either is below 1.
   void SoundTone(int ticks, int divisor);
 

@@ -115,27 +115,23 @@ class PrinterSetupScreen {
 
   // Settles the port; false when the user left the port list with Esc.
   bool ChoosePort() {
-    const int p = std::max(ports_.parallel, 0);
-    const int s = std::max(ports_.serial, 0);
-    if (p + s == 0) {
-      setup_.port = 1;
+    const std::vector<int> codes = InstalledPortCodes(ports_);
+    const int count = static_cast<int>(codes.size());
+    if (count <= 1) {
+      setup_.port = count == 0 ? 1 : codes[0];
       return true;
     }
-    if (p + s == 1) {
-      setup_.port = p == 1 ? 1 : kSerialPortBase + 1;
-      return true;
-    }
-    const std::vector<std::string> items = PortListItems(p, s);
+    const std::vector<std::string> items = PortListItems(ports_);
     const int w = Widest(items);
     const int c = CenterWidth(left_, w);
-    const screen::Rect list{top_ + 5, c, top_ + 6 + std::min(p + s, 4), c + w + 4};
-    const int initial =
-        setup_.port < kSerialPortBase ? setup_.port : p + (setup_.port - kSerialPortBase);
+    const screen::Rect list{top_ + 5, c, top_ + 6 + std::min(count, 4), c + w + 4};
+    const auto current = std::find(codes.begin(), codes.end(), setup_.port);
+    const int initial = current == codes.end() ? 1 : static_cast<int>(current - codes.begin()) + 1;
     screen::OpenWindow(screen_, list);
     int chosen = initial;
     bool ok = RunSetupList(screen_, list, screen::BoxDouble, items, initial, chosen, top_, left_);
     if (ok) {
-      setup_.port = chosen <= p ? chosen : chosen - p + kSerialPortBase;
+      setup_.port = codes[static_cast<size_t>(chosen - 1)];
     }
     screen::CloseWindow(screen_, list);
     return ok;
@@ -159,13 +155,31 @@ std::string PortLineText(int port) {
   return "Port = [COM" + std::to_string(port - kSerialPortBase) + ":]";
 }
 
-std::vector<std::string> PortListItems(int parallel, int serial) {
-  std::vector<std::string> items(1);
-  for (int i = 1; i <= parallel; ++i) {
-    items.push_back("PARALLEL PORT #" + std::to_string(i) + " [LPT" + std::to_string(i) + ":]");
+std::vector<int> InstalledPortCodes(platform::PortCounts ports) {
+  std::vector<int> codes;
+  for (int n = 1; n <= ports.parallel; ++n) {
+    if (ports.HasParallel(n)) {
+      codes.push_back(n);
+    }
   }
-  for (int j = 1; j <= serial; ++j) {
-    items.push_back(" SERIAL PORT  #" + std::to_string(j) + " [COM" + std::to_string(j) + ":]");
+  for (int n = 1; n <= ports.serial; ++n) {
+    if (ports.HasSerial(n)) {
+      codes.push_back(kSerialPortBase + n);
+    }
+  }
+  return codes;
+}
+
+std::vector<std::string> PortListItems(platform::PortCounts ports) {
+  std::vector<std::string> items(1);
+  for (int code : InstalledPortCodes(ports)) {
+    if (code < kSerialPortBase) {
+      const std::string n = std::to_string(code);
+      items.push_back("PARALLEL PORT #" + n + " [LPT" + n + ":]");
+    } else {
+      const std::string n = std::to_string(code - kSerialPortBase);
+      items.push_back(" SERIAL PORT  #" + n + " [COM" + n + ":]");
+    }
   }
   return items;
 }

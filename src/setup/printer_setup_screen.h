@@ -18,9 +18,11 @@ namespace torb::setup {
 // "Port = [COM<code - 256>:]" otherwise.
 std::string PortLineText(int port);
 
-// The entries of the port list, items[1..parallel + serial]: "PARALLEL
-// PORT #1 [LPT1:]" ... then " SERIAL PORT  #1 [COM1:]" ...
-std::vector<std::string> PortListItems(int parallel, int serial);
+// The port codes of the installed ports, the parallel ones first (LPT2 is
+// 2, COM2 is 258), and the entries of the port list that offers them,
+// items[1..]: "PARALLEL PORT #2 [LPT2:]" ... " SERIAL PORT  #2 [COM2:]" ...
+std::vector<int> InstalledPortCodes(platform::PortCounts ports);
+std::vector<std::string> PortListItems(platform::PortCounts ports);
 
 // Runs the setup screen with its window's top-left corner at (top, left)
 // (the main screen passes 5 and 10). A type chosen in the type list is kept

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "addressbook/address_book.h"
 #include "book_fixture.h"
+#include "platform/cp437.h"
 #include "screen/keys.h"
 
 namespace torb::addressbook {
@@ -114,6 +118,35 @@ TEST_F(CleanUpTest, ShowsThePanelAndProgressMarks) {
   EXPECT_EQ(cells(23, 17, 22), "[F6]-CleanUp Data File");
   EXPECT_EQ(testing::AttrAt(console, 15, 27), before[platform::CellOffset(15, 27) + 1]);
   EXPECT_EQ(console.video, before);
+}
+
+// The panel is shown before the book is read afresh, and each mark as soon
+// as it is drawn: the clean-up reads no keys, so nothing else would show
+// them while it runs.
+TEST_F(CleanUpTest, ShowsThePanelAndEachMarkWhileItWorks) {
+  std::string file;
+  for (int n = 1; n <= 30; ++n) {
+    file += Rec("Name " + std::to_string(n), "C", Num(n));
+  }
+  Start(file);
+  int opens = 0;
+  fs.before = [&](FsOp op) { opens += op == FsOp::kOpen ? 1 : 0; };
+  std::vector<int> opens_at_show;
+  std::vector<int> marks_at_show;
+  console.on_progress = [&] {
+    EXPECT_EQ(testing::RowText(console, 13, 31, 14), "SYSTEM WORKING");
+    const std::string marks = platform::Cp437(testing::RowText(console, 15, 27, 23));
+    opens_at_show.push_back(opens);
+    marks_at_show.push_back(static_cast<int>(std::count(marks.begin(), marks.end(), '\xB0')));
+  };
+  EXPECT_TRUE(CleanUp());
+  ASSERT_FALSE(opens_at_show.empty());
+  EXPECT_EQ(opens_at_show[0], 0);  // shown before the book is opened afresh
+  // The panel, then one showing per record: 23 marks, then record 24 to 30
+  // on column 27.
+  EXPECT_EQ(marks_at_show,
+            (std::vector<int>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                              16, 17, 18, 19, 20, 21, 22, 23, 23, 23, 23, 23, 23, 23, 23}));
 }
 
 // A failure at any step leaves "ENV.DAT" as it was, the book loaded from

@@ -3,6 +3,7 @@
 # descriptions at all) and xterm-256color (Home and End differ from what
 # tmux sends). Runs console_probe, which echoes each key's bytes on row 1.
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/probe.sh"
 probe="$1"
 
 # tmux key name (or "literal:TEXT") and the bytes of the key text.
@@ -17,14 +18,14 @@ keys=(
   "literal:a|97" "literal:G|71" "literal:+|43" "literal:ä|132" "literal:é|130"
   "literal:½|171"
   "C-a|1"
+  "KP0|48" "KP1|49" "KP2|50" "KP3|51" "KP4|52" "KP5|53" "KP6|54" "KP7|55"
+  "KP8|56" "KP9|57" "KP.|46" "KP*|42" "KP+|43" "KP-|45" "KP/|47" "KPEnter|13"
 )
 
 check_term() {
   E2E_TERM="$1"
-  e2e_init "$probe"
-  e2e_start
-  e2e_wait_text_at 3 1 " ☺☻♥" || e2e_fail "$E2E_TERM: the probe did not start"
-  local n=0 entry name want
+  probe_start "$probe" "$E2E_TERM"
+  local entry name want
   for entry in "${keys[@]}"; do
     name="${entry%%|*}"
     want="${entry#*|}"
@@ -33,21 +34,14 @@ check_term() {
     else
       e2e_keys "$name"
     fi
-    n=$((n + 1))
-    if ! e2e_wait_text_at 1 1 "n=$n key $want " 5; then
-      e2e_fail "$E2E_TERM: $name gave '$(e2e_text_at 1 1 30 | sed 's/ *$//')', expected 'n=$n key $want'"
-      # Resynchronise on the count the probe shows.
-      n="$(e2e_text_at 1 1 10 | sed -n 's/^n=\([0-9]*\).*/\1/p')"
-      n="${n:-0}"
-    fi
+    probe_expect_key "$want" "$name"
   done
   # A character with no CP437 byte is dropped, and so is a control
   # sequence no key stands for (Shift-F1, Ctrl-Up, an invented one): the
   # next key is the next one the probe sees.
   e2e_type "€"
   e2e_keys F3
-  n=$((n + 1))
-  e2e_wait_text_at 1 1 "n=$n key 0 61 " 5 || e2e_fail "$E2E_TERM: € was not dropped"
+  probe_expect_key "0 61" "€ (to be dropped), then F3"
   local sequence
   for sequence in S-F1 C-Up "literal:"$'\e[99;7~' "literal:"$'\eOz'; do
     if [[ "$sequence" == literal:* ]]; then
@@ -56,27 +50,17 @@ check_term() {
       e2e_keys "$sequence"
     fi
     e2e_type "z"
-    n=$((n + 1))
-    e2e_wait_text_at 1 1 "n=$n key 122 " 5 ||
-      e2e_fail "$E2E_TERM: $(printf '%q' "$sequence") was not dropped whole: $(e2e_text_at 1 1 30)"
+    probe_expect_key 122 "$(printf '%q' "$sequence") (to be dropped whole), then z"
   done
   # Esc and a letter typed apart are Esc, then the letter.
   e2e_keys Escape
-  n=$((n + 1))
-  e2e_wait_text_at 1 1 "n=$n key 27 " 5 || e2e_fail "$E2E_TERM: no lone Esc"
+  probe_expect_key 27 "a lone Esc"
   e2e_type "r"
-  n=$((n + 1))
-  e2e_wait_text_at 1 1 "n=$n key 114 " 5 || e2e_fail "$E2E_TERM: no r after Esc"
-  e2e_keys C-q
-  e2e_expect_eq "$E2E_TERM: exit status" "$(e2e_wait_exit)" 0
-  failures=$((failures + E2E_FAILURES))
-  E2E_FAILURES=0
-  e2e_cleanup
+  probe_expect_key 114 "r after Esc"
+  probe_stop
 }
 
-failures=0
 for term in tmux-256color screen-256color xterm-256color; do
   check_term "$term"
 done
-E2E_FAILURES=$failures
-e2e_done
+probe_done

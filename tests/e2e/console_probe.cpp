@@ -9,16 +9,21 @@
 //   row 14       'B' in attribute 0x8E (blinking yellow), column 1
 //
 // Ctrl-V hides the cursor, Ctrl-W shows it, Ctrl-B makes it a block,
-// Ctrl-U an underline; those keys are echoed too. Ctrl-Q ends the program
+// Ctrl-U an underline; those keys are echoed too. Ctrl-P stands for long
+// work: it puts 'P' at row 16, column 1, then for about 1.5 s calls
+// ShowProgress every 50 ms without changing anything else, and only then
+// echoes the key. Ctrl-Q ends the program
 // with exit status 0 (the console's destructor gives the terminal back),
 // Ctrl-E with std::exit(3) (no destructor runs), Ctrl-X with an exception
 // nobody catches (std::terminate, then abort), Ctrl-Y as if it crashed
 // (SIGSEGV).
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/console.h"
 #include "platform/terminal.h"
@@ -64,6 +69,13 @@ int main() {
   for (;;) {
     const std::string key = console->WaitKey();
     ++count;
+    if (key == "\x10") {
+      Put(*console, 16, 1, "P", 15);
+      for (int i = 0; i < 30; ++i) {
+        console->ShowProgress();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
     std::string line = "n=" + std::to_string(count) + " key";
     for (unsigned char byte : key) {
       line += " " + std::to_string(byte);

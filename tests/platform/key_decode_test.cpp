@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -108,6 +110,28 @@ TEST(ExtraKeySequences, CoverTheCtrlKeysAndHomeEndOfXterm) {
   }
   for (const char* end : {"\033[4~", "\033[F", "\033OF"}) {
     EXPECT_EQ(key_of(end), NamedKey::kEnd) << end + 1;
+  }
+}
+
+TEST(KeypadSequences, TypeWhatTheKeysShow) {
+  const struct {
+    const char* sequence;
+    const char* text;
+  } cases[] = {
+      {"\033Op", "0"}, {"\033Oq", "1"}, {"\033Or", "2"}, {"\033Os", "3"}, {"\033Ot", "4"},
+      {"\033Ou", "5"}, {"\033Ov", "6"}, {"\033Ow", "7"}, {"\033Ox", "8"}, {"\033Oy", "9"},
+      {"\033On", "."}, {"\033Oj", "*"}, {"\033Ok", "+"}, {"\033Om", "-"}, {"\033Oo", "/"},
+      {"\033OM", "\r"},
+  };
+  const auto table = KeypadSequences();
+  ASSERT_EQ(table.size(), std::size(cases));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sequence + 1);
+    const auto it = std::find_if(table.begin(), table.end(), [&](const KeySequence& s) {
+      return std::string_view(s.sequence) == c.sequence;
+    });
+    ASSERT_NE(it, table.end());
+    EXPECT_EQ(NamedKeyText(it->key), c.text);
   }
 }
 

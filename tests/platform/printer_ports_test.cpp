@@ -64,6 +64,15 @@ TEST(PortConfigTest, OnlyThePortsNamedAreInstalled) {
   EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);  // a gap below LPT3
   EXPECT_EQ(ports->SerialSend(1, 'x'), kLineTimeOut);
   EXPECT_EQ(ports->PrinterStatus(5), kPrinterAbsent);
+  // The ports in the gaps are not installed.
+  const PortCounts counts = ports->CountPorts();
+  const bool parallel[] = {false, false, false, true, false};  // LPT0..LPT4
+  const bool serial[] = {false, false, true, false, false};
+  for (int n = 0; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(counts.HasParallel(n), parallel[n]);
+    EXPECT_EQ(counts.HasSerial(n), serial[n]);
+  }
 }
 
 TEST(FilePortTest, AppendsEveryByteToTheFileAtTheEndOfTheJob) {

@@ -194,6 +194,22 @@ TEST(PrntstrTest, TextRefusedMidwayIsSentAgainUntilTaken) {
   EXPECT_EQ(status, 0);
 }
 
+// Printing reads no keys while the printer takes the text: the windows
+// drawn for the job are shown before each piece goes out (the text, then
+// the Standard Printer's carriage return).
+TEST(PrntstrTest, TheScreenIsShownBeforeEachTextGoesOut) {
+  PrintRig rig;
+  std::vector<std::string> printed_at_show;
+  rig.console.on_progress = [&] { printed_at_show.push_back(rig.lpt1()); };
+  int type = 17, port = 1, mode = 0, status = 0;
+  float column = 0, row = 0;
+  for (std::string text : {"AB", "CD"}) {
+    PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  }
+  EXPECT_EQ(rig.lpt1(), "AB\rCD\r");
+  EXPECT_EQ(printed_at_show, (std::vector<std::string>{"", "AB", "AB\r", "AB\rCD"}));
+}
+
 // A printer that takes nothing keeps the channel trying; Esc gives up on it.
 TEST(PrntstrTest, EscGivesUpOnAPrinterThatTakesNothing) {
   PrintRig rig;

@@ -85,6 +85,8 @@ TEST_F(PrinterSetupScreenTest, FewerThanTwoPortsNeedNoPortList) {
       {{0, 0}, "17\r\n1\r\n"},
       {{1, 0}, "17\r\n1\r\n"},
       {{0, 1}, "17\r\n257\r\n"},
+      {{3, 0, 0b011, 0}, "17\r\n3\r\n"},     // only LPT3 is set
+      {{0, 2, 0, 0b01}, "17\r\n258\r\n"},    // only COM2
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -168,6 +170,40 @@ TEST_F(PrinterSetupScreenTest, SerialPortIsShownAndPreselected) {
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "12\r\n258\r\n");
 }
 
+TEST_F(PrinterSetupScreenTest, PortListOffersOnlyThePortsThatAreSet) {
+  const platform::PortCounts lpt2_and_com2{2, 2, 0b01, 0b01};
+  setup.port = 258;
+  Enter();
+  EXPECT_THROW(Run(lpt2_and_com2), OutOfKeys);
+  EXPECT_EQ(Row(10, 18, 29), "╔═══════════════════════════╗");
+  EXPECT_EQ(Row(11, 18, 29), "║ PARALLEL PORT #2 [LPT2:]  ║");
+  EXPECT_EQ(Row(12, 18, 29), "║  SERIAL PORT  #2 [COM2:]  ║");
+  EXPECT_EQ(Row(13, 18, 29), "╚═══════════════════════════╝");
+  EXPECT_EQ(Attr(12, 20), colors().bar);  // COM2, the current port
+  EXPECT_EQ(Attr(11, 20), colors().text);
+
+  // The file keeps the port numbers: LPT2 is 2, COM2 258.
+  const struct {
+    int port;
+    int key;
+    const char* bytes;
+  } cases[] = {{258, KeyUp, "17\r\n2\r\n"}, {2, KeyDown, "17\r\n258\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    console.keys.clear();
+    console.video = before;
+    screen.windows.depth = 0;
+    setup = PrinterSetup{};
+    setup.port = c.port;
+    Enter();
+    console.Press({c.key});
+    Enter();
+    Run(lpt2_and_com2);
+    EXPECT_EQ(fs.ReadWhole("PRNT.SET"), c.bytes);
+    EXPECT_EQ(console.video, before);
+  }
+}
+
 TEST_F(PrinterSetupScreenTest, HelpBoxThenTheStoredTypeIsMarkedAgain) {
   console.Press({KeyUp, KeyUp, KeyF1});
   EXPECT_THROW(Run(), OutOfKeys);
@@ -237,9 +273,13 @@ TEST(PortTexts, LinesAndListEntries) {
   EXPECT_EQ(PortLineText(4), "Port = [LPT4:]");
   EXPECT_EQ(PortLineText(257), "Port = [COM1:]");
   EXPECT_EQ(PortLineText(260), "Port = [COM4:]");
-  EXPECT_EQ(PortListItems(2, 1),
+  EXPECT_EQ(PortListItems({2, 1}),
             (std::vector<std::string>{"", "PARALLEL PORT #1 [LPT1:]", "PARALLEL PORT #2 [LPT2:]",
                                       " SERIAL PORT  #1 [COM1:]"}));
+  EXPECT_EQ(PortListItems({4, 3, 0b0101, 0b011}),
+            (std::vector<std::string>{"", "PARALLEL PORT #2 [LPT2:]", "PARALLEL PORT #4 [LPT4:]",
+                                      " SERIAL PORT  #3 [COM3:]"}));
+  EXPECT_EQ(InstalledPortCodes({4, 3, 0b0101, 0b011}), (std::vector<int>{2, 4, 259}));
 }
 
 }  // namespace

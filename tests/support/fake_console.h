@@ -42,6 +42,12 @@ class FakeConsole final : public platform::Console {
   bool HasColors() const override { return colors; }
   std::string PollKey() override;
   std::string WaitKey() override;
+  void ShowProgress() override {
+    ++progress_shows;
+    if (on_progress) {
+      on_progress();
+    }
+  }
   void Tone(int ticks, int divisor) override { tones.emplace_back(ticks, divisor); }
 
   // Queues typed text (UTF-8, one key per character, as CP437).
@@ -68,6 +74,10 @@ class FakeConsole final : public platform::Console {
   // Called at every WaitKey before a key is taken, so that a test can look
   // at what the screen showed while the program waited.
   std::function<void()> on_wait;
+  // ShowProgress calls, and a hook called at each, so that a test can see
+  // what long work asked to be shown while it went on.
+  int progress_shows = 0;
+  std::function<void()> on_progress;
 };
 
 class FakeClock final : public platform::Clock {
