@@ -17,6 +17,7 @@
 # directory, with PATH=/usr/local/bin:/usr/bin:/bin (data files are looked
 # for along PATH too) and no TORB_LPTn/TORB_COMn ports unless the test
 # passes them to e2e_start, e.g. e2e_start "TORB_LPT1=file:$E2E_DIR/lpt1".
+# Arguments for torb itself go into the array E2E_ARGS before e2e_start.
 # Rows and columns count from 1, as in the program.
 
 set -u
@@ -29,6 +30,7 @@ E2E_TERM="${E2E_TERM:-tmux-256color}"  # TERM inside tmux
 E2E_TIMEOUT="${E2E_TIMEOUT:-10}"       # seconds any wait may take
 E2E_FAILURES=0
 E2E_TARGET="e2e"  # the tmux session (one window, one pane)
+E2E_ARGS=()       # arguments e2e_start gives torb
 
 # Sets the test up; skips it (exit 77) when tmux is missing.
 e2e_init() {
@@ -77,15 +79,18 @@ e2e_tmux() {
 # terminal modes before and after and torb's exit status, and stays alive
 # afterwards so that the pane shows what torb left behind.
 e2e_start() {
-  local assignments="" a
+  local assignments="" a arguments=""
   for a in "$@"; do
     assignments+=" $(printf '%q' "$a")"
+  done
+  for a in ${E2E_ARGS[@]+"${E2E_ARGS[@]}"}; do
+    arguments+=" $(printf '%q' "$a")"
   done
   cat >"$E2E_DIR/run.sh" <<EOF
 cd $(printf '%q' "$E2E_HOME") || exit 1
 stty -g >$(printf '%q' "$E2E_DIR/stty.before")
 echo "e2e: shell before torb"
-env PATH=/usr/local/bin:/usr/bin:/bin$assignments sh -c 'echo \$\$ >"\$0"; exec "\$@"' $(printf '%q' "$E2E_DIR/pid") $(printf '%q' "$E2E_TORB")
+env PATH=/usr/local/bin:/usr/bin:/bin$assignments sh -c 'echo \$\$ >"\$0"; exec "\$@"' $(printf '%q' "$E2E_DIR/pid") $(printf '%q' "$E2E_TORB")$arguments
 echo \$? >$(printf '%q' "$E2E_DIR/status.part")
 stty -g >$(printf '%q' "$E2E_DIR/stty.after")
 mv $(printf '%q' "$E2E_DIR/status.part") $(printf '%q' "$E2E_DIR/status")
