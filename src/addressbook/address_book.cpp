@@ -74,6 +74,17 @@ bool SameNameAndCity(const std::string& key, const std::string& name_and_city) {
 
 }  // namespace
 
+std::string NameAndCity(const AddressRecord& record) {
+  return FitField(record.name, kLongField) + FitField(record.city, kLongField);
+}
+
+int NewRecordNumber(int active, int records_in_file) {
+  if (active == 0) {
+    return 1;  // an empty book, or one of deleted records only: record 1 is free
+  }
+  return records_in_file + 1 > kMaxRecords ? 0 : records_in_file + 1;
+}
+
 void CloseAddressFile(AddressBook& book, FileSystem& fs) {
   if (book.handle != 0) {
     (void)fs.Close(book.handle);
@@ -235,22 +246,15 @@ StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& s
   }
   book.buffer = AddressRecord{};
   FillAddressRecord(book, session);
-  const std::string name_and_city =
-      FitField(book.buffer.name, kLongField) + FitField(book.buffer.city, kLongField);
-
-  int n = 0;
-  if (book.count == 0) {
-    n = 1;  // an empty book, or one of deleted records only: record 1 is free
-  } else {
-    if (std::any_of(book.index.begin(), book.index.end(),
-                    [&](const std::string& key) { return SameNameAndCity(key, name_and_city); })) {
-      return StoreResult::kOnFile;
-    }
-    if (book.records_in_file + 1 > kMaxRecords) {
-      files::ERHDLR(screen, kStoreLocation, "Cannot store more than 200 addresses", 0);
-      return StoreResult::kBookFull;
-    }
-    n = book.records_in_file + 1;
+  const std::string name_and_city = NameAndCity(book.buffer);
+  if (std::any_of(book.index.begin(), book.index.end(),
+                  [&](const std::string& key) { return SameNameAndCity(key, name_and_city); })) {
+    return StoreResult::kOnFile;
+  }
+  const int n = NewRecordNumber(book.count, book.records_in_file);
+  if (n == 0) {
+    files::ERHDLR(screen, kStoreLocation, "Cannot store more than 200 addresses", 0);
+    return StoreResult::kBookFull;
   }
   book.buffer.number = RecordNumberField(n);
   int error = WriteRecord(book, fs, n);

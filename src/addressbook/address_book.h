@@ -138,6 +138,25 @@ bool DeleteAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& 
 bool ModifyAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
                    entry::Session& session, const AddressScreens& screens);
 
+// The Name and City fields of a record at their full width, as the rule
+// that an address is stored once compares them.
+std::string NameAndCity(const AddressRecord& record);
+
+// The place of a new address in a file of `records_in_file` records of
+// which `active` are active: record 1 when none is (a file of deleted
+// records only is written over from the start), else the one after the
+// last; 0 when the file holds 200 records and takes no more.
+int NewRecordNumber(int active, int records_in_file);
+
+// Makes `records` (each kRecordSize bytes, in file order) the whole address
+// file at `path` in one step: they go into "ENV.NEW" beside it, one write a
+// record, which is forced to the disk, given the old file's permissions and
+// renamed over it. Returns 0, or the DOS error of the failed step; then the
+// address file is as it was. Either way "ENV.NEW" is gone afterwards. The
+// file must not be open.
+[[nodiscard]] int ReplaceAddressFile(platform::FileSystem& fs, const std::string& path,
+                                     const std::vector<std::string>& records);
+
 // Copies the active records, renumbered 1, 2, 3, ..., into "ENV.NEW" beside
 // the address file, forces it to the disk and renames it over "ENV.DAT" in
 // one step, showing a "SYSTEM WORKING" panel with progress marks. If any

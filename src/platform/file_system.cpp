@@ -393,6 +393,14 @@ int PosixFileSystem::SetReadOnly(std::string_view path, bool read_only) {
   return ::chmod(name.c_str(), mode) == 0 ? 0 : LastError();
 }
 
+int PosixFileSystem::CopyMode(std::string_view from, std::string_view to) {
+  struct stat st {};
+  if (::stat(CName(from).c_str(), &st) != 0) {
+    return LastError();
+  }
+  return ::chmod(CName(to).c_str(), st.st_mode & 07777) == 0 ? 0 : LastError();
+}
+
 int PosixFileSystem::CurrentDirectory(std::string& path) {
   std::string buffer(PATH_MAX, '\0');
   if (::getcwd(buffer.data(), buffer.size()) == nullptr) {

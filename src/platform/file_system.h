@@ -107,6 +107,8 @@ class FileSystem {
   [[nodiscard]] virtual int SetModifiedTime(std::string_view path, int64_t mtime_seconds) = 0;
   // Sets or clears the read-only attribute (the owner's write permission).
   [[nodiscard]] virtual int SetReadOnly(std::string_view path, bool read_only) = 0;
+  // Gives `to` the permissions of `from` (for a file that replaces another).
+  [[nodiscard]] virtual int CopyMode(std::string_view from, std::string_view to) = 0;
 
   // The absolute current directory, without a trailing '/' (except "/").
   [[nodiscard]] virtual int CurrentDirectory(std::string& path) = 0;
@@ -138,6 +140,7 @@ class PosixFileSystem : public FileSystem {
   int Stat(std::string_view path, FileInfo& info) override;
   int SetModifiedTime(std::string_view path, int64_t mtime_seconds) override;
   int SetReadOnly(std::string_view path, bool read_only) override;
+  int CopyMode(std::string_view from, std::string_view to) override;
   int CurrentDirectory(std::string& path) override;
   std::optional<std::string> GetEnv(std::string_view name) override;
 

@@ -234,6 +234,10 @@ int FakeFileSystem::SetReadOnly(std::string_view path, bool read_only) {
   return real_.SetReadOnly(Resolve(path), read_only);
 }
 
+int FakeFileSystem::CopyMode(std::string_view from, std::string_view to) {
+  return real_.CopyMode(Resolve(from), Resolve(to));
+}
+
 int FakeFileSystem::CurrentDirectory(std::string& path) {
   path = root_;
   return 0;

@@ -73,6 +73,7 @@ class FakeFileSystem final : public platform::FileSystem {
   int Stat(std::string_view path, platform::FileInfo& info) override;
   int SetModifiedTime(std::string_view path, int64_t mtime_seconds) override;
   int SetReadOnly(std::string_view path, bool read_only) override;
+  int CopyMode(std::string_view from, std::string_view to) override;
   int CurrentDirectory(std::string& path) override;
   std::optional<std::string> GetEnv(std::string_view name) override;
 
