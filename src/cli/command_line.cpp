@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/commands.h"
 #include "files/data_file.h"
 #include "files/file_services.h"
 
@@ -123,8 +124,21 @@ int RunCommand(const Invocation& invocation, Context& context) {
     context.out << VersionText() << "\n";
     return kExitOk;
   }
-  context.err << "torb: unknown command " << invocation.command.front()
-              << " (torb --help lists them)\n";
+  const std::string& name = invocation.command.front();
+  const std::span<const std::string> rest(invocation.command.begin() + 1,
+                                          invocation.command.end());
+  if (name == "export") {
+    return RunExport(rest, context);
+  }
+  if (name == "import") {
+    return RunImport(rest, context);
+  }
+  context.err << "torb: unknown command " << name << " (torb --help lists them)\n";
+  return kExitUsage;
+}
+
+int UsageError(Context& context, std::string_view command, std::string_view message) {
+  context.err << "torb " << command << ": " << message << " (torb --help tells more)\n";
   return kExitUsage;
 }
 
