@@ -121,6 +121,11 @@ StoreResult StoreNewAddress(AddressBook& book, platform::FileSystem& fs, screen:
 void ChooseAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
                    entry::Session& session);
 
+// Copies a record into the session's address fields, each trimmed; the
+// return address only when the record's flag is set. What F2 puts on the
+// main screen before the envelope is printed.
+void CopyRecordToSession(const AddressRecord& record, entry::Session& session);
+
 // One line of the list for an index key: 31 characters of name, "│", 14 of
 // city (CP437).
 std::string ListLine(const std::string& key);

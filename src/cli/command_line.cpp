@@ -133,6 +133,9 @@ int RunCommand(const Invocation& invocation, Context& context) {
   if (name == "import") {
     return RunImport(rest, context);
   }
+  if (name == "envelopes") {
+    return RunEnvelopes(rest, context);
+  }
   context.err << "torb: unknown command " << name << " (torb --help lists them)\n";
   return kExitUsage;
 }

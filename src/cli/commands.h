@@ -11,6 +11,7 @@ namespace torb::cli {
 
 int RunExport(std::span<const std::string> args, Context& context);
 int RunImport(std::span<const std::string> args, Context& context);
+int RunEnvelopes(std::span<const std::string> args, Context& context);
 
 // Reports a usage error of `command` and gives its exit status.
 int UsageError(Context& context, std::string_view command, std::string_view message);
