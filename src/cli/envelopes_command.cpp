@@ -9,6 +9,7 @@
 #include "cli/book_file.h"
 #include "cli/commands.h"
 #include "cli/record_text.h"
+#include "cli/text_encoding.h"
 #include "entry/session.h"
 #include "platform/cp437.h"
 #include "printing/envelope.h"
@@ -19,21 +20,12 @@
 namespace torb::cli {
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return out;
-}
 
 bool Matches(const addressbook::AddressRecord& r, const std::vector<std::string>& texts) {
-  const std::string name = Upper(r.name);
-  const std::string city = Upper(r.city);
+  const std::string name = AsciiUpper(r.name);
+  const std::string city = AsciiUpper(r.city);
   for (const std::string& t : texts) {
-    const std::string want = Upper(platform::Cp437(t));
+    const std::string want = AsciiUpper(platform::Cp437(t));
     if (name.find(want) != std::string::npos || city.find(want) != std::string::npos) {
       return true;
     }

@@ -2,26 +2,12 @@
 
 #include <cstdint>
 
+#include "platform/cp437.h"
+
 namespace torb::cli {
 namespace {
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+using platform::AppendUtf8;
 
 // Windows-1252 0x80..0x9F; 0 where the code page has no character.
 constexpr char16_t k1252High[32] = {
@@ -126,15 +112,25 @@ bool LooksBinary(std::string_view bytes) {
   return false;
 }
 
-std::string AsciiLower(std::string_view text) {
+namespace {
+
+// The text with the ASCII letters from `first` to `first` + 25 moved by
+// `shift`.
+std::string ShiftLetters(std::string_view text, char first, int shift) {
   std::string out(text);
   for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
+    if (c >= first && c <= first + 25) {
+      c = static_cast<char>(c + shift);
     }
   }
   return out;
 }
+
+}  // namespace
+
+std::string AsciiLower(std::string_view text) { return ShiftLetters(text, 'A', 'a' - 'A'); }
+
+std::string AsciiUpper(std::string_view text) { return ShiftLetters(text, 'a', 'A' - 'a'); }
 
 std::string Trim(std::string_view text) {
   const char* blanks = " \t\r\n";

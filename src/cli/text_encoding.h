@@ -31,6 +31,9 @@ bool LooksBinary(std::string_view bytes);
 // Lower case of the ASCII letters.
 std::string AsciiLower(std::string_view text);
 
+// Upper case of the ASCII letters.
+std::string AsciiUpper(std::string_view text);
+
 // The text without blanks, tabs, CR and LF at either end.
 std::string Trim(std::string_view text);
 

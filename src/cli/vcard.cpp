@@ -58,15 +58,6 @@ std::vector<std::string> Types(const Property& p) {
   return types;
 }
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return out;
-}
 
 // Splits "GROUP.NAME;P=V;BARE:value" at the first colon outside quotes.
 bool ParseLine(std::string_view line, int number, Property& p) {
@@ -101,7 +92,7 @@ bool ParseLine(std::string_view line, int number, Property& p) {
     }
   }
   parts.push_back(part);
-  std::string name = Upper(Trim(parts[0]));
+  std::string name = AsciiUpper(Trim(parts[0]));
   if (size_t dot = name.rfind('.'); dot != std::string::npos) {
     name = name.substr(dot + 1);
   }
@@ -110,14 +101,14 @@ bool ParseLine(std::string_view line, int number, Property& p) {
     size_t eq = parts[i].find('=');
     if (eq == std::string::npos) {
       // vCard 2.1 names a type or an encoding alone.
-      std::string bare = Upper(Trim(parts[i]));
+      std::string bare = AsciiUpper(Trim(parts[i]));
       if (bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" || bare == "7BIT") {
         p.params.emplace_back("ENCODING", bare);
       } else {
         p.params.emplace_back("TYPE", bare);
       }
     } else {
-      p.params.emplace_back(Upper(Trim(parts[i].substr(0, eq))), Trim(parts[i].substr(eq + 1)));
+      p.params.emplace_back(AsciiUpper(Trim(parts[i].substr(0, eq))), Trim(parts[i].substr(eq + 1)));
     }
   }
   return !p.name.empty();
@@ -328,12 +319,19 @@ std::vector<std::pair<int, std::string>> LogicalLines(std::string_view bytes) {
     const std::string& now = out.back().second;
     size_t colon = now.find(':');
     soft_break = !now.empty() && now.back() == '=' && colon != std::string::npos &&
-                 Upper(now.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
+                 AsciiUpper(now.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
     if (soft_break) {
       out.back().second.pop_back();
     }
   }
   return out;
+}
+
+// A file that cannot be read: nothing of it is used.
+ReadResult Refused(std::string error) {
+  ReadResult result;
+  result.error = std::move(error);
+  return result;
 }
 
 }  // namespace
@@ -352,8 +350,7 @@ ReadResult ReadVcards(std::string_view bytes) {
       if (card) {
         continue;  // a line without a colon inside a card: nothing of use
       }
-      result.error = "line " + std::to_string(number) + " is not part of a vCard";
-      return result;
+      return Refused("line " + std::to_string(number) + " is not part of a vCard");
     }
     const std::string value = AsciiLower(Trim(p.value));
     if (p.name == "BEGIN" && value == "vcard") {
@@ -366,8 +363,7 @@ ReadResult ReadVcards(std::string_view bytes) {
       }
     } else if (p.name == "END" && value == "vcard") {
       if (!card) {
-        result.error = "line " + std::to_string(number) + ": END:VCARD without BEGIN:VCARD";
-        return result;
+        return Refused("line " + std::to_string(number) + ": END:VCARD without BEGIN:VCARD");
       }
       if (depth > 0) {
         --depth;
@@ -378,17 +374,14 @@ ReadResult ReadVcards(std::string_view bytes) {
     } else if (card && depth == 0) {
       card->Add(p);
     } else if (!card) {
-      result.error = "line " + std::to_string(number) + " is not part of a vCard";
-      return result;
+      return Refused("line " + std::to_string(number) + " is not part of a vCard");
     }
   }
   if (card) {
-    result.error = "the card begun in line " + std::to_string(begun) + " has no END:VCARD";
-  } else if (result.contacts.empty()) {
-    result.error = "it holds no vCard";
+    return Refused("the card begun in line " + std::to_string(begun) + " has no END:VCARD");
   }
-  if (!result.error.empty()) {
-    result.contacts.clear();
+  if (result.contacts.empty()) {
+    return Refused("it holds no vCard");
   }
   return result;
 }

@@ -25,6 +25,9 @@ std::string Cp437(std::string_view utf8);
 // '?'. Each replacement adds an entry to `changes` (when given): "ł as l".
 std::string Cp437Closest(std::string_view utf8, std::vector<std::string>* changes = nullptr);
 
+// Appends the UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, char32_t code_point);
+
 // CP437 bytes as UTF-8, for tests and messages.
 std::string Utf8(std::string_view cp437);
 
