@@ -75,6 +75,17 @@ bool SameNameAndCity(const std::string& key, const std::string& name_and_city) {
 
 }  // namespace
 
+std::string NameAndCity(const AddressRecord& record) {
+  return FitField(record.name, kLongField) + FitField(record.city, kLongField);
+}
+
+int NewRecordNumber(int active, int records_in_file) {
+  if (active == 0) {
+    return 1;  // an empty book, or one of deleted records only: record 1 is free
+  }
+  return records_in_file + 1 > kMaxRecords ? 0 : records_in_file + 1;
+}
+
 void CloseAddressFile(AddressBook& book, FileSystem& fs) {
   if (book.handle != 0) {
     (void)fs.Close(book.handle);
@@ -189,13 +200,6 @@ std::string ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen&
     ReportTooMany(screen);
   }
   return why;
-}
-
-int NewRecordNumber(const AddressBook& book) {
-  if (book.count == 0) {
-    return 1;  // an empty book, or one of deleted records only: record 1 is free
-  }
-  return book.records_in_file + 1 > kMaxRecords ? 0 : book.records_in_file + 1;
 }
 
 int FindRecord(AddressBook& book, FileSystem& fs, int hint, const std::string& original) {
@@ -324,14 +328,13 @@ StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& s
   const std::string why = ChangeAddressFile(book, fs, screen, session, kNotStored, [&] {
     book.buffer = AddressRecord{};
     FillAddressRecord(book, session);
-    const std::string name_and_city =
-        FitField(book.buffer.name, kLongField) + FitField(book.buffer.city, kLongField);
+    const std::string name_and_city = NameAndCity(book.buffer);
     if (std::any_of(book.index.begin(), book.index.end(),
                     [&](const std::string& key) { return SameNameAndCity(key, name_and_city); })) {
       result = StoreResult::kOnFile;
       return std::string();
     }
-    const int n = NewRecordNumber(book);
+    const int n = NewRecordNumber(book.count, book.records_in_file);
     if (n == 0) {
       result = StoreResult::kBookFull;
       return std::string("Cannot store more than 200 addresses");

@@ -105,11 +105,6 @@ void RefreshAddressBook(AddressBook& book, platform::FileSystem& fs, screen::Scr
                                             const entry::Session& session, std::string_view what,
                                             const std::function<std::string()>& change);
 
-// The number a new record gets: 1 in a book without active records (record
-// 1 is then free), else the one after the last record of the file; 0 when
-// the file holds 200 records.
-int NewRecordNumber(const AddressBook& book);
-
 // The record of the file that holds `original` (an encoded record, its
 // record-number field aside) and is not deleted: `hint` when it still does,
 // else the first such record; 0 when none does. Reads into book.buffer.
@@ -156,6 +151,11 @@ StoreResult StoreNewAddress(AddressBook& book, platform::FileSystem& fs, screen:
 void ChooseAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
                    entry::Session& session);
 
+// Copies a record into the session's address fields, each trimmed; the
+// return address only when the record's flag is set. What F2 puts on the
+// main screen before the envelope is printed.
+void CopyRecordToSession(const AddressRecord& record, entry::Session& session);
+
 // One line of the list for an index key: 31 characters of name, "│", 14 of
 // city (CP437).
 std::string ListLine(const std::string& key);
@@ -172,6 +172,25 @@ bool DeleteAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& 
 // failed (shown on the error screen; the record is unchanged).
 bool ModifyAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
                    entry::Session& session, const AddressScreens& screens);
+
+// The Name and City fields of a record at their full width, as the rule
+// that an address is stored once compares them.
+std::string NameAndCity(const AddressRecord& record);
+
+// The place of a new address in a file of `records_in_file` records of
+// which `active` are active: record 1 when none is (a file of deleted
+// records only is written over from the start), else the one after the
+// last; 0 when the file holds 200 records and takes no more.
+int NewRecordNumber(int active, int records_in_file);
+
+// Makes `records` (each kRecordSize bytes, in file order) the whole address
+// file at `path` in one step: they go into "ENV.NEW" beside the file the
+// path names (through a link: the link stays), made with the old file's
+// mode, one write a record, forced to the disk and renamed over it. Returns 0, or the DOS error of the failed step; then the
+// address file is as it was. Either way "ENV.NEW" is gone afterwards. The
+// file must not be open.
+[[nodiscard]] int ReplaceAddressFile(platform::FileSystem& fs, const std::string& path,
+                                     const std::vector<std::string>& records);
 
 // Copies the active records, renumbered 1, 2, 3, ..., into "ENV.NEW" beside
 // the address file, forces it to the disk and renames it over "ENV.DAT" in

@@ -3,6 +3,7 @@
 // file is never deleted first, so a failure at any step leaves the book as
 // it was.
 #include <string>
+#include <vector>
 
 #include "addressbook/address_book.h"
 #include "addressbook/book_messages.h"
@@ -43,10 +44,10 @@ void MarkProgress(screen::Screen& screen, int r) {
   screen.ShowProgress();
 }
 
-// Copies the active records into the open new file; 0 or the DOS error.
-int CopyActiveRecords(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                      platform::FileHandle out) {
-  int n = 1;
+// The active records, renumbered 1, 2, 3, ..., encoded in file order; 0 or
+// the DOS error of a failed read.
+int ActiveRecords(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                  std::vector<std::string>& records) {
   for (int r = 1; r <= book.records_in_file; ++r) {
     if (int error = ReadRecord(book, fs, r); error != 0) {
       return error;
@@ -55,50 +56,22 @@ int CopyActiveRecords(AddressBook& book, FileSystem& fs, screen::Screen& screen,
     if (IsDeleted(book.buffer)) {
       continue;
     }
-    book.buffer.number = RecordNumberField(n);
-    const std::string bytes = EncodeRecord(book.buffer);
-    size_t written = 0;
-    int error = fs.Write(out, bytes, written);
-    if (error == 0 && written < bytes.size()) {
-      error = platform::kDosDiskFull;
-    }
-    if (error != 0) {
-      return error;
-    }
-    ++n;
+    book.buffer.number = RecordNumberField(static_cast<int>(records.size()) + 1);
+    records.push_back(EncodeRecord(book.buffer));
   }
   return 0;
 }
 
-// Writes "ENV.NEW" completely, forces it to the disk and renames it over the
-// address file. On failure "ENV.NEW" is removed and the address file is as
-// it was. Returns "", or the message for the error screen.
+// Replaces the address file by its active records. Returns "", or the
+// message for the error screen; the file is as it was then.
 std::string Rewrite(AddressBook& book, FileSystem& fs, screen::Screen& screen) {
-  // Beside the file a link names, so that the link stays; with the old
-  // file's mode, so that a private book stays private.
-  const files::Replacement file = files::ReplacementFor(fs, book.path, kCompactFileName);
-  const std::string& new_path = file.temp;
-  platform::FileHandle out = 0;
-  int error = fs.CreateReplacement(new_path, file.target, out);  // a leftover is emptied
-  if (error == 0) {
-    error = CopyActiveRecords(book, fs, screen, out);
-  }
-  if (error == 0) {
-    error = fs.Sync(out);
-  }
-  if (out != 0) {
-    int closed = fs.Close(out);
-    error = error != 0 ? error : closed;
-  }
+  std::vector<std::string> records;
+  int error = ActiveRecords(book, fs, screen, records);
   CloseAddressFile(book, fs);
   if (error == 0) {
-    error = fs.Rename(new_path, file.target);
+    error = ReplaceAddressFile(fs, book.path, records);
   }
-  if (error != 0) {
-    (void)fs.Remove(new_path);
-    return FailureMessage(kNotCleaned, error);
-  }
-  return {};
+  return error == 0 ? std::string() : FailureMessage(kNotCleaned, error);
 }
 
 }  // namespace

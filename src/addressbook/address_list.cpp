@@ -38,25 +38,6 @@ std::string ListTitle(int list_mode) {
 // valid is chosen.
 int ChosenRecord(const AddressBook& book) { return RecordAtPosition(book, book.chosen); }
 
-void CopyRecordToSession(const AddressRecord& r, entry::Session& session) {
-  auto& a = session.address;
-  a[entry::kName] = entry::TrimBoth(r.name);
-  a[entry::kStreet1] = entry::TrimBoth(r.street1);
-  a[entry::kStreet2] = entry::TrimBoth(r.street2);
-  a[entry::kCity] = entry::TrimBoth(r.city);
-  a[entry::kState] = entry::TrimBoth(r.state);
-  a[entry::kZip] = entry::TrimBoth(r.zip);
-  a[entry::kAttention] = entry::TrimBoth(r.attention);
-  a[entry::kReturnFlag] = entry::TrimBoth(r.return_flag);
-  if (!a[entry::kReturnFlag].empty()) {
-    for (int i = 1; i <= entry::kReturnFieldCount; ++i) {
-      session.return_address[i] = entry::TrimBoth(r.return_address[i]);
-    }
-  }
-  a[entry::kPhone] = entry::TrimBoth(r.phone);
-  a[entry::kComments1] = entry::TrimBoth(r.comments1);
-  a[entry::kComments2] = entry::TrimBoth(r.comments2);
-}
 
 // Writes the buffer back over the chosen record, then clears the address.
 // The record is looked for in the file that is at the path when the lock is
@@ -72,7 +53,7 @@ bool WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
     int r = book.chosen_bytes.empty()
                 ? 0
                 : FindRecord(book, fs, book.chosen_number, book.chosen_bytes);
-    if (r == 0 && keep_if_gone && (r = NewRecordNumber(book)) == 0) {
+    if (r == 0 && keep_if_gone && (r = NewRecordNumber(book.count, book.records_in_file)) == 0) {
       return std::string(what) + " - Cannot store more than 200 addresses";
     }
     if (r == 0) {
@@ -94,6 +75,26 @@ bool WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
 }
 
 }  // namespace
+
+void CopyRecordToSession(const AddressRecord& r, entry::Session& session) {
+  auto& a = session.address;
+  a[entry::kName] = entry::TrimBoth(r.name);
+  a[entry::kStreet1] = entry::TrimBoth(r.street1);
+  a[entry::kStreet2] = entry::TrimBoth(r.street2);
+  a[entry::kCity] = entry::TrimBoth(r.city);
+  a[entry::kState] = entry::TrimBoth(r.state);
+  a[entry::kZip] = entry::TrimBoth(r.zip);
+  a[entry::kAttention] = entry::TrimBoth(r.attention);
+  a[entry::kReturnFlag] = entry::TrimBoth(r.return_flag);
+  if (!a[entry::kReturnFlag].empty()) {
+    for (int i = 1; i <= entry::kReturnFieldCount; ++i) {
+      session.return_address[i] = entry::TrimBoth(r.return_address[i]);
+    }
+  }
+  a[entry::kPhone] = entry::TrimBoth(r.phone);
+  a[entry::kComments1] = entry::TrimBoth(r.comments1);
+  a[entry::kComments2] = entry::TrimBoth(r.comments2);
+}
 
 std::string ListLine(const std::string& key) {
   std::string line = FitField(key, kKeyLength);

@@ -13,6 +13,33 @@ constexpr std::string_view kStateCodes =
     "%AL%AK%AZ%AR%CA%CO%CT%DE%DC%FL%GA%HI%ID%IL%IN%IA%KS%KY%LA%ME%MD%MA%MI%MN%MS%MO%MT%NE%NV%NH%"
     "NJ%NM%NY%NC%ND%OH%OK%OR%PA%RI%SC%SD%TN%TX%UT%VT%VA%WA%WV%WI%WY%";
 
+// The names of the states and DC with their codes, for addresses written
+// out in full by other programs.
+struct StateName {
+  std::string_view name;
+  std::string_view code;
+};
+constexpr StateName kStateNames[] = {
+    {"Alabama", "AL"},        {"Alaska", "AK"},        {"Arizona", "AZ"},
+    {"Arkansas", "AR"},       {"California", "CA"},    {"Colorado", "CO"},
+    {"Connecticut", "CT"},    {"Delaware", "DE"},      {"District of Columbia", "DC"},
+    {"Florida", "FL"},        {"Georgia", "GA"},       {"Hawaii", "HI"},
+    {"Idaho", "ID"},          {"Illinois", "IL"},      {"Indiana", "IN"},
+    {"Iowa", "IA"},           {"Kansas", "KS"},        {"Kentucky", "KY"},
+    {"Louisiana", "LA"},      {"Maine", "ME"},         {"Maryland", "MD"},
+    {"Massachusetts", "MA"},  {"Michigan", "MI"},      {"Minnesota", "MN"},
+    {"Mississippi", "MS"},    {"Missouri", "MO"},      {"Montana", "MT"},
+    {"Nebraska", "NE"},       {"Nevada", "NV"},        {"New Hampshire", "NH"},
+    {"New Jersey", "NJ"},     {"New Mexico", "NM"},    {"New York", "NY"},
+    {"North Carolina", "NC"}, {"North Dakota", "ND"},  {"Ohio", "OH"},
+    {"Oklahoma", "OK"},       {"Oregon", "OR"},        {"Pennsylvania", "PA"},
+    {"Rhode Island", "RI"},   {"South Carolina", "SC"}, {"South Dakota", "SD"},
+    {"Tennessee", "TN"},      {"Texas", "TX"},         {"Utah", "UT"},
+    {"Vermont", "VT"},        {"Virginia", "VA"},      {"Washington", "WA"},
+    {"West Virginia", "WV"},  {"Wisconsin", "WI"},     {"Wyoming", "WY"},
+    {"Washington DC", "DC"},  {"Washington, DC", "DC"}, {"Washington D.C.", "DC"},
+};
+
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
@@ -148,6 +175,18 @@ std::string CleanText(std::string_view source, int switches) {
   CleanText(source, switches, destination, length);
   destination.resize(static_cast<size_t>(length));
   return destination;
+}
+
+std::string StateCodeOfName(std::string_view text) {
+  const std::string trimmed = TrimBoth(text);
+  for (const StateName& state : kStateNames) {
+    if (state.name.size() == trimmed.size() &&
+        std::equal(trimmed.begin(), trimmed.end(), state.name.begin(),
+                   [](char a, char b) { return Upper(a) == Upper(b); })) {
+      return std::string(state.code);
+    }
+  }
+  return trimmed;
 }
 
 }  // namespace torb::entry

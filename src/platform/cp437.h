@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torb::platform {
 
@@ -17,6 +18,15 @@ int UnicodeToCp437(char32_t code_point);
 
 // A UTF-8 text as CP437 bytes; characters without a CP437 byte become '?'.
 std::string Cp437(std::string_view utf8);
+
+// A UTF-8 text as CP437 for storing: a character code page 437 has stays;
+// one it lacks becomes a close one where there is one (ł as l, “ as ", –
+// as -, œ as oe), a combining accent is left out, anything else becomes
+// '?'. Each replacement adds an entry to `changes` (when given): "ł as l".
+std::string Cp437Closest(std::string_view utf8, std::vector<std::string>* changes = nullptr);
+
+// Appends the UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, char32_t code_point);
 
 // CP437 bytes as UTF-8, for tests and messages.
 std::string Utf8(std::string_view cp437);

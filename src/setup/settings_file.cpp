@@ -13,7 +13,7 @@ namespace torb::setup {
 std::string FindSettingsFile(platform::FileSystem& fs, std::string_view home_path,
                              std::string_view name) {
   std::string directory;
-  if (files::FindOnPath(fs, name, files::kAttrFiles, directory) != 0) {
+  if (files::FindDataFile(fs, name, directory) != 0) {
     return {};
   }
   std::string full = files::JoinPath(directory.empty() ? home_path : directory, name);
@@ -41,7 +41,7 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std:
   // directory is used as it is: names on this system keep their case and
   // may hold blanks.
   std::string directory;
-  if (files::FindOnPath(fs, name, files::kAttrFiles, directory) != 0 || directory.empty()) {
+  if (files::FindDataFile(fs, name, directory) != 0 || directory.empty()) {
     directory = std::string(home_path);
   }
   const std::string full = files::JoinPath(directory, name);

@@ -1,11 +1,18 @@
-// torb: prints addresses on envelopes from a text terminal.
+// torb: prints addresses on envelopes from a text terminal. Without
+// arguments it runs the full-screen program; with a command it runs that
+// from the command line (cli/command_line.h).
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "cli/command_line.h"
+#include "cli/stdio_stream.h"
+#include "files/data_file.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/printer_ports.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "preview/preview_ports.h"
 #include "shell/main_loop.h"
@@ -22,17 +29,8 @@ std::string StartDirectory(torb::platform::FileSystem& fs) {
   return std::string(1, '.');
 }
 
-}  // namespace
-
-int main() {
-  torb::platform::PosixFileSystem fs;
-  const std::string start_directory = StartDirectory(fs);
-  // The ports of TORB_LPT1..4 and TORB_COM1..4; pdf:, png: and svg: ports
-  // draw each job as a picture of the page.
-  const auto port_config = torb::platform::PortConfigFromEnvironment();
-  auto ports = torb::preview::WithPreviewPorts(
-      torb::platform::OpenPrinterPorts(port_config, start_directory), port_config,
-      start_directory);
+int RunFullScreen(torb::platform::FileSystem& fs, torb::preview::PreviewPorts& ports,
+                  const std::string& home) {
   auto console = torb::platform::OpenTerminal();
   if (!console) {
     return 1;
@@ -40,12 +38,11 @@ int main() {
   int status = 0;
   try {
     torb::screen::Screen screen(*console);
-    torb::shell::MainLoop loop(
-        {screen, torb::platform::SystemClock(), fs, *ports, start_directory});
+    torb::shell::MainLoop loop({screen, torb::platform::SystemClock(), fs, ports, home});
     // Drawn pages need the printer type and envelope size of each job. Made
     // after the loop, so it ends an open job while the loop still exists.
     const torb::preview::ScopedJobSettings preview_settings(
-        *ports, [&loop] { return loop.printer().type; }, [&loop] { return loop.envelope_size(); });
+        ports, [&loop] { return loop.printer().type; }, [&loop] { return loop.envelope_size(); });
     status = loop.Run();
   } catch (const std::exception& e) {
     console.reset();
@@ -55,5 +52,64 @@ int main() {
   }
   console.reset();
   torb::platform::RestoreTerminal();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace cli = torb::cli;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  cli::Invocation invocation;
+  std::string error;
+  if (!cli::ParseInvocation(args, invocation, error)) {
+    std::fprintf(stderr, "torb: %s (torb --help tells more)\n", error.c_str());
+    return cli::kExitUsage;
+  }
+  torb::platform::PosixFileSystem fs;
+  const std::string start_directory = StartDirectory(fs);
+  std::string data_dir;
+  // --help and --version work whatever the data directory says.
+  if (!cli::ResolveDataDirectory(fs, invocation, start_directory, data_dir, error) &&
+      !invocation.help && !invocation.version) {
+    std::fprintf(stderr, "torb: %s\n", error.c_str());
+    return cli::kExitFailed;
+  }
+  if (!data_dir.empty()) {
+    // Every lookup of a data file reads the variable (files/data_file.h).
+    torb::platform::SetEnvironmentVariable(torb::files::kDataDirVariable, data_dir);
+  }
+  const std::string home = data_dir.empty() ? start_directory : data_dir;
+  // The ports of TORB_LPT1..4 and TORB_COM1..4; pdf:, png: and svg: ports
+  // draw each job as a picture of the page. Relative port paths are taken
+  // from the start-up directory.
+  const auto port_config = torb::platform::PortConfigFromEnvironment();
+  auto ports = torb::preview::WithPreviewPorts(
+      torb::platform::OpenPrinterPorts(port_config, start_directory), port_config,
+      start_directory);
+  if (cli::RunsFullScreen(invocation)) {
+    return RunFullScreen(fs, *ports, home);
+  }
+  cli::PrintSettings print_settings;
+  int status = cli::kExitFailed;
+  cli::StdioStream out(stdout);
+  cli::StdioStream err(stderr);
+  {
+    const torb::preview::ScopedJobSettings preview_settings(
+        *ports, [&] { return print_settings.printer_type; },
+        [&] { return print_settings.envelope_size; });
+    cli::Context context{fs,
+                         *ports,
+                         torb::platform::SystemClock(),
+                         home,
+                         out,
+                         err,
+                         print_settings,
+                         [] { return torb::platform::StandardInputIsTerminal(); },
+                         [] { return torb::platform::ReadPromptKey(); }};
+    status = cli::RunCommand(invocation, context);
+  }
+  out.flush();
+  err.flush();
   return status;
 }

@@ -17,6 +17,7 @@
 # directory, with PATH=/usr/local/bin:/usr/bin:/bin (data files are looked
 # for along PATH too) and no TORB_LPTn/TORB_COMn ports unless the test
 # passes them to e2e_start, e.g. e2e_start "TORB_LPT1=file:$E2E_DIR/lpt1".
+# Arguments for torb itself go into the array E2E_ARGS before e2e_start.
 # Rows and columns count from 1, as in the program.
 
 set -u
@@ -30,6 +31,7 @@ E2E_TIMEOUT="${E2E_TIMEOUT:-10}"       # seconds any wait may take
 E2E_FAILURES=0
 E2E_TARGET="e2e"  # the tmux session (one window, one pane) keys and screens go to
 E2E_RUN=""        # where the wrapper of that session's torb keeps its pid and status
+E2E_ARGS=()       # arguments e2e_start gives torb
 
 # Sets the test up; skips it (exit 77) when tmux is missing.
 e2e_init() {
@@ -94,15 +96,18 @@ e2e_use() {
 # terminal modes before and after and torb's exit status, and stays alive
 # afterwards so that the pane shows what torb left behind.
 e2e_start() {
-  local assignments="" a
+  local assignments="" a arguments=""
   for a in "$@"; do
     assignments+=" $(printf '%q' "$a")"
+  done
+  for a in ${E2E_ARGS[@]+"${E2E_ARGS[@]}"}; do
+    arguments+=" $(printf '%q' "$a")"
   done
   cat >"$E2E_RUN/run.sh" <<EOF
 cd $(printf '%q' "$E2E_HOME") || exit 1
 stty -g >$(printf '%q' "$E2E_RUN/stty.before")
 echo "e2e: shell before torb"
-env PATH=/usr/local/bin:/usr/bin:/bin$assignments sh -c 'echo \$\$ >"\$0"; exec "\$@"' $(printf '%q' "$E2E_RUN/pid") $(printf '%q' "$E2E_TORB")
+env PATH=/usr/local/bin:/usr/bin:/bin$assignments sh -c 'echo \$\$ >"\$0"; exec "\$@"' $(printf '%q' "$E2E_RUN/pid") $(printf '%q' "$E2E_TORB")$arguments
 echo \$? >$(printf '%q' "$E2E_RUN/status.part")
 stty -g >$(printf '%q' "$E2E_RUN/stty.after")
 mv $(printf '%q' "$E2E_RUN/status.part") $(printf '%q' "$E2E_RUN/status")
@@ -366,7 +371,7 @@ e2e_done() {
 # same $E2E_HOME (the data files stay).
 e2e_stop() {
   e2e_tmux kill-server >/dev/null 2>&1 || true
-  rm -f "$E2E_DIR/pid" "$E2E_DIR/status" "$E2E_DIR/status.part" "$E2E_DIR/bells"
+  rm -f "$E2E_RUN/pid" "$E2E_RUN/status" "$E2E_RUN/status.part" "$E2E_DIR/bells"
   local i
   for ((i = 0; i < 100; i++)); do
     e2e_tmux has-session >/dev/null 2>&1 || return 0

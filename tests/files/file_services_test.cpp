@@ -220,5 +220,28 @@ TEST(ReplaceCharTest, ReplacesEveryFirstCharacter) {
   }
 }
 
+// With TORB_DATA_DIR set, that directory alone holds the data files: a
+// copy in the current directory or along PATH is not looked at, and a
+// missing file is named in the data directory.
+TEST_F(FindOnPathTest, DataDirectoryReplacesTheSearch) {
+  fs.MakeDirectory("data");
+  fs.WriteWhole("ENV.DAT", "here");
+  fs.WriteWhole("bin/PRNT.SET", "on path");
+  fs.WriteWhole("data/ENV.DAT", "data");
+  fs.env["PATH"] = fs.Path("bin");
+  fs.env["TORB_DATA_DIR"] = fs.Path("data");
+  std::string directory;
+  EXPECT_EQ(FindDataFile(fs, "ENV.DAT", directory), 0);
+  EXPECT_EQ(directory, fs.Path("data"));
+  EXPECT_EQ(FindDataFile(fs, "PRNT.SET", directory), kFindNotFound);
+  EXPECT_EQ(LocateDataFile(fs, fs.Path("data"), "ENV.DAT"), fs.Path("data") + "/ENV.DAT");
+  EXPECT_EQ(LocateDataFile(fs, fs.Path("data"), "PRNT.SET"), fs.Path("data") + "/PRNT.SET");
+  // Unset or empty: the search of always.
+  fs.env["TORB_DATA_DIR"] = "";
+  EXPECT_EQ(FindDataFile(fs, "PRNT.SET", directory), 0);
+  EXPECT_EQ(directory, fs.Path("bin"));
+  EXPECT_EQ(LocateDataFile(fs, "/home/start", "ENV.DAT"), "/home/start/ENV.DAT");
+}
+
 }  // namespace
 }  // namespace torb::files

@@ -30,4 +30,27 @@ TEST(Cp437, Utf8TextsBecomeCp437BytesAndBack) {
 }
 
 }  // namespace
+// Storing text from other programs: a character code page 437 has stays, a
+// missing one becomes a close one, and each replacement is told.
+TEST(Cp437ClosestTest, KeepsWhatCp437HasAndReplacesTheRestWithAClosestOne) {
+  struct Case {
+    const char* utf8;
+    std::string cp437;
+    std::vector<std::string> changes;
+  } cases[] = {
+      {"Hélène Müller", "H\x82l\x8Ane M\x81ller", {}},
+      {"Łucja Wałęsa", "Lucja Walesa", {"Ł as L", "ł as l", "ę as e"}},
+      {"O’Brien – “Bob”", "O'Brien - \"Bob\"", {"’ as '", "– as -", "“ as \"", "” as \""}},
+      {"Œuvre", "OEuvre", {"Œ as OE"}},
+      {"e\xCC\x81t\xC3\xA9", "et\x82", {"accent U+0301 left out"}},
+      {"snow ☃", "snow ?", {"☃ as ?"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    std::vector<std::string> changes;
+    EXPECT_EQ(Cp437Closest(c.utf8, &changes), c.cp437);
+    EXPECT_EQ(changes, c.changes);
+  }
+}
+
 }  // namespace torb::platform

@@ -1,0 +1,45 @@
+// The CSV reader with any bytes: the rows it gives, the contacts of the
+// column sets it knows, and each contact through the rules that turn it
+// into a record; then torb's own CSV of that record read back gives the
+// same record.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "addressbook/address_record.h"
+#include "cli/contact_record.h"
+#include "cli/csv.h"
+#include "cli/text_encoding.h"
+#include "fuzz_rig.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace torb;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<cli::CsvRow> rows;
+  std::string error;
+  if (cli::ReadCsvRows(cli::FileTextToUtf8(bytes), rows, error)) {
+    for (size_t i = 1; i < rows.size(); ++i) {
+      fuzz::Check(rows[i].line > rows[i - 1].line, "rows begin on later lines");
+    }
+  } else {
+    fuzz::Check(!error.empty(), "a refused text says why");
+  }
+  const cli::ReadResult result = cli::ReadCsvContacts(bytes);
+  fuzz::Check(result.error.empty() || result.contacts.empty(), "a refused file gives no contact");
+  for (const cli::Contact& contact : result.contacts) {
+    const cli::ContactRecord c = cli::RecordOfContact(contact);
+    if (!c.skipped.empty()) {
+      continue;
+    }
+    const std::string record = addressbook::EncodeRecord(c.record);
+    fuzz::Check(record.size() == static_cast<size_t>(addressbook::kRecordSize),
+                "a record is 450 bytes");
+    // The round trip of the export: torb's CSV of the record, read back.
+    const cli::ReadResult back =
+        cli::ReadCsvContacts(cli::CsvHeader() + cli::WriteCsvRecord(c.record));
+    fuzz::Check(back.error.empty() && back.contacts.size() == 1, "torb's CSV reads back");
+    const cli::ContactRecord again = cli::RecordOfContact(back.contacts.front());
+    fuzz::Check(addressbook::EncodeRecord(again.record) == record, "torb's CSV is lossless");
+  }
+  return 0;
+}

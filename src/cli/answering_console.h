@@ -1,0 +1,57 @@
+// The console the envelopes command prints through: the same envelope code
+// as the full-screen program draws its windows into this video memory,
+// which no one sees, and asks it for keys. The "Insert ... Envelope" window
+// is answered with Enter; any other question (the printer-error dialog) is
+// answered with "3" (skip printing) and then Esc, and remembered, so that
+// the command can say the printer was not ready.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+
+#include "platform/console.h"
+
+namespace torb::cli {
+
+class AnsweringConsole final : public platform::Console {
+ public:
+  // The next envelope: its window gets one Enter; no other question yet.
+  void ExpectEnvelope() {
+    answers_ = {"\r"};
+    other_questions_ = 0;
+  }
+  // Whether anything but the envelope window asked for a key.
+  bool AskedOtherQuestions() const { return other_questions_ > 0; }
+
+  std::span<uint8_t, platform::kVideoBytes> Video() override { return video_; }
+  void SetCursor(int row, int column) override {
+    row_ = row;
+    column_ = column;
+  }
+  int CursorRow() const override { return row_; }
+  int CursorColumn() const override { return column_; }
+  void SetCursorShape(bool) override {}
+  void SetCursorVisible(bool) override {}
+  bool HasColors() const override { return false; }
+  std::string PollKey() override { return {}; }  // nobody presses Esc here
+  std::string WaitKey() override {
+    if (!answers_.empty()) {
+      std::string key = answers_.front();
+      answers_.pop_front();
+      return key;
+    }
+    return ++other_questions_ == 1 ? "3" : "\x1b";
+  }
+  void Tone(int, int) override {}
+  void ShowProgress() override {}  // nothing is shown
+
+ private:
+  std::array<uint8_t, platform::kVideoBytes> video_{};
+  std::deque<std::string> answers_;
+  int other_questions_ = 0;
+  int row_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace torb::cli

@@ -1,0 +1,36 @@
+// The address book as the command line reads it: the whole of ENV.DAT in
+// memory, found where the full-screen program finds it, and the order of
+// its list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "addressbook/address_record.h"
+#include "platform/file_system.h"
+
+namespace torb::cli {
+
+struct BookFile {
+  std::string path;  // where ENV.DAT is, or would be made
+  // Every record of the file in order, a cut-off last one filled up with
+  // blanks as the full-screen program reads it; record n is records[n - 1].
+  std::vector<std::string> records;
+  int active = 0;  // records not marked deleted
+  // The record numbers of the active records in list order: by name, then
+  // city, as the address list shows them.
+  std::vector<int> list;
+};
+
+// Reads the book of the data home. A missing file is an empty book. On
+// failure returns false with `error` set ("ENV.DAT cannot be read - ...").
+bool ReadBookFile(platform::FileSystem& fs, const std::string& home, BookFile& book,
+                  std::string& error);
+
+// Reads a whole file; 0 or the DOS error.
+int ReadWholeFile(platform::FileSystem& fs, const std::string& path, std::string& bytes);
+
+// The record of number n (1-based).
+addressbook::AddressRecord RecordOf(const BookFile& book, int n);
+
+}  // namespace torb::cli

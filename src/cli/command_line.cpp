@@ -1,0 +1,148 @@
+#include "cli/command_line.h"
+
+#include <ostream>
+
+#include "cli/commands.h"
+#include "files/data_file.h"
+#include "files/file_services.h"
+
+namespace torb::cli {
+
+bool ParseInvocation(std::span<const std::string> args, Invocation& invocation,
+                     std::string& error) {
+  invocation = Invocation{};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      invocation.help = true;
+    } else if (a == "--version" && invocation.command.empty()) {
+      invocation.version = true;
+    } else if (a == "--data-dir" || a.starts_with("--data-dir=")) {
+      std::string dir;
+      if (a == "--data-dir") {
+        if (i + 1 >= args.size()) {
+          error = "--data-dir needs a directory";
+          return false;
+        }
+        dir = args[++i];
+      } else {
+        dir = a.substr(std::string_view("--data-dir=").size());
+      }
+      if (dir.empty()) {
+        error = "--data-dir needs a directory";
+        return false;
+      }
+      invocation.data_dir = dir;
+    } else if (invocation.command.empty() && a.starts_with("-")) {
+      error = "unknown option " + a;
+      return false;
+    } else {
+      invocation.command.push_back(a);
+    }
+  }
+  return true;
+}
+
+bool ResolveDataDirectory(platform::FileSystem& fs, const Invocation& invocation,
+                          const std::string& start_directory, std::string& data_dir,
+                          std::string& error) {
+  std::string dir = invocation.data_dir.value_or(
+      fs.GetEnv(files::kDataDirVariable).value_or(std::string()));
+  data_dir.clear();
+  if (dir.empty()) {
+    return true;
+  }
+  if (dir.front() != '/') {
+    dir = files::JoinPath(start_directory, dir);
+  }
+  while (dir.size() > 1 && dir.back() == '/') {
+    dir.pop_back();
+  }
+  platform::FileInfo info;
+  if (fs.Stat(dir, info) != 0 || !info.exists || !info.directory) {
+    error = "the data directory " + dir + " is not a directory";
+    return false;
+  }
+  data_dir = dir;
+  return true;
+}
+
+std::string VersionText() { return std::string("torb ") + TORB_VERSION; }
+
+std::string UsageText() {
+  return R"(usage: torb [--data-dir DIR]                  the full-screen program
+       torb [--data-dir DIR] COMMAND [ARGUMENTS]
+       torb --help | --version
+
+commands:
+  import [--dry-run] FILE...
+      adds the contacts of vCard (2.1, 3.0, 4.0) and CSV files (Google,
+      Outlook, Thunderbird and torb's own export) to the address book,
+      each through the checks of a typed address; a line per contact says
+      whether it was stored. --dry-run reports without changing the book.
+  export [--format vcard|csv] [-o FILE]
+      writes every address of the book as vCard 4.0 (the default) or as
+      CSV with a header row, in UTF-8, to FILE or standard output.
+  envelopes [--all | --match TEXT ...] [--dry-run]
+      prints the envelope of every address (--all) or of those whose name
+      or city contains one of the TEXTs (any case), in list order, on the
+      printer and envelope size that are set. On a terminal it asks before
+      each envelope (Enter prints, Esc stops); otherwise it prints them all.
+      --dry-run lists the envelopes without printing.
+
+options:
+  --data-dir DIR   keep the data files in DIR (also TORB_DATA_DIR); without
+                   it they are looked for in the current directory, then
+                   along PATH, and new ones are made in the current directory
+  --help, -h       this text
+  --version        the version of torb
+
+data files:
+  ENV.DAT     the address book (at most 200 addresses)
+  ENVLTR.DAT  the form letters
+  PRNT.SET    printer type and port (set with F5)
+  TORB.CFG    envelope size (set with F9)
+
+printer ports (environment):
+  TORB_LPT1 .. TORB_LPT4, TORB_COM1 .. TORB_COM4, each one of
+    file:PATH    append the bytes to PATH
+    cups:QUEUE   one raw job a print job on the queue (cups: the default)
+    pdf:PATH, png:PATH, svg:PATH   draw each sheet instead
+    a device such as /dev/usb/lp0 or /dev/ttyS0
+  with none set, LPT1 is file:LPT1.PRN in the current directory.
+
+exit status: 0 done, 1 a failure (reported), 2 a usage error.
+)";
+}
+
+int RunCommand(const Invocation& invocation, Context& context) {
+  if (invocation.help) {
+    context.out << UsageText();
+    return kExitOk;
+  }
+  if (invocation.version) {
+    context.out << VersionText() << "\n";
+    return kExitOk;
+  }
+  const std::string& name = invocation.command.front();
+  const std::span<const std::string> rest(invocation.command.begin() + 1,
+                                          invocation.command.end());
+  if (name == "export") {
+    return RunExport(rest, context);
+  }
+  if (name == "import") {
+    return RunImport(rest, context);
+  }
+  if (name == "envelopes") {
+    return RunEnvelopes(rest, context);
+  }
+  context.err << "torb: unknown command " << name << " (torb --help lists them)\n";
+  return kExitUsage;
+}
+
+int UsageError(Context& context, std::string_view command, std::string_view message) {
+  context.err << "torb " << command << ": " << message << " (torb --help tells more)\n";
+  return kExitUsage;
+}
+
+}  // namespace torb::cli

@@ -1,0 +1,79 @@
+// The command line of torb: with no arguments (or only --data-dir) the
+// full-screen program runs; otherwise one command runs and the program
+// ends, never drawing the full screen. Messages go to the error stream;
+// the exit status is 0 on success, 1 on a failure that was reported and 2
+// on a usage error.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/printer_ports.h"
+
+namespace torb::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// The arguments after the program name, sorted into the options every
+// command takes and the command with its own arguments.
+struct Invocation {
+  std::optional<std::string> data_dir;  // --data-dir DIR
+  bool help = false;                    // --help (or -h) anywhere
+  bool version = false;                 // --version
+  std::vector<std::string> command;     // empty: the full-screen program
+};
+
+// Sorts the arguments. False with `error` set on a usage error.
+bool ParseInvocation(std::span<const std::string> args, Invocation& invocation,
+                     std::string& error);
+
+// True when the arguments ask for the full-screen program.
+inline bool RunsFullScreen(const Invocation& invocation) {
+  return invocation.command.empty() && !invocation.help && !invocation.version;
+}
+
+// The directory the data files are kept in: --data-dir, else TORB_DATA_DIR,
+// made absolute against the start-up directory; "" when neither is given
+// (the files are then searched for as always). False with `error` set when
+// it is no directory.
+bool ResolveDataDirectory(platform::FileSystem& fs, const Invocation& invocation,
+                          const std::string& start_directory, std::string& data_dir,
+                          std::string& error);
+
+// The printer type and envelope size a command prints with; the program
+// lends them to the ports that draw pages.
+struct PrintSettings {
+  int printer_type = 17;
+  int envelope_size = 3;
+};
+
+// What a command needs of the machine.
+struct Context {
+  platform::FileSystem& fs;
+  platform::PrinterPorts& ports;
+  platform::Clock& clock;
+  std::string home;  // where data files are found and made (absolute)
+  std::ostream& out;
+  std::ostream& err;
+  PrintSettings& print_settings;
+  std::function<bool()> interactive;  // a person at standard input
+  std::function<int()> read_key;      // one key from them: 13 Enter, 27 Esc, -1 none
+};
+
+// The usage text of --help.
+std::string UsageText();
+// "torb 0.1.0".
+std::string VersionText();
+
+// Runs --help, --version or the command. Returns the exit status.
+int RunCommand(const Invocation& invocation, Context& context);
+
+}  // namespace torb::cli

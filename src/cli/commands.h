@@ -1,0 +1,19 @@
+// The commands of the command line; each takes the arguments after its
+// name and returns the exit status (command_line.h).
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "cli/command_line.h"
+
+namespace torb::cli {
+
+int RunExport(std::span<const std::string> args, Context& context);
+int RunImport(std::span<const std::string> args, Context& context);
+int RunEnvelopes(std::span<const std::string> args, Context& context);
+
+// Reports a usage error of `command` and gives its exit status.
+int UsageError(Context& context, std::string_view command, std::string_view message);
+
+}  // namespace torb::cli

@@ -1,0 +1,53 @@
+// A contact as the vCard and CSV readers give it, before it meets the rules
+// of the address book: texts in UTF-8, as many addresses and phone numbers
+// as the file holds.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace torb::cli {
+
+struct PostalAddress {
+  std::string type;        // "home", "work", ... (lower case), or ""
+  bool preferred = false;  // PREF, or the first of a column set
+  std::vector<std::string> street;  // the street lines, in order
+  std::string city;
+  std::string region;
+  std::string postcode;
+  std::string country;
+};
+
+struct Phone {
+  std::string type;
+  bool preferred = false;
+  std::string number;
+};
+
+// The fields of a return address as torb's own export carries them: the
+// flag ("XX" or ""), then Name, Street 1, Street 2, City, State, ZIP,
+// Attention.
+using ReturnFields = std::array<std::string, 8>;
+
+struct Contact {
+  int line = 0;      // the line of its file where it begins
+  std::string name;  // as it is to be printed: "Jane Q. Doe"
+  std::vector<PostalAddress> addresses;
+  std::vector<Phone> phones;
+  std::string note;  // lines separated by '\n'
+  // Written by torb's own export: every field is taken exactly as it
+  // stands, and these carry what other programs have no place for.
+  bool from_torb = false;
+  std::string attention;
+  ReturnFields return_fields;
+};
+
+// The result of reading one file: its contacts, or why it cannot be read
+// (then nothing of it is to be used).
+struct ReadResult {
+  std::vector<Contact> contacts;
+  std::string error;  // "" when the file was read
+};
+
+}  // namespace torb::cli

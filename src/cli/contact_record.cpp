@@ -1,0 +1,273 @@
+#include "cli/contact_record.h"
+
+#include <algorithm>
+
+#include "cli/text_encoding.h"
+#include "entry/checks.h"
+#include "entry/session.h"
+#include "platform/cp437.h"
+
+namespace torb::cli {
+namespace {
+
+using addressbook::kLongField;
+
+constexpr int kStateWidth = 2;
+constexpr int kZipWidth = 10;
+constexpr int kPhoneWidth = 15;
+
+// Puts a UTF-8 text into a field of `width` CP437 characters, noting a
+// replaced character and a cut.
+class FieldWriter {
+ public:
+  explicit FieldWriter(std::vector<std::string>& notes) : notes_(notes) {}
+
+  std::string Put(std::string_view label, std::string_view utf8, int width) {
+    // Control characters have no place on an envelope: each is a blank.
+    std::string plain(utf8);
+    for (char& c : plain) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        c = ' ';
+      }
+    }
+    std::vector<std::string> changes;
+    std::string text = platform::Cp437Closest(plain, &changes);
+    for (const auto& change : changes) {
+      notes_.push_back(std::string(label) + ": " + change);
+    }
+    if (text.size() > static_cast<size_t>(width)) {
+      notes_.push_back(std::string(label) + " cut to " + std::to_string(width) +
+                       " characters: \"" + platform::Utf8(text.substr(0, width)) + "\"");
+      text.resize(static_cast<size_t>(width));
+    }
+    return text;
+  }
+
+ private:
+  std::vector<std::string>& notes_;
+};
+
+bool IsUnitedStates(std::string_view country) {
+  std::string c = AsciiLower(Trim(country));
+  std::erase(c, '.');
+  return c.empty() || c == "us" || c == "usa" || c == "united states" ||
+         c == "united states of america" || c == "america";
+}
+
+// The text trimmed, each run of blanks, tabs and line breaks one blank.
+std::string Squeeze(std::string_view text) {
+  std::string out;
+  bool blank = false;
+  for (char c : Trim(text)) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) {
+      out += ' ';
+    }
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+// The ZIP as typed into the form: five digits, or nine without the dash
+// ("80202-1234" is 802021234).
+std::string ZipOf(std::string_view postcode) {
+  std::string zip = Squeeze(postcode);
+  if (zip.size() == 10 && zip[5] == '-' &&
+      std::all_of(zip.begin(), zip.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) {
+    zip.erase(5, 1);
+  }
+  return zip;
+}
+
+// Why the address cannot go on a US envelope, or "".
+std::string WhyNotUs(const PostalAddress& a, const std::string& state, const std::string& zip) {
+  if (!IsUnitedStates(a.country)) {
+    return "the address is in " + a.country + ", outside the US checks of State and ZIP";
+  }
+  if (entry::CheckStateCode(state) != 0) {
+    return "the state \"" + state + "\" is not a US state code";
+  }
+  if (entry::CheckZip(zip) != 0) {
+    return "the ZIP code \"" + zip + "\" is not 5 or 9 digits";
+  }
+  return {};
+}
+
+// The addresses in the order they are tried: preferred, then home, then
+// the rest as in the file.
+std::vector<const PostalAddress*> Candidates(const Contact& c) {
+  std::vector<const PostalAddress*> order;
+  for (const auto& a : c.addresses) {
+    order.push_back(&a);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const PostalAddress* x, const PostalAddress* y) {
+    auto rank = [](const PostalAddress* a) { return a->preferred ? 0 : a->type == "home" ? 1 : 2; };
+    return rank(x) < rank(y);
+  });
+  return order;
+}
+
+// The phone digits as the form takes them: "+1 (303) 555-1234" is 13035551234.
+std::string PhoneOf(const Contact& c) {
+  const Phone* chosen = nullptr;
+  for (const auto& p : c.phones) {
+    if (chosen == nullptr || (p.preferred && !chosen->preferred)) {
+      chosen = &p;
+    }
+  }
+  if (chosen == nullptr) {
+    return {};
+  }
+  std::string digits;
+  for (char ch : chosen->number) {
+    if (ch >= '0' && ch <= '9') {
+      digits += ch;
+    } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) {
+      break;  // "ext. 12" and the like: the number ends before it
+    }
+  }
+  return digits;
+}
+
+std::vector<std::string> NoteLines(const std::string& note, bool exact) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    size_t nl = note.find('\n', start);
+    std::string line = note.substr(start, nl - start);
+    if (!exact) {
+      line = Squeeze(line);
+    }
+    if (exact || !line.empty()) {
+      lines.push_back(line);
+    }
+    if (nl == std::string::npos) {
+      return lines;
+    }
+    start = nl + 1;
+  }
+}
+
+void PutComments(const Contact& c, FieldWriter& put, std::vector<std::string>& notes,
+                 addressbook::AddressRecord& r) {
+  if (c.note.empty()) {
+    return;
+  }
+  std::vector<std::string> lines = NoteLines(c.note, c.from_torb);
+  if (c.from_torb && lines.size() > 2) {
+    // torb writes two lines at most; a second break belongs to the text.
+    for (size_t i = 2; i < lines.size(); ++i) {
+      lines[1] += "\n" + lines[i];
+    }
+    lines.resize(2);
+  }
+  if (!lines.empty()) {
+    r.comments1 = put.Put("Comments 1", lines[0], kLongField);
+  }
+  if (lines.size() > 1) {
+    r.comments2 = put.Put("Comments 2", lines[1], kLongField);
+  }
+  if (lines.size() > 2) {
+    notes.push_back("Notes: " + std::to_string(lines.size() - 2) + " more line" +
+                    (lines.size() > 3 ? "s" : "") + " left out");
+  }
+}
+
+ContactRecord TorbRecord(const Contact& c) {
+  ContactRecord out;
+  FieldWriter put(out.notes);
+  auto& r = out.record;
+  r.name = put.Put("Name", c.name, kLongField);
+  if (!c.addresses.empty()) {
+    const PostalAddress& a = c.addresses.front();
+    r.street1 = put.Put("Street (1)", a.street.size() > 0 ? a.street[0] : "", kLongField);
+    r.street2 = put.Put("Street (2)", a.street.size() > 1 ? a.street[1] : "", kLongField);
+    r.city = put.Put("City", a.city, kLongField);
+    r.state = put.Put("State", a.region, kStateWidth);
+    r.zip = put.Put("ZIP", a.postcode, kZipWidth);
+  }
+  r.attention = put.Put("Attention", c.attention, kLongField);
+  r.return_flag = put.Put("Return flag", c.return_fields[0], kStateWidth);
+  static constexpr const char* kReturnLabels[] = {"",    "Return Name", "Return Street (1)",
+                                                  "Return Street (2)", "Return City",
+                                                  "Return State", "Return ZIP", "Return Attention"};
+  static constexpr int kReturnWidths[] = {0, kLongField, kLongField, kLongField, kLongField,
+                                          kStateWidth, kZipWidth, kLongField};
+  for (size_t i = 1; i < c.return_fields.size(); ++i) {
+    r.return_address[i] = put.Put(kReturnLabels[i], c.return_fields[i], kReturnWidths[i]);
+  }
+  r.phone = put.Put("Phone", c.phones.empty() ? "" : c.phones.front().number, kPhoneWidth);
+  PutComments(c, put, out.notes, r);
+  return out;
+}
+
+}  // namespace
+
+ContactRecord RecordOfContact(const Contact& c) {
+  if (c.from_torb) {
+    return TorbRecord(c);
+  }
+  ContactRecord out;
+  FieldWriter put(out.notes);
+  auto& r = out.record;
+  const std::string name = Squeeze(c.name);
+  if (name.empty()) {
+    out.skipped = "it has no name";
+    return out;
+  }
+  const auto candidates = Candidates(c);
+  if (candidates.empty()) {
+    out.skipped = "it has no postal address";
+    return out;
+  }
+  const PostalAddress* chosen = nullptr;
+  std::string state;
+  std::string zip;
+  std::string first_why;  // why the address tried first was not taken
+  for (const PostalAddress* a : candidates) {
+    std::string s = entry::StateCodeOfName(Squeeze(a->region));
+    std::string z = ZipOf(a->postcode);
+    std::string why = WhyNotUs(*a, s, z);
+    if (why.empty()) {
+      chosen = a;
+      state = s;
+      zip = z;
+      break;
+    }
+    if (first_why.empty()) {
+      first_why = why;
+    }
+  }
+  if (chosen == nullptr) {
+    out.skipped = first_why;
+    return out;
+  }
+  std::vector<std::string> street;
+  for (const auto& line : chosen->street) {
+    if (std::string l = Squeeze(line); !l.empty()) {
+      street.push_back(l);
+    }
+  }
+  for (size_t i = 2; i < street.size(); ++i) {
+    street[1] += ", " + street[i];  // a third line goes on the second
+  }
+  r.name = put.Put("Name", name, kLongField);
+  r.street1 = put.Put("Street (1)", street.size() > 0 ? street[0] : "", kLongField);
+  r.street2 = put.Put("Street (2)", street.size() > 1 ? street[1] : "", kLongField);
+  r.city = put.Put("City", Squeeze(chosen->city), kLongField);
+  r.state = put.Put("State", state, kStateWidth);
+  r.zip = put.Put("ZIP", zip, kZipWidth);
+  r.phone = put.Put("Phone", PhoneOf(c), kPhoneWidth);
+  PutComments(c, put, out.notes, r);
+  if (!first_why.empty()) {
+    out.notes.push_back("the " + (chosen->type.empty() ? std::string("next") : chosen->type) +
+                        " address is taken: " + first_why);
+  }
+  return out;
+}
+
+}  // namespace torb::cli

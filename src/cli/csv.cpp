@@ -1,0 +1,385 @@
+#include "cli/csv.h"
+
+#include <map>
+#include <optional>
+
+#include "cli/record_text.h"
+#include "cli/text_encoding.h"
+
+namespace torb::cli {
+namespace {
+
+// torb's own columns, in the order the export writes them.
+constexpr const char* kTorbColumns[] = {
+    "Name",         "Street 1",        "Street 2",        "City",          "State",
+    "ZIP",          "Attention",       "Phone",           "Comments 1",    "Comments 2",
+    "Return Address", "Return Name",   "Return Street 1", "Return Street 2", "Return City",
+    "Return State", "Return ZIP",      "Return Attention"};
+constexpr size_t kTorbColumnCount = std::size(kTorbColumns);
+
+char Separator(std::string_view text) {
+  std::string_view first = text.substr(0, text.find('\n'));
+  size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (char c : first) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted) {
+      commas += c == ',';
+      semicolons += c == ';';
+      tabs += c == '\t';
+    }
+  }
+  if (semicolons > commas && semicolons >= tabs) {
+    return ';';
+  }
+  return tabs > commas ? '\t' : ',';
+}
+
+std::string Quote(std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    return std::string(field);
+  }
+  std::string out = "\"";
+  for (char c : field) {
+    out += c;
+    if (c == '"') {
+      out += '"';
+    }
+  }
+  return out + "\"";
+}
+
+// The header's columns by lower-case name.
+class Columns {
+ public:
+  explicit Columns(const std::vector<std::string>& header) {
+    for (size_t i = 0; i < header.size(); ++i) {
+      index_.emplace(AsciiLower(Trim(header[i])), i);
+    }
+  }
+  bool Has(std::string_view name) const { return index_.count(AsciiLower(name)) != 0; }
+  // The field of the column in the row; "" when there is no such column.
+  // Google puts several values in one field, separated by " ::: ": the
+  // first is taken.
+  std::string Get(const CsvRow& row, std::string_view name) const {
+    auto it = index_.find(AsciiLower(name));
+    if (it == index_.end() || it->second >= row.fields.size()) {
+      return {};
+    }
+    std::string value = row.fields[it->second];
+    if (size_t many = value.find(" ::: "); many != std::string::npos) {
+      value.resize(many);
+    }
+    return value;
+  }
+
+ private:
+  std::map<std::string, size_t> index_;
+};
+
+struct AddressColumns {
+  std::string type;        // the type of every address of this group
+  std::string type_column; // or the column that names it
+  std::vector<std::string> street;
+  std::string pobox;
+  std::string extended;
+  std::string city;
+  std::string region;
+  std::string postcode;
+  std::string country;
+};
+
+struct ColumnSet {
+  std::vector<std::string> display_name;  // the first that is not empty
+  std::vector<std::string> name_parts;    // else these joined with blanks
+  std::vector<std::string> organisation;  // else this
+  std::vector<AddressColumns> addresses;
+  std::vector<std::pair<std::string, std::string>> phones;  // type, column
+  std::string note;
+};
+
+ColumnSet GoogleColumns() {
+  ColumnSet s;
+  s.display_name = {"Name"};
+  s.name_parts = {"First Name", "Given Name",      "Middle Name",
+                  "Additional Name", "Last Name", "Family Name"};
+  s.organisation = {"Organization Name", "Organization 1 - Name"};
+  for (int n = 1; n <= 5; ++n) {
+    const std::string a = "Address " + std::to_string(n) + " - ";
+    s.addresses.push_back({"", a + "Label", {a + "Street"}, a + "PO Box", a + "Extended Address",
+                           a + "City", a + "Region", a + "Postal Code", a + "Country"});
+    // The older export names the label "Type".
+    s.addresses.back().type = "";
+  }
+  for (int n = 1; n <= 5; ++n) {
+    s.phones.emplace_back("", "Phone " + std::to_string(n) + " - Value");
+  }
+  s.note = "Notes";
+  return s;
+}
+
+ColumnSet OutlookColumns() {
+  ColumnSet s;
+  s.name_parts = {"Title", "First Name", "Middle Name", "Last Name", "Suffix"};
+  s.organisation = {"Company"};
+  for (const char* kind : {"Home", "Business", "Other"}) {
+    const std::string k = kind;
+    s.addresses.push_back({AsciiLower(k == "Business" ? "work" : k), "",
+                           {k + " Street", k + " Street 2", k + " Street 3"}, k + " PO Box", "",
+                           k + " City", k + " State", k + " Postal Code", k + " Country/Region"});
+  }
+  s.phones = {{"", "Primary Phone"}, {"home", "Home Phone"}, {"cell", "Mobile Phone"},
+              {"work", "Business Phone"}, {"home", "Home Phone 2"}, {"other", "Other Phone"}};
+  s.note = "Notes";
+  return s;
+}
+
+ColumnSet ThunderbirdColumns() {
+  ColumnSet s;
+  s.display_name = {"Display Name"};
+  s.name_parts = {"First Name", "Last Name"};
+  s.organisation = {"Organization"};
+  for (const char* kind : {"Home", "Work"}) {
+    const std::string k = kind;
+    s.addresses.push_back({AsciiLower(k), "", {k + " Address", k + " Address 2"}, "", "",
+                           k + " City", k + " State", k + " ZipCode", k + " Country"});
+  }
+  s.phones = {{"home", "Home Phone"}, {"cell", "Mobile Number"}, {"work", "Work Phone"}};
+  s.note = "Notes";
+  return s;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl - start);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    lines.push_back(line);
+    if (nl == std::string::npos) {
+      return lines;
+    }
+    start = nl + 1;
+  }
+}
+
+Contact ContactOf(const ColumnSet& set, const Columns& columns, const CsvRow& row) {
+  Contact c;
+  c.line = row.line;
+  for (const auto& column : set.display_name) {
+    if (c.name.empty()) {
+      c.name = Trim(columns.Get(row, column));
+    }
+  }
+  if (c.name.empty()) {
+    for (const auto& column : set.name_parts) {
+      std::string part = Trim(columns.Get(row, column));
+      if (!part.empty()) {
+        c.name += (c.name.empty() ? "" : " ") + part;
+      }
+    }
+  }
+  for (const auto& column : set.organisation) {
+    if (c.name.empty()) {
+      c.name = Trim(columns.Get(row, column));
+    }
+  }
+  for (const AddressColumns& a : set.addresses) {
+    PostalAddress address;
+    address.type = a.type;
+    if (!a.type_column.empty()) {
+      std::string type = columns.Get(row, a.type_column);
+      if (type.empty()) {
+        type = columns.Get(row, a.type_column.substr(0, a.type_column.size() - 5) + "Type");
+      }
+      if (type.starts_with("* ")) {
+        type = type.substr(2);  // Google marks the primary one
+        address.preferred = true;
+      }
+      address.type = AsciiLower(Trim(type));
+    }
+    if (std::string pobox = Trim(columns.Get(row, a.pobox)); !pobox.empty()) {
+      address.street.push_back(AsciiLower(pobox).starts_with("p") ? pobox : "PO Box " + pobox);
+    }
+    for (const auto& column : a.street) {
+      for (const auto& line : SplitLines(columns.Get(row, column))) {
+        address.street.push_back(line);
+      }
+    }
+    if (std::string extended = Trim(columns.Get(row, a.extended)); !extended.empty()) {
+      address.street.push_back(extended);
+    }
+    address.city = columns.Get(row, a.city);
+    address.region = columns.Get(row, a.region);
+    address.postcode = columns.Get(row, a.postcode);
+    address.country = Trim(columns.Get(row, a.country));
+    bool any = !Trim(address.city).empty() || !Trim(address.region).empty() ||
+               !Trim(address.postcode).empty();
+    for (const auto& line : address.street) {
+      any = any || !Trim(line).empty();
+    }
+    if (any) {
+      c.addresses.push_back(address);
+    }
+  }
+  for (const auto& [type, column] : set.phones) {
+    if (std::string number = Trim(columns.Get(row, column)); !number.empty()) {
+      c.phones.push_back({type, c.phones.empty(), number});
+    }
+  }
+  c.note = columns.Get(row, set.note);
+  return c;
+}
+
+Contact TorbContactOf(const Columns& columns, const CsvRow& row) {
+  auto get = [&](const char* name) { return columns.Get(row, name); };
+  Contact c;
+  c.line = row.line;
+  c.from_torb = true;
+  c.name = get("Name");
+  c.addresses.push_back({"home", true, {get("Street 1"), get("Street 2")}, get("City"),
+                         get("State"), get("ZIP"), ""});
+  c.phones.push_back({"", true, get("Phone")});
+  const std::string c2 = get("Comments 2");
+  c.note = c2.empty() ? get("Comments 1") : get("Comments 1") + "\n" + c2;
+  c.attention = get("Attention");
+  for (size_t i = 0; i < c.return_fields.size(); ++i) {
+    c.return_fields[i] = get(kTorbColumns[10 + i]);
+  }
+  return c;
+}
+
+}  // namespace
+
+bool ReadCsvRows(std::string_view text, std::vector<CsvRow>& rows, std::string& error) {
+  rows.clear();
+  const char separator = Separator(text);
+  int line = 1;
+  size_t i = 0;
+  while (i < text.size()) {
+    CsvRow row;
+    row.line = line;
+    std::string field;
+    bool end_of_row = false;
+    while (!end_of_row) {
+      field.clear();
+      if (i < text.size() && text[i] == '"') {
+        const int opened = line;
+        ++i;
+        for (;;) {
+          if (i >= text.size()) {
+            error = "the quote opened in line " + std::to_string(opened) + " is never closed";
+            return false;
+          }
+          if (text[i] == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+              field += '"';
+              i += 2;
+              continue;
+            }
+            ++i;
+            break;
+          }
+          line += text[i] == '\n';
+          field += text[i++];
+        }
+      }
+      // Up to the separator or the end of the line; text after a closing
+      // quote is kept, as the programs that write it mean it.
+      while (i < text.size() && text[i] != separator && text[i] != '\n') {
+        field += text[i++];
+      }
+      if (!field.empty() && field.back() == '\r' && (i >= text.size() || text[i] == '\n')) {
+        field.pop_back();
+      }
+      row.fields.push_back(field);
+      if (i >= text.size() || text[i] == '\n') {
+        end_of_row = true;
+        line += i < text.size();
+      }
+      ++i;
+    }
+    rows.push_back(std::move(row));
+  }
+  return true;
+}
+
+ReadResult ReadCsvContacts(std::string_view bytes) {
+  ReadResult result;
+  std::vector<CsvRow> rows;
+  const std::string text = FileTextToUtf8(bytes);
+  if (!ReadCsvRows(text, rows, result.error)) {
+    return result;
+  }
+  if (rows.empty()) {
+    result.error = "it is empty";
+    return result;
+  }
+  const std::vector<std::string>& header = rows.front().fields;
+  const Columns columns(header);
+  bool torb = true;
+  for (const char* name : kTorbColumns) {
+    torb = torb && columns.Has(name);
+  }
+  std::optional<ColumnSet> set;
+  if (!torb) {
+    if (columns.Has("Address 1 - Street") || columns.Has("Phone 1 - Value") ||
+        columns.Has("Given Name")) {
+      set = GoogleColumns();
+    } else if (columns.Has("Home Street") || columns.Has("Business Street")) {
+      set = OutlookColumns();
+    } else if (columns.Has("Home ZipCode") || columns.Has("Work ZipCode") ||
+               columns.Has("Display Name")) {
+      set = ThunderbirdColumns();
+    } else {
+      result.error =
+          "its header row names none of the column sets of Google Contacts, Outlook, "
+          "Thunderbird or torb";
+      return result;
+    }
+  }
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const CsvRow& row = rows[r];
+    if (row.fields.size() == 1 && Trim(row.fields[0]).empty()) {
+      continue;  // a blank line
+    }
+    if (row.fields.size() != header.size()) {
+      result.error = "line " + std::to_string(row.line) + " has " +
+                     std::to_string(row.fields.size()) + " fields where the header has " +
+                     std::to_string(header.size());
+      result.contacts.clear();
+      return result;
+    }
+    result.contacts.push_back(torb ? TorbContactOf(columns, row) : ContactOf(*set, columns, row));
+  }
+  return result;
+}
+
+std::string CsvHeader() {
+  std::string out;
+  for (size_t i = 0; i < kTorbColumnCount; ++i) {
+    out += (i == 0 ? "" : ",") + Quote(kTorbColumns[i]);
+  }
+  return out + "\r\n";
+}
+
+std::string WriteCsvRecord(const addressbook::AddressRecord& r) {
+  const ReturnFields ret = ReturnFieldsOf(r);
+  std::vector<std::string> fields = {
+      FieldText(r.name),      FieldText(r.street1),   FieldText(r.street2),
+      FieldText(r.city),      FieldText(r.state),     FieldText(r.zip),
+      FieldText(r.attention), FieldText(r.phone),     FieldText(r.comments1),
+      FieldText(r.comments2)};
+  fields.insert(fields.end(), ret.begin(), ret.end());
+  std::string out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    out += (i == 0 ? "" : ",") + Quote(fields[i]);
+  }
+  return out + "\r\n";
+}
+
+}  // namespace torb::cli

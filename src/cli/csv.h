@@ -1,0 +1,35 @@
+// CSV files (RFC 4180: fields in double quotes may hold commas, line breaks
+// and doubled quotes; a header row names the columns). The reader knows the
+// column sets of the Google Contacts, Outlook and Thunderbird exports by
+// their header names, and torb's own; the writer gives torb's own.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addressbook/address_record.h"
+#include "cli/contact.h"
+
+namespace torb::cli {
+
+struct CsvRow {
+  int line = 0;  // where the row begins
+  std::vector<std::string> fields;
+};
+
+// The rows of a CSV text (UTF-8). The separator is a comma, or a semicolon
+// or tab when the first line has more of those than commas (Outlook in some
+// countries). False with `error` set on a quote that is never closed.
+bool ReadCsvRows(std::string_view text, std::vector<CsvRow>& rows, std::string& error);
+
+// The contacts of a CSV file (its bytes as on the disk). A header that names
+// no known column set, or a row with more or fewer fields than the header,
+// is an error.
+ReadResult ReadCsvContacts(std::string_view bytes);
+
+// torb's header row and one record as a row, in UTF-8, ended by CR LF.
+std::string CsvHeader();
+std::string WriteCsvRecord(const addressbook::AddressRecord& record);
+
+}  // namespace torb::cli

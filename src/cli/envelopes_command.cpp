@@ -1,0 +1,145 @@
+// torb envelopes [--all | --match TEXT ...] [--dry-run]: the envelope of
+// every matching address, in list order, each one print job, through the
+// envelope code of the full-screen program (printing/envelope.h) with the
+// printer type, port and envelope size that are set.
+#include <ostream>
+
+#include "addressbook/address_book.h"
+#include "cli/answering_console.h"
+#include "cli/book_file.h"
+#include "cli/commands.h"
+#include "cli/record_text.h"
+#include "cli/text_encoding.h"
+#include "entry/session.h"
+#include "platform/cp437.h"
+#include "printing/envelope.h"
+#include "screen/screen.h"
+#include "setup/envelope_size.h"
+#include "setup/printer_setup.h"
+
+namespace torb::cli {
+namespace {
+
+
+bool Matches(const addressbook::AddressRecord& r, const std::vector<std::string>& texts) {
+  const std::string name = AsciiUpper(r.name);
+  const std::string city = AsciiUpper(r.city);
+  for (const std::string& t : texts) {
+    const std::string want = AsciiUpper(platform::Cp437(t));
+    if (name.find(want) != std::string::npos || city.find(want) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+enum class Answer { kPrint, kStop };
+
+Answer Ask(Context& context, int n, int total, const std::string& name) {
+  for (;;) {
+    context.err << "Insert envelope " << n << " of " << total << " for " << name
+                << " (Enter prints, Esc stops) " << std::flush;
+    const int key = context.read_key();
+    context.err << "\n";
+    if (key == 13) {
+      return Answer::kPrint;
+    }
+    if (key == 27 || key < 0) {
+      return Answer::kStop;
+    }
+  }
+}
+
+}  // namespace
+
+int RunEnvelopes(std::span<const std::string> args, Context& context) {
+  bool all = false;
+  bool dry_run = false;
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--all") {
+      all = true;
+    } else if (a == "--dry-run") {
+      dry_run = true;
+    } else if (a == "--match") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        return UsageError(context, "envelopes", "--match needs a text");
+      }
+      texts.push_back(args[++i]);
+    } else {
+      return UsageError(context, "envelopes", "unexpected " + a);
+    }
+  }
+  if (all == !texts.empty()) {
+    return UsageError(context, "envelopes", "give either --all or --match TEXT");
+  }
+  std::ostream& err = context.err;
+  BookFile book;
+  std::string error;
+  if (!ReadBookFile(context.fs, context.home, book, error)) {
+    err << "torb envelopes: " << error << "\n";
+    return kExitFailed;
+  }
+  std::vector<addressbook::AddressRecord> chosen;
+  for (int n : book.list) {
+    addressbook::AddressRecord r = RecordOf(book, n);
+    if (all || Matches(r, texts)) {
+      chosen.push_back(std::move(r));
+    }
+  }
+  if (chosen.empty()) {
+    err << "torb envelopes: no address in the book matches\n";
+    return kExitFailed;
+  }
+
+  AnsweringConsole console;
+  screen::Screen screen(console);
+  int adapter = 0;
+  screen.InitColors(adapter);
+  setup::PrinterSetup printer;
+  setup::LoadPrinterSetup(screen, context.fs, context.home, printer);
+  int size = setup::kDefaultEnvelopeSize;
+  setup::LoadEnvelopeSize(screen, context.fs, context.home, size);
+  context.print_settings = {printer.type, size};
+  const int total = static_cast<int>(chosen.size());
+  const bool ask = context.interactive();
+  for (int i = 0; i < total && dry_run; ++i) {
+    err << "envelope " << i + 1 << " of " << total << ": " << FieldText(chosen[i].name) << ", "
+        << FieldText(chosen[i].city) << "\n";
+  }
+  if (dry_run) {
+    err << "torb envelopes: " << total << " envelopes would be printed (nothing was printed)\n";
+    return kExitOk;
+  }
+
+  printing::OutputChannel channel{screen, context.ports, context.clock, {}};
+  entry::Session session;
+  session.home_path = context.home;
+  int printed = 0;
+  for (int i = 0; i < total; ++i) {
+    const std::string name = FieldText(chosen[i].name);
+    if (ask && Ask(context, i + 1, total, name) == Answer::kStop) {
+      err << "torb envelopes: stopped; " << printed << " of " << total << " printed\n";
+      return kExitOk;
+    }
+    // As F2 does: the record on the main screen, then its envelope.
+    session.ClearAddress();
+    addressbook::CopyRecordToSession(chosen[i], session);
+    printing::EnvelopeJob job{session, printer.type, printer.port, size,
+                              entry::kAddressFieldCount, {}};
+    console.ExpectEnvelope();
+    printing::PrintEnvelope(channel, job);
+    if (console.AskedOtherQuestions()) {
+      err << "torb envelopes: the printer is not ready; envelope " << i + 1 << " for " << name
+          << " was not printed, " << printed << " of " << total << " were\n";
+      return kExitFailed;
+    }
+    ++printed;
+    err << "envelope " << i + 1 << " of " << total << " printed: " << name << "\n";
+  }
+  err << "torb envelopes: " << printed << " of " << total << " printed\n";
+  return kExitOk;
+}
+
+}  // namespace torb::cli

@@ -1,0 +1,40 @@
+// The character sets contact files come in: UTF-8 (with or without a byte
+// order mark), UTF-16 with a byte order mark (Outlook's "Unicode" CSV), and
+// Windows-1252 / ISO 8859-1 (older exports and vCard 2.1). Everything is
+// turned into UTF-8 before it is read further.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace torb::cli {
+
+// True when every byte sequence of the text is well-formed UTF-8.
+bool IsUtf8(std::string_view bytes);
+
+// Windows-1252 (a superset of ISO 8859-1) as UTF-8.
+std::string Windows1252ToUtf8(std::string_view bytes);
+
+// The text of a whole file as UTF-8: a UTF-8 byte order mark is dropped, a
+// UTF-16 one decodes the rest, well-formed UTF-8 stays, anything else is
+// read as Windows-1252.
+std::string FileTextToUtf8(std::string_view bytes);
+
+// A value in the named character set as UTF-8 ("UTF-8", "ISO-8859-1",
+// "WINDOWS-1252", any case); unknown sets are read like a file.
+std::string CharsetToUtf8(std::string_view bytes, std::string_view charset);
+
+// True when the bytes cannot be text: a NUL, or a control byte other than
+// tab, line feed, form feed, carriage return and Ctrl-Z.
+bool LooksBinary(std::string_view bytes);
+
+// Lower case of the ASCII letters.
+std::string AsciiLower(std::string_view text);
+
+// Upper case of the ASCII letters.
+std::string AsciiUpper(std::string_view text);
+
+// The text without blanks, tabs, CR and LF at either end.
+std::string Trim(std::string_view text);
+
+}  // namespace torb::cli

@@ -1,0 +1,29 @@
+// vCard files: the reader takes versions 2.1, 3.0 and 4.0 (folded lines,
+// backslash escapes, QUOTED-PRINTABLE and CHARSET of 2.1, groups such as
+// Apple's "item1.", several cards a file, several ADR and TEL with TYPE and
+// PREF); the writer gives vCard 4.0 (RFC 6350), one card an address.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "addressbook/address_record.h"
+#include "cli/contact.h"
+
+namespace torb::cli {
+
+// The contacts of a vCard file (its bytes as they are on the disk). A card
+// begun and never ended, or a file without a card, is an error.
+ReadResult ReadVcards(std::string_view bytes);
+
+// One record as a vCard 4.0 card in UTF-8, lines ended by CR LF and folded
+// at 75 bytes. FN, ADR, TEL and NOTE carry what other programs show;
+// X-TORB-ATTENTION and X-TORB-RETURN the attention line and the return
+// address. PRODID says torb wrote it, so that reading it back takes every
+// field exactly as it stands.
+std::string WriteVcard(const addressbook::AddressRecord& record);
+
+// The PRODID of torb's cards.
+inline constexpr std::string_view kTorbProdId = "-//torb//torb//EN";
+
+}  // namespace torb::cli

@@ -1,0 +1,62 @@
+// A command-line run through the fakes: a file system in a temporary
+// directory (the data home), printer ports that record, scripted prompt
+// keys, and the two output streams as strings.
+#pragma once
+
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "fake_console.h"
+#include "fake_file_system.h"
+#include "fake_printer_ports.h"
+
+namespace torb::cli {
+
+struct CliRig {
+  testing::FakeFileSystem fs;
+  testing::FakePrinterPorts ports;
+  testing::FakeClock clock;
+  PrintSettings print_settings;
+  std::ostringstream out;
+  std::ostringstream err;
+  bool interactive = false;
+  std::deque<int> keys;  // prompt answers; none left reads as the end of input
+  int prompts = 0;
+
+  // Runs torb with the arguments; the exit status.
+  int Run(const std::vector<std::string>& args) {
+    out.str("");
+    err.str("");
+    Invocation invocation;
+    std::string error;
+    if (!ParseInvocation(args, invocation, error)) {
+      err << error << "\n";
+      return kExitUsage;
+    }
+    Context context{fs,
+                    ports,
+                    clock,
+                    fs.root(),
+                    out,
+                    err,
+                    print_settings,
+                    [this] { return interactive; },
+                    [this] {
+                      ++prompts;
+                      if (keys.empty()) {
+                        return -1;
+                      }
+                      int key = keys.front();
+                      keys.pop_front();
+                      return key;
+                    }};
+    return RunCommand(invocation, context);
+  }
+
+  std::string Book() const { return fs.ReadWhole("ENV.DAT").value_or(std::string()); }
+};
+
+}  // namespace torb::cli

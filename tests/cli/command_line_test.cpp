@@ -1,0 +1,101 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "cli_rig.h"
+
+namespace torb::cli {
+namespace {
+
+TEST(ParseInvocationTest, SortsOptionsFromTheCommand) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::optional<std::string> data_dir;
+    bool help;
+    bool version;
+    std::vector<std::string> command;
+    bool full_screen;
+  } cases[] = {
+      {{}, true, {}, false, false, {}, true},
+      {{"--data-dir", "books"}, true, "books", false, false, {}, true},
+      {{"--data-dir=books", "export"}, true, "books", false, false, {"export"}, false},
+      {{"import", "--dry-run", "a.vcf", "--data-dir", "d"},
+       true, "d", false, false, {"import", "--dry-run", "a.vcf"}, false},
+      {{"--help"}, true, {}, true, false, {}, false},
+      {{"export", "-h"}, true, {}, true, false, {"export"}, false},
+      {{"--version"}, true, {}, false, true, {}, false},
+      {{"--data-dir"}, false, {}, false, false, {}, false},
+      {{"--data-dir="}, false, {}, false, false, {}, false},
+      {{"--colour"}, false, {}, false, false, {}, false},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) {
+      joined += a + " ";
+    }
+    SCOPED_TRACE(joined);
+    Invocation inv;
+    std::string error;
+    ASSERT_EQ(ParseInvocation(c.args, inv, error), c.ok);
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(inv.data_dir, c.data_dir);
+    EXPECT_EQ(inv.help, c.help);
+    EXPECT_EQ(inv.version, c.version);
+    EXPECT_EQ(inv.command, c.command);
+    EXPECT_EQ(RunsFullScreen(inv), c.full_screen);
+  }
+}
+
+TEST(ResolveDataDirectoryTest, OptionBeforeVariableMadeAbsoluteAndChecked) {
+  testing::FakeFileSystem fs;
+  fs.MakeDirectory("opt");
+  fs.MakeDirectory("env");
+  fs.WriteWhole("plain", "x");
+  const std::string start = fs.root();
+  Invocation inv;
+  std::string dir;
+  std::string error;
+
+  ASSERT_TRUE(ResolveDataDirectory(fs, inv, start, dir, error));
+  EXPECT_EQ(dir, "");  // neither: the search of always
+
+  fs.env["TORB_DATA_DIR"] = "env/";
+  ASSERT_TRUE(ResolveDataDirectory(fs, inv, start, dir, error));
+  EXPECT_EQ(dir, fs.Path("env"));
+
+  inv.data_dir = fs.Path("opt");
+  ASSERT_TRUE(ResolveDataDirectory(fs, inv, start, dir, error));
+  EXPECT_EQ(dir, fs.Path("opt"));
+
+  for (const char* bad : {"missing", "plain"}) {
+    SCOPED_TRACE(bad);
+    inv.data_dir = bad;
+    EXPECT_FALSE(ResolveDataDirectory(fs, inv, start, dir, error));
+    EXPECT_NE(error.find(fs.Path(bad)), std::string::npos) << error;
+  }
+}
+
+TEST(RunCommandTest, HelpVersionAndUnknownCommand) {
+  CliRig rig;
+  EXPECT_EQ(rig.Run({"--help"}), kExitOk);
+  const std::string help = rig.out.str();
+  for (const char* part : {"import [--dry-run] FILE...", "export [--format vcard|csv] [-o FILE]",
+                           "envelopes [--all | --match TEXT ...] [--dry-run]", "--data-dir DIR",
+                           "TORB_DATA_DIR", "ENV.DAT", "PRNT.SET", "TORB.CFG", "TORB_LPT1",
+                           "TORB_COM1", "cups:QUEUE"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(rig.Run({"--version"}), kExitOk);
+  EXPECT_EQ(rig.out.str(), std::string("torb ") + "0.1.0\n");
+  EXPECT_EQ(rig.Run({"frobnicate"}), kExitUsage);
+  EXPECT_NE(rig.err.str().find("frobnicate"), std::string::npos);
+  EXPECT_EQ(rig.out.str(), "");
+  EXPECT_FALSE(rig.fs.Exists("ENV.DAT"));  // nothing touched the book
+}
+
+}  // namespace
+}  // namespace torb::cli

@@ -1,0 +1,92 @@
+// torb envelopes through the fakes: which addresses, in which order, one
+// print job each, the questions on a terminal and the exit statuses. The
+// bytes of an envelope are the full-screen program's (see the end-to-end
+// test envelopes_batch).
+#include <gtest/gtest.h>
+
+#include "cli_rig.h"
+
+namespace torb::cli {
+namespace {
+
+std::string Rec(const std::string& name, const std::string& city, int n, bool deleted = false) {
+  std::string r = std::string(450, ' ');
+  r.replace(0, name.size(), name);
+  r.replace(93, city.size(), city);
+  r.replace(336, std::to_string(n).size(), std::to_string(n));
+  if (deleted) {
+    r[0] = '\xFF';
+  }
+  return r;
+}
+
+class EnvelopesTest : public ::testing::Test {
+ protected:
+  EnvelopesTest() {
+    rig.fs.WriteWhole("ENV.DAT", Rec("Smith", "Boston", 1) + Rec("Adams", "Troy", 2) +
+                                     Rec("Gone", "Boston", 3, true) + Rec("Baker", "Rome", 4));
+    rig.fs.WriteWhole("PRNT.SET", "17\r\n1\r\n");  // Standard Printer, LPT1
+    rig.ports.counts = {1, 0};
+  }
+  // The names printed, job by job, in order.
+  std::vector<std::string> PrintedNames() {
+    std::vector<std::string> names;
+    for (const std::string& job : rig.ports.jobs) {
+      for (const char* name : {"Smith", "Adams", "Baker", "Gone"}) {
+        if (job.find(name) != std::string::npos) {
+          names.push_back(name);
+        }
+      }
+    }
+    return names;
+  }
+  CliRig rig;
+};
+
+TEST_F(EnvelopesTest, AllOrMatchingInListOrderOneJobEach) {
+  ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(PrintedNames(), (std::vector<std::string>{"Adams", "Baker", "Smith"}));
+  EXPECT_EQ(rig.prompts, 0);  // standard input is no terminal: nothing asked
+  EXPECT_NE(rig.err.str().find("3 of 3 printed"), std::string::npos);
+  rig.ports.jobs.clear();
+  ASSERT_EQ(rig.Run({"envelopes", "--match", "BOST", "--match", "ada"}), kExitOk);
+  EXPECT_EQ(PrintedNames(), (std::vector<std::string>{"Adams", "Smith"}));
+  EXPECT_EQ(rig.print_settings.printer_type, 17);
+  EXPECT_EQ(rig.print_settings.envelope_size, 3);
+}
+
+TEST_F(EnvelopesTest, OnATerminalEnterPrintsAndEscStops) {
+  rig.interactive = true;
+  rig.keys = {'x', 13, 27};
+  ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk);
+  EXPECT_EQ(PrintedNames(), (std::vector<std::string>{"Adams"}));
+  const std::string err = rig.err.str();
+  EXPECT_NE(err.find("Insert envelope 1 of 3 for Adams (Enter prints, Esc stops)"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("Insert envelope 2 of 3 for Baker"), std::string::npos);
+  EXPECT_NE(err.find("stopped; 1 of 3 printed"), std::string::npos);
+  EXPECT_EQ(rig.prompts, 3);  // 'x' asked again
+}
+
+TEST_F(EnvelopesTest, DryRunNoMatchNotReadyAndUsage) {
+  ASSERT_EQ(rig.Run({"envelopes", "--match", "rome", "--dry-run"}), kExitOk);
+  EXPECT_NE(rig.err.str().find("envelope 1 of 1: Baker, Rome"), std::string::npos);
+  EXPECT_TRUE(rig.ports.jobs.empty());
+  EXPECT_EQ(rig.Run({"envelopes", "--match", "nobody"}), kExitFailed);
+  EXPECT_NE(rig.err.str().find("no address in the book matches"), std::string::npos);
+  rig.ports.lpt(1).status = platform::kPrinterOutOfPaper;
+  EXPECT_EQ(rig.Run({"envelopes", "--all"}), kExitFailed);
+  EXPECT_NE(rig.err.str().find("the printer is not ready; envelope 1 for Adams was not printed"),
+            std::string::npos)
+      << rig.err.str();
+  EXPECT_TRUE(rig.ports.jobs.empty());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"envelopes"}, {"envelopes", "--all", "--match", "x"},
+        {"envelopes", "--match"}, {"envelopes", "--colour"}}) {
+    EXPECT_EQ(rig.Run(args), kExitUsage);
+  }
+}
+
+}  // namespace
+}  // namespace torb::cli

@@ -1,0 +1,289 @@
+// Export and import through the command line, on the fake file system:
+// the round trip into an empty book byte for byte, the samples of the
+// programs people export from, bad input that leaves the book untouched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli_rig.h"
+
+namespace torb::cli {
+namespace {
+
+// A record written out field by field: each text is padded to its width
+// here, in the test, by the widths of the layout.
+std::string Pad(const std::string& text, size_t width) {
+  std::string field = text.substr(0, width);
+  field.resize(width, ' ');
+  return field;
+}
+
+struct Fields {
+  std::string name, street1, street2, city, state, zip, attention, flag;
+  std::string rname, rstreet1, rstreet2, rcity, rstate, rzip, rattention;
+  std::string number, phone, comments1, comments2;
+};
+
+std::string Record(const Fields& f) {
+  return Pad(f.name, 31) + Pad(f.street1, 31) + Pad(f.street2, 31) + Pad(f.city, 31) +
+         Pad(f.state, 2) + Pad(f.zip, 10) + Pad(f.attention, 31) + Pad(f.flag, 2) +
+         Pad(f.rname, 31) + Pad(f.rstreet1, 31) + Pad(f.rstreet2, 31) + Pad(f.rcity, 31) +
+         Pad(f.rstate, 2) + Pad(f.rzip, 10) + Pad(f.rattention, 31) + Pad(f.number, 3) +
+         Pad(f.phone, 15) + Pad(f.comments1, 31) + Pad(f.comments2, 31) + std::string(34, ' ');
+}
+
+std::string Sample(const std::string& name) {
+  std::ifstream in(std::string(TORB_CLI_SAMPLES) + "/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A book of three records that uses every field: a return address, both
+// comment lines, CP437 letters (0x82 is é, 0x94 is ö), a box glyph, a name
+// of the full 31 characters, a nine-digit ZIP, commas, quotes and
+// semicolons that vCard and CSV must escape.
+std::string ThreeRecordBook() {
+  return Record({.name = "Andr\x82 Sch\x94n, Jr.", .street1 = "12 \"Old\" Mill Rd; Unit 4",
+                 .street2 = "PO Box 9", .city = "Albany", .state = "NY", .zip = "122071234",
+                 .attention = "Accounts\\Payable", .flag = "XX", .rname = "Torb Office",
+                 .rstreet1 = "1 Main St", .rcity = "Troy", .rstate = "ny", .rzip = "12180",
+                 .rattention = "Desk \xB3 2", .number = "1", .phone = "5185550123",
+                 .comments1 = "first line", .comments2 = "second, line"}) +
+         Record({.name = "BARTHOLOMEW MACINTYRE-WILLIAMS", .street1 = "", .street2 = "Suite 5",
+                 .city = "Boston", .state = "ma", .zip = "02108", .number = "2",
+                 .comments2 = "only the second"}) +
+         Record({.name = " leading blank", .city = "Denver", .number = "3", .phone = "555"});
+}
+
+class ImportExportTest : public ::testing::Test {
+ protected:
+  CliRig rig;
+};
+
+TEST_F(ImportExportTest, ExportThenImportIntoAnEmptyBookGivesTheSameRecords) {
+  for (const char* format : {"vcard", "csv"}) {
+    SCOPED_TRACE(format);
+    CliRig source;
+    source.fs.WriteWhole("ENV.DAT", ThreeRecordBook());
+    ASSERT_EQ(source.Run({"export", "--format", format, "-o", "book.out"}), kExitOk)
+        << source.err.str();
+    EXPECT_NE(source.err.str().find("3 addresses written"), std::string::npos);
+    const std::string exported = source.fs.ReadWhole("book.out").value_or("");
+
+    CliRig target;
+    target.fs.WriteWhole("in.txt", exported);
+    ASSERT_EQ(target.Run({"import", "in.txt"}), kExitOk) << target.err.str();
+    EXPECT_EQ(target.Book(), ThreeRecordBook()) << target.err.str();
+    EXPECT_NE(target.err.str().find("3 stored, 0 skipped"), std::string::npos);
+  }
+}
+
+TEST_F(ImportExportTest, ExportWritesVcardFourAndCsvInUtf8ToStandardOutput) {
+  rig.fs.WriteWhole("ENV.DAT", ThreeRecordBook().substr(0, 450) +
+                                   Record({.name = "\xFFGone", .city = "X", .number = "2"}));
+  ASSERT_EQ(rig.Run({"export"}), kExitOk);
+  EXPECT_EQ(rig.out.str(),
+            "BEGIN:VCARD\r\n"
+            "VERSION:4.0\r\n"
+            "PRODID:-//torb//torb//EN\r\n"
+            "FN:André Schön\\, Jr.\r\n"
+            "ADR;TYPE=home:;;12 \"Old\" Mill Rd\\; Unit 4\\nPO Box 9;Albany;NY;122071234;\r\n"
+            "TEL;VALUE=text;TYPE=voice:5185550123\r\n"
+            "NOTE:first line\\nsecond\\, line\r\n"
+            "X-TORB-ATTENTION:Accounts\\\\Payable\r\n"
+            "X-TORB-RETURN:XX;Torb Office;1 Main St;;Troy;ny;12180;Desk │ 2\r\n"
+            "END:VCARD\r\n");
+  ASSERT_EQ(rig.Run({"export", "--format", "csv"}), kExitOk);
+  EXPECT_EQ(rig.out.str(),
+            "Name,Street 1,Street 2,City,State,ZIP,Attention,Phone,Comments 1,Comments 2,"
+            "Return Address,Return Name,Return Street 1,Return Street 2,Return City,"
+            "Return State,Return ZIP,Return Attention\r\n"
+            "\"André Schön, Jr.\",\"12 \"\"Old\"\" Mill Rd; Unit 4\",PO Box 9,Albany,NY,"
+            "122071234,Accounts\\Payable,5185550123,first line,\"second, line\",XX,"
+            "Torb Office,1 Main St,,Troy,ny,12180,Desk │ 2\r\n");
+}
+
+// The samples in the shapes of the programs' exports: how many contacts
+// each stores and skips, and what the report says of them.
+TEST_F(ImportExportTest, SamplesOfEachProgramGoThroughTheRulesOfATypedAddress) {
+  struct Case {
+    const char* file;
+    const char* summary;
+    std::vector<const char*> lines;
+  } cases[] = {
+      {"apple.vcf", "1 stored, 2 skipped",
+       {"Zofia Łucja Nowak: stored (Name: Ł as L; Street (1) cut to 31 characters: "
+        "\"1600 Pennsylvania Avenue NW, Su\")",
+        "Hélène Lefèvre: skipped - the address is in France, outside the US checks",
+        "Johnny Appleseed: skipped - it has no postal address"}},
+      {"google.vcf", "1 stored, 0 skipped",
+       {"Robert \"Bob\" Smith: stored (Street (1) cut to 31 characters: "
+        "\"742 Evergreen Terrace, Building\"; the home address is taken: the address is in "
+        "Germany"}},
+      {"nextcloud.vcf", "1 stored", {"Ana Müller-Łęcka: stored (Name: Ł as L; Name: ę as e)"}},
+      {"thunderbird.vcf", "1 stored, 1 skipped",
+       {"thunderbird.vcf:1: Chris Taylor: skipped - it has no postal address",
+        "thunderbird.vcf:8: Dana Lee: stored"}},
+      {"outlook21.vcf", "1 stored", {"Tomáš Dvořák: stored (Name: š as s; Name: ř as r)"}},
+      {"google.csv", "2 stored, 1 skipped",
+       {"google.csv:2: Maria García: stored", "Jan Kowalski: skipped - the address is in Poland",
+        "google.csv:5: Lee Chen: stored"}},
+      {"outlook.csv", "1 stored, 1 skipped",
+       {"Dr. Emily O'Brien: stored", "Søren Kierkegaard: skipped - the address is in Denmark"}},
+      {"thunderbird.csv", "1 stored, 1 skipped",
+       {"Paweł Wiśniewski: stored (Name: ł as l; Name: ś as s)",
+        "Grace Hopper: skipped - it has no postal address"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CliRig one;
+    one.fs.WriteWhole(c.file, Sample(c.file));
+    ASSERT_EQ(one.Run({"import", c.file}), kExitOk) << one.err.str();
+    const std::string report = one.err.str();
+    EXPECT_NE(report.find(c.summary), std::string::npos) << report;
+    for (const char* line : c.lines) {
+      EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+  }
+}
+
+TEST_F(ImportExportTest, StoredRecordsHoldTheFieldsAsTheFormWouldTakeThem) {
+  rig.fs.WriteWhole("google.csv", Sample("google.csv"));
+  rig.fs.WriteWhole("apple.vcf", Sample("apple.vcf"));
+  ASSERT_EQ(rig.Run({"import", "google.csv", "apple.vcf"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(rig.Book(),
+            Record({.name = "Maria Garc\xA1" "a", .street1 = "1 Ferry Building",
+                    .city = "San Francisco", .state = "CA", .zip = "94111", .number = "1",
+                    .phone = "14155550101", .comments1 = "Likes \"quotes\", and commas"}) +
+                Record({.name = "Lee Chen", .street1 = "350 Fifth Avenue", .street2 = "Floor 34",
+                        .city = "New York", .state = "NY", .zip = "101180110", .number = "2",
+                        .phone = "6465550134"}) +
+                Record({.name = "Zofia Lucja Nowak", .street1 = "1600 Pennsylvania Avenue NW, Su",
+                        .city = "Washington", .state = "DC", .zip = "205000003", .number = "3",
+                        .phone = "12025550143", .comments1 = "Met at the conference",
+                        .comments2 = "Sends cards every year"}));
+  // Again: every one is on file by name and city now.
+  ASSERT_EQ(rig.Run({"import", "--dry-run", "apple.vcf"}), kExitOk);
+  EXPECT_NE(rig.err.str().find("Zofia Łucja Nowak: skipped - its name and city are in the book"),
+            std::string::npos)
+      << rig.err.str();
+}
+
+TEST_F(ImportExportTest, BadInputIsReportedAndTheBookIsUntouched) {
+  const std::string book = ThreeRecordBook();
+  std::string many;
+  for (int i = 0; i < 10000; ++i) {
+    many += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:P" + std::to_string(i) +
+            "\r\nADR:;;1 Main St;Denver;CO;80202;\r\nEND:VCARD\r\n";
+  }
+  std::string huge = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Big\r\nNOTE:" +
+                     std::string(10 * 1024 * 1024, 'x') + "\r\nEND:VCARD\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"binary.vcf", std::string("BEGIN:VCARD\r\n\x00\x01\x02\xFF\xFE", 18), "binary data"},
+      {"huge.vcf", huge, "larger than 8 MB"},
+      {"many.vcf", many, "hold 10002 contacts, more than the 1000"},
+      {"missing_column.csv", Sample("missing_column.csv"),
+       "line 3 has 6 fields where the header has 8"},
+      {"open.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Half\r\n", "line 1 has no END:VCARD"},
+      {"unknown.csv", "Who,Where\r\nA,B\r\n", "names none of the column sets"},
+      {"quote.csv", "Display Name,Home City\r\n\"Ann,Denver\r\n", "never closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliRig one;
+    one.fs.WriteWhole("ENV.DAT", book);
+    one.fs.WriteWhole("good.vcf", Sample("thunderbird.vcf"));
+    one.fs.WriteWhole(c.name, c.bytes);
+    EXPECT_EQ(one.Run({"import", "good.vcf", c.name}), kExitFailed);
+    EXPECT_NE(one.err.str().find(c.message), std::string::npos) << one.err.str();
+    EXPECT_NE(one.err.str().find("nothing imported"), std::string::npos);
+    EXPECT_EQ(one.Book(), book);
+    EXPECT_FALSE(one.fs.Exists("ENV.NEW"));
+  }
+}
+
+TEST_F(ImportExportTest, AFailedWriteLeavesTheBookAsItWasAndTheModeIsKept) {
+  const std::string book = ThreeRecordBook();
+  rig.fs.WriteWhole("ENV.DAT", book);
+  rig.fs.WriteWhole("in.vcf", Sample("thunderbird.vcf"));
+  namespace stdfs = std::filesystem;
+  stdfs::permissions(rig.fs.Path("ENV.DAT"), stdfs::perms::owner_read | stdfs::perms::owner_write |
+                                                 stdfs::perms::group_read);
+  for (testing::FsOp op : {testing::FsOp::kCreate, testing::FsOp::kWrite, testing::FsOp::kSync,
+                           testing::FsOp::kRename}) {
+    rig.fs.Fail(op, platform::kDosDiskFull);
+    EXPECT_EQ(rig.Run({"import", "in.vcf"}), kExitFailed);
+    EXPECT_NE(rig.err.str().find("the book was not changed - disk full"), std::string::npos)
+        << rig.err.str();
+    EXPECT_EQ(rig.Book(), book);
+    EXPECT_FALSE(rig.fs.Exists("ENV.NEW"));
+  }
+  ASSERT_EQ(rig.Run({"import", "in.vcf"}), kExitOk);
+  EXPECT_EQ(rig.Book().size(), 4u * 450);
+  EXPECT_EQ(stdfs::status(rig.fs.Path("ENV.DAT")).permissions(),
+            stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
+}
+
+// The rules of the book: an empty one of deleted records starts at record 1,
+// a name and city on file is skipped, the 200th record is the last.
+TEST_F(ImportExportTest, DuplicatesAndTheLimitOfTwoHundred) {
+  std::string book = Record({.name = "\xFFOld", .city = "Gone", .number = "1"});
+  rig.fs.WriteWhole("ENV.DAT", book);
+  rig.fs.WriteWhole("in.vcf", Sample("thunderbird.vcf") + Sample("thunderbird.vcf"));
+  ASSERT_EQ(rig.Run({"import", "in.vcf"}), kExitOk);
+  EXPECT_NE(rig.err.str().find("in.vcf:22: Dana Lee: skipped - its name and city are in the book"),
+            std::string::npos)
+      << rig.err.str();
+  EXPECT_EQ(rig.Book(), Record({.name = "Dana Lee", .street1 = "9 Pine St", .city = "Boulder",
+                                .state = "CO", .zip = "80302", .number = "1",
+                                .comments1 = "Neighbor"}));
+
+  book.clear();
+  for (int n = 1; n <= 199; ++n) {
+    book += Record({.name = "N" + std::to_string(n), .city = "C", .number = std::to_string(n)});
+  }
+  rig.fs.WriteWhole("ENV.DAT", book);
+  rig.fs.WriteWhole("two.csv",
+                    "Display Name,Home Address,Home City,Home State,Home ZipCode\r\n"
+                    "First,1 A St,Reno,NV,89501\r\nSecond,2 B St,Reno,NV,89501\r\n");
+  ASSERT_EQ(rig.Run({"import", "two.csv"}), kExitOk);
+  EXPECT_NE(rig.err.str().find("Second: skipped - the book is full (200 addresses"),
+            std::string::npos)
+      << rig.err.str();
+  EXPECT_EQ(rig.Book(), book + Record({.name = "First", .street1 = "1 A St", .city = "Reno",
+                                       .state = "NV", .zip = "89501", .number = "200"}));
+}
+
+TEST_F(ImportExportTest, ExitStatuses) {
+  rig.fs.WriteWhole("in.vcf", Sample("thunderbird.vcf"));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"import"}, kExitUsage},
+      {{"import", "--frob", "in.vcf"}, kExitUsage},
+      {{"import", "missing.vcf"}, kExitFailed},
+      {{"import", "--dry-run", "in.vcf"}, kExitOk},
+      {{"export", "--format"}, kExitUsage},
+      {{"export", "--format", "xml"}, kExitUsage},
+      {{"export", "extra"}, kExitUsage},
+      {{"export", "-o", "nodir/out.vcf"}, kExitFailed},
+      {{"export", "-o", "out.csv"}, kExitOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(rig.Run(c.args), c.status) << rig.err.str();
+    EXPECT_FALSE(rig.fs.Exists("ENV.DAT"));  // neither --dry-run nor a failure made a book
+  }
+  EXPECT_EQ(rig.fs.ReadWhole("out.csv").value_or("").substr(0, 5), "Name,");
+}
+
+}  // namespace
+}  // namespace torb::cli

@@ -1,0 +1,75 @@
+// The vCard and CSV readers on their own: what they make of folded lines,
+// escapes, quoted-printable, quotes and separators, and that a file they
+// refuse gives nothing at all (the fuzzer once found a card kept from a
+// refused file).
+#include <gtest/gtest.h>
+
+#include "cli/csv.h"
+#include "cli/vcard.h"
+
+namespace torb::cli {
+namespace {
+
+TEST(VcardReaderTest, UnfoldsUnescapesAndDecodes) {
+  const ReadResult r = ReadVcards(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+      "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Ren=E9e =\r\nRoy\r\n"
+      "ADR;WORK;PREF:;Suite 1;1 Main St\\, Rear;Reno;NV;89501\r\n"
+      "TEL;CELL:775 555 0100\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\nVERSION:4.0\nFN:Al\n  Bo\nNOTE:one\\ntwo\\; three\nEND:VCARD\n");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.contacts.size(), 2u);
+  const Contact& a = r.contacts[0];
+  EXPECT_EQ(a.name, "Renée Roy");
+  ASSERT_EQ(a.addresses.size(), 1u);
+  EXPECT_EQ(a.addresses[0].type, "work");
+  EXPECT_TRUE(a.addresses[0].preferred);
+  EXPECT_EQ(a.addresses[0].street, (std::vector<std::string>{"1 Main St, Rear", "Suite 1"}));
+  EXPECT_EQ(a.addresses[0].city, "Reno");
+  EXPECT_EQ(a.phones.at(0).number, "775 555 0100");
+  EXPECT_EQ(r.contacts[1].name, "Al Bo");
+  EXPECT_EQ(r.contacts[1].note, "one\ntwo; three");
+}
+
+TEST(VcardReaderTest, ARefusedFileGivesNoContact) {
+  const char* cases[] = {
+      "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\nstray text\r\n",
+      "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\nEND:VCARD\r\n",
+      "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:B\r\n",
+      "",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    const ReadResult r = ReadVcards(text);
+    EXPECT_NE(r.error, "");
+    EXPECT_TRUE(r.contacts.empty());
+  }
+}
+
+TEST(CsvReaderTest, QuotesSeparatorsAndLineBreaks) {
+  struct Case {
+    const char* text;
+    std::vector<std::vector<std::string>> rows;
+  } cases[] = {
+      {"a,\"b,c\",\"d \"\"e\"\"\"\r\n,,\r\n", {{"a", "b,c", "d \"e\""}, {"", "", ""}}},
+      {"x;y\n\"1;2\";\"two\nlines\"", {{"x", "y"}, {"1;2", "two\nlines"}}},
+      {"p\tq\r\n1\t2", {{"p", "q"}, {"1", "2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<CsvRow> rows;
+    std::string error;
+    ASSERT_TRUE(ReadCsvRows(c.text, rows, error)) << error;
+    ASSERT_EQ(rows.size(), c.rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].fields, c.rows[i]);
+    }
+  }
+  std::vector<CsvRow> rows;
+  std::string error;
+  EXPECT_FALSE(ReadCsvRows("a,b\n\"open,c\n", rows, error));
+  EXPECT_EQ(error, "the quote opened in line 2 is never closed");
+}
+
+}  // namespace
+}  // namespace torb::cli
