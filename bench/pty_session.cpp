@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -33,7 +35,20 @@ int StatusOf(int raw) {
 }  // namespace
 
 PtySession::PtySession(const std::string& program, const std::string& directory,
+                       const std::string& term, int rows, int columns)
+    : PtySession(std::vector<std::string>{program}, directory, term, rows, columns) {}
+
+PtySession::PtySession(const std::vector<std::string>& command, const std::string& directory,
                        const std::string& term, int rows, int columns) {
+  if (command.empty()) {
+    throw std::invalid_argument("no program to run");
+  }
+  // The argument vector is built before the fork: the child only execs.
+  std::vector<char*> argv;
+  for (const std::string& word : command) {
+    argv.push_back(const_cast<char*>(word.c_str()));
+  }
+  argv.push_back(nullptr);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
@@ -50,7 +65,7 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LC_ALL");
     unsetenv("NO_COLOR");
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(argv[0], argv.data());
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -138,13 +153,19 @@ void PtySession::Resize(int rows, int columns) {
 }
 
 int PtySession::Wait(std::chrono::milliseconds timeout) {
+  rusage ignored{};
+  return Wait(ignored, timeout);
+}
+
+int PtySession::Wait(rusage& usage, std::chrono::milliseconds timeout) {
+  std::memset(&usage, 0, sizeof usage);
   if (pid_ <= 0) {
     return -1;
   }
   const auto deadline = BenchClock::now() + timeout;
   for (;;) {
     int raw = 0;
-    const pid_t done = waitpid(pid_, &raw, WNOHANG);
+    const pid_t done = wait4(pid_, &raw, WNOHANG, &usage);
     if (done == pid_) {
       pid_ = -1;
       return StatusOf(raw);
@@ -156,11 +177,26 @@ int PtySession::Wait(std::chrono::milliseconds timeout) {
     if (BenchClock::now() >= deadline) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
+      std::memset(&usage, 0, sizeof usage);
       pid_ = -1;
       return -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+long PtySession::PeakResidentKiB() const {
+  if (pid_ <= 0) {
+    return -1;
+  }
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::strtol(line.c_str() + 6, nullptr, 10);  // "VmHWM:    7064 kB"
+    }
+  }
+  return -1;
 }
 
 }  // namespace torb::bench

@@ -2,11 +2,13 @@
 // whole torb as a user's terminal sees it: the bytes it writes and when.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torb::bench {
 
@@ -26,11 +28,15 @@ class PtySession {
   // set to `term` and `directory` as its current directory.
   PtySession(const std::string& program, const std::string& directory, const std::string& term,
              int rows, int columns);
+  // The same with arguments: `command` is the program followed by them.
+  PtySession(const std::vector<std::string>& command, const std::string& directory,
+             const std::string& term, int rows, int columns);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
   bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   BenchClock::time_point started() const { return started_; }
 
   // Reads until `needle` has appeared in what this stretch read (an empty
@@ -49,6 +55,13 @@ class PtySession {
   // Waits for the program to end; its exit status, or 128 + the signal, or
   // -1 when it had to be killed after `timeout`.
   int Wait(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+  // The same, and the resources the program used (wait4's rusage: its CPU
+  // time, user and system). `usage` is zeroed when it had to be killed.
+  int Wait(rusage& usage, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+  // The program's peak resident set so far (VmHWM of /proc/PID/status) in
+  // KiB, or -1 when it cannot be read (the program has ended).
+  long PeakResidentKiB() const;
 
  private:
   int master_ = -1;
