@@ -16,11 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "platform/key_charset.h"
 #include "platform/key_decode.h"
+#include "platform/screen_writer.h"
 #include "platform/terminal_draw.h"
 
 namespace torb::platform {
@@ -45,23 +48,71 @@ std::atomic<bool> g_session_active{false};
 std::atomic<bool> g_cursor_style_set{false};  // Se is owed at the end
 std::terminate_handler g_previous_terminate = nullptr;
 
-// Writes a control sequence past curses; safe in a signal handler.
-void WriteToTerminal(const char* sequence) {
-  size_t left = std::strlen(sequence);
+// Writes bytes past curses; safe in a signal handler.
+void WriteToTerminal(const char* bytes, size_t left) {
   while (left > 0) {
-    const ssize_t n = write(STDOUT_FILENO, sequence, left);
+    const ssize_t n = write(STDOUT_FILENO, bytes, left);
     if (n <= 0) {
       return;
     }
-    sequence += n;
+    bytes += n;
     left -= static_cast<size_t>(n);
   }
 }
+
+void WriteToTerminal(const char* sequence) { WriteToTerminal(sequence, std::strlen(sequence)); }
 
 // A terminfo string capability, or null when the terminal has none.
 const char* StringCapability(const char* name) {
   const char* value = tigetstr(name);
   return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+// A capability as bytes to send: without its padding ("$<5>", a delay for
+// slow terminals of old that a terminal emulator has no use for).
+std::string Expanded(const char* capability) {
+  std::string out;
+  for (const char* p = capability; p != nullptr && *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      if (const char* end = std::strchr(p, '>')) {
+        p = end;
+        continue;
+      }
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+std::string Capability(const char* name) { return Expanded(StringCapability(name)); }
+
+// A capability with one number, or an empty function when there is none.
+std::function<std::string(int)> WithNumber(const char* name) {
+  const char* capability = StringCapability(name);
+  if (capability == nullptr) {
+    return {};
+  }
+  return [capability](int n) { return Expanded(tiparm(capability, n)); };
+}
+
+// The control strings the screen writer draws with, from the description of
+// the terminal in use.
+TerminalStrings TerminalStringsOfDescription() {
+  TerminalStrings t;
+  const char* cup = StringCapability("cup");  // there is one: checked at start
+  t.move = [cup](int row, int column) { return Expanded(tiparm(cup, row, column)); };
+  t.foreground = WithNumber("setaf");
+  t.background = WithNumber("setab");
+  t.erase_blanks = WithNumber("ech");
+  t.forward = WithNumber("cuf");
+  t.clear = Capability("clear");
+  t.clear_eol = Capability("el");
+  t.plain = Capability("sgr0");
+  t.bold = Capability("bold");
+  t.blink = Capability("blink");
+  t.reverse = Capability("rev");
+  t.erase_keeps_background = tigetflag("bce") > 0;
+  return t;
 }
 
 extern "C" void RestoreOnSignal(int sig) {
@@ -136,6 +187,8 @@ ColorDepth SetUpColors() {
       COLOR_PAIRS < 64) {
     return ColorDepth::kNone;
   }
+  // Black is the terminal's own background, as for the screen writer.
+  use_default_colors();
   const ColorDepth depth =
       COLORS >= 16 && COLOR_PAIRS >= 128 ? ColorDepth::kSixteen : ColorDepth::kEight;
   const int fg_count = depth == ColorDepth::kSixteen ? 16 : 8;
@@ -159,7 +212,8 @@ struct Input {
 class Terminal final : public Console {
  public:
   Terminal(SCREEN* screen, ColorDepth depth, const std::string& key_charset)
-      : screen_(screen), depth_(depth), charset_(key_charset) {
+      : screen_(screen), depth_(depth), charset_(key_charset),
+        writer_(TerminalStringsOfDescription(), depth) {
     BuildKeyMap();
     if (StringCapability("Se") != nullptr) {
       set_cursor_style_ = StringCapability("Ss");
@@ -212,8 +266,7 @@ class Terminal final : public Console {
   void BuildKeyMap();
   void Show();
   void ShowTooSmall(int height, int width);
-  void DrawCells(int row, int column, int count);
-  void PlaceCursor();
+  void ShowCursor();
   void SetCursorStyle();
   std::optional<Input> Read(int timeout_ms);
   std::optional<Input> ReadCharacter(int first_byte);
@@ -224,6 +277,7 @@ class Terminal final : public Console {
   SCREEN* screen_;
   ColorDepth depth_;
   KeyCharset charset_;
+  ScreenWriter writer_;
   bool rang_since_keys_ran_out_ = false;
   std::array<uint8_t, kVideoBytes> video_{};
   std::array<uint8_t, kPage0Bytes> shown_{};  // page 0 as last drawn
@@ -312,20 +366,14 @@ void Terminal::Show() {
   }
   message_height_ = -1;
   std::span<const uint8_t> page0(video_.data(), kPage0Bytes);
-  if (!shown_valid_) {
-    wclear(stdscr);  // the next refresh repaints the terminal from scratch
-    for (int row = 1; row <= kRows; ++row) {
-      DrawCells(row, 1, kColumns);
-    }
-  } else {
-    for (const CellRun& run : ChangedRuns(page0, shown_)) {
-      DrawCells(run.row, run.column, run.count);
-    }
-  }
+  const std::string bytes =
+      writer_.Frame(page0, shown_valid_ ? std::span<const uint8_t>(shown_) : std::span<const uint8_t>(),
+                    cursor_visible_ ? std::clamp(cursor_row_, 1, kRows) : 0,
+                    std::clamp(cursor_column_, 1, kColumns));
+  WriteToTerminal(bytes.data(), bytes.size());
   std::copy(page0.begin(), page0.end(), shown_.begin());
   shown_valid_ = true;
-  PlaceCursor();
-  wrefresh(stdscr);
+  ShowCursor();
   SetCursorStyle();
 }
 
@@ -353,6 +401,10 @@ void Terminal::ShowTooSmall(int height, int width) {
   }
   message_height_ = height;
   message_width_ = width;
+  // Curses draws the message from a cleared screen, in the plain colours.
+  const std::string plain = writer_.Release();
+  WriteToTerminal(plain.data(), plain.size());
+  clearok(stdscr, TRUE);
   wattrset(stdscr, A_NORMAL);
   werase(stdscr);
   const std::vector<std::string> lines = TooSmallMessage(width, height);
@@ -363,42 +415,12 @@ void Terminal::ShowTooSmall(int height, int width) {
   wrefresh(stdscr);
 }
 
-void Terminal::DrawCells(int row, int column, int count) {
-  const auto looks =
-      RowLooks(std::span<const uint8_t>(video_).subspan(CellOffset(row, 1), 2 * kColumns), depth_);
-  wmove(stdscr, row - 1, column - 1);
-  for (int c = column; c < column + count; ++c) {
-    const CellLook& look = looks[static_cast<size_t>(c - 1)];
-    attr_t attrs = A_NORMAL;
-    if (look.bold) {
-      attrs |= A_BOLD;
-    }
-    if (look.blink) {
-      attrs |= A_BLINK;
-    }
-    if (look.reverse) {
-      attrs |= A_REVERSE;
-    }
-    const short pair =
-        depth_ == ColorDepth::kNone ? 0 : static_cast<short>(ColorPairNumber(look.fg, look.bg));
-    const wchar_t text[2] = {static_cast<wchar_t>(look.glyph), L'\0'};
-    cchar_t cell;
-    setcchar(&cell, text, attrs, pair, nullptr);
-    // The bottom-right cell reports an error for the cursor it cannot
-    // advance; the cell itself is written.
-    wadd_wch(stdscr, &cell);
-  }
-}
-
-void Terminal::PlaceCursor() {
+void Terminal::ShowCursor() {
   const int mode = cursor_visible_ ? (cursor_block_ ? 2 : 1) : 0;
   if (mode != cursor_mode_) {
     curs_set(mode);
     cursor_mode_ = mode;
   }
-  const int row = std::clamp(cursor_row_, 1, kRows);
-  const int column = std::clamp(cursor_column_, 1, kColumns);
-  wmove(stdscr, row - 1, column - 1);
 }
 
 std::optional<Input> Terminal::Read(int timeout_ms) {
@@ -459,6 +481,10 @@ std::string Terminal::ReadKey(bool wait) {
       }
     }
     if (input->is_key && input->value == KEY_RESIZE) {
+      // Curses has resized its own copy of the screen; it must not paint
+      // that over ours at the next read.
+      wnoutrefresh(stdscr);
+      writer_.Forget();
       shown_valid_ = false;
       Show();
       continue;
@@ -562,6 +588,11 @@ std::unique_ptr<Console> OpenTerminal() {
   meta(stdscr, TRUE);
   set_escdelay(25);
   const ColorDepth depth = SetUpColors();
+  // Curses sets the terminal up and clears it once; from then on the screen
+  // writer draws, and reading keys must never make curses repaint its own
+  // (empty) copy of the screen or move the cursor.
+  leaveok(stdscr, TRUE);
+  wrefresh(stdscr);
   g_session_active.store(true);
   InstallRestoreHooks();
   return std::make_unique<Terminal>(screen, depth, key_charset);
@@ -575,6 +606,10 @@ void RestoreTerminal() {
     if (const char* reset = StringCapability("Se")) {
       WriteToTerminal(reset);
     }
+  }
+  // The screen writer leaves its colours on between frames.
+  if (const char* plain = StringCapability("sgr0")) {
+    WriteToTerminal(plain);
   }
   curs_set(1);
   endwin();

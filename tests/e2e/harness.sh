@@ -459,9 +459,27 @@ e2e_wait_quiet() {
   return 1
 }
 
-# The screen with its colour codes and the cursor, for comparing two moments.
+# The screen as the user sees it, cell by cell (character, colours,
+# attributes; of a blank its background), and the cursor, for comparing two
+# moments.
 e2e_snapshot() {
-  e2e_tmux capture-pane -p -e -N -t "$E2E_TARGET"
+  e2e_read_cells
+  local row col ch flags line
+  for ((row = 1; row <= 25; row++)); do
+    line=""
+    for ((col = 1; col <= 80; col++)); do
+      ch="${E2E_CH[$row,$col]:- }"
+      flags="${E2E_FLAGS[$row,$col]:-}"
+      if [ "$ch" = " " ] && [[ "$flags" != *r* ]]; then
+        # Of a blank only the background shows (a terminal may keep any
+        # foreground or none for it).
+        line+="[ ${E2E_BG[$row,$col]:-0}]"
+      else
+        line+="[$ch $(e2e_color_at "$row" "$col") $flags]"
+      fi
+    done
+    printf '%s\n' "$line"
+  done
   e2e_pane '#{cursor_flag}'
 }
 

@@ -1,0 +1,87 @@
+// The bytes that bring a terminal from what it shows to what page 0 of video
+// memory holds, written by the program itself rather than by curses: curses
+// puts the terminal back to its plain colours at the end of every refresh,
+// which made each typed character cost some 35 bytes, the colour change and
+// the change back. This writer keeps the terminal's colours and attributes
+// from one frame to the next, so that a character typed in a field is that
+// one byte, and it erases long stretches of blanks instead of writing them.
+//
+// Black is the terminal's own background and white on black its own
+// foreground, so that the plain cell costs no colour and erased cells,
+// which take the terminal's own colours, are plain cells.
+// Pure: the terminal's control strings come in a TerminalStrings.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "platform/terminal_draw.h"
+
+namespace torb::platform {
+
+// A terminal's control strings, from its description. A missing one is
+// empty (or an empty function); only `move` is required.
+struct TerminalStrings {
+  std::function<std::string(int row, int column)> move;  // rows, columns from 0
+  std::function<std::string(int color)> foreground;      // terminal colours 0-15
+  std::function<std::string(int color)> background;
+  std::function<std::string(int count)> erase_blanks;  // blanks from the cursor on, which stays
+  std::function<std::string(int count)> forward;      // the cursor count columns right
+  std::string clear;      // the whole screen, cursor home
+  std::string clear_eol;  // from the cursor to the end of the row
+  std::string plain;      // every attribute and colour off
+  std::string bold;
+  std::string blink;
+  std::string reverse;
+  bool erase_keeps_background = false;  // erased cells take the current background
+};
+
+class ScreenWriter {
+ public:
+  ScreenWriter(TerminalStrings strings, ColorDepth depth);
+
+  // The bytes for page 0 (4000 bytes, character and attribute per cell) as
+  // `now`, the terminal showing `shown` (empty: nothing known, so the screen
+  // is cleared and drawn whole), leaving the cursor at (row, column), from 1
+  // (a row of 0: wherever it is, for a cursor that is not shown).
+  std::string Frame(std::span<const uint8_t> now, std::span<const uint8_t> shown, int cursor_row,
+                    int cursor_column);
+
+  // Somebody else wrote to the terminal: its colours, attributes and cursor
+  // are unknown until the next frame sets them.
+  void Forget();
+  // The bytes that put the plain colours back before somebody else writes
+  // to the terminal; afterwards as Forget.
+  std::string Release();
+
+ private:
+  struct Pen {
+    int fg = -1;  // -1: the terminal's own colour
+    int bg = -1;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    bool operator==(const Pen&) const = default;
+  };
+
+  void DrawRow(int row, std::span<const uint8_t> now, std::span<const uint8_t> shown, bool whole,
+               std::string& out);
+  void MoveTo(int row, int column, std::string& out);
+  void Use(const Pen& pen, std::string& out);
+  // The pen a cell is drawn with.
+  Pen PenFor(const CellLook& look) const;
+  // The pen blanks are erased with: the current one where that gives them
+  // the same background, or the one closest to it.
+  Pen BlankPen(const CellLook& look) const;
+
+  TerminalStrings strings_;
+  ColorDepth depth_;
+  Pen pen_;
+  bool pen_known_ = false;
+  int row_ = 0;  // where the cursor is, from 1; 0 when not known
+  int column_ = 0;
+};
+
+}  // namespace torb::platform

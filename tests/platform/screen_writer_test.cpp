@@ -1,0 +1,161 @@
+#include "platform/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/console.h"
+
+namespace torb::platform {
+namespace {
+
+const std::string E = "\x1b";
+
+// The strings of an xterm-like terminal, written out.
+TerminalStrings Xterm(bool bce = true, bool ech = true) {
+  TerminalStrings t;
+  t.move = [](int r, int c) { return E + "[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H"; };
+  t.foreground = [](int n) { return E + "[" + (n < 8 ? "3" + std::to_string(n) : "9" + std::to_string(n - 8)) + "m"; };
+  t.background = [](int n) { return E + "[4" + std::to_string(n) + "m"; };
+  if (ech) {
+    t.erase_blanks = [](int n) { return E + "[" + std::to_string(n) + "X"; };
+  }
+  t.forward = [](int n) { return E + "[" + std::to_string(n) + "C"; };
+  t.clear = E + "[H" + E + "[2J";
+  t.clear_eol = E + "[K";
+  t.plain = E + "[m";
+  t.bold = E + "[1m";
+  t.blink = E + "[5m";
+  t.reverse = E + "[7m";
+  t.erase_keeps_background = bce;
+  return t;
+}
+
+// Page 0: every cell a blank in white on black until Put changes it.
+struct Page {
+  std::array<uint8_t, kRows * kColumns * 2> bytes{};
+  Page() {
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+      bytes[i] = ' ';
+      bytes[i + 1] = 0x07;
+    }
+  }
+  void Put(int row, int column, const std::string& text, uint8_t attr) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const size_t at = ((row - 1) * kColumns + column - 1 + i) * 2;
+      bytes[at] = static_cast<uint8_t>(text[i]);
+      bytes[at + 1] = attr;
+    }
+  }
+};
+
+constexpr uint8_t kBlackOnCyan = 0x30;   // terminal colours 0 on 6
+constexpr uint8_t kYellowOnBlue = 0x1E;  // bright yellow (11) on blue (4)
+
+TEST(ScreenWriterTest, AWholeFrameClearsThenDrawsOnlyWhatIsNotPlain) {
+  ScreenWriter writer(Xterm(), ColorDepth::kSixteen);
+  Page page;
+  page.Put(3, 5, "Hi", kBlackOnCyan);
+  EXPECT_EQ(writer.Frame(page.bytes, {}, 1, 1),
+            E + "[m" + E + "[H" + E + "[2J" + E + "[3;5H" + E + "[30m" + E + "[46m" + "Hi" +
+                E + "[1;1H");
+}
+
+// The colours stay on between frames: a character typed after the last
+// one costs that one byte when the cursor ends right after it.
+TEST(ScreenWriterTest, ATypedCharacterCostsOneByte) {
+  ScreenWriter writer(Xterm(), ColorDepth::kSixteen);
+  Page page;
+  page.Put(9, 30, "A", kBlackOnCyan);
+  const Page before = page;
+  (void)writer.Frame(page.bytes, {}, 9, 31);
+  page.Put(9, 31, "B", kBlackOnCyan);
+  EXPECT_EQ(writer.Frame(page.bytes, before.bytes, 9, 32), "B");
+  EXPECT_EQ(writer.Frame(page.bytes, page.bytes, 9, 32), "");  // nothing changed
+}
+
+TEST(ScreenWriterTest, PlainColoursAndDroppedAttributesGoBackThroughPlain) {
+  ScreenWriter writer(Xterm(), ColorDepth::kSixteen);
+  Page page;
+  page.Put(2, 1, "Y", kYellowOnBlue);
+  const Page before = page;
+  (void)writer.Frame(page.bytes, {}, 0, 0);
+  page.Put(2, 2, "w", 0x07);  // white on black: the terminal's own colours
+  EXPECT_EQ(writer.Frame(page.bytes, before.bytes, 0, 0), E + "[m" + "w");
+  const Page plain = page;
+  page.Put(2, 3, "b", 0x87);  // blinking
+  EXPECT_EQ(writer.Frame(page.bytes, plain.bytes, 0, 0), E + "[5m" + "b");
+  const Page blinking = page;
+  page.Put(2, 4, "n", 0x07);
+  EXPECT_EQ(writer.Frame(page.bytes, blinking.bytes, 0, 0), E + "[m" + "n");
+}
+
+// Blanks: erased to the end of the row, erased and stepped over where
+// that is shorter than writing them, written where the terminal would
+// erase them in its own colours and they are coloured.
+TEST(ScreenWriterTest, BlanksAreErasedWhereThatIsShorter) {
+  struct Case {
+    const char* name;
+    bool bce;
+    bool ech;
+    uint8_t attr;
+    std::string expected;
+  } cases[] = {
+      {"plain, to the row end", true, true, 0x07, E + "[5;1H" + E + "[m" + E + "[K"},
+      {"coloured, erased and stepped over", true, true, kBlackOnCyan,
+       E + "[5;1H" + E + "[m" + E + "[30m" + E + "[46m" + E + "[20X" + E + "[20C" + "X" + E +
+           "[m" + E + "[K"},
+      {"coloured, no background erase", false, true, kBlackOnCyan,
+       E + "[5;1H" + E + "[m" + E + "[30m" + E + "[46m" + std::string(20, ' ') + "X" + E +
+           "[m" + E + "[K"},
+      {"coloured, no erase at all", true, false, kBlackOnCyan,
+       E + "[5;1H" + E + "[m" + E + "[30m" + E + "[46m" + std::string(20, ' ') + "X" + E +
+           "[m" + E + "[K"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenWriter writer(Xterm(c.bce, c.ech), ColorDepth::kSixteen);
+    Page page;
+    page.Put(5, 1, std::string(40, 'o'), 0x07);
+    (void)writer.Frame(page.bytes, {}, 0, 0);
+    writer.Forget();
+    const Page before = page;
+    page.Put(5, 1, std::string(40, ' '), 0x07);
+    if (c.attr != 0x07) {
+      page.Put(5, 1, std::string(20, ' ') + "X", c.attr);
+    }
+    EXPECT_EQ(writer.Frame(page.bytes, before.bytes, 0, 0), c.expected);
+  }
+}
+
+TEST(ScreenWriterTest, ReleaseAfterPlainCellsSendsNothing) {
+  ScreenWriter writer(Xterm(), ColorDepth::kSixteen);
+  Page page;
+  page.Put(1, 1, "A", 0x07);
+  (void)writer.Frame(page.bytes, {}, 0, 0);
+  EXPECT_EQ(writer.Release(), "");
+}
+
+TEST(ScreenWriterTest, WithoutColoursABackgroundIsReverseVideo) {
+  ScreenWriter writer(Xterm(), ColorDepth::kNone);
+  Page page;
+  page.Put(1, 1, "OK", kBlackOnCyan);
+  EXPECT_EQ(writer.Frame(page.bytes, {}, 0, 0),
+            E + "[m" + E + "[H" + E + "[2J" + E + "[7m" + "OK");
+}
+
+TEST(ScreenWriterTest, AfterSomebodyElseWroteThePenIsSetAfresh) {
+  ScreenWriter writer(Xterm(), ColorDepth::kSixteen);
+  Page page;
+  page.Put(1, 1, "A", kBlackOnCyan);
+  const Page before = page;
+  (void)writer.Frame(page.bytes, {}, 0, 0);
+  EXPECT_EQ(writer.Release(), E + "[m");
+  page.Put(1, 2, "B", kBlackOnCyan);
+  EXPECT_EQ(writer.Frame(page.bytes, before.bytes, 0, 0),
+            E + "[1;2H" + E + "[m" + E + "[30m" + E + "[46m" + "B");
+}
+
+}  // namespace
+}  // namespace torb::platform
