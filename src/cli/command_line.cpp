@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 
-#include <ostream>
+#include "cli/output.h"
 
 #include "cli/commands.h"
 #include "files/data_file.h"

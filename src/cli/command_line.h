@@ -6,7 +6,7 @@
 #pragma once
 
 #include <functional>
-#include <iosfwd>
+#include "cli/output.h"
 #include <optional>
 #include <span>
 #include <string>
@@ -61,8 +61,8 @@ struct Context {
   platform::PrinterPorts& ports;
   platform::Clock& clock;
   std::string home;  // where data files are found and made (absolute)
-  std::ostream& out;
-  std::ostream& err;
+  Output& out;
+  Output& err;
   PrintSettings& print_settings;
   std::function<bool()> interactive;  // a person at standard input
   std::function<int()> read_key;      // one key from them: 13 Enter, 27 Esc, -1 none

@@ -2,7 +2,7 @@
 // every matching address, in list order, each one print job, through the
 // envelope code of the full-screen program (printing/envelope.h) with the
 // printer type, port and envelope size that are set.
-#include <ostream>
+#include "cli/output.h"
 
 #include "addressbook/address_book.h"
 #include "cli/answering_console.h"
@@ -38,7 +38,8 @@ enum class Answer { kPrint, kStop };
 Answer Ask(Context& context, int n, int total, const std::string& name) {
   for (;;) {
     context.err << "Insert envelope " << n << " of " << total << " for " << name
-                << " (Enter prints, Esc stops) " << std::flush;
+                << " (Enter prints, Esc stops) ";
+    context.err.flush();
     const int key = context.read_key();
     context.err << "\n";
     if (key == 13) {
@@ -74,7 +75,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
   if (all == !texts.empty()) {
     return UsageError(context, "envelopes", "give either --all or --match TEXT");
   }
-  std::ostream& err = context.err;
+  Output& err = context.err;
   BookFile book;
   std::string error;
   if (!ReadBookFile(context.fs, context.home, book, error)) {

@@ -1,6 +1,6 @@
 // torb export [--format vcard|csv] [-o FILE]: every active address, in file
 // order, as vCard 4.0 or CSV.
-#include <ostream>
+#include "cli/output.h"
 
 #include "cli/book_file.h"
 #include "cli/commands.h"

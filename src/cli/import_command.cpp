@@ -4,7 +4,7 @@
 // step (StoreImported), so that a damaged file or a failed write leaves it
 // as it was.
 #include <memory>
-#include <ostream>
+#include "cli/output.h"
 #include <set>
 #include <vector>
 
@@ -119,7 +119,7 @@ int RunImport(std::span<const std::string> args, Context& context) {
   if (names.empty()) {
     return UsageError(context, "import", "name the vCard or CSV files to import");
   }
-  std::ostream& err = context.err;
+  Output& err = context.err;
   std::vector<SourceFile> files(names.size());
   size_t total = 0;
   for (size_t i = 0; i < names.size(); ++i) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/stdio_stream.h"
+#include "cli/output.h"
 #include "files/data_file.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
   }
   cli::PrintSettings print_settings;
   int status = cli::kExitFailed;
-  cli::StdioStream out(stdout);
-  cli::StdioStream err(stderr);
+  cli::Output out(stdout);
+  cli::Output err(stderr);
   {
     const torb::preview::ScopedJobSettings preview_settings(
         *ports, [&] { return print_settings.printer_type; },

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <deque>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,16 +19,16 @@ struct CliRig {
   testing::FakePrinterPorts ports;
   testing::FakeClock clock;
   PrintSettings print_settings;
-  std::ostringstream out;
-  std::ostringstream err;
+  Output out;
+  Output err;
   bool interactive = false;
   std::deque<int> keys;  // prompt answers; none left reads as the end of input
   int prompts = 0;
 
   // Runs torb with the arguments; the exit status.
   int Run(const std::vector<std::string>& args) {
-    out.str("");
-    err.str("");
+    out.clear();
+    err.clear();
     Invocation invocation;
     std::string error;
     if (!ParseInvocation(args, invocation, error)) {
