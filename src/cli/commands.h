@@ -6,12 +6,17 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "printing/output_channel.h"
 
 namespace torb::cli {
 
 int RunExport(std::span<const std::string> args, Context& context);
 int RunImport(std::span<const std::string> args, Context& context);
 int RunEnvelopes(std::span<const std::string> args, Context& context);
+int RunCalibrate(std::span<const std::string> args, Context& context);
+
+// The calibration of each port as CALIB.CFG keeps it, for the channel.
+printing::CalibrationFn CalibrationOf(Context& context);
 
 // Reports a usage error of `command` and gives its exit status.
 int UsageError(Context& context, std::string_view command, std::string_view message);

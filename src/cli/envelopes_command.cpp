@@ -114,6 +114,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
   }
 
   printing::OutputChannel channel{screen, context.ports, context.clock, {}};
+  channel.calibration = CalibrationOf(context);
   entry::Session session;
   session.home_path = context.home;
   int printed = 0;
