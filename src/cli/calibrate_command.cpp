@@ -148,10 +148,9 @@ int RunCalibrate(std::span<const std::string> args, Context& context) {
   }
   AnsweringConsole console;
   screen::Screen screen(console);
-  int adapter = 0;
-  screen.InitColors(adapter);
   setup::PrinterSetup printer;
-  setup::LoadPrinterSetup(screen, context.fs, context.home, printer);
+  int size = setup::kDefaultEnvelopeSize;
+  LoadPrintSetup(context, screen, printer, size);
   const int port = o.port.value_or(printer.port == 0 ? 1 : printer.port);
   const std::string name = setup::PortName(port);
   platform::PrintOffset offset = setup::LoadCalibration(context.fs, context.home, port);
@@ -169,9 +168,6 @@ int RunCalibrate(std::span<const std::string> args, Context& context) {
   if (!o.print) {
     return kExitOk;
   }
-  int size = setup::kDefaultEnvelopeSize;
-  setup::LoadEnvelopeSize(screen, context.fs, context.home, size);
-  context.print_settings = {printer.type, size};
   TellMarks(context, printer.type, size);
   printing::OutputChannel channel{screen, context.ports, context.clock, {}};
   channel.calibration = CalibrationOf(context);

@@ -7,6 +7,8 @@
 
 #include "cli/command_line.h"
 #include "printing/output_channel.h"
+#include "screen/screen.h"
+#include "setup/printer_setup.h"
 
 namespace torb::cli {
 
@@ -14,6 +16,12 @@ int RunExport(std::span<const std::string> args, Context& context);
 int RunImport(std::span<const std::string> args, Context& context);
 int RunEnvelopes(std::span<const std::string> args, Context& context);
 int RunCalibrate(std::span<const std::string> args, Context& context);
+
+// The screen's colours, the printer setup and the envelope size as the
+// full-screen program loads them at start-up; the ports that draw pages
+// are lent the type and size.
+void LoadPrintSetup(Context& context, screen::Screen& screen, setup::PrinterSetup& printer,
+                    int& envelope_size);
 
 // The calibration of each port as CALIB.CFG keeps it, for the channel.
 printing::CalibrationFn CalibrationOf(Context& context);
