@@ -89,6 +89,17 @@ commands:
       printer and envelope size that are set. On a terminal it asks before
       each envelope (Enter prints, Esc stops); otherwise it prints them all.
       --dry-run lists the envelopes without printing.
+  calibrate [--port PORT] [--right MM] [--down MM] [--print]
+      shows or sets how far everything printed on PORT (LPT1..4, COM1..4;
+      the port of the printer setup when not given) is moved, right and
+      down in millimetres (negative: left and up), kept in CALIB.CFG.
+      --print prints a test envelope with two marks and says how far from
+      the envelope's left and top edges each is meant to be: measure them
+      and set the difference. Drawn ports (pdf:, png:, svg:, cups+pdf:)
+      move exactly; PCL printers (types 10, 15, 16, 18) by their offset
+      registration, to 1/720 inch; the other printers in their own steps,
+      1/12 inch (2.12 mm) both ways, on type 17 1/10 inch (2.54 mm) across
+      and 1/6 inch (4.23 mm) down; an offset up cannot pass the first line.
 
 options:
   --data-dir DIR   keep the data files in DIR (also TORB_DATA_DIR); without
@@ -102,6 +113,7 @@ data files:
   ENVLTR.DAT  the form letters
   PRNT.SET    printer type and port (set with F5)
   TORB.CFG    envelope size (set with F9)
+  CALIB.CFG   the calibration of each port (set with torb calibrate)
 
 printer ports (environment):
   TORB_LPT1 .. TORB_LPT4, TORB_COM1 .. TORB_COM4, each one of
@@ -135,6 +147,9 @@ int RunCommand(const Invocation& invocation, Context& context) {
   }
   if (name == "envelopes") {
     return RunEnvelopes(rest, context);
+  }
+  if (name == "calibrate") {
+    return RunCalibrate(rest, context);
   }
   context.err << "torb: unknown command " << name << " (torb --help lists them)\n";
   return kExitUsage;

@@ -6,12 +6,25 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "printing/output_channel.h"
+#include "screen/screen.h"
+#include "setup/printer_setup.h"
 
 namespace torb::cli {
 
 int RunExport(std::span<const std::string> args, Context& context);
 int RunImport(std::span<const std::string> args, Context& context);
 int RunEnvelopes(std::span<const std::string> args, Context& context);
+int RunCalibrate(std::span<const std::string> args, Context& context);
+
+// The screen's colours, the printer setup and the envelope size as the
+// full-screen program loads them at start-up; the ports that draw pages
+// are lent the type and size.
+void LoadPrintSetup(Context& context, screen::Screen& screen, setup::PrinterSetup& printer,
+                    int& envelope_size);
+
+// The calibration of each port as CALIB.CFG keeps it, for the channel.
+printing::CalibrationFn CalibrationOf(Context& context);
 
 // Reports a usage error of `command` and gives its exit status.
 int UsageError(Context& context, std::string_view command, std::string_view message);

@@ -53,6 +53,15 @@ Answer Ask(Context& context, int n, int total, const std::string& name) {
 
 }  // namespace
 
+void LoadPrintSetup(Context& context, screen::Screen& screen, setup::PrinterSetup& printer,
+                    int& envelope_size) {
+  int adapter = 0;
+  screen.InitColors(adapter);
+  setup::LoadPrinterSetup(screen, context.fs, context.home, printer);
+  setup::LoadEnvelopeSize(screen, context.fs, context.home, envelope_size);
+  context.print_settings = {printer.type, envelope_size};
+}
+
 int RunEnvelopes(std::span<const std::string> args, Context& context) {
   bool all = false;
   bool dry_run = false;
@@ -96,13 +105,9 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
 
   AnsweringConsole console;
   screen::Screen screen(console);
-  int adapter = 0;
-  screen.InitColors(adapter);
   setup::PrinterSetup printer;
-  setup::LoadPrinterSetup(screen, context.fs, context.home, printer);
   int size = setup::kDefaultEnvelopeSize;
-  setup::LoadEnvelopeSize(screen, context.fs, context.home, size);
-  context.print_settings = {printer.type, size};
+  LoadPrintSetup(context, screen, printer, size);
   const int total = static_cast<int>(chosen.size());
   const bool ask = context.interactive();
   for (int i = 0; i < total && dry_run; ++i) {
@@ -115,6 +120,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
   }
 
   printing::OutputChannel channel{screen, context.ports, context.clock, {}};
+  channel.calibration = CalibrationOf(context);
   entry::Session session;
   session.home_path = context.home;
   int printed = 0;

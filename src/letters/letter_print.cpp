@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "printing/date_words.h"
 #include "printing/output_channel.h"
+#include "printing/sheet_prompt.h"
 #include "screen/box.h"
 #include "screen/keys.h"
 #include "screen/pickbox.h"
@@ -154,11 +155,40 @@ bool PreparePrinterPrompt(LetterDesk& desk) {
   return go;
 }
 
-int PrintWrapped(LetterDesk& desk, std::string_view line) {
+namespace {
+
+// Ends a full page with a form feed; a sheet-fed printer then waits for
+// the next sheet. False when the printing stops.
+bool BreakPage(LetterDesk& desk, LetterPage& page, int& status) {
+  Print(desk, 0, 0, "\f", printing::kModePrint, status);
+  if (status != printing::kStatusPrinted) {
+    return false;
+  }
+  page.lines = 0;
+  if (page.page_printer) {
+    return true;
+  }
+  const printing::PromptWindow window = printing::PrintingWindow(desk.session.list_frame_style);
+  screen::OpenWindow(desk.screen, window.rect);
+  const bool go = printing::NextSheetPrompt(desk.channel, desk.printer_type, desk.port_code, window);
+  screen::CloseWindow(desk.screen, window.rect);
+  if (!go) {
+    status = printing::kStatusAborted;
+  }
+  return go;
+}
+
+}  // namespace
+
+int PrintWrapped(LetterDesk& desk, std::string_view line, LetterPage& page) {
   int status = 0;
   for (const std::string& piece : WrapForPrint(line)) {
+    if (page.lines == printing::kPageLines && !BreakPage(desk, page, status)) {
+      break;
+    }
     // One line further down (two twelfths of an inch), then column 1.
     Print(desk, 1, 2, std::string(kPrintLeftMargin, ' ') + piece, printing::kModePrint, status);
+    ++page.lines;
   }
   return status;
 }
@@ -175,9 +205,10 @@ void PrintLetterText(LetterDesk& desk, bool page_printer) {
     return;  // the user chose to skip printing
   }
   const MergeValues values = MergeValuesOf(desk.book.buffer, desk.clock.Today());
+  LetterPage page{page_printer};
   bool stopped = false;
   for (int i = 1; i <= last && !stopped; ++i) {
-    stopped = PrintWrapped(desk, MergeLine(TrimBoth(c.lines[i - 1]), values)) !=
+    stopped = PrintWrapped(desk, MergeLine(TrimBoth(c.lines[i - 1]), values), page) !=
               printing::kStatusPrinted;
   }
   if (!stopped) {

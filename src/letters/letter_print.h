@@ -38,13 +38,24 @@ bool PreparePrinterPrompt(LetterDesk& desk);
 // PrintLetterText: the prompt (unless `page_printer`), the printer check,
 // then every line up to the last non-empty one, trimmed, merged and
 // wrapped, each printed line as five blanks and the text one line further
-// down; then the end of the letter. Nothing more is sent once the user
-// skips at the check or presses Esc while printing (the end of the letter
-// is not sent then).
+// down; then the end of the letter. A letter of more printed lines than a
+// page holds (printing::kPageLines) breaks into pages: a form feed ends
+// each full page, and on a sheet-fed printer (not `page_printer`) the
+// next-sheet prompt of the listing asks for the next sheet. Nothing more is
+// sent once the user skips at the check, presses Esc while printing or at
+// a next-sheet prompt (the end of the letter is not sent then).
 void PrintLetterText(LetterDesk& desk, bool page_printer);
 
-// PrintWrapped: prints one merged line in pieces of at most 75 characters.
-// Returns the print status after it (0 printed).
-int PrintWrapped(LetterDesk& desk, std::string_view line);
+// Where a letter being printed stands on its page.
+struct LetterPage {
+  bool page_printer = false;
+  int lines = 0;  // printed lines on the sheet so far
+};
+
+// PrintWrapped: prints one merged line in pieces of at most 75 characters,
+// breaking the page before a piece that does not fit on it. Returns the
+// print status after it (0 printed; 1 also when the user left the
+// next-sheet prompt with Esc).
+int PrintWrapped(LetterDesk& desk, std::string_view line, LetterPage& page);
 
 }  // namespace torb::letters

@@ -89,6 +89,14 @@ struct SerialByte {
   uint8_t status = 0;  // line status; bit 7 set when nothing was received
 };
 
+// How far everything printed on a port is moved on the paper to meet the
+// printer's own feed: millimetres right and down (negative: left and up).
+struct PrintOffset {
+  double right_mm = 0;
+  double down_mm = 0;
+  bool IsZero() const { return right_mm == 0 && down_mm == 0; }
+};
+
 // Ports are numbered from 1 within their kind (LPT1 = parallel 1, COM1 =
 // serial 1). A number that is not installed reports kPrinterAbsent or
 // kLineTimeOut and takes nothing.
@@ -108,6 +116,15 @@ class PrinterPorts {
   virtual void SerialInit(int n, uint8_t parameters) = 0;
 
   virtual PortCounts CountPorts() = 0;
+
+  // Whether the port draws its jobs as pages rather than passing the bytes
+  // on (pdf:, png:, svg:, cups+pdf:): such a port moves the drawing by the
+  // calibration itself, so the bytes it is given stay uncalibrated.
+  virtual bool DrawsJobs(bool serial, int n) {
+    (void)serial;
+    (void)n;
+    return false;
+  }
 
   // Print jobs. A job is the bytes from one printer check to the end of that
   // envelope, listing or letter. BeginJob first ends a job still open.

@@ -46,4 +46,16 @@ struct Page {
   std::vector<FilledRect> rects;
 };
 
+// Moves everything on the page by (right, down) inches; the paper stays.
+inline void MovePrint(Page& page, double right, double down) {
+  for (TextRun& t : page.texts) {
+    t.x += right;
+    t.y += down;
+  }
+  for (FilledRect& r : page.rects) {
+    r.x += right;
+    r.y += down;
+  }
+}
+
 }  // namespace torb::preview

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kPlainType = 17;
 constexpr int kEnvelope10 = 3;
+constexpr double kMillimetresPerInch = 25.4;
 
 }  // namespace
 
@@ -32,9 +33,11 @@ std::optional<PreviewTarget> PreviewTargetOf(std::string_view setting, std::stri
   return target;
 }
 
-PreviewPorts::Port PreviewPorts::MakePort(const PreviewTarget& target) {
+PreviewPorts::Port PreviewPorts::MakePort(const PreviewTarget& target, bool serial, int n) {
   Port port;
   port.target = target;
+  port.serial = serial;
+  port.n = n;
   return port;
 }
 
@@ -45,19 +48,28 @@ PreviewPorts::PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,
   SetJobSettings(std::move(printer_type), std::move(envelope_size));
   for (int n = 1; n <= 4; ++n) {
     if (auto target = PreviewTargetOf(config.lpt[n], home_path_)) {
-      lpt_[n] = MakePort(*target);
+      lpt_[n] = MakePort(*target, false, n);
     }
     if (auto target = PreviewTargetOf(config.com[n], home_path_)) {
-      com_[n] = MakePort(*target);
+      com_[n] = MakePort(*target, true, n);
     }
   }
 }
 
 PreviewPorts::~PreviewPorts() { EndJob(); }
 
-void PreviewPorts::SetJobSettings(Getter printer_type, Getter envelope_size) {
+void PreviewPorts::SetJobSettings(Getter printer_type, Getter envelope_size,
+                                  OffsetGetter offset) {
   printer_type_ = std::move(printer_type);
   envelope_size_ = std::move(envelope_size);
+  offset_ = std::move(offset);
+}
+
+bool PreviewPorts::DrawsJobs(bool serial, int n) {
+  if ((serial ? Com(n) : Lpt(n)) != nullptr) {
+    return true;
+  }
+  return ports_ && ports_->DrawsJobs(serial, n);
 }
 
 PreviewPorts::Port* PreviewPorts::Lpt(int n) {
@@ -65,6 +77,11 @@ PreviewPorts::Port* PreviewPorts::Lpt(int n) {
 }
 PreviewPorts::Port* PreviewPorts::Com(int n) {
   return n >= 1 && n <= 4 && com_[n] ? &*com_[n] : nullptr;
+}
+
+std::vector<Page> PreviewPorts::DrawnPages(bool serial, int n) {
+  Port* p = serial ? Com(n) : Lpt(n);
+  return p != nullptr ? p->pages : std::vector<Page>{};
 }
 
 uint8_t PreviewPorts::PrinterPrintByte(int n, uint8_t byte) {
@@ -170,6 +187,12 @@ bool PreviewPorts::Draw(Port& port) {
   const int type = printer_type_ ? printer_type_() : kPlainType;
   const int size = envelope_size_ ? envelope_size_() : kEnvelope10;
   std::vector<Page> pages = Interpret(port.held, type, size);
+  if (offset_) {
+    const platform::PrintOffset offset = offset_(port.serial, port.n);
+    for (Page& page : pages) {
+      MovePrint(page, offset.right_mm / kMillimetresPerInch, offset.down_mm / kMillimetresPerInch);
+    }
+  }
   const std::string& path = port.target.path;
   if (port.target.format == ImageFormat::kPdf) {
     std::vector<Page> all = port.pages;

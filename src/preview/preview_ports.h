@@ -6,6 +6,8 @@
 //             written afresh, whole, at the end of each job;
 //   png:PATH, svg:PATH  one file a sheet, numbered through the run:
 //             PATH with -1, -2, ... before its extension.
+// The calibration of the port moves the drawing exactly: every text and
+// rectangle by the offset right and down.
 // Relative paths are taken from the start-up directory. Every other port
 // is the wrapped ports' own. The files of an earlier run are overwritten.
 #pragma once
@@ -36,6 +38,8 @@ std::optional<PreviewTarget> PreviewTargetOf(std::string_view setting, std::stri
 class PreviewPorts final : public platform::PrinterPorts {
  public:
   using Getter = std::function<int()>;
+  // The calibration of a port: serial or parallel, its number.
+  using OffsetGetter = std::function<platform::PrintOffset(bool serial, int n)>;
 
   // `printer_type` and `envelope_size` are asked at the end of each job;
   // without them a job is drawn for type 17 on a #10 envelope.
@@ -44,7 +48,7 @@ class PreviewPorts final : public platform::PrinterPorts {
   // A job still open is ended.
   ~PreviewPorts() override;
 
-  void SetJobSettings(Getter printer_type, Getter envelope_size);
+  void SetJobSettings(Getter printer_type, Getter envelope_size, OffsetGetter offset = {});
 
   uint8_t PrinterPrintByte(int n, uint8_t byte) override;
   uint8_t PrinterStatus(int n) override;
@@ -53,12 +57,17 @@ class PreviewPorts final : public platform::PrinterPorts {
   uint8_t SerialLineStatus(int n) override;
   void SerialInit(int n, uint8_t parameters) override;
   platform::PortCounts CountPorts() override;
+  bool DrawsJobs(bool serial, int n) override;
 
   // EndJob draws what each drawing port holds; it returns false when a
   // file could not be written (the job is kept for the next EndJob).
   void BeginJob() override;
   bool EndJob() override;
   void DiscardJob() override;
+
+  // The sheets a pdf: port has drawn in this run, as they went into its
+  // file; none for any other port.
+  std::vector<Page> DrawnPages(bool serial, int n);
 
   // The files written so far, in order.
   const std::vector<std::string>& written() const { return written_; }
@@ -69,9 +78,11 @@ class PreviewPorts final : public platform::PrinterPorts {
     std::string held;         // the open job's bytes
     std::vector<Page> pages;  // PDF: every sheet of the run so far
     int next_number = 1;      // PNG, SVG: the number of the next file
+    bool serial = false;
+    int n = 0;
   };
 
-  static Port MakePort(const PreviewTarget& target);
+  static Port MakePort(const PreviewTarget& target, bool serial, int n);
   Port* Lpt(int n);
   Port* Com(int n);
   bool Draw(Port& port);
@@ -80,6 +91,7 @@ class PreviewPorts final : public platform::PrinterPorts {
   std::string home_path_;
   Getter printer_type_;
   Getter envelope_size_;
+  OffsetGetter offset_;
   std::array<std::optional<Port>, 5> lpt_;
   std::array<std::optional<Port>, 5> com_;
   std::vector<std::string> written_;
@@ -91,9 +103,9 @@ class PreviewPorts final : public platform::PrinterPorts {
 class ScopedJobSettings {
  public:
   ScopedJobSettings(PreviewPorts& ports, PreviewPorts::Getter printer_type,
-                    PreviewPorts::Getter envelope_size)
+                    PreviewPorts::Getter envelope_size, PreviewPorts::OffsetGetter offset = {})
       : ports_(ports) {
-    ports_.SetJobSettings(std::move(printer_type), std::move(envelope_size));
+    ports_.SetJobSettings(std::move(printer_type), std::move(envelope_size), std::move(offset));
   }
   ~ScopedJobSettings() {
     ports_.EndJob();

@@ -1,13 +1,10 @@
 #include "printing/listing.h"
 
-#include "entry/session.h"
-
 #include "entry/checks.h"
 #include "entry/text.h"
-#include "platform/cp437.h"
 #include "printing/date_words.h"
 #include "printing/printer_codes.h"
-#include "screen/box.h"
+#include "printing/sheet_prompt.h"
 #include "screen/keys.h"
 #include "screen/window_store.h"
 
@@ -17,50 +14,32 @@ namespace {
 using entry::PadLeft;
 using entry::PadRight;
 
-using entry::kMainWindow;
+// A page: header, the entries, footer.
+static_assert(4 + kEntriesPerPage * 8 + 3 == kPageLines);
+
 const std::string kRule = "+----------------------------------+---------------------------------+";
 
 std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
-
-enum class PromptAnswer { kPrint, kCancel, kOther };
 
 class ListingPrinter {
  public:
   ListingPrinter(OutputChannel& channel, ListingJob& job)
       : channel_(channel),
         job_(job),
-        rect_{kMainWindow.top + 3, kMainWindow.left + 9, kMainWindow.top + 7,
-              kMainWindow.right - 15},
+        window_(PrintingWindow(job.list_frame_style)),
         prompts_(!IsPclType(job.printer_type)) {}
 
   void Run() {
     screen::Screen& screen = channel_.screen;
-    screen::OpenWindow(screen, rect_);
+    screen::OpenWindow(screen, window_.rect);
     if (FirstPrompt() && Check()) {
       Body();
       FinishPrintJob(channel_, job_.printer_type, job_.port_code);
     }
-    screen::CloseWindow(screen, rect_);
+    screen::CloseWindow(screen, window_.rect);
   }
 
  private:
-  void DrawFrame() {
-    const auto& c = channel_.screen.colors();
-    screen::DrawBox(channel_.screen, c.fill, job_.list_frame_style, c.frame, 0, rect_.top,
-                    rect_.left, rect_.bottom, rect_.right);
-  }
-  void Centred(const std::string& text, int row, int attr) {
-    channel_.screen.PutText(text, 0, row, entry::CenterColumn(rect_.left, rect_.right, text),
-                            attr);
-  }
-  void ShowPrompt() {
-    const int bright = channel_.screen.colors().bright;
-    Centred("Prepare Printer", rect_.top + 1, bright);
-    Centred(platform::Cp437("Press [◄─┘] To Print"), rect_.top + 3, bright);
-  }
-  void ShowPrinting() {
-    Centred("Printing", rect_.top + 2, channel_.screen.colors().text + screen::AttrBlink);
-  }
   static bool IsPgUp(const std::string& key) {
     return key.size() == 2 && static_cast<unsigned char>(key[1]) == screen::KeyPgUp;
   }
@@ -70,8 +49,8 @@ class ListingPrinter {
 
   // The first prompt: Esc, "-" and PgUp cancel; Enter and "+" start.
   bool FirstPrompt() {
-    DrawFrame();
-    ShowPrompt();
+    DrawPromptFrame(channel_.screen, window_);
+    ShowPreparePrinter(channel_.screen, window_);
     for (;;) {
       std::string key;
       channel_.screen.WaitKey(key);
@@ -83,36 +62,17 @@ class ListingPrinter {
         break;
       }
     }
-    DrawFrame();
-    ShowPrinting();
+    DrawPromptFrame(channel_.screen, window_);
+    ShowPrinting(channel_.screen, window_);
     return true;
   }
 
-  // Before each new page on a sheet-fed printer: Esc and PgUp cancel
-  // ("-" does not); Enter and "+" go on; any other key asks again.
+  // Before each new page on a sheet-fed printer; the pages so far are
+  // handed over before the user is asked for the next sheet, so that they
+  // print while the prompt waits.
   bool NextPagePrompt() {
-    if (!prompts_) {
-      return true;
-    }
-    // The pages so far are handed over before the user is asked for the
-    // next sheet, so that they print while the prompt waits; the pages
-    // after it are a job of their own.
-    FinishPrintJob(channel_, job_.printer_type, job_.port_code);
-    for (;;) {
-      DrawFrame();
-      ShowPrompt();
-      std::string key;
-      channel_.screen.WaitKey(key);
-      const int code = FirstCode(key);
-      if (code == screen::KeyEsc || IsPgUp(key)) {
-        return false;
-      }
-      if (code == screen::KeyEnter || code == screen::KeyPlus) {
-        ShowPrinting();
-        channel_.ports.BeginJob();
-        return true;
-      }
-    }
+    return !prompts_ ||
+           NextSheetPrompt(channel_, job_.printer_type, job_.port_code, window_);
   }
 
   bool Check() {
@@ -175,7 +135,7 @@ class ListingPrinter {
 
   OutputChannel& channel_;
   ListingJob& job_;
-  screen::Rect rect_;
+  const PromptWindow window_;
   const bool prompts_;
   PrintState state_;
 };

@@ -1,5 +1,6 @@
 #include "printing/output_channel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "printing/printer_codes.h"
@@ -113,6 +114,22 @@ void SendSerial(OutputChannel& channel, std::string_view text, int n, int tries,
   }
 }
 
+// The calibration of the job that the printer check has just begun, unless
+// the port draws its jobs (it moves the drawing itself).
+void StartCalibration(OutputChannel& channel, int type, int port) {
+  channel.job_calibration = {};
+  const bool serial = ((port >> 8) & 0xFF) == 1;
+  if (channel.calibration && !channel.ports.DrawsJobs(serial, port & 0xFF)) {
+    channel.job_calibration = CalibrationFor(type, channel.calibration(port));
+  }
+  channel.lines_due = channel.job_calibration.lines;
+}
+
+// A column moved by the calibration's columns, never left of column 1.
+float CalibratedColumn(float column, int columns) {
+  return columns == 0 ? column : std::max(1.0F, column + static_cast<float>(columns));
+}
+
 }  // namespace
 
 void SendToPort(OutputChannel& channel, std::string_view text, int port, int attempts,
@@ -146,6 +163,7 @@ void PRNTSTR(OutputChannel& channel, int& type, int& port, float& column, float&
       channel.ports.DiscardJob();
       return;
     }
+    StartCalibration(channel, type, port);
   }
   if (text.empty()) {
     return;
@@ -164,28 +182,39 @@ void PRNTSTR(OutputChannel& channel, int& type, int& port, float& column, float&
       gave_up = true;
     }
   };
+  if (!channel.job_calibration.registration.empty()) {
+    send(channel.job_calibration.registration);  // once, before the job's first text
+    channel.job_calibration.registration.clear();
+  }
   if (column != 0 || row != 0) {
     send(SetupSequence(type));
-    if (row != 0) {
-      if (mode == kModeAbsoluteRow && IsPclType(type)) {
-        send(std::string{27} + "&a" + PclNumber(row) + "R");
-      } else {
+    if (row != 0 && mode == kModeAbsoluteRow && IsPclType(type)) {
+      send(std::string{27} + "&a" + PclNumber(row) + "R");
+    } else {
+      int feeds = 0;
+      if (row != 0) {
         if (HalvesRows(type)) {
           row = std::floor(row / 2);
         }
-        const int feeds = RoundToInt(row);
-        if (feeds > 0) {
-          send(std::string(static_cast<size_t>(feeds), '\n'));
-        }
+        feeds = RoundToInt(row);
+      }
+      // The calibration's line feeds go with the sheet's first line.
+      feeds = std::max(0, feeds + channel.lines_due);
+      channel.lines_due = 0;
+      if (feeds > 0) {
+        send(std::string(static_cast<size_t>(feeds), '\n'));
       }
     }
     esc = EscWaiting(channel.screen);
     if (!esc) {
-      send(HorizontalMove(type, column));
+      send(HorizontalMove(type, CalibratedColumn(column, channel.job_calibration.columns)));
       esc = EscWaiting(channel.screen);
     }
   }
   send(text);
+  if (text.find('\f') != std::string::npos) {
+    channel.lines_due = channel.job_calibration.lines;  // a new sheet begins
+  }
   if (!esc) {
     send(AfterText(type));
   }

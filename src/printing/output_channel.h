@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/printer_ports.h"
+#include "printing/printer_codes.h"
 #include "screen/screen.h"
 
 namespace torb::printing {
@@ -29,6 +30,9 @@ inline constexpr int kStatusSkipped = 2;  // printer not ready, the user chose t
 // (top, left), then refreshes whatever shows the printer name.
 using SetupPrinterFn = std::function<void(int& type, int& port, int top, int left)>;
 
+// The calibration kept for a port (PortCode).
+using CalibrationFn = std::function<platform::PrintOffset(int port_code)>;
+
 // What the channel needs of the program: the screen (dialog, key polls),
 // the ports, the clock (pauses between serial retries) and the setup screen
 // that "1.  Change Setup" runs.
@@ -45,6 +49,14 @@ struct OutputChannel {
   // printer is not there or broken (not merely busy): a write that failed
   // for good. Cleared at the start of each SendToPort.
   bool port_fault = false;
+  // Asked at each printer check for the port's calibration; may be empty
+  // (no offset). Ports that draw their jobs move the drawing themselves.
+  CalibrationFn calibration;
+  // The calibration of the job begun by the last printer check, in the
+  // steps of the printer type, and the line feeds still to be added to (or
+  // taken from) the first line of the sheet.
+  CalibrationSteps job_calibration;
+  int lines_due = 0;
 };
 
 // The shared print variables of PrintAt.

@@ -103,6 +103,29 @@ std::string PclNumber(float value) {
   return s;
 }
 
+CalibrationSteps CalibrationFor(int type, const platform::PrintOffset& offset) {
+  constexpr double kMmPerInch = 25.4;
+  CalibrationSteps steps;
+  if (offset.IsZero()) {
+    return steps;
+  }
+  if (IsPclType(type)) {
+    const long left = std::lround(offset.right_mm / kMmPerInch * 720);
+    const long top = std::lround(offset.down_mm / kMmPerInch * 720);
+    if (left != 0 || top != 0) {
+      steps.registration = std::string{kEsc} + "&l" + std::to_string(left) + "U" + kEsc + "&l" +
+                           std::to_string(top) + "Z";
+    }
+    return steps;
+  }
+  const bool plain = FamilyOf(type) == Family::kPlain;
+  const double column_inch = plain ? 0.1 : 1.0 / 12;
+  const double line_inch = plain ? 1.0 / 6 : 1.0 / 12;
+  steps.columns = static_cast<int>(std::lround(offset.right_mm / kMmPerInch / column_inch));
+  steps.lines = static_cast<int>(std::lround(offset.down_mm / kMmPerInch / line_inch));
+  return steps;
+}
+
 std::string SetupSequence(int type) {
   switch (FamilyOf(type)) {
     case Family::kDiablo:

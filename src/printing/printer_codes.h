@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/printer_ports.h"
+
 namespace torb::printing {
 
 // Types 10, 15, 16, 18: the PCL printers (absolute rows, bar code).
@@ -21,6 +23,23 @@ std::string SetupSequence(int type);
 std::string HorizontalMove(int type, float column);
 // What follows every text: CR for 5, 11, 12, 13, 17; LF for 9; else nothing.
 std::string AfterText(int type);
+
+// A calibration as a printer type can carry it out.
+//   PCL types (10, 15, 16, 18): the printer's own offset registration,
+//     ESC "&l#U" (left offset) and ESC "&l#Z" (top offset) in decipoints
+//     (1/720 inch), sent at the start of each job; exact to 0.035 mm.
+//   The line printers: whole columns added to every column they are sent
+//     to (never left of column 1), and whole line feeds added to (or taken
+//     from, never below none) the first line feeds of each sheet. Their
+//     steps are those of their set-up sequences: 1/12 inch (2.12 mm) both
+//     ways, and on type 17 1/10 inch (2.54 mm) across and 1/6 inch
+//     (4.23 mm) down.
+struct CalibrationSteps {
+  std::string registration;  // PCL: the commands; empty elsewhere and for 0
+  int columns = 0;
+  int lines = 0;
+};
+CalibrationSteps CalibrationFor(int type, const platform::PrintOffset& offset);
 
 // A number as the PCL sequences write it: decimal, no blanks, no trailing
 // point (18, 16.75, .5, -3).

@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "preview/preview_ports.h"
+#include "setup/calibration.h"
 #include "shell/main_loop.h"
 
 namespace {
@@ -27,6 +28,14 @@ std::string StartDirectory(torb::platform::FileSystem& fs) {
     return path;
   }
   return std::string(1, '.');
+}
+
+// The calibration of a drawing port, read from CALIB.CFG for each job.
+torb::preview::PreviewPorts::OffsetGetter CalibrationOf(torb::platform::FileSystem& fs,
+                                                        const std::string& home) {
+  return [&fs, home](bool serial, int n) {
+    return torb::setup::LoadCalibration(fs, home, serial ? 256 + n : n);
+  };
 }
 
 int RunFullScreen(torb::platform::FileSystem& fs, torb::preview::PreviewPorts& ports,
@@ -42,7 +51,8 @@ int RunFullScreen(torb::platform::FileSystem& fs, torb::preview::PreviewPorts& p
     // Drawn pages need the printer type and envelope size of each job. Made
     // after the loop, so it ends an open job while the loop still exists.
     const torb::preview::ScopedJobSettings preview_settings(
-        ports, [&loop] { return loop.printer().type; }, [&loop] { return loop.envelope_size(); });
+        ports, [&loop] { return loop.printer().type; }, [&loop] { return loop.envelope_size(); },
+        CalibrationOf(fs, home));
     status = loop.Run();
   } catch (const std::exception& e) {
     console.reset();
@@ -97,7 +107,7 @@ int main(int argc, char** argv) {
   {
     const torb::preview::ScopedJobSettings preview_settings(
         *ports, [&] { return print_settings.printer_type; },
-        [&] { return print_settings.envelope_size; });
+        [&] { return print_settings.envelope_size; }, CalibrationOf(fs, home));
     cli::Context context{fs,
                          *ports,
                          torb::platform::SystemClock(),

@@ -7,6 +7,7 @@
 #include "printing/listing.h"
 #include "screen/box.h"
 #include "screen/keys.h"
+#include "setup/calibration.h"
 #include "setup/envelope_setup_screen.h"
 #include "setup/printer_setup_screen.h"
 #include "shell/address_screen.h"
@@ -25,7 +26,12 @@ MainLoop::MainLoop(Machine machine)
                  PrinterSetupScreen(top, left);
                  type = printer_.type;
                  port = printer_.port;
-               }} {}
+               }} {
+  // Everything printed on a port moves by its calibration.
+  channel_.calibration = [this](int port) {
+    return setup::LoadCalibration(m_.fs, session_.home_path, port);
+  };
+}
 
 int MainLoop::Run() {
   if (StartUp()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "letters/catalogue.h"
 #include "letters_fixture.h"
@@ -219,6 +220,83 @@ TEST_F(LetterPrintTest, EmptyLinesBeforeTheLastPrintAndAfterItDoNot) {
   PrintLetterText(desk, true);
   EXPECT_EQ(Printed(), "\n\x1b&a1C     \n\x1b&a1C     x\f");
   ASSERT_EQ(ports.jobs.size(), 1u);
+}
+
+// Letters longer than a page (55 printed lines, as the listing's page)
+// break into pages: a form feed after the 55th printed line; a sheet-fed
+// printer then waits at the next-sheet prompt. Type 15 prints a line as LF,
+// ESC "&a1C" and the text; type 17 as LF, one blank, the text and CR.
+struct PageCase {
+  const char* what;
+  int type;
+  int lines;        // letter lines "n1", "n2", ...
+  bool wrapped;     // each line two printed lines: 74 "a", a blank, "n<i>"
+  const char* keys; // at the letter's prompt and the next-sheet prompts
+  int break_after;  // printed lines before the form feed; 0: none
+  bool ended;       // the end of the letter was sent
+  size_t jobs;
+};
+
+const PageCase kPages[] = {
+    {"page printer, 56 lines", 15, 56, false, "", 55, true, 1},
+    {"page printer, 55 lines fit", 15, 55, false, "", 0, true, 1},
+    {"sheet-fed, 56 lines", 17, 56, false, "\r\r", 55, true, 2},
+    {"sheet-fed, 55 lines fit", 17, 55, false, "\r", 0, true, 1},
+    {"sheet-fed, Esc at the next sheet", 17, 60, false, "\r\x1b", 55, false, 1},
+    {"page printer, 28 wrapped lines", 15, 28, true, "", 55, true, 1},
+};
+
+TEST_F(LetterPrintTest, LongLettersBreakIntoPages) {
+  for (const PageCase& c : kPages) {
+    SCOPED_TRACE(c.what);
+    ports.lpt(1).bytes.clear();
+    ports.jobs.clear();
+    printer_type = c.type;
+    letters.lines.fill({});
+    std::vector<std::string> printed;  // the printed lines, in order
+    for (int i = 1; i <= c.lines; ++i) {
+      const std::string tag = "n" + std::to_string(i);
+      letters.lines[i - 1] = c.wrapped ? std::string(74, 'a') + " " + tag : tag;
+      if (c.wrapped) {
+        printed.push_back(std::string(74, 'a') + " ");
+      }
+      printed.push_back(tag);
+    }
+    ASSERT_EQ(addressbook::ReadRecord(book, fs, 2), 0);
+    console.Type(c.keys);
+    PrintLetterText(desk, IsPagePrinter(printer_type));
+    EXPECT_EQ(console.KeysLeft(), 0u);
+
+    const bool laser = c.type == 15;
+    std::string expected;
+    for (size_t i = 0; i < printed.size(); ++i) {
+      if (c.break_after != 0 && i == static_cast<size_t>(c.break_after)) {
+        expected += laser ? "\f" : "\f\r";
+        if (!c.ended) {
+          break;
+        }
+      }
+      expected += laser ? "\n\x1b&a1C     " + printed[i] : "\n      " + printed[i] + "\r";
+    }
+    if (c.ended) {
+      expected += laser ? "\f" : "\r\n\r";
+    }
+    EXPECT_EQ(Printed(), expected);
+    EXPECT_EQ(ports.jobs.size(), c.jobs);
+  }
+}
+
+TEST_F(LetterPrintTest, NextSheetPromptIsTheListingsWindow) {
+  printer_type = 11;
+  letters.lines.fill({});
+  for (int i = 0; i < 56; ++i) {
+    letters.lines[i] = "x";
+  }
+  ASSERT_EQ(addressbook::ReadRecord(book, fs, 2), 0);
+  console.Key(KeyEnter);  // the letter's own prompt; the next sheet's finds no key
+  EXPECT_THROW(PrintLetterText(desk, false), testing::OutOfKeys);
+  EXPECT_EQ(testing::RowText(console, 10, 25, 23), "│   Prepare Printer   │");
+  EXPECT_EQ(testing::RowText(console, 12, 25, 23), "│Press [◄─┘] To Print │");
 }
 
 TEST(MergeValuesOf, TakesEveryFieldTrimmedThePhoneFormattedAndTheDateInWords) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "fake_printer_ports.h"
 #include "preview_rig.h"
@@ -113,6 +115,46 @@ TEST(PreviewPorts, PdfPortKeepsEveryPageOfTheRunInOneFile) {
   const std::string two = FileBytes(dir / "run.pdf");
   EXPECT_NE(two.find("/Count 2"), std::string::npos);
   EXPECT_FALSE(Exists(dir / "run.pdf.part"));
+}
+
+// The calibration moves everything drawn by exactly the offset; the
+// paper stays, and the bytes reach no other port.
+TEST(PreviewPorts, CalibrationMovesTheDrawingExactly) {
+  TempDir dir;
+  // A line and a bar on a #10 envelope, type 10.
+  const std::string job = ESC + "&l1O" + ESC + "&l81A" + ESC + "&a1CJohn Smith" + ESC +
+                          "*c6a38b0P" + ESC + "E\r";
+  PortsRig plain(dir);
+  plain.type = 10;
+  plain.Job(3, job);
+  TempDir moved_dir;
+  PortsRig moved(moved_dir);
+  moved.type = 10;
+  std::vector<std::pair<bool, int>> asked;
+  moved.ports->SetJobSettings([] { return 10; }, [] { return 3; },
+                              [&asked](bool serial, int n) {
+                                asked.emplace_back(serial, n);
+                                return platform::PrintOffset{12.7, -2.54};
+                              });
+  moved.Job(3, job);
+  EXPECT_EQ(asked, (std::vector<std::pair<bool, int>>{{false, 3}}));
+  const std::vector<Page> a = plain.ports->DrawnPages(false, 3);
+  const std::vector<Page> b = moved.ports->DrawnPages(false, 3);
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].width, a[0].width);
+  EXPECT_EQ(b[0].height, a[0].height);
+  ASSERT_EQ(a[0].texts.size(), 1u);
+  ASSERT_EQ(b[0].texts.size(), 1u);
+  EXPECT_EQ(b[0].texts[0].text, "John Smith");
+  EXPECT_NEAR(b[0].texts[0].x - a[0].texts[0].x, 0.5, 1e-9);   // 12.7 mm right
+  EXPECT_NEAR(b[0].texts[0].y - a[0].texts[0].y, -0.1, 1e-9);  // 2.54 mm up
+  ASSERT_EQ(a[0].rects.size(), 1u);
+  ASSERT_EQ(b[0].rects.size(), 1u);
+  EXPECT_NEAR(b[0].rects[0].x - a[0].rects[0].x, 0.5, 1e-9);
+  EXPECT_NEAR(b[0].rects[0].y - a[0].rects[0].y, -0.1, 1e-9);
+  EXPECT_TRUE(moved.ports->DrawsJobs(false, 3));
+  EXPECT_FALSE(moved.ports->DrawsJobs(false, 2));  // file: passes the bytes on
 }
 
 TEST(PreviewPorts, SerialPortKeepsTheJobUntilItsFileCanBeWritten) {

@@ -1,0 +1,186 @@
+// torb calibrate [--port PORT] [--right MM] [--down MM] [--print]: shows or
+// sets the calibration of a port (setup/calibration.h), or prints a test
+// envelope whose two marks the user measures from the envelope's edges.
+#include <cstdio>
+#include <ostream>
+
+#include "cli/answering_console.h"
+#include "cli/commands.h"
+#include "entry/session.h"
+#include "platform/cp437.h"
+#include "preview/interpreter.h"
+#include "printing/envelope.h"
+#include "screen/screen.h"
+#include "setup/calibration.h"
+#include "setup/envelope_size.h"
+#include "setup/printer_setup.h"
+
+namespace torb::cli {
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+// The marks: the first line of the return address and of the addressee.
+const char* const kMarkA = "+ A  return address";
+const char* const kMarkB = "+ B  addressee";
+
+// Ports that keep the bytes of parallel port 1 and are always ready: the
+// test envelope printed once without the printer, to learn where its marks
+// are meant to be.
+class KeptPorts final : public platform::PrinterPorts {
+ public:
+  uint8_t PrinterPrintByte(int, uint8_t byte) override {
+    bytes.push_back(static_cast<char>(byte));
+    return platform::kPrinterReady;
+  }
+  uint8_t PrinterStatus(int) override { return platform::kPrinterReady; }
+  uint8_t SerialSend(int, uint8_t) override { return platform::kLineTimeOut; }
+  platform::SerialByte SerialReceive(int) override { return {0, platform::kLineTimeOut}; }
+  uint8_t SerialLineStatus(int) override { return platform::kLineTimeOut; }
+  void SerialInit(int, uint8_t) override {}
+  platform::PortCounts CountPorts() override { return {1, 0}; }
+  void BeginJob() override {}
+  bool EndJob() override { return true; }
+  void DiscardJob() override {}
+  std::string bytes;
+};
+
+struct Options {
+  std::optional<int> port;
+  std::optional<double> right;
+  std::optional<double> down;
+  bool print = false;
+};
+
+std::string ShowOffset(const platform::PrintOffset& o) {
+  return "right " + setup::MillimetreText(o.right_mm) + " mm, down " +
+         setup::MillimetreText(o.down_mm) + " mm";
+}
+
+// Prints the test envelope on `channel`; false when the printer was not
+// ready and the user's printing was skipped.
+bool PrintTestEnvelope(printing::OutputChannel& channel, AnsweringConsole& console,
+                       int& type, int& port, int size) {
+  entry::Session session;
+  session.address[entry::kName] = kMarkB;
+  session.address[entry::kReturnFlag] = "XX";
+  session.return_address[1] = kMarkA;
+  printing::EnvelopeJob job{session, type, port, size, entry::kReturnFieldCount, {}};
+  console.ExpectEnvelope();
+  printing::PrintEnvelope(channel, job);
+  return !console.AskedOtherQuestions();
+}
+
+// Where the marks are meant to be: the test envelope read back as the
+// drawing ports draw it, uncalibrated.
+void TellMarks(Context& context, int type, int size) {
+  AnsweringConsole console;
+  screen::Screen screen(console);
+  KeptPorts kept;
+  printing::OutputChannel channel{screen, kept, context.clock, {}};
+  int port = 1;
+  PrintTestEnvelope(channel, console, type, port, size);
+  const std::vector<preview::Page> pages =
+      preview::Interpret(kept.bytes, type, size, preview::PaperChoice::kEnvelope);
+  for (const preview::TextRun& run : pages.front().texts) {
+    for (const char* mark : {kMarkA, kMarkB}) {
+      if (run.text.starts_with(std::string(mark, 3))) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "mark %c: the + meant %.1f mm from the left edge, its foot %.1f mm from "
+                      "the top edge\n",
+                      mark[2], run.x * kMmPerInch, run.y * kMmPerInch);
+        context.out << line;
+      }
+    }
+  }
+}
+
+bool ParseOptions(std::span<const std::string> args, Context& context, Options& o, int& status) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--print") {
+      o.print = true;
+      continue;
+    }
+    if (a != "--port" && a != "--right" && a != "--down") {
+      status = UsageError(context, "calibrate", "unexpected " + a);
+      return false;
+    }
+    if (i + 1 >= args.size()) {
+      status = UsageError(context, "calibrate", a + " needs a value");
+      return false;
+    }
+    const std::string& value = args[++i];
+    if (a == "--port") {
+      o.port = setup::PortCodeOfName(value);
+      if (!o.port) {
+        status = UsageError(context, "calibrate", "no port " + value + " (LPT1..4, COM1..4)");
+        return false;
+      }
+    } else {
+      const auto mm = setup::ParseMillimetres(value);
+      if (!mm) {
+        status = UsageError(context, "calibrate",
+                            a + " needs millimetres such as 1.5 or -2 (at most 500)");
+        return false;
+      }
+      (a == "--right" ? o.right : o.down) = mm;
+    }
+  }
+  if (o.print && (o.right || o.down)) {
+    status = UsageError(context, "calibrate", "give --print or --right/--down, not both");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+printing::CalibrationFn CalibrationOf(Context& context) {
+  return [&context](int port) { return setup::LoadCalibration(context.fs, context.home, port); };
+}
+
+int RunCalibrate(std::span<const std::string> args, Context& context) {
+  Options o;
+  int status = kExitOk;
+  if (!ParseOptions(args, context, o, status)) {
+    return status;
+  }
+  AnsweringConsole console;
+  screen::Screen screen(console);
+  setup::PrinterSetup printer;
+  int size = setup::kDefaultEnvelopeSize;
+  LoadPrintSetup(context, screen, printer, size);
+  const int port = o.port.value_or(printer.port == 0 ? 1 : printer.port);
+  const std::string name = setup::PortName(port);
+  platform::PrintOffset offset = setup::LoadCalibration(context.fs, context.home, port);
+
+  if (o.right || o.down) {
+    offset.right_mm = o.right.value_or(offset.right_mm);
+    offset.down_mm = o.down.value_or(offset.down_mm);
+    if (int e = setup::SaveCalibration(context.fs, context.home, port, offset); e != 0) {
+      context.err << "torb calibrate: cannot save " << setup::kCalibrationFile << ": "
+                  << platform::DosErrorText(e) << "\n";
+      return kExitFailed;
+    }
+  }
+  context.out << name << ": " << ShowOffset(offset) << "\n";
+  if (!o.print) {
+    return kExitOk;
+  }
+  TellMarks(context, printer.type, size);
+  printing::OutputChannel channel{screen, context.ports, context.clock, {}};
+  channel.calibration = CalibrationOf(context);
+  int type = printer.type;
+  int print_port = port;
+  if (!PrintTestEnvelope(channel, console, type, print_port, size)) {
+    context.err << "torb calibrate: the printer on " << name
+                << " is not ready; the test envelope was not printed\n";
+    return kExitFailed;
+  }
+  context.err << "torb calibrate: test envelope printed on " << name
+              << "; measure the marks and set the difference with --right and --down\n";
+  return kExitOk;
+}
+
+}  // namespace torb::cli

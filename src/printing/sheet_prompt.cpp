@@ -1,0 +1,68 @@
+#include "printing/sheet_prompt.h"
+
+#include <string>
+
+#include "entry/session.h"
+#include "entry/text.h"
+#include "platform/cp437.h"
+#include "screen/box.h"
+#include "screen/keys.h"
+
+namespace torb::printing {
+namespace {
+
+void Centred(screen::Screen& screen, const screen::Rect& rect, const std::string& text, int row,
+             int attr) {
+  screen.PutText(text, 0, row, entry::CenterColumn(rect.left, rect.right, text), attr);
+}
+
+bool IsPgUp(const std::string& key) {
+  return key.size() == 2 && static_cast<unsigned char>(key[1]) == screen::KeyPgUp;
+}
+
+}  // namespace
+
+PromptWindow PrintingWindow(int frame_style) {
+  const screen::Rect& m = entry::kMainWindow;
+  return {{m.top + 3, m.left + 9, m.top + 7, m.right - 15}, frame_style};
+}
+
+void DrawPromptFrame(screen::Screen& screen, const PromptWindow& window) {
+  const auto& c = screen.colors();
+  const screen::Rect& r = window.rect;
+  screen::DrawBox(screen, c.fill, window.frame_style, c.frame, 0, r.top, r.left, r.bottom,
+                  r.right);
+}
+
+void ShowPreparePrinter(screen::Screen& screen, const PromptWindow& window) {
+  const auto& c = screen.colors();
+  const screen::Rect& r = window.rect;
+  Centred(screen, r, "Prepare Printer", r.top + 1, c.bright);
+  Centred(screen, r, platform::Cp437("Press [◄─┘] To Print"), r.top + 3, c.bright);
+}
+
+void ShowPrinting(screen::Screen& screen, const PromptWindow& window) {
+  Centred(screen, window.rect, "Printing", window.rect.top + 2,
+          screen.colors().text + screen::AttrBlink);
+}
+
+bool NextSheetPrompt(OutputChannel& channel, int& type, int& port, const PromptWindow& window) {
+  FinishPrintJob(channel, type, port);
+  for (;;) {
+    DrawPromptFrame(channel.screen, window);
+    ShowPreparePrinter(channel.screen, window);
+    std::string key;
+    channel.screen.WaitKey(key);
+    const int code = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+    if (code == screen::KeyEsc || IsPgUp(key)) {
+      return false;
+    }
+    if (code == screen::KeyEnter || code == screen::KeyPlus) {
+      ShowPrinting(channel.screen, window);
+      channel.ports.BeginJob();
+      return true;
+    }
+  }
+}
+
+}  // namespace torb::printing

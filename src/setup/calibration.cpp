@@ -1,0 +1,208 @@
+#include "setup/calibration.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "files/data_file.h"
+#include "setup/settings_file.h"
+
+namespace torb::setup {
+namespace {
+
+constexpr double kLargestMm = 500;  // no envelope is wider
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    lines.push_back(line);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return lines;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (at < line.size()) {
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) {
+      break;
+    }
+    size_t end = line.find_first_of(" \t", at);
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+// The port and the offset of a line; nullopt for a line that is none.
+std::optional<std::pair<int, platform::PrintOffset>> ReadLine(std::string_view line) {
+  const std::vector<std::string_view> w = Words(line);
+  if (w.size() != 3) {
+    return std::nullopt;
+  }
+  const auto port = PortCodeOfName(w[0]);
+  const auto right = ParseMillimetres(w[1]);
+  const auto down = ParseMillimetres(w[2]);
+  if (!port || !right || !down) {
+    return std::nullopt;
+  }
+  return std::make_pair(*port, platform::PrintOffset{*right, *down});
+}
+
+int Canonical(int port_code) {
+  return port_code == 0 ? 1 : port_code == 256 ? 257 : port_code;
+}
+
+bool ReadWhole(platform::FileSystem& fs, const std::string& path, std::string& text) {
+  platform::FileHandle handle = 0;
+  if (fs.Open(path, platform::OpenMode::kRead, handle) != 0) {
+    return false;
+  }
+  char buffer[4096];
+  bool ok = true;
+  for (;;) {
+    size_t count = 0;
+    if (fs.Read(handle, buffer, count) != 0) {
+      ok = false;
+      break;
+    }
+    if (count == 0) {
+      break;
+    }
+    text.append(buffer, count);
+  }
+  (void)fs.Close(handle);
+  return ok;
+}
+
+}  // namespace
+
+std::string PortName(int port_code) {
+  port_code = Canonical(port_code);
+  if (port_code >= 1 && port_code <= 4) {
+    return "LPT" + std::to_string(port_code);
+  }
+  if (port_code >= 257 && port_code <= 260) {
+    return "COM" + std::to_string(port_code - 256);
+  }
+  return {};
+}
+
+std::optional<int> PortCodeOfName(std::string_view name) {
+  if (name.size() != 4 || name[3] < '1' || name[3] > '4') {
+    return std::nullopt;
+  }
+  std::string kind;
+  for (char c : name.substr(0, 3)) {
+    kind.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+  const int n = name[3] - '0';
+  if (kind == "LPT") {
+    return n;
+  }
+  if (kind == "COM") {
+    return 256 + n;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> ParseMillimetres(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  double value = 0;
+  int digits = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++digits) {
+    value = value * 10 + (text[i] - '0');
+  }
+  if (i < text.size() && text[i] == '.') {
+    double scale = 0.1;
+    for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+         ++i, ++digits) {
+      value += (text[i] - '0') * scale;
+      scale /= 10;
+    }
+  }
+  if (digits == 0 || i != text.size() || value > kLargestMm) {
+    return std::nullopt;
+  }
+  // Kept to the hundredth the file writes.
+  value = std::round(value * 100) / 100;
+  return negative ? -value : value;
+}
+
+std::string MillimetreText(double mm) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", std::round(mm * 100) / 100);
+  std::string s = buffer;
+  while (s.back() == '0') {
+    s.pop_back();
+  }
+  if (s.back() == '.') {
+    s.pop_back();
+  }
+  return s == "-0" ? "0" : s;
+}
+
+platform::PrintOffset CalibrationIn(std::string_view text, int port_code) {
+  port_code = Canonical(port_code);
+  platform::PrintOffset offset;
+  for (std::string_view line : Lines(text)) {
+    if (auto entry = ReadLine(line); entry && entry->first == port_code) {
+      offset = entry->second;  // the last line of a port counts
+    }
+  }
+  return offset;
+}
+
+std::string WithCalibration(std::string_view text, int port_code, platform::PrintOffset offset) {
+  port_code = Canonical(port_code);
+  std::string out;
+  for (std::string_view line : Lines(text)) {
+    if (auto entry = ReadLine(line); entry && entry->first == port_code) {
+      continue;
+    }
+    out.append(line);
+    out.append("\r\n");
+  }
+  if (!offset.IsZero()) {
+    out += PortName(port_code) + " " + MillimetreText(offset.right_mm) + " " +
+           MillimetreText(offset.down_mm) + "\r\n";
+  }
+  return out;
+}
+
+platform::PrintOffset LoadCalibration(platform::FileSystem& fs, std::string_view home_path,
+                                      int port_code) {
+  const std::string full = FindSettingsFile(fs, home_path, kCalibrationFile);
+  std::string text;
+  if (full.empty() || !ReadWhole(fs, full, text)) {
+    return {};
+  }
+  return CalibrationIn(text, port_code);
+}
+
+int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, int port_code,
+                    platform::PrintOffset offset) {
+  std::string text;
+  if (const std::string full = FindSettingsFile(fs, home_path, kCalibrationFile); !full.empty()) {
+    if (!ReadWhole(fs, full, text)) {
+      return platform::kDosAccessDenied;
+    }
+  }
+  return WriteSettingsFile(fs, home_path, kCalibrationFile,
+                           WithCalibration(text, port_code, offset));
+}
+
+}  // namespace torb::setup

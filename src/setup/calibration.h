@@ -1,0 +1,53 @@
+// The calibration of each printer port: how far everything printed on it
+// is moved, right and down, to meet where that printer really puts the
+// print. Kept in CALIB.CFG, a settings file of its own found like the
+// other data files:
+//
+//   one line per calibrated port, ended by CR LF:
+//   PORT RIGHT DOWN      e.g. "LPT1 1.5 -2"
+//   PORT is LPT1..LPT4 or COM1..COM4; RIGHT and DOWN are millimetres in
+//   decimal with a point ("-" moves left or up), at most two decimals.
+//
+// A port without a line, or no file at all, has no offset. Lines that do
+// not read as above are kept as they are and otherwise ignored.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/printer_ports.h"
+
+namespace torb::setup {
+
+inline constexpr const char* kCalibrationFile = "CALIB.CFG";
+
+// "LPT1".."LPT4", "COM1".."COM4" of a PortCode (1..4, 257..260; 0 is LPT1,
+// 256 is COM1); empty for any other code.
+std::string PortName(int port_code);
+// The PortCode of a port name in any case ("lpt2" is 2, "COM1" 257).
+std::optional<int> PortCodeOfName(std::string_view name);
+
+// The offset of `port_code` in the file contents `text`.
+platform::PrintOffset CalibrationIn(std::string_view text, int port_code);
+// `text` with the line of `port_code` replaced by `offset` (or removed for
+// a zero offset); the lines of the other ports stay as they are.
+std::string WithCalibration(std::string_view text, int port_code, platform::PrintOffset offset);
+
+// The offset of the port as CALIB.CFG holds it; zero without the file.
+platform::PrintOffset LoadCalibration(platform::FileSystem& fs, std::string_view home_path,
+                                      int port_code);
+// Keeps `offset` for the port in CALIB.CFG, written as the settings files
+// are (under the file's lock, through a replacement file). Returns 0 or the
+// DOS error of the failed step; on failure the file is as it was.
+int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, int port_code,
+                    platform::PrintOffset offset);
+
+// A millimetre value as the file writes it: "1.5", "-2", "0.25".
+std::string MillimetreText(double mm);
+// A millimetre value as typed or read: an optional sign, digits, an
+// optional point and digits; nullopt for anything else or beyond 500 mm.
+std::optional<double> ParseMillimetres(std::string_view text);
+
+}  // namespace torb::setup
