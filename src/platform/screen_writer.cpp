@@ -1,6 +1,9 @@
 #include "platform/screen_writer.h"
 
+#include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -43,36 +46,97 @@ ScreenWriter::Pen ScreenWriter::PenFor(const CellLook& look) const {
   return pen;
 }
 
-void ScreenWriter::Use(const Pen& pen, std::string& out) {
-  if (pen_known_ && pen == pen_) {
-    return;
+namespace {
+
+// Where a trailing select-graphic-rendition sequence ("ESC[1;33m") starts
+// in `s`, or npos when `s` does not end with one.
+size_t TrailingSgr(std::string_view s) {
+  const size_t start = s.rfind("\x1b[");
+  if (start == std::string_view::npos || s.size() < start + 3 || s.back() != 'm') {
+    return std::string_view::npos;
   }
+  const std::string_view params = s.substr(start + 2, s.size() - start - 3);
+  return params.find_first_not_of("0123456789;") == std::string_view::npos
+             ? start
+             : std::string_view::npos;
+}
+
+// Appends the attribute sequences, with those of the select-graphic-
+// rendition form that follow each other merged into one ("ESC[30m"
+// "ESC[46m" becomes "ESC[30;46m"), as every terminal that has them reads
+// them.
+void AppendMerged(std::string& out, const std::vector<std::string>& sequences) {
+  std::string params;  // of the SGR sequences not yet written
+  int merged = 0;
+  std::string single;  // the one sequence, as given, when only one is pending
+  auto flush = [&] {
+    if (merged == 1) {
+      out += single;
+    } else if (merged > 1) {
+      out += "\x1b[" + params + "m";
+    }
+    params.clear();
+    merged = 0;
+  };
+  for (const std::string& s : sequences) {
+    const size_t at = TrailingSgr(s);
+    if (at == std::string::npos) {
+      flush();
+      out += s;
+      continue;
+    }
+    if (at > 0) {
+      flush();
+      out += s.substr(0, at);
+    }
+    std::string own = s.substr(at + 2, s.size() - at - 3);
+    params += (merged > 0 ? ";" : "") + (own.empty() ? std::string("0") : own);
+    single = s.substr(at);
+    ++merged;
+  }
+  flush();
+}
+
+}  // namespace
+
+std::string ScreenWriter::PenChange(const Pen& pen) const {
+  if (pen_known_ && pen == pen_) {
+    return {};
+  }
+  std::vector<std::string> sequences;
   // Attributes and the terminal's own colours come back only by all being
   // switched off.
   const bool drop = !pen_known_ || (pen_.bold && !pen.bold) || (pen_.blink && !pen.blink) ||
                     (pen_.reverse && !pen.reverse) || (pen_.fg >= 0 && pen.fg < 0) ||
                     (pen_.bg >= 0 && pen.bg < 0);
+  const Pen from = drop ? Pen{} : pen_;
   if (drop) {
-    out += strings_.plain;
-    pen_ = Pen{};
-    pen_known_ = true;
+    sequences.push_back(strings_.plain);
   }
-  if (pen.bold && !pen_.bold) {
-    out += strings_.bold;
+  if (pen.bold && !from.bold) {
+    sequences.push_back(strings_.bold);
   }
-  if (pen.blink && !pen_.blink) {
-    out += strings_.blink;
+  if (pen.blink && !from.blink) {
+    sequences.push_back(strings_.blink);
   }
-  if (pen.reverse && !pen_.reverse) {
-    out += strings_.reverse;
+  if (pen.reverse && !from.reverse) {
+    sequences.push_back(strings_.reverse);
   }
-  if (pen.fg != pen_.fg && pen.fg >= 0 && strings_.foreground) {
-    out += strings_.foreground(pen.fg);
+  if (pen.fg != from.fg && pen.fg >= 0 && strings_.foreground) {
+    sequences.push_back(strings_.foreground(pen.fg));
   }
-  if (pen.bg != pen_.bg && pen.bg >= 0 && strings_.background) {
-    out += strings_.background(pen.bg);
+  if (pen.bg != from.bg && pen.bg >= 0 && strings_.background) {
+    sequences.push_back(strings_.background(pen.bg));
   }
+  std::string out;
+  AppendMerged(out, sequences);
+  return out;
+}
+
+void ScreenWriter::Use(const Pen& pen, std::string& out) {
+  out += PenChange(pen);
   pen_ = pen;
+  pen_known_ = true;
 }
 
 void ScreenWriter::MoveTo(int row, int column, std::string& out) {
@@ -138,32 +202,46 @@ void ScreenWriter::DrawRow(int row, std::span<const uint8_t> now, std::span<cons
       while (rest + 1 < kColumns && same_blank(rest + 1, look)) {
         ++rest;
       }
-      // Erased cells take the current background where the terminal keeps
-      // it, else its own, which is the plain one.
-      const Pen pen = BlankPen(look);
-      const bool erasable = strings_.erase_keeps_background || pen.bg < 0;
       const int count = end - c + 1;
-      const bool to_row_end = erasable && rest == kColumns - 1 && !strings_.clear_eol.empty();
-      // Erasing leaves the cursor where it is: when more follows on the row
-      // it must then move on past the blanks, so short stretches are
-      // written instead.
-      bool more = false;
+      bool more = false;  // something further right on the row to draw
       for (int next = end + 1; next < kColumns && !more; ++next) {
         more = changed(next);
       }
-      bool erase = false;
-      if (erasable && strings_.erase_blanks) {
-        size_t cost = strings_.erase_blanks(count).size();
+      // Of the blanks only the background shows, so they may be erased in
+      // the pen at hand where its background is theirs. Erased
+      // cells take the current background where the terminal keeps it, else
+      // its own, which is the plain one; erasing leaves the cursor, which
+      // must then move on past them when more follows on the row.
+      const Pen blank = BlankPen(look);
+      const size_t blank_pen = PenChange(blank).size();
+      const bool erasable = strings_.erase_keeps_background || blank.bg < 0;
+      const size_t written = PenChange(PenFor(look)).size() + static_cast<size_t>(count);
+      enum class Way { kWrite, kClearRow, kErase } way = Way::kWrite;
+      size_t best = written;
+      if (erasable && rest == kColumns - 1 && !strings_.clear_eol.empty()) {
+        way = Way::kClearRow;  // the rest of the row in one go
+        best = 0;
+      }
+      if (way != Way::kClearRow && erasable && strings_.erase_blanks) {
+        size_t cost = blank_pen + strings_.erase_blanks(count).size();
         if (more) {
           cost += strings_.forward ? strings_.forward(count).size() : strings_.move(row, end).size();
         }
-        erase = cost < static_cast<size_t>(count);
+        if (cost < best) {
+          way = Way::kErase;
+          best = cost;
+        }
       }
-      if (to_row_end || erase) {
+      if (way != Way::kWrite) {
         MoveTo(row, c + 1, out);
-        Use(pen, out);
-        out += to_row_end ? strings_.clear_eol : strings_.erase_blanks(count);
-        c = to_row_end ? kColumns : end + 1;
+        Use(blank, out);
+        if (way == Way::kClearRow) {
+          out += strings_.clear_eol;
+          c = kColumns;
+        } else {
+          out += strings_.erase_blanks(count);
+          c = end + 1;
+        }
         continue;
       }
     }
@@ -172,8 +250,7 @@ void ScreenWriter::DrawRow(int row, std::span<const uint8_t> now, std::span<cons
     // that colour, and it is what the cell is.
     Use(PenFor(look), out);
     AppendUtf8(out, look.glyph);
-    ++column_;
-    if (column_ > kColumns) {
+    if (++column_ > kColumns) {
       column_ = 0;  // past the last column the cursor's place differs between terminals
       row_ = 0;
     }

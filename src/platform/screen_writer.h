@@ -70,6 +70,8 @@ class ScreenWriter {
                std::string& out);
   void MoveTo(int row, int column, std::string& out);
   void Use(const Pen& pen, std::string& out);
+  // The bytes that change the terminal's pen to `pen` (none when it is).
+  std::string PenChange(const Pen& pen) const;
   // The pen a cell is drawn with.
   Pen PenFor(const CellLook& look) const;
   // The pen blanks are erased with: the current one where that gives them

@@ -58,8 +58,7 @@ TEST(ScreenWriterTest, AWholeFrameClearsThenDrawsOnlyWhatIsNotPlain) {
   Page page;
   page.Put(3, 5, "Hi", kBlackOnCyan);
   EXPECT_EQ(writer.Frame(page.bytes, {}, 1, 1),
-            E + "[m" + E + "[H" + E + "[2J" + E + "[3;5H" + E + "[30m" + E + "[46m" + "Hi" +
-                E + "[1;1H");
+            E + "[m" + E + "[H" + E + "[2J" + E + "[3;5H" + E + "[30;46m" + "Hi" + E + "[1;1H");
 }
 
 // The colours stay on between frames: a character typed after the last
@@ -104,14 +103,11 @@ TEST(ScreenWriterTest, BlanksAreErasedWhereThatIsShorter) {
   } cases[] = {
       {"plain, to the row end", true, true, 0x07, E + "[5;1H" + E + "[m" + E + "[K"},
       {"coloured, erased and stepped over", true, true, kBlackOnCyan,
-       E + "[5;1H" + E + "[m" + E + "[30m" + E + "[46m" + E + "[20X" + E + "[20C" + "X" + E +
-           "[m" + E + "[K"},
+       E + "[5;1H" + E + "[0;30;46m" + E + "[20X" + E + "[20C" + "X" + E + "[m" + E + "[K"},
       {"coloured, no background erase", false, true, kBlackOnCyan,
-       E + "[5;1H" + E + "[m" + E + "[30m" + E + "[46m" + std::string(20, ' ') + "X" + E +
-           "[m" + E + "[K"},
+       E + "[5;1H" + E + "[0;30;46m" + std::string(20, ' ') + "X" + E + "[m" + E + "[K"},
       {"coloured, no erase at all", true, false, kBlackOnCyan,
-       E + "[5;1H" + E + "[m" + E + "[30m" + E + "[46m" + std::string(20, ' ') + "X" + E +
-           "[m" + E + "[K"},
+       E + "[5;1H" + E + "[0;30;46m" + std::string(20, ' ') + "X" + E + "[m" + E + "[K"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +150,7 @@ TEST(ScreenWriterTest, AfterSomebodyElseWroteThePenIsSetAfresh) {
   EXPECT_EQ(writer.Release(), E + "[m");
   page.Put(1, 2, "B", kBlackOnCyan);
   EXPECT_EQ(writer.Frame(page.bytes, before.bytes, 0, 0),
-            E + "[1;2H" + E + "[m" + E + "[30m" + E + "[46m" + "B");
+            E + "[1;2H" + E + "[0;30;46m" + "B");
 }
 
 }  // namespace
