@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/seqopen.h"
+#include "dialogs/seqopen.h"
 #include "fuzz_rig.h"
 #include "setup/envelope_size.h"
 #include "setup/printer_setup.h"
@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> items;
   int count = -1;
   int result = -1;
-  files::SEQOPEN(rig.screen, rig.fs, name, items, count, result);
-  Check(result == files::kSeqRead, "an existing file is read");
+  dialogs::SEQOPEN(rig.screen, rig.fs, name, items, count, result);
+  Check(result == dialogs::kSeqRead, "an existing file is read");
   Check(count >= 0 && static_cast<size_t>(count) + 1 == items.size(), "items counted");
   Check(items[0].empty(), "item 0 stays empty");
   for (const std::string& item : items) {
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same text in pieces of other sizes gives the same items.
   std::vector<std::string> pieces_items{std::string()};
   {
-    files::ItemReader reader(pieces_items);
+    dialogs::ItemReader reader(pieces_items);
     size_t at = 0;
     size_t step = 1 + cuts % 7;
     while (at < file.size()) {
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!text.empty()) {
     std::string item;
     const size_t before = text.size();
-    files::EXTRACT(text, item);
+    dialogs::EXTRACT(text, item);
     Check(text.size() < before, "EXTRACT takes something");
     rebuilt += (extracted++ > 0 ? "," : "") + item;
   }
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // PARSE makes at most the parts it is allowed.
   std::vector<std::string> parts;
   int largest = cuts % 12;
-  files::PARSE(parts, separators, largest, file);
+  dialogs::PARSE(parts, separators, largest, file);
   Check(largest >= 0 && largest <= cuts % 12, "PARSE makes at most the parts asked for");
   Check(parts.size() == static_cast<size_t>(largest) + 1, "parts counted");
   Check(separators.empty(), "PARSE empties the separators");

@@ -8,7 +8,7 @@
 
 #include "addressbook/book_messages.h"
 #include "entry/text.h"
-#include "files/error_screen.h"
+#include "dialogs/error_screen.h"
 
 namespace torb::addressbook {
 
@@ -135,7 +135,7 @@ LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const entry::Session& se
 }
 
 void ReportTooMany(screen::Screen& screen) {
-  files::ERHDLR(screen, "OpenFile", "Too many records on file.", 0);
+  dialogs::ERHDLR(screen, "OpenFile", "Too many records on file.", 0);
 }
 
 // Whether two encoded records hold the same address, whatever their
@@ -347,7 +347,7 @@ StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& s
     return std::string();
   });
   if (!why.empty()) {
-    files::ERHDLR(screen, kStoreLocation, why, 0);
+    dialogs::ERHDLR(screen, kStoreLocation, why, 0);
   }
   return result;
 }

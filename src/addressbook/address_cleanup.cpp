@@ -8,7 +8,7 @@
 #include "addressbook/address_book.h"
 #include "addressbook/book_messages.h"
 #include "files/data_file.h"
-#include "files/error_screen.h"
+#include "dialogs/error_screen.h"
 #include "platform/cp437.h"
 #include "screen/box.h"
 
@@ -90,7 +90,7 @@ bool CompactAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& scree
     return false;
   }
   if (!why.empty()) {
-    files::ERHDLR(screen, kCleanUpLocation, why, 0);
+    dialogs::ERHDLR(screen, kCleanUpLocation, why, 0);
   }
   screen::CloseWindow(screen, kMainWindow);
   return why.empty();

@@ -7,7 +7,7 @@
 #include "addressbook/address_book.h"
 #include "addressbook/book_messages.h"
 #include "entry/text.h"
-#include "files/error_screen.h"
+#include "dialogs/error_screen.h"
 #include "platform/cp437.h"
 #include "screen/box.h"
 #include "screen/keys.h"
@@ -68,7 +68,7 @@ bool WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
   });
   session.ClearAddress();
   if (!why.empty()) {
-    files::ERHDLR(screen, location, why, 0);
+    dialogs::ERHDLR(screen, location, why, 0);
     return false;
   }
   return true;
@@ -110,7 +110,7 @@ void ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
     // An empty book returns at once; a book that only looks empty because
     // its file could not be opened or read says so.
     if (book.handle == 0 || !book.complete) {
-      files::ERHDLR(screen, kChooseLocation, std::string(kNoList) + " - " + WhyNotWritable(book),
+      dialogs::ERHDLR(screen, kChooseLocation, std::string(kNoList) + " - " + WhyNotWritable(book),
                     0);
     }
     session.last_key = screen::KeyEsc;
@@ -147,7 +147,7 @@ void ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
       book.chosen_bytes = EncodeRecord(book.buffer);
       CopyRecordToSession(book.buffer, session);
     } else {
-      files::ERHDLR(screen, kChooseLocation, FailureMessage(kNotRead, error), 0);
+      dialogs::ERHDLR(screen, kChooseLocation, FailureMessage(kNotRead, error), 0);
       session.last_key = screen::KeyEsc;
     }
   }

@@ -1,13 +1,12 @@
 // Copying a file: FCopy copies one file to another in large chunks and
-// keeps the source's date and time; COPYFILE is the dialog that asks for
-// the two names (FROM and TO) and reports every failure.
+// keeps the source's date and time (the dialog that asks for the names is
+// dialogs/copy_dialog.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "screen/screen.h"
 
 namespace torb::files {
 
@@ -53,18 +52,5 @@ int DeviceErrorCode(int dos_error);
 // its device code and never stops the program.
 void FCopy(platform::FileSystem& fs, std::string_view source, std::string_view destination,
            std::string& buffer, int& error);
-
-// The copy dialog, a box over rows top..top+4 and columns left..left+67:
-// the user types FROM and TO (TO starts with `default_destination`) and the
-// file is copied. A successful copy sets retry to 1 and quit and ignore to
-// 0; leaving with an empty field, Up, PgUp or F9 changes no flag. Every
-// failure is shown (the disk-error box for drive errors, the error screen
-// otherwise) and the user types FROM again. The whole screen is as it was
-// when the dialog returns.
-void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int left, int& quit,
-              int& retry, int& ignore, std::string_view default_destination);
-
-// The red box that asks the user to check the drive, until Esc.
-void DiskErrorBox(screen::Screen& screen);
 
 }  // namespace torb::files

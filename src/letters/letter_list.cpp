@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "files/data_file.h"
-#include "files/error_screen.h"
+#include "dialogs/error_screen.h"
 #include "platform/cp437.h"
 
 namespace torb::letters {
@@ -32,7 +32,7 @@ void InsertLetterKey(std::vector<std::string>& index, const std::string& key) {
 }
 
 void ShowLetterError(LetterDesk& desk, std::string_view location, std::string_view message) {
-  files::ERHDLR(desk.screen, location, message, 0);
+  dialogs::ERHDLR(desk.screen, location, message, 0);
 }
 
 ListLoad LoadLetterIndex(LetterDesk& desk) {

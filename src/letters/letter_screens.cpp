@@ -7,7 +7,7 @@
 
 #include "entry/form_entry.h"
 #include "entry/text.h"
-#include "files/error_screen.h"
+#include "dialogs/error_screen.h"
 #include "letters/letter_list.h"
 #include "platform/cp437.h"
 #include "screen/box.h"

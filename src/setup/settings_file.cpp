@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "files/data_file.h"
-#include "files/error_screen.h"
+#include "dialogs/error_screen.h"
 #include "files/file_services.h"
-#include "files/seqopen.h"
+#include "dialogs/seqopen.h"
 #include "setup/settings_number.h"
 
 namespace torb::setup {
@@ -23,9 +23,9 @@ std::string FindSettingsFile(platform::FileSystem& fs, std::string_view home_pat
 bool ReadSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string full_name,
                       std::vector<std::string>& items) {
   int count = 0;
-  int result = files::kSeqRead;
-  files::SEQOPEN(screen, fs, full_name, items, count, result);
-  return result == files::kSeqRead;
+  int result = dialogs::kSeqRead;
+  dialogs::SEQOPEN(screen, fs, full_name, items, count, result);
+  return result == dialogs::kSeqRead;
 }
 
 int SettingsItem(const std::vector<std::string>& items, int index) {
@@ -95,7 +95,7 @@ int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::stri
   int error = WriteSettingsFile(fs, home_path, name, contents);
   if (error != 0) {
     std::string message = "Error #" + std::to_string(error) + " Creating /" + std::string(name);
-    files::ERHDLR(screen, location, message, 0);
+    dialogs::ERHDLR(screen, location, message, 0);
   }
   return error;
 }

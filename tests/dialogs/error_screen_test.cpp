@@ -1,4 +1,4 @@
-#include "files/error_screen.h"
+#include "dialogs/error_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "screen/keys.h"
 #include "screen/window_store.h"
 
-namespace torb::files {
+namespace torb::dialogs {
 namespace {
 
 using testing::AttrAt;
@@ -97,4 +97,4 @@ TEST_F(ErrorScreenTest, ALongMessageIsCutToKeepTheBoxOnTheScreen) {
 }
 
 }  // namespace
-}  // namespace torb::files
+}  // namespace torb::dialogs

@@ -1,4 +1,4 @@
-#include "files/seqopen.h"
+#include "dialogs/seqopen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "fake_file_system.h"
 #include "screen/window_store.h"
 
-namespace torb::files {
+namespace torb::dialogs {
 namespace {
 
 using testing::FakeConsole;
@@ -241,4 +241,4 @@ TEST(Parse, SplitsAtSeparatorsAndBrackets) {
 }
 
 }  // namespace
-}  // namespace torb::files
+}  // namespace torb::dialogs

@@ -1,4 +1,4 @@
-#include "files/missing_file.h"
+#include "dialogs/missing_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "screen/keys.h"
 #include "screen/window_store.h"
 
-namespace torb::files {
+namespace torb::dialogs {
 namespace {
 
 using testing::AttrAt;
@@ -110,4 +110,4 @@ TEST(SplitMissingName, FileAndDirectory) {
 }
 
 }  // namespace
-}  // namespace torb::files
+}  // namespace torb::dialogs

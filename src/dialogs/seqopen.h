@@ -12,7 +12,7 @@
 #include "platform/file_system.h"
 #include "screen/screen.h"
 
-namespace torb::files {
+namespace torb::dialogs {
 
 // Results of SEQOPEN besides a DOS error number.
 inline constexpr int kSeqRead = 0;    // the file was read (or the name was empty)
@@ -70,4 +70,4 @@ void EXTRACT(std::string& text, std::string& item);
 void PARSE(std::vector<std::string>& parts, std::string& separators, int& count,
            std::string_view text);
 
-}  // namespace torb::files
+}  // namespace torb::dialogs

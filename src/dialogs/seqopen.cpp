@@ -1,13 +1,22 @@
-#include "files/seqopen.h"
+#include "dialogs/seqopen.h"
 
 #include <algorithm>
 
 #include "entry/checks.h"
 #include "entry/text.h"
 #include "files/file_services.h"
-#include "files/missing_file.h"
+#include "dialogs/missing_file.h"
 
-namespace torb::files {
+namespace torb::dialogs {
+
+using files::FileClose;
+using files::FileExists;
+using files::FileHandle;
+using files::FileOpen;
+using files::FileRead;
+using files::FileSeek;
+using files::FileSize;
+
 namespace {
 
 constexpr char kCarriageReturn = '\r';
@@ -202,4 +211,4 @@ void PARSE(std::vector<std::string>& parts, std::string& separators, int& count,
   count = static_cast<int>(parts.size()) - 1;
 }
 
-}  // namespace torb::files
+}  // namespace torb::dialogs

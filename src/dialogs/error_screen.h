@@ -8,7 +8,7 @@
 
 #include "screen/screen.h"
 
-namespace torb::files {
+namespace torb::dialogs {
 
 // Shows, centred on rows 8 to 16 of a box over rows 7 to 17 in attribute 79:
 // "ERROR HANDLER", the message, "OCCURED AT " + location, "Report Problem
@@ -19,4 +19,4 @@ namespace torb::files {
 void ERHDLR(screen::Screen& screen, std::string_view location, std::string_view message,
             int ignored);
 
-}  // namespace torb::files
+}  // namespace torb::dialogs

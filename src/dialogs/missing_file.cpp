@@ -1,13 +1,14 @@
-#include "files/missing_file.h"
+#include "dialogs/missing_file.h"
 
 #include <vector>
 
+#include "dialogs/copy_dialog.h"
 #include "files/file_copy.h"
 #include "screen/box.h"
 #include "screen/pickbox.h"
 #include "screen/window_store.h"
 
-namespace torb::files {
+namespace torb::dialogs {
 namespace {
 
 constexpr int kChoiceIgnore = 1;
@@ -91,4 +92,4 @@ void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left
   screen::CloseWindow(screen, area);
 }
 
-}  // namespace torb::files
+}  // namespace torb::dialogs

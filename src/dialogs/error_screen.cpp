@@ -1,4 +1,4 @@
-#include "files/error_screen.h"
+#include "dialogs/error_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include "screen/keys.h"
 #include "screen/window_store.h"
 
-namespace torb::files {
+namespace torb::dialogs {
 
 namespace {
 
@@ -58,4 +58,4 @@ void ERHDLR(screen::Screen& screen, std::string_view location, std::string_view 
   screen::CloseWindow(screen, box);
 }
 
-}  // namespace torb::files
+}  // namespace torb::dialogs

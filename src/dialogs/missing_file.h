@@ -9,7 +9,7 @@
 #include "platform/file_system.h"
 #include "screen/screen.h"
 
-namespace torb::files {
+namespace torb::dialogs {
 
 // Shows the dialog in a box over rows top..top+17 and columns left..left+37
 // and sets the three flags (1 yes, 0 no): "1.  Ignore, if possible" sets
@@ -28,4 +28,4 @@ struct SplitName {
 };
 SplitName SplitMissingName(std::string_view name);
 
-}  // namespace torb::files
+}  // namespace torb::dialogs

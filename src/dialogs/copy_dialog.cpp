@@ -4,14 +4,24 @@
 
 #include "entry/field_editor.h"
 #include "entry/text.h"
-#include "files/error_screen.h"
+#include "dialogs/error_screen.h"
+#include "dialogs/copy_dialog.h"
 #include "files/file_copy.h"
 #include "platform/cp437.h"
 #include "screen/box.h"
 #include "screen/keys.h"
 #include "screen/window_store.h"
 
-namespace torb::files {
+namespace torb::dialogs {
+
+using files::FCopy;
+using files::kCopyBufferBytes;
+using files::kCopyDeviceUnavailable;
+using files::kCopyDiskMedia;
+using files::kCopyDriveNotReady;
+using files::kCopyOk;
+using files::kCopyOtherDeviceError;
+
 namespace {
 
 constexpr int kFieldWidth = 57;
@@ -138,4 +148,4 @@ void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int lef
   screen::CloseWindow(screen, kWholeScreen);
 }
 
-}  // namespace torb::files
+}  // namespace torb::dialogs

@@ -1,0 +1,25 @@
+// The copy dialog: the user names a file to copy (FROM) and where to (TO),
+// and every failure of the copy is shown.
+#pragma once
+
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "screen/screen.h"
+
+namespace torb::dialogs {
+
+// The copy dialog, a box over rows top..top+4 and columns left..left+67:
+// the user types FROM and TO (TO starts with `default_destination`) and the
+// file is copied. A successful copy sets retry to 1 and quit and ignore to
+// 0; leaving with an empty field, Up, PgUp or F9 changes no flag. Every
+// failure is shown (the disk-error box for drive errors, the error screen
+// otherwise) and the user types FROM again. The whole screen is as it was
+// when the dialog returns.
+void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int left, int& quit,
+              int& retry, int& ignore, std::string_view default_destination);
+
+// The red box that asks the user to check the drive, until Esc.
+void DiskErrorBox(screen::Screen& screen);
+
+}  // namespace torb::dialogs
