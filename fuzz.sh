@@ -18,6 +18,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 seconds="${1:-60}"
 build="${2:-$here/build-fuzz}"
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"  # the targets run from their crash folders
 shift $(( $# < 2 ? $# : 2 ))
 only=("$@")
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
