@@ -2,20 +2,28 @@
 # Builds the fuzz targets of fuzz/ with clang, libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer, and runs each for a bounded time.
 #
-#   ./fuzz.sh [seconds] [build-dir]
+#   ./fuzz.sh [seconds] [build-dir] [target...]
 #
 # seconds: how long each target runs (default 60); build-dir: where to build
-# (default build-fuzz beside this script). The targets run side by side,
-# each in its own process. Every target keeps its corpus in
+# (default build-fuzz beside this script); targets: the names to run
+# (address_book, program, ...; default all). With TORB_FUZZ_PARALLEL=1 the
+# targets run side by side, each in its own process; by default one after
+# the other, as suits a shared machine. Every target keeps its corpus in
 # BUILD/fuzz-corpus/NAME and writes what made it fail as
-# BUILD/fuzz-crashes/NAME/crash-*. Prints per target the executions and the
-# crashes; exits 1 when any target found one.
+# BUILD/fuzz-crashes/NAME/crash-*. Prints per target the executions, the
+# coverage, the crashes and its exit status; exits 1 when any target found
+# a crash or ended with a status other than 0 (a target that dies without
+# writing a crash file fails the run too).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 seconds="${1:-60}"
 build="${2:-$here/build-fuzz}"
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"  # the targets run from their crash folders
+shift $(( $# < 2 ? $# : 2 ))
+only=("$@")
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
-  echo "usage: $0 [seconds] [build-dir]" >&2
+  echo "usage: $0 [seconds] [build-dir] [target...]" >&2
   exit 2
 fi
 
@@ -43,7 +51,16 @@ cmake --build "$build" --target fuzz_all
 
 targets=()
 for exe in "$build"/fuzz/fuzz_*; do
-  [ -x "$exe" ] && targets+=("$(basename "$exe")")
+  [ -x "$exe" ] || continue
+  t="$(basename "$exe")"
+  if [ ${#only[@]} -gt 0 ]; then
+    keep=0
+    for o in "${only[@]}"; do
+      [ "fuzz_$o" = "$t" ] && keep=1
+    done
+    [ "$keep" -eq 1 ] || continue
+  fi
+  targets+=("$t")
 done
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets were built" >&2
@@ -61,6 +78,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/fuzz/lsan.supp}"
 logs="$build/fuzz-logs"
 mkdir -p "$logs"
 pids=()
+declare -A codes=()
 for t in "${targets[@]}"; do
   name="${t#fuzz_}"
   corpus="$build/fuzz-corpus/$name"
@@ -73,33 +91,51 @@ for t in "${targets[@]}"; do
   case "$name" in
     address_book) max_len=20000 ;;
     letter_file) max_len=24000 ;;
+    program) max_len=8192 ;;
   esac
+  seeds="$here/fuzz/seeds/$name"
+  mkdir -p "$build/fuzz-seeds-none"
+  [ -d "$seeds" ] || seeds="$build/fuzz-seeds-none"
   (
     cd "$crashes"
     exec "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$crashes/" \
-      "$corpus" "$here/fuzz/seeds/$name"
+      "$corpus" "$seeds"
   ) >"$logs/$name.log" 2>&1 &
-  pids+=($!)
+  if [ "${TORB_FUZZ_PARALLEL:-0}" = 1 ]; then
+    pids+=($!)
+  else
+    code=0
+    wait $! || code=$?
+    codes[$name]=$code
+  fi
 done
 
 status=0
-for i in "${!targets[@]}"; do
-  wait "${pids[$i]}" || true
+for i in "${!pids[@]}"; do
+  name="${targets[$i]#fuzz_}"
+  code=0
+  wait "${pids[$i]}" || code=$?
+  codes[$name]=$code
 done
-printf '%-16s %14s %8s %8s\n' target executions crashes corpus
+printf '%-16s %12s %8s %8s %8s %8s %6s\n' target executions cov ft crashes corpus exit
 for t in "${targets[@]}"; do
   name="${t#fuzz_}"
   log="$logs/$name.log"
-  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)"
+  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)"
   if [ -z "$runs" ]; then
-    runs="$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')"
+    runs="$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)"
   fi
   found="$(find "$build/fuzz-crashes/$name" -type f \( -name 'crash-*' -o -name 'leak-*' \
     -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
   size="$(find "$build/fuzz-corpus/$name" -type f | wc -l)"
-  printf '%-16s %14s %8s %8s\n' "$name" "${runs:-?}" "$found" "$size"
-  if [ "$found" -gt 0 ]; then
+  last="$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)"
+  cov="$(grep -oE 'cov: [0-9]+' <<<"$last" | grep -oE '[0-9]+$' || true)"
+  ft="$(grep -oE 'ft: [0-9]+' <<<"$last" | grep -oE '[0-9]+$' || true)"
+  code="${codes[$name]}"
+  printf '%-16s %12s %8s %8s %8s %8s %6s\n' "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" \
+    "$found" "$size" "$code"
+  if [ "$found" -gt 0 ] || [ "$code" -ne 0 ]; then
     status=1
     echo "  see $log and $build/fuzz-crashes/$name/"
   fi

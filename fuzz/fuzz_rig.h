@@ -79,12 +79,19 @@ struct Rig {
     console.tones.clear();
     console.video.fill(0);
     fs.log.clear();  // grows with every call; kept, it would look like a leak
+    ResetPorts();
     for (int i = 0; i < escapes; ++i) {
       console.Key(27);
     }
     (void)screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80,
                               screen::kWindowSlots, screen::kWindowBufferBytes);
     screen.windows.depth = 0;
+  }
+  // Every port ready and empty, no job open and none kept: what the ports
+  // record grows with every input, and kept it would end a long run in a
+  // false out-of-memory report.
+  void ResetPorts() {
+    ports = testing::FakePrinterPorts{};
   }
 
   testing::FakeConsole console;

@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(WithoutBlanks(joined) == WithoutBlanks(merged), "breaking loses no character");
 
   // Printing the merged line sends the pieces to the printer.
-  rig.ports.lpt(1).bytes.clear();
-  rig.ports.lpt(1).offered.clear();
+  rig.ResetPorts();
   addressbook::AddressBook book;
   printing::OutputChannel channel{rig.screen, rig.ports, rig.clock, {}};
   int printer_type = 1 + (pick >> 3) % 18;

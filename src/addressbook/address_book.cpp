@@ -225,6 +225,15 @@ int RecordAtPosition(const AddressBook& book, int position) {
   return ParseRecordNumber(book.index[static_cast<size_t>(position - 1)]);
 }
 
+bool ReadRecordAtPosition(AddressBook& book, FileSystem& fs, int position,
+                          AddressRecord& record) {
+  if (ReadRecord(book, fs, RecordAtPosition(book, position)) != 0) {
+    return false;
+  }
+  record = book.buffer;
+  return true;
+}
+
 int ReadRecord(AddressBook& book, FileSystem& fs, int n) {
   if (book.handle == 0) {
     return platform::kDosInvalidHandle;

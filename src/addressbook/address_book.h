@@ -119,6 +119,11 @@ int FindRecord(AddressBook& book, platform::FileSystem& fs, int hint, const std:
 // there is no such position.
 int RecordAtPosition(const AddressBook& book, int position);
 
+// Reads the record at position p of the index into `record` (and
+// book.buffer); false when it cannot be read.
+bool ReadRecordAtPosition(AddressBook& book, platform::FileSystem& fs, int position,
+                          AddressRecord& record);
+
 // Writes book.buffer as record n, forced to the disk. On failure returns the
 // DOS error number and puts the file back as it was.
 [[nodiscard]] int WriteRecord(AddressBook& book, platform::FileSystem& fs, int n);

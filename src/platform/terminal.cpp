@@ -1,6 +1,5 @@
 // The real console: page 0 of video memory drawn on an ncursesw screen,
-// keys read byte by byte, decoded in the user's character set and turned
-// into key texts.
+// keys read byte by byte and put together into key texts (key_assembly.h).
 #include "platform/terminal.h"
 
 #include <curses.h>
@@ -21,6 +20,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/key_assembly.h"
 #include "platform/key_charset.h"
 #include "platform/key_decode.h"
 #include "platform/screen_writer.h"
@@ -32,10 +32,6 @@ namespace {
 constexpr int kPage0Bytes = kRows * kColumns * 2;
 // How long one blocking read waits before the wait loop looks again.
 constexpr int kWaitSliceMs = 1000;
-// How long the rest of a character may take after its first byte. A
-// terminal sends a character's bytes together; a lone first byte (a Latin-1
-// "é" taken as UTF-8) is dropped once this has passed.
-constexpr int kCharacterRestMs = 25;
 // Key codes of our own for the sequences defined with define_key; well
 // clear of the codes curses hands out itself.
 constexpr int kFirstOwnKeyCode = 0x7000;
@@ -203,16 +199,18 @@ ColorDepth SetUpColors() {
   return depth;
 }
 
-// What one read of the terminal gave.
-struct Input {
-  bool is_key;  // a curses key code rather than a character
-  wint_t value;
-};
-
 class Terminal final : public Console {
  public:
   Terminal(SCREEN* screen, ColorDepth depth, const std::string& key_charset)
-      : screen_(screen), depth_(depth), charset_(key_charset),
+      : screen_(screen),
+        depth_(depth),
+        assembly_(
+            [](int timeout_ms) {
+              wtimeout(stdscr, timeout_ms);
+              const int result = wgetch(stdscr);
+              return result == ERR ? KeyAssembly::kNothing : result;
+            },
+            key_charset),
         writer_(TerminalStringsOfDescription(), depth) {
     BuildKeyMap();
     if (StringCapability("Se") != nullptr) {
@@ -268,15 +266,11 @@ class Terminal final : public Console {
   void ShowTooSmall(int height, int width);
   void ShowCursor();
   void SetCursorStyle();
-  std::optional<Input> Read(int timeout_ms);
-  std::optional<Input> ReadCharacter(int first_byte);
   std::string ReadKey(bool wait);
-  std::string Decode(const Input& input);
-  void DropSequence(wint_t introducer, Input first);
 
   SCREEN* screen_;
   ColorDepth depth_;
-  KeyCharset charset_;
+  KeyAssembly assembly_;  // the keys from the bytes curses reads
   ScreenWriter writer_;
   bool rang_since_keys_ran_out_ = false;
   std::array<uint8_t, kVideoBytes> video_{};
@@ -291,35 +285,34 @@ class Terminal final : public Console {
   int cursor_mode_ = -1;  // the last curs_set value sent
   int cursor_style_ = -1;  // the last cursor style sent
   const char* set_cursor_style_ = nullptr;  // Ss, when Se can undo it
-  std::unordered_map<int, NamedKey> keys_;
-  std::optional<Input> pushed_back_;
 };
 
 void Terminal::BuildKeyMap() {
+  std::unordered_map<int, NamedKey>& keys = assembly_.keys();
   static constexpr std::array<NamedKey, 10> kFunctionKeys = {
       NamedKey::kF1, NamedKey::kF2, NamedKey::kF3, NamedKey::kF4, NamedKey::kF5,
       NamedKey::kF6, NamedKey::kF7, NamedKey::kF8, NamedKey::kF9, NamedKey::kF10,
   };
   for (int i = 0; i < 10; ++i) {
-    keys_[KEY_F(i + 1)] = kFunctionKeys[static_cast<size_t>(i)];
+    keys[KEY_F(i + 1)] = kFunctionKeys[static_cast<size_t>(i)];
   }
-  keys_[KEY_HOME] = NamedKey::kHome;
-  keys_[KEY_A1] = NamedKey::kHome;
-  keys_[KEY_UP] = NamedKey::kUp;
-  keys_[KEY_PPAGE] = NamedKey::kPgUp;
-  keys_[KEY_A3] = NamedKey::kPgUp;
-  keys_[KEY_LEFT] = NamedKey::kLeft;
-  keys_[KEY_RIGHT] = NamedKey::kRight;
-  keys_[KEY_END] = NamedKey::kEnd;
-  keys_[KEY_C1] = NamedKey::kEnd;
-  keys_[KEY_DOWN] = NamedKey::kDown;
-  keys_[KEY_NPAGE] = NamedKey::kPgDn;
-  keys_[KEY_C3] = NamedKey::kPgDn;
-  keys_[KEY_IC] = NamedKey::kIns;
-  keys_[KEY_DC] = NamedKey::kDel;
-  keys_[KEY_BTAB] = NamedKey::kShiftTab;
-  keys_[KEY_BACKSPACE] = NamedKey::kBackspace;
-  keys_[KEY_ENTER] = NamedKey::kEnter;
+  keys[KEY_HOME] = NamedKey::kHome;
+  keys[KEY_A1] = NamedKey::kHome;
+  keys[KEY_UP] = NamedKey::kUp;
+  keys[KEY_PPAGE] = NamedKey::kPgUp;
+  keys[KEY_A3] = NamedKey::kPgUp;
+  keys[KEY_LEFT] = NamedKey::kLeft;
+  keys[KEY_RIGHT] = NamedKey::kRight;
+  keys[KEY_END] = NamedKey::kEnd;
+  keys[KEY_C1] = NamedKey::kEnd;
+  keys[KEY_DOWN] = NamedKey::kDown;
+  keys[KEY_NPAGE] = NamedKey::kPgDn;
+  keys[KEY_C3] = NamedKey::kPgDn;
+  keys[KEY_IC] = NamedKey::kIns;
+  keys[KEY_DC] = NamedKey::kDel;
+  keys[KEY_BTAB] = NamedKey::kShiftTab;
+  keys[KEY_BACKSPACE] = NamedKey::kBackspace;
+  keys[KEY_ENTER] = NamedKey::kEnter;
 
   // The Ctrl keys have no fixed curses codes: each terminal description
   // numbers its extended keys as it loads.
@@ -330,7 +323,7 @@ void Terminal::BuildKeyMap() {
     }
     const int code = key_defined(sequence);
     if (code > 0) {
-      keys_[code] = cap.key;
+      keys[code] = cap.key;
     }
   }
   // Sequences terminals send whatever their description says. The number
@@ -340,12 +333,12 @@ void Terminal::BuildKeyMap() {
     const int code = key_defined(extra.sequence);
     if (code > 0) {
       if (override_name) {
-        keys_[code] = extra.key;
+        keys[code] = extra.key;
       } else {
-        keys_.try_emplace(code, extra.key);
+        keys.try_emplace(code, extra.key);
       }
     } else if (code == 0 && define_key(extra.sequence, own_code) == OK) {
-      keys_[own_code++] = extra.key;
+      keys[own_code++] = extra.key;
     }
   };
   for (const KeySequence& extra : ExtraKeySequences()) {
@@ -423,64 +416,20 @@ void Terminal::ShowCursor() {
   }
 }
 
-std::optional<Input> Terminal::Read(int timeout_ms) {
-  if (pushed_back_) {
-    std::optional<Input> input = pushed_back_;
-    pushed_back_.reset();
-    return input;
-  }
-  wtimeout(stdscr, timeout_ms);
-  const int result = wgetch(stdscr);
-  if (result == ERR) {
-    return std::nullopt;
-  }
-  if (result > 0xFF) {
-    return Input{true, static_cast<wint_t>(result)};
-  }
-  return ReadCharacter(result);
-}
-
-// The character that starts with `first_byte`, its other bytes read here.
-// Bytes that start no character are dropped one by one; what follows them
-// is read as keys of its own.
-std::optional<Input> Terminal::ReadCharacter(int first_byte) {
-  std::string bytes(1, static_cast<char>(first_byte));
-  while (!bytes.empty()) {
-    const KeyCharset::Step step = charset_.Decode(bytes);
-    if (step.result == KeyCharset::Result::kChar) {
-      return Input{false, static_cast<wint_t>(step.ch)};
-    }
-    if (step.result == KeyCharset::Result::kInvalid) {
-      bytes.erase(0, 1);
-      continue;
-    }
-    wtimeout(stdscr, kCharacterRestMs);
-    const int next = wgetch(stdscr);
-    if (next == ERR) {
-      return std::nullopt;  // the rest never came: the bytes are dropped
-    }
-    if (next > 0xFF) {
-      return Input{true, static_cast<wint_t>(next)};  // a key cuts the character off
-    }
-    bytes += static_cast<char>(next);
-  }
-  return std::nullopt;
-}
-
 std::string Terminal::ReadKey(bool wait) {
   for (;;) {
-    std::optional<Input> input = Read(0);
+    std::optional<KeyInput> input = assembly_.Read(0);
     if (!input) {
       rang_since_keys_ran_out_ = false;  // every key typed so far is read
       if (!wait) {
         return {};
       }
-      input = Read(kWaitSliceMs);
+      input = assembly_.Read(kWaitSliceMs);
       if (!input) {
         continue;  // the slice ran out; keep sleeping
       }
     }
-    if (input->is_key && input->value == KEY_RESIZE) {
+    if (input->is_key && input->value == static_cast<uint32_t>(KEY_RESIZE)) {
       // Curses has resized its own copy of the screen; it must not paint
       // that over ours at the next read.
       wnoutrefresh(stdscr);
@@ -492,60 +441,11 @@ std::string Terminal::ReadKey(bool wait) {
     if (message_height_ >= 0) {
       continue;  // keys typed while the screen cannot be seen are dropped
     }
-    std::string text = Decode(*input);
+    std::string text = assembly_.Decode(*input);
     if (!text.empty()) {
       return text;
     }
   }
-}
-
-std::string Terminal::Decode(const Input& input) {
-  if (input.is_key) {
-    auto it = keys_.find(static_cast<int>(input.value));
-    return it == keys_.end() ? std::string() : NamedKeyText(it->second);
-  }
-  if (input.value != 27) {
-    return CharKeyText(input.value);
-  }
-  // Esc: curses has waited its escape delay already, so a character that
-  // is there at once came with the Esc: Alt and that character.
-  const std::optional<Input> next = Read(0);
-  if (!next) {
-    return std::string(1, '\x1b');
-  }
-  if (next->is_key || next->value == 27) {
-    pushed_back_ = next;  // a key of its own: Esc first, then that key
-    return std::string(1, '\x1b');
-  }
-  if (next->value == '[' || next->value == 'O') {
-    // The start of a sequence curses did not know, unless nothing follows
-    // (then it was Alt with that character).
-    const std::optional<Input> more = Read(0);
-    if (!more) {
-      return AltKeyText(next->value);
-    }
-    DropSequence(next->value, *more);
-    return {};
-  }
-  return AltKeyText(next->value);
-}
-
-void Terminal::DropSequence(wint_t introducer, Input first) {
-  if (introducer == 'O') {
-    return;  // "Esc O" and one final character
-  }
-  std::optional<Input> input = first;
-  while (input && !input->is_key) {
-    const SequenceStep step = ControlSequenceStep(input->value);
-    if (step == SequenceStep::kEnd) {
-      return;
-    }
-    if (step == SequenceStep::kNotASequence) {
-      break;
-    }
-    input = Read(0);
-  }
-  pushed_back_ = input;  // not part of the sequence: a key of its own
 }
 
 }  // namespace

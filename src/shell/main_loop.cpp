@@ -195,12 +195,8 @@ void MainLoop::Correspondence() {
 void MainLoop::Listing() {
   printing::ListingJob job{printer_.type, printer_.port, session_.list_frame_style, book_.count,
                            [this](int position, addressbook::AddressRecord& record) {
-                             const int n = addressbook::RecordAtPosition(book_, position);
-                             if (addressbook::ReadRecord(book_, m_.fs, n) != 0) {
-                               return false;
-                             }
-                             record = book_.buffer;
-                             return true;
+                             return addressbook::ReadRecordAtPosition(book_, m_.fs, position,
+                                                                      record);
                            }};
   printing::PrintListing(channel_, job);
 }

@@ -6,6 +6,9 @@ namespace torb::testing {
 
 std::string FakeConsole::PollKey() {
   ++polls;
+  if (on_poll) {
+    on_poll();
+  }
   if (ahead.empty()) {
     return {};
   }

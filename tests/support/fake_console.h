@@ -71,6 +71,10 @@ class FakeConsole final : public platform::Console {
   bool cursor_visible = true;
   bool colors = true;
   int polls = 0;  // PollKey calls, for tests of polling loops
+  // Called at every PollKey before a typed-ahead key is looked for, so that
+  // a test can type while the program works (a printer that takes nothing
+  // keeps it polling for an Esc).
+  std::function<void()> on_poll;
   // Called at every WaitKey before a key is taken, so that a test can look
   // at what the screen showed while the program waited.
   std::function<void()> on_wait;
