@@ -7,6 +7,7 @@
 set -u
 
 driver=$1
+torb=$2
 skip=77
 
 if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
@@ -146,6 +147,33 @@ run "an envelope through cups:$queue" 'CupsEnvelope.PrintsTheExactBytes'
 rm -f "$dir"/out/*  # each envelope test expects an empty folder
 TORB_CUPS_KIND=cups+pdf run "an envelope through cups+pdf:$queue" \
   'CupsEnvelope.DrawsTheEnvelopeAsOnePdfOnItsPaper'
+
+# The program itself, which loads its drawing module only for the first
+# page: an envelope from the command line through cups+pdf:.
+echo "== torb envelopes through cups+pdf:$queue"
+rm -f "$dir"/out/*
+book="$dir/book"
+mkdir -p "$book"
+printf '10\r\n1\r\n' >"$book/PRNT.SET"  # HP LaserJet II/III on LPT1
+printf '%s\r\n' BEGIN:VCARD VERSION:3.0 'FN:Ann Lee' 'ADR:;;1 Main St;Denver;CO;80202;' \
+  END:VCARD >"$book/lee.vcf"
+"$torb" --data-dir "$book" import "$book/lee.vcf" || { echo "FAILED: import"; exit 1; }
+TORB_LPT1="cups+pdf:$queue" "$torb" --data-dir "$book" envelopes --all </dev/null ||
+  { echo "FAILED: torb envelopes"; exit 1; }
+job=
+for _ in $(seq 1 200); do
+  job=$(ls "$dir"/out/*.bin 2>/dev/null | head -n 1)
+  [ -n "$job" ] && break
+  sleep 0.05
+done
+[ -n "$job" ] || { echo "FAILED: no job arrived"; exit 1; }
+[ "$(ls "$dir"/out/*.bin | wc -l)" = 1 ] || { echo "FAILED: more than one job"; exit 1; }
+[ "$(cat "${job%.bin}.type")" = application/pdf ] || { echo "FAILED: not a PDF job"; exit 1; }
+grep -q "media=na_number-10_4.125x9.5in" "${job%.bin}.options" ||
+  { echo "FAILED: options $(cat "${job%.bin}.options")"; exit 1; }
+pdfinfo "$job" | grep -q "^Page size: *684 x 297 pts" ||
+  { echo "FAILED: $(pdfinfo "$job")"; exit 1; }
+pdftotext "$job" - | grep -q "1 Main St" || { echo "FAILED: text $(pdftotext "$job" -)"; exit 1; }
 
 # The queue not ready, for each kind of port.
 for kind in cups cups+pdf; do
