@@ -68,17 +68,25 @@ const std::string kPlainJob = " Jane Doe\r\f\r";
 // A #10 page set-up and one line on type 10.
 const std::string kPclJob = ESC + "&l1O" + ESC + "&l81A" + ESC + "&a1CJohn Smith" + ESC + "E\r";
 
+// Drawing ports of each kind in front of a port of the wrapped ports.
+platform::PortConfig DrawingConfig() {
+  platform::PortConfig config;
+  config.lpt[1] = "png:env.png";
+  config.lpt[2] = "file:LPT2.PRN";  // the wrapped ports' own
+  config.lpt[3] = "pdf:run.pdf";
+  config.com[2] = "svg:out/env.svg";
+  config.com[4] = "pdf:";
+  return config;
+}
+
 struct PortsRig {
-  explicit PortsRig(const TempDir& dir) {
-    config.lpt[1] = "png:env.png";
-    config.lpt[2] = "file:LPT2.PRN";  // the wrapped ports' own
-    config.lpt[3] = "pdf:run.pdf";
-    config.com[2] = "svg:out/env.svg";
-    config.com[4] = "pdf:";
+  explicit PortsRig(const TempDir& dir) : PortsRig(dir.path(), DrawingConfig()) {}
+  PortsRig(const std::string& home, platform::PortConfig port_config)
+      : config(std::move(port_config)) {
     auto owned = std::make_unique<testing::FakePrinterPorts>();
     fake = owned.get();
     ports = std::make_unique<PreviewPorts>(
-        std::move(owned), config, dir.path(), [this] { return type; }, [this] { return size; });
+        std::move(owned), config, home, [this] { return type; }, [this] { return size; });
   }
 
   void Job(int lpt, const std::string& bytes) {
@@ -300,21 +308,28 @@ int PdfPages(const std::string& pdf) {
   return Count(pdf, "/Type /Page\n") + Count(pdf, "/Type /Page ");
 }
 
-struct QueueRig {
-  QueueRig() {
+// A drawn job as the wrapped port got it: one page of PDF, for that port,
+// with that media and orientation.
+void ExpectOnePdfPage(const testing::FakePrinterPorts::Document& document, bool serial, int n,
+                      const std::string& media, bool landscape) {
+  EXPECT_EQ(document.serial, serial);
+  EXPECT_EQ(document.n, n);
+  EXPECT_EQ(document.format, "application/pdf");
+  EXPECT_EQ(document.media, media);
+  EXPECT_EQ(document.landscape, landscape);
+  EXPECT_EQ(document.bytes.substr(0, 5), "%PDF-");
+  EXPECT_EQ(PdfPages(document.bytes), 1);
+}
+
+// Ports that draw for print queues: the queue is the wrapped port's.
+struct QueueRig : PortsRig {
+  QueueRig() : PortsRig("/home/u", QueueConfig()) { type = 10; }
+  static platform::PortConfig QueueConfig() {
+    platform::PortConfig config;
     config.lpt[1] = "cups+pdf:office";
     config.com[3] = "cups+pdf:";
-    auto owned = std::make_unique<testing::FakePrinterPorts>();
-    fake = owned.get();
-    fake->counts = {1, 3};
-    ports = std::make_unique<PreviewPorts>(
-        std::move(owned), config, "/home/u", [this] { return type; }, [this] { return size; });
+    return config;
   }
-  platform::PortConfig config;
-  testing::FakePrinterPorts* fake = nullptr;
-  int type = 10;
-  int size = 3;
-  std::unique_ptr<PreviewPorts> ports;
 };
 
 TEST(PreviewPorts, QueuePortHandsEachJobOverAsOnePdfOnItsPaper) {
@@ -328,14 +343,7 @@ TEST(PreviewPorts, QueuePortHandsEachJobOverAsOnePdfOnItsPaper) {
   EXPECT_TRUE(rig.fake->documents.empty());  // handed over when the job ends
   EXPECT_TRUE(rig.ports->EndJob());
   ASSERT_EQ(rig.fake->documents.size(), 1u);
-  const testing::FakePrinterPorts::Document& envelope = rig.fake->documents[0];
-  EXPECT_FALSE(envelope.serial);
-  EXPECT_EQ(envelope.n, 1);
-  EXPECT_EQ(envelope.format, "application/pdf");
-  EXPECT_EQ(envelope.media, "na_number-10_4.125x9.5in");
-  EXPECT_TRUE(envelope.landscape);
-  EXPECT_EQ(envelope.bytes.substr(0, 5), "%PDF-");
-  EXPECT_EQ(PdfPages(envelope.bytes), 1);
+  ExpectOnePdfPage(rig.fake->documents[0], false, 1, "na_number-10_4.125x9.5in", true);
   EXPECT_TRUE(rig.fake->lpt(1).offered.empty());  // the bytes stay here
 
   // A letter on the serial port: a letter sheet, portrait; the job's own
@@ -347,12 +355,7 @@ TEST(PreviewPorts, QueuePortHandsEachJobOverAsOnePdfOnItsPaper) {
   }
   EXPECT_TRUE(rig.ports->EndJob());
   ASSERT_EQ(rig.fake->documents.size(), 2u);
-  const testing::FakePrinterPorts::Document& letter = rig.fake->documents[1];
-  EXPECT_TRUE(letter.serial);
-  EXPECT_EQ(letter.n, 3);
-  EXPECT_EQ(letter.media, "na_letter_8.5x11in");
-  EXPECT_FALSE(letter.landscape);
-  EXPECT_EQ(PdfPages(letter.bytes), 1);
+  ExpectOnePdfPage(rig.fake->documents[1], true, 3, "na_letter_8.5x11in", false);
   EXPECT_TRUE(rig.fake->com(3).offered.empty());
 
   // The envelope size of the job names the media.
@@ -363,11 +366,7 @@ TEST(PreviewPorts, QueuePortHandsEachJobOverAsOnePdfOnItsPaper) {
   for (const auto& [size, media] : sizes) {
     SCOPED_TRACE(size);
     rig.size = size;
-    rig.ports->BeginJob();
-    for (char c : kPlainJob) {
-      rig.ports->PrinterPrintByte(1, static_cast<uint8_t>(c));
-    }
-    EXPECT_TRUE(rig.ports->EndJob());
+    rig.Job(1, kPlainJob);
     EXPECT_EQ(rig.fake->documents.back().media, media);
     EXPECT_TRUE(rig.fake->documents.back().landscape);
   }
