@@ -120,6 +120,7 @@ printer ports (environment):
     file:PATH    append the bytes to PATH
     cups:QUEUE   one raw job a print job on the queue (cups: the default)
     pdf:PATH, png:PATH, svg:PATH   draw each sheet instead
+    cups+pdf:QUEUE   each print job drawn, one PDF job on the queue
     a device such as /dev/usb/lp0 or /dev/ttyS0
   with none set, LPT1 is file:LPT1.PRN in the current directory.
 

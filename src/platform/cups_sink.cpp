@@ -11,11 +11,13 @@ namespace torb::platform {
 // Every libcups function this file calls. The headers are used for the
 // types only; nothing here refers to a libcups symbol at link time.
 #define TORB_CUPS_FUNCTIONS(X) \
+  X(cupsAddOption)             \
   X(cupsCancelJob2)            \
   X(cupsCreateJob)             \
   X(cupsEncryption)            \
   X(cupsFinishDocument)        \
   X(cupsFreeDests)             \
+  X(cupsFreeOptions)           \
   X(cupsGetNamedDest)          \
   X(cupsGetOption)             \
   X(cupsLastErrorString)       \
@@ -68,6 +70,27 @@ class Dest {
  private:
   const CupsFunctions& fn_;
   cups_dest_t* dest_;
+};
+
+// Job options built through the same library, freed with it.
+class Options {
+ public:
+  Options(const CupsFunctions& fn, const CupsJobOptions& job) : fn_(fn) {
+    for (const auto& [name, value] : job.options) {
+      count_ = fn_.cupsAddOption(name.c_str(), value.c_str(), count_, &options_);
+    }
+  }
+  ~Options() { fn_.cupsFreeOptions(count_, options_); }
+  Options(const Options&) = delete;
+  Options& operator=(const Options&) = delete;
+
+  int count() const { return count_; }
+  cups_option_t* get() const { return options_; }
+
+ private:
+  const CupsFunctions& fn_;
+  int count_ = 0;
+  cups_option_t* options_ = nullptr;
 };
 
 bool ServerReachable(const CupsFunctions& fn) {
@@ -144,7 +167,7 @@ CupsQueueState CupsLibrary::QueryQueue(const std::string& queue) {
 }
 
 bool CupsLibrary::SubmitJob(const std::string& queue, std::string_view bytes,
-                            std::string& error) {
+                            std::string& error, const CupsJobOptions& job_options) {
   if (!Load()) {
     error = load_error_;
     return false;
@@ -156,13 +179,15 @@ bool CupsLibrary::SubmitJob(const std::string& queue, std::string_view bytes,
     return false;
   }
   const char* name = dest.name();
-  const int job = fn.cupsCreateJob(CUPS_HTTP_DEFAULT, name, "torb", 0, nullptr);
+  const Options options(fn, job_options);
+  const int job =
+      fn.cupsCreateJob(CUPS_HTTP_DEFAULT, name, "torb", options.count(), options.get());
   if (job == 0) {
     error = fn.cupsLastErrorString();
     return false;
   }
-  bool ok = fn.cupsStartDocument(CUPS_HTTP_DEFAULT, name, job, "torb", CUPS_FORMAT_RAW, 1) ==
-            HTTP_STATUS_CONTINUE;
+  bool ok = fn.cupsStartDocument(CUPS_HTTP_DEFAULT, name, job, "torb",
+                                 job_options.format.c_str(), 1) == HTTP_STATUS_CONTINUE;
   // Written in pieces: cupsWriteRequestData takes a length of its own type.
   for (size_t at = 0; ok && at < bytes.size(); at += 65536) {
     const size_t n = std::min<size_t>(65536, bytes.size() - at);

@@ -1,4 +1,5 @@
-// Raw print jobs on a CUPS queue, for the printer ports. Used only inside
+// Print jobs on a CUPS queue, for the printer ports: raw jobs (cups:) and
+// drawn documents (cups+pdf:). Used only inside
 // the platform layer.
 //
 // libcups is not linked: it and the thirty-odd libraries it pulls in
@@ -11,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace torb::platform {
 
@@ -23,6 +26,12 @@ enum class CupsQueueState {
   kRejecting,  // the queue refuses new jobs
   kNoServer,   // the scheduler cannot be reached
   kNoLibrary,  // libcups cannot be loaded (see LoadError)
+};
+
+// What a job's document is and the job options it goes with.
+struct CupsJobOptions {
+  std::string format = "application/vnd.cups-raw";  // a MIME type
+  std::vector<std::pair<std::string, std::string>> options;  // name, value
 };
 
 // The file name libcups is opened by.
@@ -47,9 +56,11 @@ class CupsLibrary {
   // The state of `queue`; an empty name means the default destination.
   CupsQueueState QueryQueue(const std::string& queue);
 
-  // Submits `bytes` as one raw job. False, with a reason in `error`, when
-  // the job was not accepted whole (a job begun is cancelled again).
-  bool SubmitJob(const std::string& queue, std::string_view bytes, std::string& error);
+  // Submits `bytes` as one job, raw unless `job` says otherwise. False,
+  // with a reason in `error`, when the job was not accepted whole (a job
+  // begun is cancelled again).
+  bool SubmitJob(const std::string& queue, std::string_view bytes, std::string& error,
+                 const CupsJobOptions& job = {});
 
  private:
   std::string file_;

@@ -38,6 +38,8 @@ class Sink {
   virtual std::optional<uint8_t> Receive() { return std::nullopt; }
   virtual bool DataWaiting() { return false; }
   virtual void Configure(uint8_t parameters) {}
+  // A drawn job as one job of its own; false when the sink takes none.
+  virtual bool Submit(const PrintDocument&) { return false; }
 };
 
 // A port that is named but goes nowhere usable.
@@ -310,6 +312,19 @@ class SerialDeviceSink final : public DeviceSink {
   }
 };
 
+// The queue's readiness as a parallel status: a stopped queue would hold
+// the job, a missing or refusing one would not take it.
+uint8_t QueueStatus(CupsLibrary& cups, const std::string& queue) {
+  switch (cups.QueryQueue(queue)) {
+    case CupsQueueState::kReady:
+      return kPrinterReady;
+    case CupsQueueState::kStopped:
+      return kPrinterIoError;
+    default:
+      return kPrinterAbsent;
+  }
+}
+
 // cups:QUEUE: the job's bytes are held and submitted whole as one raw job.
 class CupsSink final : public Sink {
  public:
@@ -324,16 +339,7 @@ class CupsSink final : public Sink {
     held_.push_back(static_cast<char>(byte));
     return true;
   }
-  uint8_t Status() override {
-    switch (cups_.QueryQueue(queue_)) {
-      case CupsQueueState::kReady:
-        return kPrinterReady;
-      case CupsQueueState::kStopped:
-        return kPrinterIoError;
-      default:
-        return kPrinterAbsent;
-    }
-  }
+  uint8_t Status() override { return QueueStatus(cups_, queue_); }
   bool Flush() override {
     if (held_.empty()) {
       return true;
@@ -353,6 +359,33 @@ class CupsSink final : public Sink {
   CupsLibrary cups_;  // loaded when the queue is first asked about
 };
 
+// cups+pdf:QUEUE: the preview ports in front take the bytes and draw them;
+// this sink gives the queue's status and submits each drawing as one job
+// with the paper's media and the drawing's orientation. Bytes that reach
+// it are dropped.
+class CupsDocumentSink final : public Sink {
+ public:
+  explicit CupsDocumentSink(std::string queue) : queue_(std::move(queue)) {}
+
+  bool Put(uint8_t) override { return true; }
+  uint8_t Status() override { return QueueStatus(cups_, queue_); }
+  bool Submit(const PrintDocument& document) override {
+    CupsJobOptions job;
+    job.format = std::string(document.format);
+    if (!document.media.empty()) {
+      job.options.emplace_back("media", std::string(document.media));
+    }
+    // 3 portrait, 4 landscape.
+    job.options.emplace_back("orientation-requested", document.landscape ? "4" : "3");
+    std::string error;
+    return cups_.SubmitJob(queue_, document.bytes, error, job);
+  }
+
+ private:
+  std::string queue_;
+  CupsLibrary cups_;
+};
+
 std::unique_ptr<Sink> MakeSink(const std::string& value, bool serial,
                                const std::string& home_path) {
   if (value.rfind("file:", 0) == 0) {
@@ -368,6 +401,9 @@ std::unique_ptr<Sink> MakeSink(const std::string& value, bool serial,
   }
   if (value.rfind("cups:", 0) == 0) {
     return std::make_unique<CupsSink>(value.substr(5));
+  }
+  if (value.rfind("cups+pdf:", 0) == 0) {
+    return std::make_unique<CupsDocumentSink>(value.substr(9));
   }
   if (value.rfind("pdf:", 0) == 0 || value.rfind("png:", 0) == 0 ||
       value.rfind("svg:", 0) == 0) {
@@ -439,6 +475,11 @@ class RealPrinterPorts final : public PrinterPorts {
   }
 
   PortCounts CountPorts() override { return counts_; }
+
+  bool SubmitDocument(bool serial, int n, const PrintDocument& document) override {
+    Sink* s = serial ? Com(n) : Lpt(n);
+    return s != nullptr && s->Submit(document);
+  }
 
   void BeginJob() override { EndJob(); }
   bool EndJob() override {

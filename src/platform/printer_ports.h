@@ -8,6 +8,11 @@
 //   cups:QUEUE   one raw job per print job on that CUPS queue ("cups:" is
 //                the default destination); ready when the queue exists,
 //                accepts jobs and is not stopped;
+//   cups+pdf:QUEUE
+//                the same queue and readiness, but each job is drawn
+//                (src/preview wraps these ports, takes the bytes and hands
+//                the drawing back through SubmitDocument) and goes to the
+//                queue as one PDF job;
 //   pdf:PATH, png:PATH, svg:PATH
 //                drawn pages (src/preview wraps these ports and takes the
 //                bytes); here installed, always ready, the bytes dropped;
@@ -25,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace torb::platform {
 
@@ -97,6 +103,14 @@ struct PrintOffset {
   bool IsZero() const { return right_mm == 0 && down_mm == 0; }
 };
 
+// A drawn job, handed to a port whole.
+struct PrintDocument {
+  std::string_view bytes;
+  std::string_view format;  // MIME type: "application/pdf"
+  std::string_view media;   // PWG media name of the paper: "na_letter_8.5x11in"
+  bool landscape = false;   // the pages are drawn wider than tall
+};
+
 // Ports are numbered from 1 within their kind (LPT1 = parallel 1, COM1 =
 // serial 1). A number that is not installed reports kPrinterAbsent or
 // kLineTimeOut and takes nothing.
@@ -123,6 +137,15 @@ class PrinterPorts {
   virtual bool DrawsJobs(bool serial, int n) {
     (void)serial;
     (void)n;
+    return false;
+  }
+
+  // Hands a drawn job to a port that takes documents (cups+pdf:) as one job
+  // of its own. False when the port takes none or the job was not accepted.
+  virtual bool SubmitDocument(bool serial, int n, const PrintDocument& document) {
+    (void)serial;
+    (void)n;
+    (void)document;
     return false;
   }
 

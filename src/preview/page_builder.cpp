@@ -14,6 +14,13 @@ constexpr double kFarAway = 1000;
 
 bool Usable(double v) { return std::isfinite(v) && std::fabs(v) < kFarAway; }
 
+void SetPaper(Page& page, const Paper& paper) {
+  page.width = paper.width;
+  page.height = paper.height;
+  page.paper = std::string(paper.name);
+  page.media = std::string(paper.media);
+}
+
 }  // namespace
 
 void PageBuilder::Char(uint8_t ch, double x, double y, double pitch, double line_spacing) {
@@ -112,9 +119,7 @@ void PageBuilder::Eject(const Paper& paper) {
   if (!marked()) {
     return;
   }
-  page_.width = paper.width;
-  page_.height = paper.height;
-  page_.paper = std::string(paper.name);
+  SetPaper(page_, paper);
   pages_.push_back(std::move(page_));
   page_ = Page{};
 }
@@ -126,9 +131,7 @@ std::vector<Page> PageBuilder::Finish(const Paper& blank) {
   }
   if (pages_.empty()) {
     Page page;
-    page.width = blank.width;
-    page.height = blank.height;
-    page.paper = std::string(blank.name);
+    SetPaper(page, blank);
     pages_.push_back(std::move(page));
   }
   return std::move(pages_);

@@ -42,6 +42,7 @@ struct Page {
   double width = 8.5;  // as drawn
   double height = 11;
   std::string paper;  // "#10 envelope", "Letter", ...
+  std::string media;  // the paper's PWG media name: "na_number-10_4.125x9.5in"
   std::vector<TextRun> texts;
   std::vector<FilledRect> rects;
 };

@@ -13,6 +13,7 @@ struct Paper {
   double height = 11;  // inches, as drawn
   std::string_view name = "Letter";
   bool envelope = false;  // drawn long side across whatever the orientation
+  std::string_view media = "na_letter_8.5x11in";  // its PWG media name, for print queues
 };
 
 // The envelope of an envelope size code (1 #6, 2 #9, 3 #10, 4 #14); any

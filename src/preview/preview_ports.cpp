@@ -11,6 +11,7 @@ namespace {
 constexpr int kPlainType = 17;
 constexpr int kEnvelope10 = 3;
 constexpr double kMillimetresPerInch = 25.4;
+constexpr std::string_view kQueueKind = "cups+pdf";
 
 }  // namespace
 
@@ -21,10 +22,14 @@ std::optional<PreviewTarget> PreviewTargetOf(std::string_view setting, std::stri
   }
   // Only the lower-case kinds, as the other port kinds are written.
   const std::string_view kind = setting.substr(0, colon);
+  PreviewTarget target;
+  if (kind == kQueueKind) {
+    target.queue = true;  // the queue itself is the wrapped port's
+    return target;
+  }
   if (kind != "pdf" && kind != "png" && kind != "svg") {
     return std::nullopt;
   }
-  PreviewTarget target;
   target.format = *ImageFormatOfName(kind);
   const std::string_view path = setting.substr(colon + 1);
   if (!path.empty()) {
@@ -86,8 +91,9 @@ std::vector<Page> PreviewPorts::DrawnPages(bool serial, int n) {
 
 uint8_t PreviewPorts::PrinterPrintByte(int n, uint8_t byte) {
   if (Port* p = Lpt(n)) {
-    if (p->target.path.empty()) {
-      return platform::kPrinterTimeOut;  // names no file: never takes a byte
+    // A queue is asked once a job, for its first byte.
+    if (p->held.empty() && !platform::PrinterStatusReady(PrinterStatus(n))) {
+      return platform::kPrinterTimeOut;
     }
     p->held.push_back(static_cast<char>(byte));
     return platform::kPrinterReady;
@@ -96,7 +102,8 @@ uint8_t PreviewPorts::PrinterPrintByte(int n, uint8_t byte) {
 }
 
 uint8_t PreviewPorts::PrinterStatus(int n) {
-  if (Port* p = Lpt(n)) {
+  Port* p = Lpt(n);
+  if (p != nullptr && !p->target.queue) {
     return p->target.path.empty() ? platform::kPrinterAbsent : platform::kPrinterReady;
   }
   return ports_ ? ports_->PrinterStatus(n) : platform::kPrinterAbsent;
@@ -104,7 +111,7 @@ uint8_t PreviewPorts::PrinterStatus(int n) {
 
 uint8_t PreviewPorts::SerialSend(int n, uint8_t byte) {
   if (Port* p = Com(n)) {
-    if (p->target.path.empty()) {
+    if (p->held.empty() && (SerialLineStatus(n) & platform::kLineTimeOut) != 0) {
       return platform::kLineTimeOut;
     }
     p->held.push_back(static_cast<char>(byte));
@@ -115,13 +122,14 @@ uint8_t PreviewPorts::SerialSend(int n, uint8_t byte) {
 
 platform::SerialByte PreviewPorts::SerialReceive(int n) {
   if (Com(n) != nullptr) {
-    return {0, platform::kLineTimeOut};  // a file never answers
+    return {0, platform::kLineTimeOut};  // a drawing never answers
   }
   return ports_ ? ports_->SerialReceive(n) : platform::SerialByte{0, platform::kLineTimeOut};
 }
 
 uint8_t PreviewPorts::SerialLineStatus(int n) {
-  if (Port* p = Com(n)) {
+  Port* p = Com(n);
+  if (p != nullptr && !p->target.queue) {
     return p->target.path.empty() ? platform::kLineTimeOut : platform::kLineTransmitEmpty;
   }
   return ports_ ? ports_->SerialLineStatus(n) : platform::kLineTimeOut;
@@ -194,7 +202,11 @@ bool PreviewPorts::Draw(Port& port) {
     }
   }
   const std::string& path = port.target.path;
-  if (port.target.format == ImageFormat::kPdf) {
+  if (port.target.queue) {
+    if (!Submit(port, pages)) {
+      return false;
+    }
+  } else if (port.target.format == ImageFormat::kPdf) {
     std::vector<Page> all = port.pages;
     all.insert(all.end(), pages.begin(), pages.end());
     std::string bytes;
@@ -229,6 +241,19 @@ bool PreviewPorts::Draw(Port& port) {
   }
   port.held.clear();
   return true;
+}
+
+bool PreviewPorts::Submit(const Port& port, const std::vector<Page>& pages) {
+  std::string bytes;
+  if (!ports_ || !DrawPdf(pages, bytes)) {
+    return false;
+  }
+  // One paper for the job: the first sheet's (a job is one envelope, or a
+  // listing or letter on letter sheets).
+  const Page& first = pages.front();
+  const platform::PrintDocument document{bytes, "application/pdf", first.media,
+                                         first.width > first.height};
+  return ports_->SubmitDocument(port.serial, port.n, document);
 }
 
 std::unique_ptr<PreviewPorts> WithPreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,

@@ -1,11 +1,15 @@
-// Printer ports that draw: a port whose setting is pdf:PATH, png:PATH or
-// svg:PATH takes the bytes of each print job and draws the sheets they
-// print, for the printer type and envelope size in effect when the job
-// ends. Such a port is always ready.
+// Printer ports that draw: a port whose setting is pdf:PATH, png:PATH,
+// svg:PATH or cups+pdf:QUEUE takes the bytes of each print job and draws
+// the sheets they print, for the printer type and envelope size in effect
+// when the job ends. A port that writes files is always ready.
 //   pdf:PATH  every sheet of the run goes into the one PDF file, which is
 //             written afresh, whole, at the end of each job;
 //   png:PATH, svg:PATH  one file a sheet, numbered through the run:
-//             PATH with -1, -2, ... before its extension.
+//             PATH with -1, -2, ... before its extension;
+//   cups+pdf:QUEUE  each job's sheets as one PDF, handed to the wrapped
+//             port (SubmitDocument) with the PWG media name of the first
+//             sheet's paper and its orientation; ready when the wrapped
+//             port is (the queue exists, accepts jobs, is not stopped).
 // The calibration of the port moves the drawing exactly: every text and
 // rectangle by the offset right and down.
 // Relative paths are taken from the start-up directory. Every other port
@@ -28,11 +32,12 @@ namespace torb::preview {
 
 struct PreviewTarget {
   ImageFormat format = ImageFormat::kPdf;
-  std::string path;  // empty when the setting names no file
+  std::string path;    // empty when the setting names no file
+  bool queue = false;  // cups+pdf: the drawing goes to the wrapped port
 };
 
-// The target of a port setting ("pdf:env.pdf"); nullopt for a setting of
-// another kind.
+// The target of a port setting ("pdf:env.pdf", "cups+pdf:office"); nullopt
+// for a setting of another kind.
 std::optional<PreviewTarget> PreviewTargetOf(std::string_view setting, std::string_view home_path);
 
 class PreviewPorts final : public platform::PrinterPorts {
@@ -86,6 +91,7 @@ class PreviewPorts final : public platform::PrinterPorts {
   Port* Lpt(int n);
   Port* Com(int n);
   bool Draw(Port& port);
+  bool Submit(const Port& port, const std::vector<Page>& pages);
 
   std::unique_ptr<platform::PrinterPorts> ports_;
   std::string home_path_;

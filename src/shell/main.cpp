@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
     torb::platform::SetEnvironmentVariable(torb::files::kDataDirVariable, data_dir);
   }
   const std::string home = data_dir.empty() ? start_directory : data_dir;
-  // The ports of TORB_LPT1..4 and TORB_COM1..4; pdf:, png: and svg: ports
-  // draw each job as a picture of the page. Relative port paths are taken
-  // from the start-up directory.
+  // The ports of TORB_LPT1..4 and TORB_COM1..4; pdf:, png:, svg: and
+  // cups+pdf: ports draw each job as a picture of the page. Relative port
+  // paths are taken from the start-up directory.
   const auto port_config = torb::platform::PortConfigFromEnvironment();
   auto ports = torb::preview::WithPreviewPorts(
       torb::platform::OpenPrinterPorts(port_config, start_directory), port_config,

@@ -51,7 +51,7 @@ TEST(CupsLibraryTest, ALibraryWithoutTheFunctionsIsNotUsed) {
   // may be called.
   CupsLibrary cups("libm.so.6");
   EXPECT_FALSE(cups.Load());
-  EXPECT_EQ(cups.LoadError(), "libm.so.6 has no cupsCancelJob2: not a usable libcups");
+  EXPECT_EQ(cups.LoadError(), "libm.so.6 has no cupsAddOption: not a usable libcups");
   EXPECT_EQ(cups.QueryQueue("office"), CupsQueueState::kNoLibrary);
   std::string error;
   EXPECT_FALSE(cups.SubmitJob("office", "x", error));

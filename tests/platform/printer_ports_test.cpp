@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -184,6 +185,37 @@ TEST(DevicePortTest, ADeviceWithoutPrinterStatusCountsAsReady) {
   ports->SerialInit(1, kSerial9600_8N1);  // not a line: nothing to set, no harm
   EXPECT_EQ(ports->SerialLineStatus(1) & kLineTimeOut, 0);
   EXPECT_EQ(ports->SerialReceive(1).status & kLineTimeOut, kLineTimeOut);  // nothing comes
+}
+
+// The real queue is tried by tests/printing/cups; without a scheduler a
+// cups+pdf: port is not ready and takes no drawn job. Only documents reach
+// a queue this way: a file: port takes none.
+TEST(CupsPdfPortTest, WithoutASchedulerItIsNotReadyAndTakesNoDocument) {
+  const char* old = std::getenv("CUPS_SERVER");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("CUPS_SERVER", "/nonexistent/torb-test/cups.sock", 1);
+  TempDir dir;
+  PortConfig config;
+  config.lpt[1] = "cups+pdf:office";
+  config.com[2] = "cups+pdf:";
+  config.lpt[2] = "file:" + dir.File("LPT2.PRN");
+  auto ports = OpenPrinterPorts(config, "/");
+  EXPECT_EQ(ports->CountPorts().parallel, 2);
+  EXPECT_EQ(ports->CountPorts().serial, 2);
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);
+  EXPECT_EQ(ports->SerialLineStatus(2), kLineTimeOut);
+  const PrintDocument document{"%PDF-1.5", "application/pdf", "na_letter_8.5x11in", false};
+  EXPECT_FALSE(ports->SubmitDocument(false, 1, document));
+  EXPECT_FALSE(ports->SubmitDocument(true, 2, document));
+  EXPECT_FALSE(ports->SubmitDocument(false, 2, document));
+  EXPECT_FALSE(ports->SubmitDocument(false, 3, document));  // not installed
+  EXPECT_TRUE(ports->EndJob());
+  EXPECT_FALSE(fs::exists(dir.File("LPT2.PRN")));
+  if (old != nullptr) {
+    ::setenv("CUPS_SERVER", saved.c_str(), 1);
+  } else {
+    ::unsetenv("CUPS_SERVER");
+  }
 }
 
 }  // namespace

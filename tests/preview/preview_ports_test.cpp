@@ -49,22 +49,44 @@ TEST(PreviewTarget, OfSettings) {
   }
 }
 
+TEST(PreviewTarget, QueueSettingsLeaveTheQueueToTheWrappedPorts) {
+  for (const std::string setting : {"cups+pdf:office", "cups+pdf:"}) {
+    SCOPED_TRACE(setting);
+    const auto target = PreviewTargetOf(setting, "/home/u");
+    ASSERT_TRUE(target.has_value());
+    EXPECT_TRUE(target->queue);
+    EXPECT_EQ(target->format, ImageFormat::kPdf);
+    EXPECT_EQ(target->path, "");
+  }
+  EXPECT_FALSE(PreviewTargetOf("cups+pdf", "/home/u").has_value());
+  EXPECT_FALSE(PreviewTargetOf("CUPS+PDF:office", "/home/u").has_value());
+  EXPECT_FALSE(PreviewTargetOf("pdf:env.pdf", "/home/u")->queue);
+}
+
 // A line of text at column 1, then the eject, on type 17.
 const std::string kPlainJob = " Jane Doe\r\f\r";
 // A #10 page set-up and one line on type 10.
 const std::string kPclJob = ESC + "&l1O" + ESC + "&l81A" + ESC + "&a1CJohn Smith" + ESC + "E\r";
 
+// Drawing ports of each kind in front of a port of the wrapped ports.
+platform::PortConfig DrawingConfig() {
+  platform::PortConfig config;
+  config.lpt[1] = "png:env.png";
+  config.lpt[2] = "file:LPT2.PRN";  // the wrapped ports' own
+  config.lpt[3] = "pdf:run.pdf";
+  config.com[2] = "svg:out/env.svg";
+  config.com[4] = "pdf:";
+  return config;
+}
+
 struct PortsRig {
-  explicit PortsRig(const TempDir& dir) {
-    config.lpt[1] = "png:env.png";
-    config.lpt[2] = "file:LPT2.PRN";  // the wrapped ports' own
-    config.lpt[3] = "pdf:run.pdf";
-    config.com[2] = "svg:out/env.svg";
-    config.com[4] = "pdf:";
+  explicit PortsRig(const TempDir& dir) : PortsRig(dir.path(), DrawingConfig()) {}
+  PortsRig(const std::string& home, platform::PortConfig port_config)
+      : config(std::move(port_config)) {
     auto owned = std::make_unique<testing::FakePrinterPorts>();
     fake = owned.get();
     ports = std::make_unique<PreviewPorts>(
-        std::move(owned), config, dir.path(), [this] { return type; }, [this] { return size; });
+        std::move(owned), config, home, [this] { return type; }, [this] { return size; });
   }
 
   void Job(int lpt, const std::string& bytes) {
@@ -271,6 +293,121 @@ TEST(PreviewPorts, WrapTheMachinesPorts) {
   EXPECT_EQ(FileBytes(dir / "env.pdf").substr(0, 5), "%PDF-");
   EXPECT_EQ(FileBytes(dir / "COM1.PRN"), "A");
   EXPECT_FALSE(Exists(dir / "pdf:env.pdf"));
+}
+
+// Twelve lines on type 17: more than an envelope carries, so a letter sheet.
+std::string PlainLetter() {
+  std::string job;
+  for (int line = 1; line <= 12; ++line) {
+    job += " Line " + std::to_string(line) + "\r\n";
+  }
+  return job + "\f\r";
+}
+
+int PdfPages(const std::string& pdf) {
+  return Count(pdf, "/Type /Page\n") + Count(pdf, "/Type /Page ");
+}
+
+// A drawn job as the wrapped port got it: one page of PDF, for that port,
+// with that media and orientation.
+void ExpectOnePdfPage(const testing::FakePrinterPorts::Document& document, bool serial, int n,
+                      const std::string& media, bool landscape) {
+  EXPECT_EQ(document.serial, serial);
+  EXPECT_EQ(document.n, n);
+  EXPECT_EQ(document.format, "application/pdf");
+  EXPECT_EQ(document.media, media);
+  EXPECT_EQ(document.landscape, landscape);
+  EXPECT_EQ(document.bytes.substr(0, 5), "%PDF-");
+  EXPECT_EQ(PdfPages(document.bytes), 1);
+}
+
+// Ports that draw for print queues: the queue is the wrapped port's.
+struct QueueRig : PortsRig {
+  QueueRig() : PortsRig("/home/u", QueueConfig()) { type = 10; }
+  static platform::PortConfig QueueConfig() {
+    platform::PortConfig config;
+    config.lpt[1] = "cups+pdf:office";
+    config.com[3] = "cups+pdf:";
+    return config;
+  }
+};
+
+TEST(PreviewPorts, QueuePortHandsEachJobOverAsOnePdfOnItsPaper) {
+  QueueRig rig;
+  EXPECT_TRUE(rig.ports->DrawsJobs(false, 1));
+  EXPECT_TRUE(rig.ports->DrawsJobs(true, 3));
+  rig.ports->BeginJob();
+  for (char c : kPclJob) {
+    ASSERT_EQ(rig.ports->PrinterPrintByte(1, static_cast<uint8_t>(c)), kPrinterReady);
+  }
+  EXPECT_TRUE(rig.fake->documents.empty());  // handed over when the job ends
+  EXPECT_TRUE(rig.ports->EndJob());
+  ASSERT_EQ(rig.fake->documents.size(), 1u);
+  ExpectOnePdfPage(rig.fake->documents[0], false, 1, "na_number-10_4.125x9.5in", true);
+  EXPECT_TRUE(rig.fake->lpt(1).offered.empty());  // the bytes stay here
+
+  // A letter on the serial port: a letter sheet, portrait; the job's own
+  // pages only, not the run's.
+  rig.type = 17;
+  rig.ports->BeginJob();
+  for (char c : PlainLetter()) {
+    ASSERT_EQ(rig.ports->SerialSend(3, static_cast<uint8_t>(c)), kLineTransmitEmpty);
+  }
+  EXPECT_TRUE(rig.ports->EndJob());
+  ASSERT_EQ(rig.fake->documents.size(), 2u);
+  ExpectOnePdfPage(rig.fake->documents[1], true, 3, "na_letter_8.5x11in", false);
+  EXPECT_TRUE(rig.fake->com(3).offered.empty());
+
+  // The envelope size of the job names the media.
+  const std::pair<int, std::string> sizes[] = {{1, "na_personal_3.625x6.5in"},
+                                               {2, "na_number-9_3.875x8.875in"},
+                                               {4, "na_number-14_5x11.5in"}};
+  rig.type = 17;
+  for (const auto& [size, media] : sizes) {
+    SCOPED_TRACE(size);
+    rig.size = size;
+    rig.Job(1, kPlainJob);
+    EXPECT_EQ(rig.fake->documents.back().media, media);
+    EXPECT_TRUE(rig.fake->documents.back().landscape);
+  }
+}
+
+TEST(PreviewPorts, QueuePortIsReadyWhenItsQueueIs) {
+  QueueRig rig;
+  rig.fake->lpt(1).status = platform::kPrinterIoError;  // a stopped queue
+  rig.fake->com(3).status = kLineTimeOut;
+  EXPECT_EQ(rig.ports->PrinterStatus(1), platform::kPrinterIoError);
+  EXPECT_EQ(rig.ports->SerialLineStatus(3), kLineTimeOut);
+  rig.ports->BeginJob();
+  EXPECT_EQ(rig.ports->PrinterPrintByte(1, 'x'), platform::kPrinterTimeOut);
+  EXPECT_EQ(rig.ports->SerialSend(3, 'x'), kLineTimeOut);
+  EXPECT_TRUE(rig.ports->EndJob());
+  EXPECT_TRUE(rig.fake->documents.empty());
+
+  rig.fake->lpt(1).status = kPrinterReady;
+  EXPECT_EQ(rig.ports->PrinterStatus(1), kPrinterReady);
+  rig.ports->BeginJob();
+  EXPECT_EQ(rig.ports->PrinterPrintByte(1, 'x'), kPrinterReady);
+  const int reads = rig.fake->lpt(1).status_reads;
+  EXPECT_EQ(rig.ports->PrinterPrintByte(1, 'y'), kPrinterReady);
+  EXPECT_EQ(rig.fake->lpt(1).status_reads, reads);  // asked once a job
+  rig.ports->DiscardJob();
+}
+
+TEST(PreviewPorts, QueuePortKeepsAJobTheQueueRefused) {
+  QueueRig rig;
+  rig.fake->document_refusals = 1;
+  rig.ports->BeginJob();
+  for (char c : kPclJob) {
+    rig.ports->PrinterPrintByte(1, static_cast<uint8_t>(c));
+  }
+  EXPECT_FALSE(rig.ports->EndJob());
+  EXPECT_TRUE(rig.fake->documents.empty());
+  EXPECT_TRUE(rig.ports->EndJob());  // "Try Again"
+  ASSERT_EQ(rig.fake->documents.size(), 1u);
+  EXPECT_EQ(rig.fake->documents[0].media, "na_number-10_4.125x9.5in");
+  EXPECT_TRUE(rig.ports->EndJob());  // handed over once
+  EXPECT_EQ(rig.fake->documents.size(), 1u);
 }
 
 TEST(PreviewPorts, APortThatNamesNoFileIsNeverReady) {

@@ -79,6 +79,21 @@ void FakePrinterPorts::SerialInit(int n, uint8_t parameters) {
   }
 }
 
+bool FakePrinterPorts::SubmitDocument(bool serial, int n,
+                                      const platform::PrintDocument& document) {
+  ++touches;
+  if (!Valid(n)) {
+    return false;
+  }
+  if (document_refusals > 0) {
+    --document_refusals;
+    return false;
+  }
+  documents.push_back({serial, n, std::string(document.bytes), std::string(document.format),
+                       std::string(document.media), document.landscape});
+  return true;
+}
+
 void FakePrinterPorts::BeginJob() {
   if (job_open) {
     EndJob();

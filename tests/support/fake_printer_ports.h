@@ -48,6 +48,7 @@ class FakePrinterPorts final : public platform::PrinterPorts {
   uint8_t SerialLineStatus(int n) override;
   void SerialInit(int n, uint8_t parameters) override;
   platform::PortCounts CountPorts() override { return counts; }
+  bool SubmitDocument(bool serial, int n, const platform::PrintDocument& document) override;
   void BeginJob() override;
   bool EndJob() override;
   void DiscardJob() override;
@@ -59,6 +60,19 @@ class FakePrinterPorts final : public platform::PrinterPorts {
   std::array<Parallel, kMaxPorts + 1> parallel;
   std::array<Serial, kMaxPorts + 1> serial;
   platform::PortCounts counts{1, 1};
+
+  // Drawn jobs handed over whole (SubmitDocument), as they came; while
+  // `document_refusals` is above 0, each one is refused and not kept.
+  struct Document {
+    bool serial = false;
+    int n = 0;
+    std::string bytes;
+    std::string format;
+    std::string media;
+    bool landscape = false;
+  };
+  std::vector<Document> documents;
+  int document_refusals = 0;
 
   // Jobs: each ended job's bytes (all ports, in order); the bytes of the
   // job still open; the calls.

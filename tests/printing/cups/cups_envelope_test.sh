@@ -1,11 +1,13 @@
 #!/bin/bash
 # Prints an envelope through a real CUPS scheduler: a private cupsd in a
 # temporary directory, a raw queue whose backend captures each job into a
-# file, then the same queue stopped, refusing jobs, and missing.
+# file, then the same queue stopped, refusing jobs, and missing; the same
+# for a cups+pdf: port, whose envelope arrives as a drawn PDF.
 # Exit 0 passed, 1 failed, 77 skipped (no scheduler could be started here).
 set -u
 
 driver=$1
+torb=$2
 skip=77
 
 if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
@@ -15,6 +17,10 @@ fi
 if [ "$(id -u)" != 0 ]; then
   echo "SKIPPED: a private cupsd needs root here"
   exit $skip
+fi
+if ! command -v pdfinfo >/dev/null || ! command -v pdftotext >/dev/null; then
+  echo "FAILED: pdfinfo and pdftotext (poppler-utils, scripts/install-deps.sh) are missing"
+  exit 1
 fi
 
 dir=$(mktemp -d /tmp/torb-cups.XXXXXX) || exit 1
@@ -37,13 +43,16 @@ done
 
 cat >"$dir/bin/backend/capture" <<'BACKEND'
 #!/bin/sh
-# capture:DIR writes job N to DIR/job-N.bin, complete or not at all.
+# capture:DIR writes job N to DIR/job-N.bin, complete or not at all, and
+# beside it the job's options (job-N.options) and document type (job-N.type).
 if [ $# -eq 0 ]; then
   echo 'direct capture "Unknown" "torb test capture"'
   exit 0
 fi
 out=${DEVICE_URI#capture:}
 file="$out/job-$1.bin"
+printf '%s\n' "$5" >"$out/job-$1.options" || exit 1
+printf '%s\n' "${CONTENT_TYPE:-}" >"$out/job-$1.type" || exit 1
 if [ $# -ge 6 ]; then
   cat "$6" >"$file.part" || exit 1
 else
@@ -135,14 +144,50 @@ run() {
 }
 
 run "an envelope through cups:$queue" 'CupsEnvelope.PrintsTheExactBytes'
+rm -f "$dir"/out/*  # each envelope test expects an empty folder
+TORB_CUPS_KIND=cups+pdf run "an envelope through cups+pdf:$queue" \
+  'CupsEnvelope.DrawsTheEnvelopeAsOnePdfOnItsPaper'
 
-cupsdisable "$queue" || exit 1
-run "stopped queue" 'CupsEnvelope.NotReadyQueueBringsUpTheDialog'
+# The program itself, which loads its drawing module only for the first
+# page: an envelope from the command line through cups+pdf:.
+echo "== torb envelopes through cups+pdf:$queue"
+rm -f "$dir"/out/*
+book="$dir/book"
+mkdir -p "$book"
+printf '10\r\n1\r\n' >"$book/PRNT.SET"  # HP LaserJet II/III on LPT1
+printf '%s\r\n' BEGIN:VCARD VERSION:3.0 'FN:Ann Lee' 'ADR:;;1 Main St;Denver;CO;80202;' \
+  END:VCARD >"$book/lee.vcf"
+"$torb" --data-dir "$book" import "$book/lee.vcf" || { echo "FAILED: import"; exit 1; }
+TORB_LPT1="cups+pdf:$queue" "$torb" --data-dir "$book" envelopes --all </dev/null ||
+  { echo "FAILED: torb envelopes"; exit 1; }
+job=
+for _ in $(seq 1 200); do
+  job=$(ls "$dir"/out/*.bin 2>/dev/null | head -n 1)
+  [ -n "$job" ] && break
+  sleep 0.05
+done
+[ -n "$job" ] || { echo "FAILED: no job arrived"; exit 1; }
+[ "$(ls "$dir"/out/*.bin | wc -l)" = 1 ] || { echo "FAILED: more than one job"; exit 1; }
+[ "$(cat "${job%.bin}.type")" = application/pdf ] || { echo "FAILED: not a PDF job"; exit 1; }
+grep -q "media=na_number-10_4.125x9.5in" "${job%.bin}.options" ||
+  { echo "FAILED: options $(cat "${job%.bin}.options")"; exit 1; }
+pdfinfo "$job" | grep -q "^Page size: *684 x 297 pts" ||
+  { echo "FAILED: $(pdfinfo "$job")"; exit 1; }
+pdftotext "$job" - | grep -q "1 Main St" || { echo "FAILED: text $(pdftotext "$job" -)"; exit 1; }
 
-cupsenable "$queue" && cupsreject "$queue" || exit 1
-run "queue refusing jobs" 'CupsEnvelope.NotReadyQueueBringsUpTheDialog'
+# The queue not ready, for each kind of port.
+for kind in cups cups+pdf; do
+  export TORB_CUPS_KIND=$kind
+  cupsdisable "$queue" || exit 1
+  run "$kind: stopped queue" 'CupsEnvelope.NotReadyQueueBringsUpTheDialog'
 
-TORB_CUPS_QUEUE=torbmissing run "missing queue" 'CupsEnvelope.NotReadyQueueBringsUpTheDialog'
+  cupsenable "$queue" && cupsreject "$queue" || exit 1
+  run "$kind: queue refusing jobs" 'CupsEnvelope.NotReadyQueueBringsUpTheDialog'
+
+  TORB_CUPS_QUEUE=torbmissing run "$kind: missing queue" \
+    'CupsEnvelope.NotReadyQueueBringsUpTheDialog'
+  cupsaccept "$queue" || exit 1
+done
 
 echo "PASSED"
 exit 0
