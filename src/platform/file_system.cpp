@@ -200,14 +200,25 @@ int PosixFileSystem::Open(std::string_view path, OpenMode mode, FileHandle& hand
   return 0;
 }
 
-int PosixFileSystem::Create(std::string_view path, FileHandle& handle) {
-  handle = 0;
-  std::string name = CName(path);
+namespace {
+
+// The name of a file about to be created (or emptied), or the DOS error
+// that refuses it: no name, or a read-only file of that name.
+int CreatableName(std::string_view path, std::string& name) {
+  name = CName(path);
   if (name.empty()) {
     return kDosPathNotFound;
   }
-  if (IsReadOnly(name)) {
-    return kDosAccessDenied;
+  return IsReadOnly(name) ? kDosAccessDenied : 0;
+}
+
+}  // namespace
+
+int PosixFileSystem::Create(std::string_view path, FileHandle& handle) {
+  handle = 0;
+  std::string name;
+  if (int error = CreatableName(path, name); error != 0) {
+    return error;
   }
   int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -456,12 +467,9 @@ std::string PosixFileSystem::ResolveLinks(std::string_view path) {
 int PosixFileSystem::CreateReplacement(std::string_view path, std::string_view like,
                                        FileHandle& handle) {
   handle = 0;
-  std::string name = CName(path);
-  if (name.empty()) {
-    return kDosPathNotFound;
-  }
-  if (IsReadOnly(name)) {
-    return kDosAccessDenied;
+  std::string name;
+  if (int error = CreatableName(path, name); error != 0) {
+    return error;
   }
   struct stat old {};
   const bool replaces = ::stat(CName(like).c_str(), &old) == 0;
