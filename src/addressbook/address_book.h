@@ -37,7 +37,7 @@ struct AddressBook {
   // the last three characters are the record's place in the file. Position
   // p of the list (1-based) is index[p - 1].
   std::vector<std::string> index;
-  int count = 0;  // AddressCount: index.size()
+  int count = 0;  // always index.size()
 
   std::string path;                 // full name of the open address file
   platform::FileHandle handle = 0;  // 0 when the file is not open

@@ -268,7 +268,7 @@ class EnvelopePrinter {
   const int type_;
   const int size_;
   PrintState state_;
-  float remaining_ = 20;  // RemainingRows
+  float remaining_ = 20;  // rows from the last return line down to the addressee
 };
 
 }  // namespace
