@@ -78,7 +78,7 @@ std::string Rewrite(AddressBook& book, FileSystem& fs, screen::Screen& screen) {
 
 bool CompactAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                         entry::Session& session) {
-  screen::OpenWindow(screen, kMainWindow);
+  screen::ScopedWindow window(screen, kMainWindow);
   DrawPanel(screen, session);
 
   // The whole clean-up holds the lock: the records copied are those on file
@@ -86,13 +86,11 @@ bool CompactAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& scree
   const std::string why = ChangeAddressFile(book, fs, screen, session, kNotCleaned,
                                             [&] { return Rewrite(book, fs, screen); });
   if (book.must_exit) {
-    screen::CloseWindow(screen, kMainWindow);
     return false;
   }
   if (!why.empty()) {
     files::ERHDLR(screen, kCleanUpLocation, why, 0);
   }
-  screen::CloseWindow(screen, kMainWindow);
   return why.empty();
 }
 

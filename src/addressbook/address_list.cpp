@@ -123,7 +123,7 @@ void ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
     items.push_back(ListLine(key));
   }
 
-  screen::OpenWindow(screen, kListWindow);
+  screen::ScopedWindow window(screen, kListWindow);
   const screen::ColorScheme& colors = screen.colors();
   screen.PutText(ListTitle(session.list_mode), 0, 21, 15, colors.bar);
   session.list_frame_style = 1;
@@ -151,7 +151,6 @@ void ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
       session.last_key = screen::KeyEsc;
     }
   }
-  screen::CloseWindow(screen, kListWindow);
 }
 
 bool DeleteAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
@@ -163,7 +162,7 @@ bool DeleteAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
 
 bool ModifyAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                    entry::Session& session, const AddressScreens& screens) {
-  screen::OpenWindow(screen, kMainWindow);
+  screen::ScopedWindow window(screen, kMainWindow);
   const screen::ColorScheme& colors = screen.colors();
   screen::DrawBox(screen, colors.fill, session.list_frame_style, colors.frame, 0, kMainWindow.top,
                   kMainWindow.left, kMainWindow.bottom, kMainWindow.right);
@@ -186,7 +185,6 @@ bool ModifyAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
     FillAddressRecord(book, session);
     written = WriteBackChosen(book, fs, screen, session, kModifyLocation, kNotChanged, true);
   }
-  screen::CloseWindow(screen, kMainWindow);
   return written;
 }
 

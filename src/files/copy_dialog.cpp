@@ -80,19 +80,18 @@ bool NameExists(platform::FileSystem& fs, std::string_view name) {
 }  // namespace
 
 void DiskErrorBox(screen::Screen& screen) {
-  screen::OpenWindow(screen, kDiskBoxArea);
+  screen::ScopedWindow window(screen, kDiskBoxArea);
   for (size_t i = 0; i < kDiskBoxLines.size(); ++i) {
     screen.PutText(platform::Cp437(kDiskBoxLines[i]), 0, kDiskBoxArea.top + static_cast<int>(i),
                    kDiskBoxArea.left, screen::AttrError);
   }
   WaitForEsc(screen);
-  screen::CloseWindow(screen, kDiskBoxArea);
 }
 
 void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int left, int& quit,
               int& retry, int& ignore, std::string_view default_destination) {
   const auto& colors = screen.colors();
-  screen::OpenWindow(screen, kWholeScreen);
+  screen::ScopedWindow window(screen, kWholeScreen);
   screen::DrawBox(screen, colors.fill, screen::BoxSingle, colors.frame, 0, top, left, top + 4,
                   left + 67);
   const std::string blank_field(kFieldPaint, ' ');
@@ -135,7 +134,6 @@ void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int lef
       retry = 0;
     }
   }
-  screen::CloseWindow(screen, kWholeScreen);
 }
 
 }  // namespace torb::files

@@ -41,7 +41,7 @@ void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left
              std::string_view name, int& ignore, int& retry, int& quit) {
   const auto& colors = screen.colors();
   const screen::Rect area{top, left, top + 17, left + 37};
-  screen::OpenWindow(screen, area);
+  screen::ScopedWindow window(screen, area);
   screen::DrawBox(screen, colors.fill, screen::BoxSingle, colors.frame, 0, area.top, area.left,
                   area.bottom, area.right);
   ignore = 0;
@@ -88,7 +88,6 @@ void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left
         break;
     }
   }
-  screen::CloseWindow(screen, area);
 }
 
 }  // namespace torb::files

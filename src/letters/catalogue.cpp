@@ -121,7 +121,7 @@ void ShowRecordOnMainScreen(const addressbook::AddressRecord& r, entry::Session&
 
 void CorrespondenceMenu(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
-  screen::OpenWindow(s, kMenu);
+  screen::ScopedWindow window(s, kMenu);
   // The list windows opened after the menu draw no frame until something
   // sets the style again.
   desk.session.list_frame_style = 0;
@@ -144,12 +144,11 @@ void CorrespondenceMenu(LetterDesk& desk) {
       }
     }
   }
-  screen::CloseWindow(s, kMenu);
 }
 
 void CorrespondenceHelp(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
-  screen::OpenWindow(s, kMenuHelp);
+  screen::ScopedWindow window(s, kMenuHelp);
   s.ClearWindow(kMenuHelp.top, kMenuHelp.left, kMenuHelp.bottom, kMenuHelp.right,
                 s.colors().text);
   int row = kMenuHelp.top;
@@ -160,7 +159,6 @@ void CorrespondenceHelp(LetterDesk& desk) {
   do {
     s.WaitKey(key);
   } while (key != "\x1b");
-  screen::CloseWindow(s, kMenuHelp);
 }
 
 void LETWRIT(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {
@@ -173,7 +171,7 @@ void LETWRIT(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {
   c.index.clear();
 
   screen::Screen& s = desk.screen;
-  screen::OpenWindow(s, kLetterWindow);
+  screen::ScopedWindow window(s, kLetterWindow);
   screen::DrawBox(s, s.colors().fill, screen::BoxSingle, s.colors().frame, 0, kLetterWindow.top,
                   kLetterWindow.left, kLetterWindow.bottom, kLetterWindow.right);
   switch (choice) {
@@ -196,7 +194,6 @@ void LETWRIT(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {
       break;
   }
   c.file.Close();
-  screen::CloseWindow(s, kLetterWindow);
   ascii_key = c.last_ascii_key;
   scan_key = c.last_scan_key;
 }

@@ -299,16 +299,15 @@ void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {
   screen::Screen& screen = channel.screen;
   const screen::Rect rect{kMainWindow.top + 4, kMainWindow.left + 16, kMainWindow.bottom - 8,
                           kMainWindow.right - 7};
-  screen::OpenWindow(screen, rect);
+  screen::ScopedWindow window(screen, rect);
   screen::DrawBox(screen, screen.colors().fill, job.session.list_frame_style,
                   screen.colors().frame, 0, rect.top, rect.left, rect.bottom, rect.right);
   if (!AskForEnvelope(screen, job.envelope_size)) {
-    screen::CloseWindow(screen, rect);
     return;
   }
   EnvelopePrinter printer(channel, job);
   if (!printer.StartPage()) {
-    screen::CloseWindow(screen, rect);
+    window.Close();
     channel.ports.DiscardJob();
     return;
   }
@@ -316,7 +315,7 @@ void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {
   if (printer.Addressee()) {
     printer.BarCode();
   }
-  screen::CloseWindow(screen, rect);
+  window.Close();  // the window goes before the sheet is ejected
   printer.Eject();
   FinishPrintJob(channel, job.printer_type, job.port_code);
 }
