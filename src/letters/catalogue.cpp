@@ -78,10 +78,12 @@ int PickMenuItem(LetterDesk& desk) {
   return desk.letters.menu_choice;
 }
 
-void RunFunction(LetterDesk& desk, int item) {
+// Runs menu function `item`; false, at once, when loading the address book
+// found more addresses than it takes.
+bool RunFunction(LetterDesk& desk, int item) {
   if (addressbook::LoadAddressBook(desk.book, desk.fs, desk.screen, desk.session) ==
       addressbook::LoadResult::kTooMany) {
-    return;
+    return false;
   }
   int ascii_key = 0;
   int scan_key = 0;
@@ -90,6 +92,7 @@ void RunFunction(LetterDesk& desk, int item) {
     ShowRecordOnMainScreen(desk.book.buffer, desk.session);
   }
   addressbook::CloseAddressFile(desk.book, desk.fs);
+  return true;
 }
 
 }  // namespace
@@ -138,8 +141,7 @@ void CorrespondenceMenu(LetterDesk& desk) {
         desk.setup_printer();
       }
     } else {
-      RunFunction(desk, item);
-      if (desk.book.must_exit) {
+      if (!RunFunction(desk, item)) {
         break;
       }
     }
