@@ -133,7 +133,7 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
   int selection = std::min(book.chosen, book.count());
   int ext_key = 0;
   int ascii_key = 0;
-  std::string hot_keys = "\x1b";
+  std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text();
   screen::PICKBOX(screen, 0, kListWindow.top, kListWindow.left,
                   std::min(book.count() + 10, kListBottomMost), kListWindow.right, selection,
                   colors.text, session.list_frame_style, colors.frame, colors.bright, colors.bar,

@@ -37,7 +37,7 @@ void WaitForEsc(screen::Screen& screen) {
   std::string key;
   do {
     screen.WaitKey(key);
-  } while (key != "\x1b");
+  } while (key != screen::Key::Char(screen::KeyEsc).Text());
 }
 
 // The name proposed in the TO field. A name too long for the field would be

@@ -4,6 +4,7 @@
 
 #include "files/file_copy.h"
 #include "screen/box.h"
+#include "screen/keys.h"
 #include "screen/pickbox.h"
 #include "screen/window_store.h"
 
@@ -65,14 +66,14 @@ void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left
   const std::vector<std::string> items = {"", "1.  Ignore, if possible", "2.  Quit",
                                           "3.  Copy missing file"};
   const std::vector<int> hot = {3, 1, 1, 1};
-  std::string hot_keys = "123\x1b";
+  std::string hot_keys = "123" + screen::Key::Char(screen::KeyEsc).Text();
   int selection = kChoiceQuit;
   int ext_key = 0;
   int ascii_key = 0;
   screen::PICKBOX(screen, 0, top + 5, left + 5, top + 9, left + 30, selection, colors.text,
                   screen::BoxDouble, colors.frame, colors.bright, colors.bar, ext_key, ascii_key,
                   hot_keys, hot, items, screen::PickOptions{0, 0, 1});
-  if (ascii_key != 27) {
+  if (ascii_key != screen::KeyEsc) {
     switch (selection) {
       case kChoiceIgnore:
         ignore = 1;

@@ -59,8 +59,8 @@ int PickMenuItem(LetterDesk& desk) {
   }
   std::vector<int> hot(items.size(), 0);
   hot[0] = static_cast<int>(items.size()) - 1;
-  std::string hot_keys = "\x1b" + screen::ExtendedKey(screen::KeyF1) +
-                         screen::ExtendedKey(screen::KeyF5);
+  std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text() +
+                         screen::ExtendedKey(screen::KeyF1) + screen::ExtendedKey(screen::KeyF5);
   int ext_key = 0;
   int ascii_key = 0;
   screen::PICKBOX(s, 0, 11, 41, 17, 60, desk.letters.menu_choice, c.text,
@@ -160,7 +160,7 @@ void CorrespondenceHelp(LetterDesk& desk) {
   std::string key;
   do {
     s.WaitKey(key);
-  } while (key != "\x1b");
+  } while (key != screen::Key::Char(screen::KeyEsc).Text());
 }
 
 void LETWRIT(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {

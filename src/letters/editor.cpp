@@ -215,10 +215,10 @@ void LetterEditor::CharacterKey(int code) {
     case screen::KeyEnter:
       Enter(state_, view_);
       break;
-    case 14:  // Ctrl-N
+    case screen::KeyCtrlN:
       InsertEmptyLine(state_, view_);
       break;
-    case 25:  // Ctrl-Y
+    case screen::KeyCtrlY:
       DeleteLine(state_, view_);
       break;
     case screen::KeyEsc:

@@ -98,7 +98,7 @@ bool ChooseRecipient(LetterDesk& desk) {
   const int count = static_cast<int>(book.index.size());
   std::vector<int> hot(items.size(), 0);
   hot[0] = count;
-  std::string hot_keys = "\x1b";
+  std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text();
   int ext_key = 0;
   int ascii_key = 0;
   int& selection = desk.letters.list_choice;

@@ -21,6 +21,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/key.h"
 #include "platform/key_charset.h"
 #include "platform/key_decode.h"
 #include "platform/screen_writer.h"
@@ -504,18 +505,19 @@ std::string Terminal::Decode(const Input& input) {
     auto it = keys_.find(static_cast<int>(input.value));
     return it == keys_.end() ? std::string() : NamedKeyText(it->second);
   }
-  if (input.value != 27) {
+  if (input.value != keys::KeyEsc) {
     return CharKeyText(input.value);
   }
   // Esc: curses has waited its escape delay already, so a character that
   // is there at once came with the Esc: Alt and that character.
   const std::optional<Input> next = Read(0);
+  const std::string esc = Key::Char(keys::KeyEsc).Text();
   if (!next) {
-    return std::string(1, '\x1b');
+    return esc;
   }
-  if (next->is_key || next->value == 27) {
+  if (next->is_key || next->value == keys::KeyEsc) {
     pushed_back_ = next;  // a key of its own: Esc first, then that key
-    return std::string(1, '\x1b');
+    return esc;
   }
   if (next->value == '[' || next->value == 'O') {
     // The start of a sequence curses did not know, unless nothing follows

@@ -9,6 +9,7 @@
 #include "printing/postnet.h"
 #include "printing/printer_codes.h"
 #include "screen/box.h"
+#include "screen/keys.h"
 #include "screen/window_store.h"
 
 namespace torb::printing {
@@ -67,16 +68,17 @@ bool AskForEnvelope(screen::Screen& screen, int size) {
   for (;;) {
     std::string key;
     screen.WaitKey(key);
-    // An extended key is a NUL and its scan code: both are looked at, so
-    // F9 (67) and PgUp (73) cancel like C and I.
+    // An extended key is a NUL and its scan code: both bytes are looked at
+    // as characters, so F9 and PgUp cancel like C and I, whose codes their
+    // scan codes are.
     for (char ch : key) {
       switch (static_cast<unsigned char>(ch)) {
-        case 13:
+        case screen::KeyEnter:
           return true;
-        case 27:
-        case 45:
-        case 67:
-        case 73:
+        case screen::KeyEsc:
+        case screen::KeyMinus:
+        case screen::KeyF9:    // and C
+        case screen::KeyPgUp:  // and I
           return false;
         default:
           break;
