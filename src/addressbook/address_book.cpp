@@ -63,10 +63,10 @@ int WriteAt(AddressBook& book, FileSystem& fs, int64_t offset, std::string_view 
 
 // Closes and loads the file again, so that the index matches what is on
 // the disk now.
-void Reload(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-            const entry::Session& session) {
+LoadResult Reload(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                  const entry::Session& session) {
   CloseAddressFile(book, fs);
-  (void)LoadAddressBook(book, fs, screen, session);
+  return LoadAddressBook(book, fs, screen, session);
 }
 
 bool SameNameAndCity(const std::string& key, const std::string& name_and_city) {
@@ -99,10 +99,8 @@ namespace {
 LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const entry::Session& session) {
   CloseAddressFile(book, fs);
   book.index.clear();
-  book.count = 0;
   book.records_in_file = 0;
   book.complete = false;
-  book.must_exit = false;
   book.path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
   if (OpenAddressFile(book, fs) != 0) {
     return LoadResult::kUnreadable;
@@ -123,7 +121,6 @@ LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const entry::Session& se
     }
     if (++active > kMaxAddresses) {
       CloseAddressFile(book, fs);
-      book.must_exit = true;
       return LoadResult::kTooMany;
     }
     // The key names the place the record was read from, whatever its
@@ -158,22 +155,22 @@ LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& sc
   return result;
 }
 
-void RefreshAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                        const entry::Session& session) {
+LoadResult RefreshAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                              const entry::Session& session) {
   platform::FileInfo now;
   const std::string path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
   const platform::FileInfo& then = book.loaded_as;
   if (book.handle != 0 && path == book.path && fs.Stat(path, now) == 0 && now.exists &&
       now.device == then.device && now.inode == then.inode && now.size == then.size &&
       now.mtime_seconds == then.mtime_seconds && now.mtime_nanos == then.mtime_nanos) {
-    return;
+    return LoadResult::kLoaded;
   }
-  Reload(book, fs, screen, session);
+  return Reload(book, fs, screen, session);
 }
 
-std::string ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                              const entry::Session& session, std::string_view what,
-                              const std::function<std::string()>& change) {
+FileChange ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                             const entry::Session& session, std::string_view what,
+                             const std::function<std::string()>& change) {
   std::string why;
   LoadResult loaded = LoadResult::kLoaded;
   {
@@ -182,7 +179,7 @@ std::string ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen&
     if (int error = fs.LockFile(path, platform::LockMissing::kCreateEmpty, files::kLockWaitMs,
                                 lock);
         error != 0) {
-      return FailureMessage(what, error);
+      return {FailureMessage(what, error)};
     }
     loaded = LoadIndex(book, fs, session);
     if (loaded == LoadResult::kTooMany) {
@@ -198,8 +195,9 @@ std::string ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen&
   }
   if (loaded == LoadResult::kTooMany) {
     ReportTooMany(screen);
+    return {why, true};
   }
-  return why;
+  return {why};
 }
 
 int FindRecord(AddressBook& book, FileSystem& fs, int hint, const std::string& original) {
@@ -219,7 +217,7 @@ int FindRecord(AddressBook& book, FileSystem& fs, int hint, const std::string& o
 }
 
 int RecordAtPosition(const AddressBook& book, int position) {
-  if (position < 1 || position > book.count) {
+  if (position < 1 || position > book.count()) {
     return 0;
   }
   return ParseRecordNumber(book.index[static_cast<size_t>(position - 1)]);
@@ -328,13 +326,12 @@ void InsertIndexKey(AddressBook& book, const std::string& key) {
                                return a.compare(0, kKeyOrderLength, b, 0, kKeyOrderLength) < 0;
                              });
   book.index.insert(at, key);
-  book.count = static_cast<int>(book.index.size());
 }
 
 StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                             entry::Session& session) {
   StoreResult result = StoreResult::kFailed;
-  const std::string why = ChangeAddressFile(book, fs, screen, session, kNotStored, [&] {
+  const FileChange change = ChangeAddressFile(book, fs, screen, session, kNotStored, [&] {
     book.buffer = AddressRecord{};
     FillAddressRecord(book, session);
     const std::string name_and_city = NameAndCity(book.buffer);
@@ -343,7 +340,7 @@ StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& s
       result = StoreResult::kOnFile;
       return std::string();
     }
-    const int n = NewRecordNumber(book.count, book.records_in_file);
+    const int n = NewRecordNumber(book.count(), book.records_in_file);
     if (n == 0) {
       result = StoreResult::kBookFull;
       return std::string("Cannot store more than 200 addresses");
@@ -355,10 +352,10 @@ StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& s
     result = StoreResult::kStored;
     return std::string();
   });
-  if (!why.empty()) {
-    dialogs::ERHDLR(screen, kStoreLocation, why, 0);
+  if (!change.why.empty()) {
+    dialogs::ERHDLR(screen, kStoreLocation, change.why, 0);
   }
-  return result;
+  return change.too_many ? StoreResult::kTooMany : result;
 }
 
 }  // namespace torb::addressbook

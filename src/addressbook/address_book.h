@@ -10,9 +10,10 @@
 // go before any error screen waits for a key.
 //
 // A write that fails is shown on the error screen with a plain message and
-// the file keeps its earlier contents. After any call, `must_exit` says the
-// file holds more active addresses than the book can take: the error screen
-// has been shown and the caller ends the program.
+// the file keeps its earlier contents. A call that loads the file again and
+// finds more active addresses than the book can take shows that on the
+// error screen and says so in its result (kTooMany); the caller then ends
+// the program.
 #pragma once
 
 #include <functional>
@@ -37,7 +38,7 @@ struct AddressBook {
   // the last three characters are the record's place in the file. Position
   // p of the list (1-based) is index[p - 1].
   std::vector<std::string> index;
-  int count = 0;  // AddressCount: index.size()
+  int count() const { return static_cast<int>(index.size()); }
 
   std::string path;                 // full name of the open address file
   platform::FileHandle handle = 0;  // 0 when the file is not open
@@ -50,7 +51,6 @@ struct AddressBook {
   int chosen = 0;                   // position picked by the last ChooseAddress
   int chosen_number = 0;            // the record it stood for, and that record as
   std::string chosen_bytes;         // read, to find it again after a clean-up
-  bool must_exit = false;           // too many active records: end the program
 };
 
 // The windows the book's functions draw on.
@@ -72,8 +72,16 @@ enum class LoadResult {
   kLoaded,      // the index matches the file; the file is open
   kUnreadable,  // the file could not be opened or read; the index holds
                 // what could be read (nothing when it could not be opened)
-  kTooMany,     // more than 200 active records: error screen shown,
-                // must_exit set
+  kTooMany,     // more than 200 active records: error screen shown, the
+                // file closed; the program ends
+};
+
+// How a change to the book ended.
+enum class [[nodiscard]] ChangeResult {
+  kDone,     // done, or nothing to do
+  kFailed,   // not done: the error screen said why; the file is unchanged
+  kTooMany,  // the file holds more than 200 active records: the error
+             // screen said so; the program ends
 };
 
 // (Re)opens LocateDataFile("ENV.DAT") (creating it empty in the start-up
@@ -89,8 +97,9 @@ LoadResult LoadAddressBook(AddressBook& book, platform::FileSystem& fs, screen::
 void CloseAddressFile(AddressBook& book, platform::FileSystem& fs);
 
 // Loads the book again when the file at its path is no longer the one the
-// index was built from (another program changed or replaced it).
-void RefreshAddressBook(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+// index was built from (another program changed or replaced it). kLoaded
+// when nothing needed loading.
+LoadResult RefreshAddressBook(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
                         const entry::Session& session);
 
 // Runs `change` under the address file's lock, on the book loaded afresh
@@ -98,12 +107,15 @@ void RefreshAddressBook(AddressBook& book, platform::FileSystem& fs, screen::Scr
 // take a change; loads it again afterwards. Returns "" or the message for
 // the error screen, which the caller shows once the lock is let go: what
 // `change` returned, or "<what> - <why>" when the lock could not be had
-// (another program held it past the wait) or the file cannot be written; a
-// book with too many records is reported here and sets must_exit.
-[[nodiscard]] std::string ChangeAddressFile(AddressBook& book, platform::FileSystem& fs,
-                                            screen::Screen& screen,
-                                            const entry::Session& session, std::string_view what,
-                                            const std::function<std::string()>& change);
+// (another program held it past the wait) or the file cannot be written. A
+// book with too many records is reported here and makes `too_many` true.
+struct [[nodiscard]] FileChange {
+  std::string why;
+  bool too_many = false;
+};
+FileChange ChangeAddressFile(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+                             const entry::Session& session, std::string_view what,
+                             const std::function<std::string()>& change);
 
 // The record of the file that holds `original` (an encoded record, its
 // record-number field aside) and is not deleted: `hint` when it still does,
@@ -133,7 +145,7 @@ bool ReadRecordAtPosition(AddressBook& book, platform::FileSystem& fs, int posit
 void FillAddressRecord(AddressBook& book, const entry::Session& session);
 
 // Puts a key into book.index at its place: after every key whose first 62
-// characters are less or equal, before the first greater one. Updates count.
+// characters are less or equal, before the first greater one.
 void InsertIndexKey(AddressBook& book, const std::string& key);
 
 enum class StoreResult {
@@ -141,6 +153,8 @@ enum class StoreResult {
   kOnFile,    // the same name and city are on file; nothing written
   kBookFull,  // the file holds 200 records: error screen shown
   kFailed,    // the write failed: error screen shown, file unchanged
+  kTooMany,   // the file holds more than 200 active records: error screen
+              // shown; the program ends
 };
 
 // Stores the session's address as a new record unless an address with the
@@ -153,7 +167,9 @@ StoreResult StoreNewAddress(AddressBook& book, platform::FileSystem& fs, screen:
 // title). Unless the user leaves with Esc, reads the chosen record into
 // book.buffer and the session's address fields and sets last_key 0;
 // last_key is KeyEsc when nothing was chosen (at once for an empty book).
-void ChooseAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+// kTooMany when the file, loaded again because it had changed, held too
+// many addresses (the list still shows what was loaded).
+LoadResult ChooseAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
                    entry::Session& session);
 
 // Copies a record into the session's address fields, each trimmed; the
@@ -166,16 +182,16 @@ void CopyRecordToSession(const AddressRecord& record, entry::Session& session);
 std::string ListLine(const std::string& key);
 
 // Marks the chosen record deleted (byte 0 becomes 255, the rest stays),
-// clears the address and reloads the book. False when the write failed
+// clears the address and reloads the book. kFailed when the write failed
 // (shown on the error screen; the record is unchanged).
-bool DeleteAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+ChangeResult DeleteAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
                    entry::Session& session);
 
 // Lets the user change the chosen address on the address screen and writes
 // it back over the same record; PgUp, F9 or Esc on the address screen, or
-// PgUp on the RETURN ADDRESS window, writes nothing. False when the write
-// failed (shown on the error screen; the record is unchanged).
-bool ModifyAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+// PgUp on the RETURN ADDRESS window, writes nothing. kFailed when the
+// write failed (shown on the error screen; the record is unchanged).
+ChangeResult ModifyAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
                    entry::Session& session, const AddressScreens& screens);
 
 // The Name and City fields of a record at their full width, as the rule
@@ -202,8 +218,8 @@ int NewRecordNumber(int active, int records_in_file);
 // one step, showing a "SYSTEM WORKING" panel with progress marks. If any
 // step fails, "ENV.DAT" stays as it was (the failure is shown on the error
 // screen). Either way "ENV.NEW" is gone afterwards and the book is loaded
-// again. False when the file was not cleaned up.
-bool CompactAddressFile(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+// again. kFailed when the file was not cleaned up.
+ChangeResult CompactAddressFile(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
                         entry::Session& session);
 
 }  // namespace torb::addressbook

@@ -76,24 +76,23 @@ std::string Rewrite(AddressBook& book, FileSystem& fs, screen::Screen& screen) {
 
 }  // namespace
 
-bool CompactAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                        entry::Session& session) {
-  screen::OpenWindow(screen, kMainWindow);
+ChangeResult CompactAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                                entry::Session& session) {
+  screen::ScopedWindow window(screen, kMainWindow);
   DrawPanel(screen, session);
 
   // The whole clean-up holds the lock: the records copied are those on file
   // now, and no other program writes to the old file while it is copied.
-  const std::string why = ChangeAddressFile(book, fs, screen, session, kNotCleaned,
-                                            [&] { return Rewrite(book, fs, screen); });
-  if (book.must_exit) {
-    screen::CloseWindow(screen, kMainWindow);
-    return false;
+  const FileChange change = ChangeAddressFile(book, fs, screen, session, kNotCleaned,
+                                              [&] { return Rewrite(book, fs, screen); });
+  if (change.too_many) {
+    return ChangeResult::kTooMany;
   }
-  if (!why.empty()) {
-    dialogs::ERHDLR(screen, kCleanUpLocation, why, 0);
+  if (!change.why.empty()) {
+    dialogs::ERHDLR(screen, kCleanUpLocation, change.why, 0);
+    return ChangeResult::kFailed;
   }
-  screen::CloseWindow(screen, kMainWindow);
-  return why.empty();
+  return ChangeResult::kDone;
 }
 
 }  // namespace torb::addressbook

@@ -45,15 +45,15 @@ int ChosenRecord(const AddressBook& book) { return RecordAtPosition(book, book.c
 // no longer on file (another program changed or deleted it), a changed
 // address is stored as a new record (`keep_if_gone`), so that the change is
 // not lost; a deletion is refused. Reports a failure on the error screen.
-bool WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                     entry::Session& session, std::string_view location, std::string_view what,
-                     bool keep_if_gone) {
+ChangeResult WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                             entry::Session& session, std::string_view location,
+                             std::string_view what, bool keep_if_gone) {
   const AddressRecord changed = book.buffer;
-  const std::string why = ChangeAddressFile(book, fs, screen, session, what, [&] {
+  const FileChange change = ChangeAddressFile(book, fs, screen, session, what, [&] {
     int r = book.chosen_bytes.empty()
                 ? 0
                 : FindRecord(book, fs, book.chosen_number, book.chosen_bytes);
-    if (r == 0 && keep_if_gone && (r = NewRecordNumber(book.count, book.records_in_file)) == 0) {
+    if (r == 0 && keep_if_gone && (r = NewRecordNumber(book.count(), book.records_in_file)) == 0) {
       return std::string(what) + " - Cannot store more than 200 addresses";
     }
     if (r == 0) {
@@ -67,11 +67,13 @@ bool WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
     return std::string();
   });
   session.ClearAddress();
-  if (!why.empty()) {
-    dialogs::ERHDLR(screen, location, why, 0);
-    return false;
+  if (!change.why.empty()) {
+    dialogs::ERHDLR(screen, location, change.why, 0);
   }
-  return true;
+  if (change.too_many) {
+    return ChangeResult::kTooMany;
+  }
+  return change.why.empty() ? ChangeResult::kDone : ChangeResult::kFailed;
 }
 
 }  // namespace
@@ -101,12 +103,13 @@ std::string ListLine(const std::string& key) {
   return line.substr(0, kNameCells) + platform::Cp437("│") + line.substr(kLongField, kCityCells);
 }
 
-void ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                   entry::Session& session) {
+LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                         entry::Session& session) {
   session.last_key = 0;
   book.chosen_bytes.clear();
-  RefreshAddressBook(book, fs, screen, session);  // another torb may have changed the file
-  if (book.count == 0) {
+  // Another torb may have changed the file.
+  const LoadResult loaded = RefreshAddressBook(book, fs, screen, session);
+  if (book.count() == 0) {
     // An empty book returns at once; a book that only looks empty because
     // its file could not be opened or read says so.
     if (book.handle == 0 || !book.complete) {
@@ -114,25 +117,25 @@ void ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                     0);
     }
     session.last_key = screen::KeyEsc;
-    return;
+    return loaded;
   }
   std::vector<std::string> items{std::string()};
-  std::vector<int> hot(static_cast<size_t>(book.count) + 1, 0);
-  hot[0] = book.count;
+  std::vector<int> hot(static_cast<size_t>(book.count()) + 1, 0);
+  hot[0] = book.count();
   for (const std::string& key : book.index) {
     items.push_back(ListLine(key));
   }
 
-  screen::OpenWindow(screen, kListWindow);
+  screen::ScopedWindow window(screen, kListWindow);
   const screen::ColorScheme& colors = screen.colors();
   screen.PutText(ListTitle(session.list_mode), 0, 21, 15, colors.bar);
   session.list_frame_style = 1;
-  int selection = std::min(book.chosen, book.count);
+  int selection = std::min(book.chosen, book.count());
   int ext_key = 0;
   int ascii_key = 0;
-  std::string hot_keys = "\x1b";
+  std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text();
   screen::PICKBOX(screen, 0, kListWindow.top, kListWindow.left,
-                  std::min(book.count + 10, kListBottomMost), kListWindow.right, selection,
+                  std::min(book.count() + 10, kListBottomMost), kListWindow.right, selection,
                   colors.text, session.list_frame_style, colors.frame, colors.bright, colors.bar,
                   ext_key, ascii_key, hot_keys, hot, items, screen::PickOptions{});
 
@@ -151,23 +154,23 @@ void ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
       session.last_key = screen::KeyEsc;
     }
   }
-  screen::CloseWindow(screen, kListWindow);
+  return loaded;
 }
 
-bool DeleteAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                   entry::Session& session) {
+ChangeResult DeleteAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                           entry::Session& session) {
   // The mark goes in front of the name; the rest of the record stays.
   book.buffer.name = std::string(1, kDeletedMark) + session.address[entry::kName];
   return WriteBackChosen(book, fs, screen, session, kDeleteLocation, kNotDeleted, false);
 }
 
-bool ModifyAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                   entry::Session& session, const AddressScreens& screens) {
-  screen::OpenWindow(screen, kMainWindow);
+ChangeResult ModifyAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                           entry::Session& session, const AddressScreens& screens) {
+  screen::ScopedWindow window(screen, kMainWindow);
   const screen::ColorScheme& colors = screen.colors();
   screen::DrawBox(screen, colors.fill, session.list_frame_style, colors.frame, 0, kMainWindow.top,
                   kMainWindow.left, kMainWindow.bottom, kMainWindow.right);
-  bool written = true;
+  ChangeResult written = ChangeResult::kDone;
   bool cancelled = false;
   if (screens.edit_address) {
     screens.edit_address();
@@ -186,7 +189,6 @@ bool ModifyAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
     FillAddressRecord(book, session);
     written = WriteBackChosen(book, fs, screen, session, kModifyLocation, kNotChanged, true);
   }
-  screen::CloseWindow(screen, kMainWindow);
   return written;
 }
 

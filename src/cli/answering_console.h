@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/key.h"
 
 namespace torb::cli {
 
@@ -18,7 +19,7 @@ class AnsweringConsole final : public platform::Console {
  public:
   // The next envelope: its window gets one Enter; no other question yet.
   void ExpectEnvelope() {
-    answers_ = {"\r"};
+    answers_ = {platform::Key::Char(platform::keys::KeyEnter).Text()};
     other_questions_ = 0;
   }
   // Whether anything but the envelope window asked for a key.
@@ -41,7 +42,7 @@ class AnsweringConsole final : public platform::Console {
       answers_.pop_front();
       return key;
     }
-    return ++other_questions_ == 1 ? "3" : "\x1b";
+    return ++other_questions_ == 1 ? "3" : platform::Key::Char(platform::keys::KeyEsc).Text();
   }
   void Tone(int, int) override {}
   void ShowProgress() override {}  // nothing is shown

@@ -51,7 +51,7 @@ bool ReadBookFile(platform::FileSystem& fs, const std::string& home, BookFile& b
       addressbook::InsertIndexKey(index, addressbook::IndexKey(record, r));
     }
   }
-  for (int p = 1; p <= index.count; ++p) {
+  for (int p = 1; p <= index.count(); ++p) {
     book.list.push_back(addressbook::RecordAtPosition(index, p));
   }
   return true;

@@ -12,6 +12,7 @@
 #include "cli/text_encoding.h"
 #include "entry/session.h"
 #include "platform/cp437.h"
+#include "platform/key.h"
 #include "printing/envelope.h"
 #include "screen/screen.h"
 #include "setup/envelope_size.h"
@@ -42,10 +43,10 @@ Answer Ask(Context& context, int n, int total, const std::string& name) {
     context.err.flush();
     const int key = context.read_key();
     context.err << "\n";
-    if (key == 13) {
+    if (key == platform::keys::KeyEnter) {
       return Answer::kPrint;
     }
-    if (key == 27 || key < 0) {
+    if (key == platform::keys::KeyEsc || key < 0) {
       return Answer::kStop;
     }
   }

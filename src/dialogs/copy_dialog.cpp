@@ -47,7 +47,7 @@ void WaitForEsc(screen::Screen& screen) {
   std::string key;
   do {
     screen.WaitKey(key);
-  } while (key != "\x1b");
+  } while (key != screen::Key::Char(screen::KeyEsc).Text());
 }
 
 // The name proposed in the TO field. A name too long for the field would be
@@ -90,19 +90,18 @@ bool NameExists(platform::FileSystem& fs, std::string_view name) {
 }  // namespace
 
 void DiskErrorBox(screen::Screen& screen) {
-  screen::OpenWindow(screen, kDiskBoxArea);
+  screen::ScopedWindow window(screen, kDiskBoxArea);
   for (size_t i = 0; i < kDiskBoxLines.size(); ++i) {
     screen.PutText(platform::Cp437(kDiskBoxLines[i]), 0, kDiskBoxArea.top + static_cast<int>(i),
                    kDiskBoxArea.left, screen::AttrError);
   }
   WaitForEsc(screen);
-  screen::CloseWindow(screen, kDiskBoxArea);
 }
 
 void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int left, int& quit,
               int& retry, int& ignore, std::string_view default_destination) {
   const auto& colors = screen.colors();
-  screen::OpenWindow(screen, kWholeScreen);
+  screen::ScopedWindow window(screen, kWholeScreen);
   screen::DrawBox(screen, colors.fill, screen::BoxSingle, colors.frame, 0, top, left, top + 4,
                   left + 67);
   const std::string blank_field(kFieldPaint, ' ');
@@ -145,7 +144,6 @@ void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int lef
       retry = 0;
     }
   }
-  screen::CloseWindow(screen, kWholeScreen);
 }
 
 }  // namespace torb::dialogs

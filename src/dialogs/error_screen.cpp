@@ -45,7 +45,7 @@ void ERHDLR(screen::Screen& screen, std::string_view location, std::string_view 
   right = std::min(right, platform::kColumns);
 
   const screen::Rect box{kTop, left, kBottom, right};
-  screen::OpenWindow(screen, box);
+  screen::ScopedWindow window(screen, box);
   screen::DrawBox(screen, screen::AttrError, screen::BoxSingle, screen::AttrError, 0, kTop, left,
                   kBottom, right);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -55,7 +55,6 @@ void ERHDLR(screen::Screen& screen, std::string_view location, std::string_view 
   do {
     screen.WaitKey(key);
   } while (!(key.size() == 1 && screen::KeyCode(key) == screen::KeyEsc));
-  screen::CloseWindow(screen, box);
 }
 
 }  // namespace torb::dialogs

@@ -5,6 +5,7 @@
 #include "dialogs/copy_dialog.h"
 #include "files/file_copy.h"
 #include "screen/box.h"
+#include "screen/keys.h"
 #include "screen/pickbox.h"
 #include "screen/window_store.h"
 
@@ -42,7 +43,7 @@ void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left
              std::string_view name, int& ignore, int& retry, int& quit) {
   const auto& colors = screen.colors();
   const screen::Rect area{top, left, top + 17, left + 37};
-  screen::OpenWindow(screen, area);
+  screen::ScopedWindow window(screen, area);
   screen::DrawBox(screen, colors.fill, screen::BoxSingle, colors.frame, 0, area.top, area.left,
                   area.bottom, area.right);
   ignore = 0;
@@ -66,14 +67,14 @@ void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left
   const std::vector<std::string> items = {"", "1.  Ignore, if possible", "2.  Quit",
                                           "3.  Copy missing file"};
   const std::vector<int> hot = {3, 1, 1, 1};
-  std::string hot_keys = "123\x1b";
+  std::string hot_keys = "123" + screen::Key::Char(screen::KeyEsc).Text();
   int selection = kChoiceQuit;
   int ext_key = 0;
   int ascii_key = 0;
   screen::PICKBOX(screen, 0, top + 5, left + 5, top + 9, left + 30, selection, colors.text,
                   screen::BoxDouble, colors.frame, colors.bright, colors.bar, ext_key, ascii_key,
                   hot_keys, hot, items, screen::PickOptions{0, 0, 1});
-  if (ascii_key != 27) {
+  if (ascii_key != screen::KeyEsc) {
     switch (selection) {
       case kChoiceIgnore:
         ignore = 1;
@@ -89,7 +90,6 @@ void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left
         break;
     }
   }
-  screen::CloseWindow(screen, area);
 }
 
 }  // namespace torb::dialogs

@@ -59,8 +59,8 @@ int PickMenuItem(LetterDesk& desk) {
   }
   std::vector<int> hot(items.size(), 0);
   hot[0] = static_cast<int>(items.size()) - 1;
-  std::string hot_keys = "\x1b" + screen::ExtendedKey(screen::KeyF1) +
-                         screen::ExtendedKey(screen::KeyF5);
+  std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text() +
+                         screen::ExtendedKey(screen::KeyF1) + screen::ExtendedKey(screen::KeyF5);
   int ext_key = 0;
   int ascii_key = 0;
   screen::PICKBOX(s, 0, 11, 41, 17, 60, desk.letters.menu_choice, c.text,
@@ -78,10 +78,12 @@ int PickMenuItem(LetterDesk& desk) {
   return desk.letters.menu_choice;
 }
 
-void RunFunction(LetterDesk& desk, int item) {
+// Runs menu function `item`; false, at once, when loading the address book
+// found more addresses than it takes.
+bool RunFunction(LetterDesk& desk, int item) {
   if (addressbook::LoadAddressBook(desk.book, desk.fs, desk.screen, desk.session) ==
       addressbook::LoadResult::kTooMany) {
-    return;
+    return false;
   }
   int ascii_key = 0;
   int scan_key = 0;
@@ -90,6 +92,7 @@ void RunFunction(LetterDesk& desk, int item) {
     ShowRecordOnMainScreen(desk.book.buffer, desk.session);
   }
   addressbook::CloseAddressFile(desk.book, desk.fs);
+  return true;
 }
 
 }  // namespace
@@ -121,7 +124,7 @@ void ShowRecordOnMainScreen(const addressbook::AddressRecord& r, entry::Session&
 
 void CorrespondenceMenu(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
-  screen::OpenWindow(s, kMenu);
+  screen::ScopedWindow window(s, kMenu);
   // The list windows opened after the menu draw no frame until something
   // sets the style again.
   desk.session.list_frame_style = 0;
@@ -138,18 +141,16 @@ void CorrespondenceMenu(LetterDesk& desk) {
         desk.setup_printer();
       }
     } else {
-      RunFunction(desk, item);
-      if (desk.book.must_exit) {
+      if (!RunFunction(desk, item)) {
         break;
       }
     }
   }
-  screen::CloseWindow(s, kMenu);
 }
 
 void CorrespondenceHelp(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
-  screen::OpenWindow(s, kMenuHelp);
+  screen::ScopedWindow window(s, kMenuHelp);
   s.ClearWindow(kMenuHelp.top, kMenuHelp.left, kMenuHelp.bottom, kMenuHelp.right,
                 s.colors().text);
   int row = kMenuHelp.top;
@@ -159,8 +160,7 @@ void CorrespondenceHelp(LetterDesk& desk) {
   std::string key;
   do {
     s.WaitKey(key);
-  } while (key != "\x1b");
-  screen::CloseWindow(s, kMenuHelp);
+  } while (key != screen::Key::Char(screen::KeyEsc).Text());
 }
 
 void LETWRIT(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {
@@ -173,7 +173,7 @@ void LETWRIT(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {
   c.index.clear();
 
   screen::Screen& s = desk.screen;
-  screen::OpenWindow(s, kLetterWindow);
+  screen::ScopedWindow window(s, kLetterWindow);
   screen::DrawBox(s, s.colors().fill, screen::BoxSingle, s.colors().frame, 0, kLetterWindow.top,
                   kLetterWindow.left, kLetterWindow.bottom, kLetterWindow.right);
   switch (choice) {
@@ -196,7 +196,6 @@ void LETWRIT(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {
       break;
   }
   c.file.Close();
-  screen::CloseWindow(s, kLetterWindow);
   ascii_key = c.last_ascii_key;
   scan_key = c.last_scan_key;
 }

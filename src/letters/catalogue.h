@@ -20,8 +20,8 @@ inline constexpr int kCleanLetterFile = 5;
 // "Clean Letter File" the record last read from the address file (the
 // letter's addressee after a print) is put into the session's address and
 // return address, so the main screen shows it ready for its envelope.
-// Returns at once, with book.must_exit set, when loading the book found
-// more addresses than it takes.
+// Returns at once when loading the book found more addresses than it takes
+// (the error screen said so).
 void CorrespondenceMenu(LetterDesk& desk);
 
 // CorrespondenceHelp: the menu's help box until Esc.

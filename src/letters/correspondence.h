@@ -27,12 +27,12 @@ inline constexpr int kLetterRecordsRead = 40;  // records of the file the list l
 struct Correspondence {
   // Keys of the active letters, Name (8) + Number (3), in order of their
   // first 8 characters (equal names in file order); position p is
-  // index[p - 1]. LetterCount is index.size().
+  // index[p - 1]; count() is its size.
   std::vector<std::string> index;
-  LetterLines lines;                 // LetterLines, the text being edited or printed
-  std::string current_name;          // CurrentLetterName
-  int current_record = 0;            // CurrentLetterRecord
-  int list_choice = 0;               // LetterListChoice: first marked item of the lists
+  LetterLines lines;                 // the text being edited or printed
+  std::string current_name;          // name of the letter being worked on
+  int current_record = 0;            // its record number in the letter file
+  int list_choice = 0;               // first marked item of the lists
   int menu_choice = 0;               // the menu item chosen last time
   LetterFile file;                   // open from a list load to the end of its function
   LetterRecord record = BlankLetterRecord();  // the record buffer
@@ -51,8 +51,8 @@ struct LetterDesk {
   entry::Session& session;
   addressbook::AddressBook& book;
   printing::OutputChannel& channel;
-  int& printer_type;  // PrinterType
-  int& port_code;     // PortCode
+  int& printer_type;  // 1..18, printer_types.h
+  int& port_code;     // 1..4 LPT, 257..260 COM
   // F5 in the menu: the printer setup with its window at row 5, column 10,
   // then the printer name refreshed wherever it shows. May be empty.
   std::function<void()> setup_printer;

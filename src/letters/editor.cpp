@@ -127,7 +127,7 @@ void LetterEditor::PlaceCursor() {
 }
 
 int LetterEditor::Run() {
-  screen::OpenWindow(screen_, kWholeScreen);
+  screen::ScopedWindow window(screen_, kWholeScreen);
   Start();
   int exit_key = screen::KeyEsc;
   while (!leave_) {
@@ -166,7 +166,6 @@ int LetterEditor::Run() {
     AfterKey(top, left);
   }
   screen_.ShowCursor(0);
-  screen::CloseWindow(screen_, kWholeScreen);
   return exit_key;
 }
 
@@ -216,10 +215,10 @@ void LetterEditor::CharacterKey(int code) {
     case screen::KeyEnter:
       Enter(state_, view_);
       break;
-    case 14:  // Ctrl-N
+    case screen::KeyCtrlN:
       InsertEmptyLine(state_, view_);
       break;
-    case 25:  // Ctrl-Y
+    case screen::KeyCtrlY:
       DeleteLine(state_, view_);
       break;
     case screen::KeyEsc:
@@ -297,14 +296,13 @@ void LetterEditor::ExtendedKey(int code) {
 // A help box over the whole screen until Esc; closing it brings the editor's
 // screen back as it was.
 void LetterEditor::ShowHelp(const std::vector<std::string>& help, int column, int width) {
-  screen::OpenWindow(screen_, kWholeScreen);
+  screen::ScopedWindow window(screen_, kWholeScreen);
   screen_.SetCursorPos(2, column);
   ShowLines(screen_, help, 1, static_cast<int>(help.size()), 1, width, screen::AttrHelp);
   std::string key;
   do {
     screen_.WaitKey(key);
   } while (key != std::string(1, static_cast<char>(screen::KeyEsc)));
-  screen::CloseWindow(screen_, kWholeScreen);
 }
 
 }  // namespace

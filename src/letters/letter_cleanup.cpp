@@ -86,7 +86,7 @@ int CopyActive(LetterDesk& desk, std::string& out) {
 }  // namespace
 
 bool CleanLetterFile(LetterDesk& desk) {
-  screen::OpenWindow(desk.screen, kLetterWindow);
+  screen::ScopedWindow window(desk.screen, kLetterWindow);
   DrawCleanPanel(desk.screen);
   Correspondence& c = desk.letters;
   bool cleaned = false;
@@ -125,7 +125,6 @@ bool CleanLetterFile(LetterDesk& desk) {
     cleaned = e == 0;
   }
   c.file.Close();
-  screen::CloseWindow(desk.screen, kLetterWindow);
   return cleaned;
 }
 

@@ -17,10 +17,9 @@ namespace {
 // ends, the letter file it loaded is closed and then the window.
 template <typename Body>
 void InFunctionWindow(LetterDesk& desk, Body body) {
-  screen::OpenWindow(desk.screen, kLetterWindow);
+  screen::ScopedWindow window(desk.screen, kLetterWindow);
   body();
   desk.letters.file.Close();
-  screen::CloseWindow(desk.screen, kLetterWindow);
 }
 
 void ShowWriteError(LetterDesk& desk, int dos_error) {

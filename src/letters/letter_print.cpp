@@ -65,7 +65,7 @@ MergeValues MergeValuesOf(const addressbook::AddressRecord& r, const platform::D
 }
 
 void PrintLetter(LetterDesk& desk) {
-  screen::OpenWindow(desk.screen, kLetterWindow);
+  screen::ScopedWindow window(desk.screen, kLetterWindow);
   Correspondence& c = desk.letters;
   if (LoadLetterIndex(desk) != ListLoad::kNoFile) {
     const bool page_printer = IsPagePrinter(desk.printer_type);
@@ -82,7 +82,6 @@ void PrintLetter(LetterDesk& desk) {
     }
   }
   c.file.Close();
-  screen::CloseWindow(desk.screen, kLetterWindow);
 }
 
 bool ChooseRecipient(LetterDesk& desk) {
@@ -99,13 +98,13 @@ bool ChooseRecipient(LetterDesk& desk) {
   const int count = static_cast<int>(book.index.size());
   std::vector<int> hot(items.size(), 0);
   hot[0] = count;
-  std::string hot_keys = "\x1b";
+  std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text();
   int ext_key = 0;
   int ascii_key = 0;
   int& selection = desk.letters.list_choice;
   const int bottom = std::min(kRecipientWindow.top + count + 1, kRecipientListLastBottom);
 
-  screen::OpenWindow(s, kRecipientWindow);
+  screen::ScopedWindow window(s, kRecipientWindow);
   screen::PICKBOX(s, 0, kRecipientWindow.top, kRecipientWindow.left, bottom,
                   kRecipientWindow.right, selection, colors.text, screen::BoxSingle,
                   colors.frame, colors.bright, colors.bar, ext_key, ascii_key, hot_keys, hot,
@@ -119,7 +118,6 @@ bool ChooseRecipient(LetterDesk& desk) {
       chosen = false;
     }
   }
-  screen::CloseWindow(s, kRecipientWindow);
   return chosen;
 }
 
@@ -127,7 +125,7 @@ bool PreparePrinterPrompt(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
   const screen::ColorScheme& colors = s.colors();
   const screen::Rect& w = kPromptWindow;
-  screen::OpenWindow(s, w);
+  screen::ScopedWindow window(s, w);
   screen::DrawBox(s, colors.fill, screen::BoxSingle, colors.frame, 0, w.top, w.left, w.bottom,
                   w.right);
   const std::string lines[] = {"Prepare Printer", platform::Cp437("Press [◄─┘]"), "To Print"};
@@ -151,7 +149,6 @@ bool PreparePrinterPrompt(LetterDesk& desk) {
       break;
     }
   }
-  screen::CloseWindow(s, w);
   return go;
 }
 
@@ -169,9 +166,8 @@ bool BreakPage(LetterDesk& desk, LetterPage& page, int& status) {
     return true;
   }
   const printing::PromptWindow window = printing::PrintingWindow(desk.session.list_frame_style);
-  screen::OpenWindow(desk.screen, window.rect);
+  screen::ScopedWindow shown(desk.screen, window.rect);
   const bool go = printing::NextSheetPrompt(desk.channel, desk.printer_type, desk.port_code, window);
-  screen::CloseWindow(desk.screen, window.rect);
   if (!go) {
     status = printing::kStatusAborted;
   }

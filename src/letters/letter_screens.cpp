@@ -102,7 +102,7 @@ bool ChooseLetter(LetterDesk& desk) {
   }
   std::vector<int> hot(items.size(), 0);
   hot[0] = static_cast<int>(letters.index.size());
-  std::string hot_keys = "\x1b";
+  std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text();
   int& selection = letters.list_choice;
   screen::PICKBOX(s, 0, 9, 19, 21, 36, selection, c.text, 0, c.frame, c.bright, c.bar,
                   letters.last_scan_key, letters.last_ascii_key, hot_keys, hot, items, {});

@@ -40,7 +40,8 @@ class Console {
   virtual bool HasColors() const = 0;
 
   // Key text: empty when no key waits; one byte for an ASCII key (CP437);
-  // a NUL and the scan code for an extended key. PollKey never waits;
+  // a NUL and the scan code for an extended key (Key::Of and Key::Text in
+  // platform/key.h read and write it). PollKey never waits;
   // WaitKey sleeps until a key arrives. Both show page 0 first.
   virtual std::string PollKey() = 0;
   virtual std::string WaitKey() = 0;

@@ -5,7 +5,7 @@
 // (tests/support/fake_file_system.h), which works inside a fresh temporary
 // directory and can be told to fail.
 //
-// Every operation returns 0 on success or a DOS error number (the DosError
+// Every operation returns 0 on success or a DOS error number (the kDos
 // values below); errno values are turned into DOS numbers in one place.
 #pragma once
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/key.h"
+
 namespace torb::platform {
 
 KeyAssembly::KeyAssembly(RawRead read, const std::string& key_charset)
@@ -54,18 +56,18 @@ std::string KeyAssembly::Decode(const KeyInput& input) {
     auto it = keys_.find(static_cast<int>(input.value));
     return it == keys_.end() ? std::string() : NamedKeyText(it->second);
   }
-  if (input.value != 27) {
+  if (input.value != keys::KeyEsc) {
     return CharKeyText(input.value);
   }
   // Esc: curses has waited its escape delay already, so a character that
   // is there at once came with the Esc: Alt and that character.
   const std::optional<KeyInput> next = Read(0);
   if (!next) {
-    return std::string(1, '\x1b');
+    return Key::Char(keys::KeyEsc).Text();
   }
-  if (next->is_key || next->value == 27) {
+  if (next->is_key || next->value == keys::KeyEsc) {
     pushed_back_ = next;  // a key of its own: Esc first, then that key
-    return std::string(1, '\x1b');
+    return Key::Char(keys::KeyEsc).Text();
   }
   if (next->value == '[' || next->value == 'O') {
     // The start of a sequence curses did not know, unless nothing follows

@@ -4,19 +4,10 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "platform/key.h"
 
 namespace torb::platform {
 namespace {
-
-std::string Extended(int scan_code) {
-  return std::string{'\0', static_cast<char>(scan_code)};
-}
-
-// Scan codes of the letter keys A to Z, the keyboard's own numbering.
-constexpr std::array<uint8_t, 26> kLetterScanCodes = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A-M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N-Z
-};
 
 constexpr std::array<KeyCapability, 6> kCtrlCapabilities = {{
     {"kLFT5", NamedKey::kCtrlLeft},
@@ -75,42 +66,43 @@ constexpr std::array<KeySequence, 16> kKeypadSequences = {{
 }  // namespace
 
 std::string NamedKeyText(NamedKey key) {
+  using namespace keys;  // NOLINT(google-build-using-namespace)
   switch (key) {
-    case NamedKey::kF1: return Extended(59);
-    case NamedKey::kF2: return Extended(60);
-    case NamedKey::kF3: return Extended(61);
-    case NamedKey::kF4: return Extended(62);
-    case NamedKey::kF5: return Extended(63);
-    case NamedKey::kF6: return Extended(64);
-    case NamedKey::kF7: return Extended(65);
-    case NamedKey::kF8: return Extended(66);
-    case NamedKey::kF9: return Extended(67);
-    case NamedKey::kF10: return Extended(68);
-    case NamedKey::kHome: return Extended(71);
-    case NamedKey::kUp: return Extended(72);
-    case NamedKey::kPgUp: return Extended(73);
-    case NamedKey::kLeft: return Extended(75);
-    case NamedKey::kRight: return Extended(77);
-    case NamedKey::kEnd: return Extended(79);
-    case NamedKey::kDown: return Extended(80);
-    case NamedKey::kPgDn: return Extended(81);
-    case NamedKey::kIns: return Extended(82);
-    case NamedKey::kDel: return Extended(83);
-    case NamedKey::kShiftTab: return Extended(15);
-    case NamedKey::kBackspace: return std::string(1, '\x08');
-    case NamedKey::kEnter: return std::string(1, '\x0d');
-    case NamedKey::kCtrlLeft: return Extended(115);
-    case NamedKey::kCtrlRight: return Extended(116);
-    case NamedKey::kCtrlEnd: return Extended(117);
-    case NamedKey::kCtrlPgDn: return Extended(118);
-    case NamedKey::kCtrlHome: return Extended(119);
-    case NamedKey::kCtrlPgUp: return Extended(132);
+    case NamedKey::kF1: return ExtendedKey(KeyF1);
+    case NamedKey::kF2: return ExtendedKey(KeyF2);
+    case NamedKey::kF3: return ExtendedKey(KeyF3);
+    case NamedKey::kF4: return ExtendedKey(KeyF4);
+    case NamedKey::kF5: return ExtendedKey(KeyF5);
+    case NamedKey::kF6: return ExtendedKey(KeyF6);
+    case NamedKey::kF7: return ExtendedKey(KeyF7);
+    case NamedKey::kF8: return ExtendedKey(KeyF8);
+    case NamedKey::kF9: return ExtendedKey(KeyF9);
+    case NamedKey::kF10: return ExtendedKey(KeyF10);
+    case NamedKey::kHome: return ExtendedKey(KeyHome);
+    case NamedKey::kUp: return ExtendedKey(KeyUp);
+    case NamedKey::kPgUp: return ExtendedKey(KeyPgUp);
+    case NamedKey::kLeft: return ExtendedKey(KeyLeft);
+    case NamedKey::kRight: return ExtendedKey(KeyRight);
+    case NamedKey::kEnd: return ExtendedKey(KeyEnd);
+    case NamedKey::kDown: return ExtendedKey(KeyDown);
+    case NamedKey::kPgDn: return ExtendedKey(KeyPgDn);
+    case NamedKey::kIns: return ExtendedKey(KeyIns);
+    case NamedKey::kDel: return ExtendedKey(KeyDel);
+    case NamedKey::kShiftTab: return ExtendedKey(KeyShiftTab);
+    case NamedKey::kBackspace: return Key::Char(KeyBackspace).Text();
+    case NamedKey::kEnter: return Key::Char(KeyEnter).Text();
+    case NamedKey::kCtrlLeft: return ExtendedKey(KeyCtrlLeft);
+    case NamedKey::kCtrlRight: return ExtendedKey(KeyCtrlRight);
+    case NamedKey::kCtrlEnd: return ExtendedKey(KeyCtrlEnd);
+    case NamedKey::kCtrlPgDn: return ExtendedKey(KeyCtrlPgDn);
+    case NamedKey::kCtrlHome: return ExtendedKey(KeyCtrlHome);
+    case NamedKey::kCtrlPgUp: return ExtendedKey(KeyCtrlPgUp);
     case NamedKey::kPadDot: return ".";
     case NamedKey::kPadStar: return "*";
     case NamedKey::kPadPlus: return "+";
     case NamedKey::kPadMinus: return "-";
     case NamedKey::kPadSlash: return "/";
-    case NamedKey::kPadEnter: return std::string(1, '\x0d');
+    case NamedKey::kPadEnter: return Key::Char(KeyEnter).Text();
     default:
       if (key >= NamedKey::kPad0 && key <= NamedKey::kPad9) {
         return std::string(1, static_cast<char>('0' + (static_cast<int>(key) -
@@ -125,7 +117,7 @@ std::string CharKeyText(char32_t ch) {
     return {};  // a lone NUL would read as the start of an extended key
   }
   if (ch == 0x7F) {
-    return std::string(1, '\x08');
+    return Key::Char(keys::KeyBackspace).Text();
   }
   if (ch < 0x80) {
     return std::string(1, static_cast<char>(ch));
@@ -141,22 +133,22 @@ std::string CharKeyText(char32_t ch) {
 
 std::string AltKeyText(char32_t ch) {
   if (ch >= 'a' && ch <= 'z') {
-    return Extended(kLetterScanCodes[ch - 'a']);
+    return keys::ExtendedKey(keys::KeyAltLetter(static_cast<char>(ch - 'a' + 'A')));
   }
   if (ch >= 'A' && ch <= 'Z') {
-    return Extended(kLetterScanCodes[ch - 'A']);
+    return keys::ExtendedKey(keys::KeyAltLetter(static_cast<char>(ch)));
   }
   if (ch >= '1' && ch <= '9') {
-    return Extended(120 + static_cast<int>(ch - '1'));
+    return keys::ExtendedKey(keys::KeyAlt1 + static_cast<int>(ch - '1'));
   }
   if (ch == '0') {
-    return Extended(129);
+    return keys::ExtendedKey(keys::KeyAlt0);
   }
   if (ch == '-') {
-    return Extended(130);
+    return keys::ExtendedKey(keys::KeyAltMinus);
   }
   if (ch == '=') {
-    return Extended(131);
+    return keys::ExtendedKey(keys::KeyAltEquals);
   }
   return {};
 }

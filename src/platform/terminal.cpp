@@ -21,6 +21,7 @@
 #include <unordered_map>
 
 #include "platform/key_assembly.h"
+#include "platform/key.h"
 #include "platform/key_charset.h"
 #include "platform/key_decode.h"
 #include "platform/screen_writer.h"

@@ -9,6 +9,7 @@
 #include "printing/postnet.h"
 #include "printing/printer_codes.h"
 #include "screen/box.h"
+#include "screen/keys.h"
 #include "screen/window_store.h"
 
 namespace torb::printing {
@@ -67,16 +68,17 @@ bool AskForEnvelope(screen::Screen& screen, int size) {
   for (;;) {
     std::string key;
     screen.WaitKey(key);
-    // An extended key is a NUL and its scan code: both are looked at, so
-    // F9 (67) and PgUp (73) cancel like C and I.
+    // An extended key is a NUL and its scan code: both bytes are looked at
+    // as characters, so F9 and PgUp cancel like C and I, whose codes their
+    // scan codes are.
     for (char ch : key) {
       switch (static_cast<unsigned char>(ch)) {
-        case 13:
+        case screen::KeyEnter:
           return true;
-        case 27:
-        case 45:
-        case 67:
-        case 73:
+        case screen::KeyEsc:
+        case screen::KeyMinus:
+        case screen::KeyF9:    // and C
+        case screen::KeyPgUp:  // and I
           return false;
         default:
           break;
@@ -268,7 +270,7 @@ class EnvelopePrinter {
   const int type_;
   const int size_;
   PrintState state_;
-  float remaining_ = 20;  // RemainingRows
+  float remaining_ = 20;  // rows from the last return line down to the addressee
 };
 
 }  // namespace
@@ -299,16 +301,15 @@ void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {
   screen::Screen& screen = channel.screen;
   const screen::Rect rect{kMainWindow.top + 4, kMainWindow.left + 16, kMainWindow.bottom - 8,
                           kMainWindow.right - 7};
-  screen::OpenWindow(screen, rect);
+  screen::ScopedWindow window(screen, rect);
   screen::DrawBox(screen, screen.colors().fill, job.session.list_frame_style,
                   screen.colors().frame, 0, rect.top, rect.left, rect.bottom, rect.right);
   if (!AskForEnvelope(screen, job.envelope_size)) {
-    screen::CloseWindow(screen, rect);
     return;
   }
   EnvelopePrinter printer(channel, job);
   if (!printer.StartPage()) {
-    screen::CloseWindow(screen, rect);
+    window.Close();
     channel.ports.DiscardJob();
     return;
   }
@@ -316,7 +317,7 @@ void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {
   if (printer.Addressee()) {
     printer.BarCode();
   }
-  screen::CloseWindow(screen, rect);
+  window.Close();  // the window goes before the sheet is ejected
   printer.Eject();
   FinishPrintJob(channel, job.printer_type, job.port_code);
 }

@@ -31,12 +31,11 @@ class ListingPrinter {
 
   void Run() {
     screen::Screen& screen = channel_.screen;
-    screen::OpenWindow(screen, window_.rect);
+    screen::ScopedWindow window(screen, window_.rect);
     if (FirstPrompt() && Check()) {
       Body();
       FinishPrintJob(channel_, job_.printer_type, job_.port_code);
     }
-    screen::CloseWindow(screen, window_.rect);
   }
 
  private:

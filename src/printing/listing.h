@@ -32,8 +32,8 @@ using ReadListedAddress = std::function<bool(int position, addressbook::AddressR
 struct ListingJob {
   int& printer_type;
   int& port_code;
-  int list_frame_style = 1;  // ListFrameStyle
-  int address_count = 0;     // AddressCount
+  int list_frame_style = 1;  // frame style of the windows
+  int address_count = 0;     // addresses to list, positions 1..address_count
   ReadListedAddress read_address;
 };
 

@@ -16,12 +16,12 @@
 
 namespace torb::printing {
 
-// PrintMode values.
+// Values of PrintState::mode.
 inline constexpr int kModePrint = 0;       // print, no check
 inline constexpr int kModeAbsoluteRow = 99;  // as kModePrint; PCL types take the row as an absolute row
 inline constexpr int kModeCheck = -1;      // check the printer first (any value but 0 and 99)
 
-// PrintStatus values.
+// Values of PrintState::status.
 inline constexpr int kStatusPrinted = 0;
 inline constexpr int kStatusAborted = 1;  // Esc was waiting when the text was positioned
 inline constexpr int kStatusSkipped = 2;  // printer not ready, the user chose to skip
@@ -30,7 +30,7 @@ inline constexpr int kStatusSkipped = 2;  // printer not ready, the user chose t
 // (top, left), then refreshes whatever shows the printer name.
 using SetupPrinterFn = std::function<void(int& type, int& port, int top, int left)>;
 
-// The calibration kept for a port (PortCode).
+// The calibration kept for a port, by its port code.
 using CalibrationFn = std::function<platform::PrintOffset(int port_code)>;
 
 // What the channel needs of the program: the screen (dialog, key polls),
@@ -61,14 +61,14 @@ struct OutputChannel {
 
 // The shared print variables of PrintAt.
 struct PrintState {
-  float column = 0;  // PrintColumn
-  float row = 0;     // PrintRow
-  std::string text;  // PrintText
-  int mode = 0;      // PrintMode
-  int status = 0;    // PrintStatus
+  float column = 0;  // column and row as PRNTSTR's below
+  float row = 0;
+  std::string text;  // what to print
+  int mode = 0;      // kModePrint, kModeAbsoluteRow or kModeCheck
+  int status = 0;    // kStatusPrinted, kStatusAborted or kStatusSkipped
 };
 
-// Prints `text` at (column, row) on printer `type` at `port` (PortCode:
+// Prints `text` at (column, row) on printer `type` at `port` (port code:
 // 1..4 LPT, 257..260 COM). Column and row 0 send the text as it is; the
 // row is a distance in twelfths of an inch below the current line, halved
 // (and handed back halved) on types 10, 15, 16, 17, 18 unless mode 99 makes

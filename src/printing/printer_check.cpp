@@ -88,7 +88,7 @@ DialogResult ErrorDialog(OutputChannel& channel, int& type, int& port, int left,
                          const std::function<bool()>& check) {
   screen::Screen& screen = channel.screen;
   const screen::Rect rect{top, left, top + 16, left + 39};
-  screen::OpenWindow(screen, rect);
+  screen::ScopedWindow window(screen, rect);
   screen::DrawBox(screen, screen.colors().fill, screen::BoxSingle, screen.colors().frame, 0,
                   rect.top, rect.left, rect.bottom, rect.right);
   DialogResult result = DialogResult::kReady;
@@ -113,7 +113,6 @@ DialogResult ErrorDialog(OutputChannel& channel, int& type, int& port, int left,
       break;
     }
   }
-  screen::CloseWindow(screen, rect);
   return result;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <span>
 
 #include "screen/screen.h"
@@ -46,5 +47,40 @@ struct Rect {
 // rectangle into that slot; closing restores it and subtracts 1.
 void OpenWindow(Screen& screen, const Rect& rect);
 void CloseWindow(Screen& screen, const Rect& rect);
+
+// A window open for the life of the object: the constructor opens it, the
+// destructor closes it, so no early return leaves it open. Close puts the
+// screen back sooner, for a window that must go before the scope ends (the
+// destructor then does nothing). An exception passing through leaves the
+// window on the screen, showing where the work stopped: no exception is
+// part of the program's flow (the tests' console throws one when its
+// scripted keys run out, and the tests then read the screen as it was).
+class ScopedWindow {
+ public:
+  ScopedWindow(Screen& screen, const Rect& rect)
+      : screen_(screen), rect_(rect), exceptions_(std::uncaught_exceptions()) {
+    OpenWindow(screen_, rect_);
+  }
+  ~ScopedWindow() {
+    if (std::uncaught_exceptions() == exceptions_) {
+      Close();
+    }
+  }
+  ScopedWindow(const ScopedWindow&) = delete;
+  ScopedWindow& operator=(const ScopedWindow&) = delete;
+
+  void Close() {
+    if (open_) {
+      open_ = false;
+      CloseWindow(screen_, rect_);
+    }
+  }
+
+ private:
+  Screen& screen_;
+  const Rect rect_;
+  const int exceptions_;  // in flight when the window opened
+  bool open_ = true;
+};
 
 }  // namespace torb::screen

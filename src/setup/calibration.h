@@ -23,10 +23,10 @@ namespace torb::setup {
 
 inline constexpr const char* kCalibrationFile = "CALIB.CFG";
 
-// "LPT1".."LPT4", "COM1".."COM4" of a PortCode (1..4, 257..260; 0 is LPT1,
+// "LPT1".."LPT4", "COM1".."COM4" of a port code (1..4, 257..260; 0 is LPT1,
 // 256 is COM1); empty for any other code.
 std::string PortName(int port_code);
-// The PortCode of a port name in any case ("lpt2" is 2, "COM1" 257).
+// The port code of a port name in any case ("lpt2" is 2, "COM1" 257).
 std::optional<int> PortCodeOfName(std::string_view name);
 
 // The offset of `port_code` in the file contents `text`.

@@ -29,7 +29,7 @@ void SETUPENV(screen::Screen& screen, platform::FileSystem& fs, int& size, int t
     size = kDefaultEnvelopeSize;
   }
   const screen::Rect window{top, left, top + 9, left + kWidth};
-  screen::OpenWindow(screen, window);
+  screen::ScopedWindow shown(screen, window);
   screen.ClearWindow(window.top, window.left, window.bottom, window.right, colors.text);
   std::string columns = entry::ZeroPad2(left) + entry::ZeroPad2(left + kWidth);
   std::string rows = entry::ZeroPad2(top) + entry::ZeroPad2(top + 2) + entry::ZeroPad2(top + 7) +
@@ -55,7 +55,6 @@ void SETUPENV(screen::Screen& screen, platform::FileSystem& fs, int& size, int t
     size = chosen;
     (void)SaveEnvelopeSize(screen, fs, home_path, size);
   }
-  screen::CloseWindow(screen, window);
 }
 
 }  // namespace torb::setup

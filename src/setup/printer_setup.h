@@ -25,13 +25,13 @@ inline constexpr int kDefaultPortCode = 1;
 // The printer setup of the run. The shell owns one and hands it by
 // reference to the setup screen and to everything that prints.
 struct PrinterSetup {
-  // PrinterType: 1..18 (printer_types.h). 0 when none is chosen, which is
+  // The printer type, 1..18 (printer_types.h). 0 when none is chosen, which is
   // also what a PRNT.SET with a damaged or unknown type gives.
   int type = kDefaultPrinterType;
-  // PortCode: 1..4 or 257..260. 0 stands for LPT1 and 256 for COM1; a
+  // The port code, 1..4 (LPT) or 257..260 (COM). 0 stands for LPT1 and 256 for COM1; a
   // damaged code in PRNT.SET is read as 0.
   int port = kDefaultPortCode;
-  // PrinterNameText: shown after "│Printer Setup=" on the main screen.
+  // The printer's name as shown after "│Printer Setup=" on the main screen.
   std::string name_text = std::string(kPrinterNotSetup);
 };
 

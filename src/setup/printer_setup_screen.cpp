@@ -59,7 +59,7 @@ class PrinterSetupScreen {
       setup_.port = kDefaultPortCode;
     }
     const screen::Rect window{top_, left_, top_ + 15, left_ + kWidth};
-    screen::OpenWindow(screen_, window);
+    screen::ScopedWindow shown(screen_, window);
     DrawFrame(window);
     for (;;) {
       if (!ChooseType()) {
@@ -70,7 +70,6 @@ class PrinterSetupScreen {
         break;
       }
     }
-    screen::CloseWindow(screen_, window);
   }
 
  private:
@@ -127,13 +126,12 @@ class PrinterSetupScreen {
     const screen::Rect list{top_ + 5, c, top_ + 6 + std::min(count, 4), c + w + 4};
     const auto current = std::find(codes.begin(), codes.end(), setup_.port);
     const int initial = current == codes.end() ? 1 : static_cast<int>(current - codes.begin()) + 1;
-    screen::OpenWindow(screen_, list);
+    screen::ScopedWindow window(screen_, list);
     int chosen = initial;
     bool ok = RunSetupList(screen_, list, screen::BoxDouble, items, initial, chosen, top_, left_);
     if (ok) {
       setup_.port = codes[static_cast<size_t>(chosen - 1)];
     }
-    screen::CloseWindow(screen_, list);
     return ok;
   }
 

@@ -23,7 +23,7 @@ constexpr std::array<const char*, 12> kHelpLines = {
 
 void ShowSetupHelp(screen::Screen& screen, int top, int left) {
   const screen::Rect area{top + 4, left + 5, top + 16, left + 47};
-  screen::OpenWindow(screen, area);
+  screen::ScopedWindow window(screen, area);
   for (size_t i = 0; i < kHelpLines.size(); ++i) {
     screen.PutText(platform::Cp437(kHelpLines[i]), 0, area.top + static_cast<int>(i), area.left,
                    screen::AttrHelp);
@@ -32,7 +32,6 @@ void ShowSetupHelp(screen::Screen& screen, int top, int left) {
   do {
     screen.WaitKey(key);
   } while (!(key.size() == 1 && screen::KeyCode(key) == screen::KeyEsc));
-  screen::CloseWindow(screen, area);
 }
 
 }  // namespace torb::setup

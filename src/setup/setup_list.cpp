@@ -13,7 +13,8 @@ bool RunSetupList(screen::Screen& screen, const screen::Rect& area, int box_styl
   std::vector<int> hot(items.size(), 0);
   hot[0] = static_cast<int>(items.size()) - 1;
   for (;;) {
-    std::string hot_keys = "\x1b" + screen::ExtendedKey(screen::KeyF1);
+    std::string hot_keys =
+        screen::Key::Char(screen::KeyEsc).Text() + screen::ExtendedKey(screen::KeyF1);
     int selection = initial;
     int ext_key = 0;
     int ascii_key = 0;

@@ -119,7 +119,7 @@ void EditAddressScreen(screen::Screen& screen, entry::Session& session) {
 void ShowHelpBox(screen::Screen& screen, entry::Session& session) {
   // No frame and no blanking: the text brings its own frame, and the parts
   // of the window it does not cover keep what was there.
-  screen::OpenWindow(screen, kHelpWindow);
+  screen::ScopedWindow window(screen, kHelpWindow);
   for (size_t i = 0; i < kHelpLines.size(); ++i) {
     screen.PutText(platform::Cp437(kHelpLines[i]), 0, kHelpWindow.top + static_cast<int>(i),
                    kHelpColumn, screen::AttrHelp);
@@ -128,19 +128,17 @@ void ShowHelpBox(screen::Screen& screen, entry::Session& session) {
   do {
     screen.WaitKey(key);
   } while (key.empty() || key[0] != static_cast<char>(screen::KeyEsc));
-  screen::CloseWindow(screen, kHelpWindow);
 }
 
 void EditReturnAddress(screen::Screen& screen, entry::Session& session) {
   const screen::Rect& w = kReturnWindow;
-  screen::OpenWindow(screen, w);
+  screen::ScopedWindow window(screen, w);
   screen::DrawBox(screen, screen.colors().fill, session.list_frame_style, screen.colors().frame, 0,
                   w.top, w.left, w.bottom, w.right);
   screen.PutText("RETURN ADDRESS", 0, kReturnTitleRow, kReturnTitleColumn, screen.colors().bright);
   DrawLabels(screen, kReturnLabels);
   std::span<std::string> values(session.return_address.data() + 1, entry::kReturnFieldCount);
   entry::RunFormEntry(screen, kReturnFields, values, {}, session.last_key);
-  screen::CloseWindow(screen, w);
 }
 
 }  // namespace torb::shell

@@ -88,34 +88,31 @@ bool MainLoop::Dispatch() {
       ShowHelpBox(screen_, session_);
       return true;
     case KeyF2:
-      if (ChooseFromBook(entry::kListChoose)) {
-        PrintEnvelope(entry::kAddressFieldCount);
-      }
-      session_.ClearAddress();
-      return !book_.must_exit;
+      return WithChosenAddress(entry::kListChoose,
+                               [this] { return PrintEnvelope(entry::kAddressFieldCount); });
     case KeyF3:
-      if (ChooseFromBook(entry::kListDelete)) {
-        addressbook::DeleteAddress(book_, m_.fs, screen_, session_);
-      }
-      session_.ClearAddress();
-      return !book_.must_exit;
+      return WithChosenAddress(entry::kListDelete, [this] {
+        return addressbook::DeleteAddress(book_, m_.fs, screen_, session_) !=
+               addressbook::ChangeResult::kTooMany;
+      });
     case KeyF4:
-      if (ChooseFromBook(entry::kListModify)) {
+      return WithChosenAddress(entry::kListModify, [this] {
         addressbook::AddressScreens screens{
             [this] { EditAddressScreen(screen_, session_); },
             [this] { EditReturnAddress(screen_, session_); }};
-        addressbook::ModifyAddress(book_, m_.fs, screen_, session_, screens);
-      }
-      session_.ClearAddress();
-      return !book_.must_exit;
+        return addressbook::ModifyAddress(book_, m_.fs, screen_, session_, screens) !=
+               addressbook::ChangeResult::kTooMany;
+      });
     case KeyF5:
       PrinterSetupScreen(5, 10);
       session_.ClearAddress();
       return true;
-    case KeyF6:
-      addressbook::CompactAddressFile(book_, m_.fs, screen_, session_);
+    case KeyF6: {
+      const addressbook::ChangeResult result =
+          addressbook::CompactAddressFile(book_, m_.fs, screen_, session_);
       session_.ClearAddress();
-      return !book_.must_exit;
+      return result != addressbook::ChangeResult::kTooMany;
+    }
     case KeyF7:
       Correspondence();
       return ReloadBook();
@@ -158,24 +155,30 @@ bool MainLoop::PrintPath() {
     }
     measured = entry::kReturnFieldCount;
   }
-  PrintEnvelope(measured);
+  const bool go_on = PrintEnvelope(measured);
   session_.ClearAddress();
-  return !book_.must_exit;
+  return go_on;
 }
 
-bool MainLoop::ChooseFromBook(int list_mode) {
+bool MainLoop::WithChosenAddress(int list_mode, const std::function<bool()>& use) {
   session_.list_mode = list_mode;
-  addressbook::ChooseAddress(book_, m_.fs, screen_, session_);
-  return session_.last_key != KeyEsc;
+  const bool loaded = addressbook::ChooseAddress(book_, m_.fs, screen_, session_) !=
+                      addressbook::LoadResult::kTooMany;
+  const bool used = session_.last_key == KeyEsc || use();
+  session_.ClearAddress();
+  return loaded && used;
 }
 
-void MainLoop::PrintEnvelope(int measured_fields) {
+bool MainLoop::PrintEnvelope(int measured_fields) {
+  bool too_many = false;
   printing::EnvelopeJob job{session_, printer_.type, printer_.port, envelope_size_,
-                            measured_fields,
-                            [this] {
-                              addressbook::StoreNewAddress(book_, m_.fs, screen_, session_);
+                            measured_fields, [this, &too_many] {
+                              too_many = addressbook::StoreNewAddress(book_, m_.fs, screen_,
+                                                                      session_) ==
+                                         addressbook::StoreResult::kTooMany;
                             }};
   printing::PrintEnvelope(channel_, job);
+  return !too_many;
 }
 
 void MainLoop::PrinterSetupScreen(int top, int left) {
@@ -193,7 +196,7 @@ void MainLoop::Correspondence() {
 }
 
 void MainLoop::Listing() {
-  printing::ListingJob job{printer_.type, printer_.port, session_.list_frame_style, book_.count,
+  printing::ListingJob job{printer_.type, printer_.port, session_.list_frame_style, book_.count(),
                            [this](int position, addressbook::AddressRecord& record) {
                              return addressbook::ReadRecordAtPosition(book_, m_.fs, position,
                                                                       record);
@@ -202,8 +205,8 @@ void MainLoop::Listing() {
 }
 
 bool MainLoop::ReloadBook() {
-  addressbook::LoadAddressBook(book_, m_.fs, screen_, session_);
-  return !book_.must_exit;
+  return addressbook::LoadAddressBook(book_, m_.fs, screen_, session_) !=
+         addressbook::LoadResult::kTooMany;
 }
 
 void MainLoop::ExitProgram() {

@@ -2,6 +2,7 @@
 // screen, the address form, and the dispatch on the key that ended it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "addressbook/address_book.h"
@@ -48,17 +49,20 @@ class MainLoop {
   // addresses).
   bool StartUp();
   void DrawMainScreen();
-  // One pass: the form, then the dispatch. False when the user leaves.
+  // One pass: the form, then the dispatch. False when the user leaves or
+  // the program must end (the book found more addresses than it takes);
+  // so for each of the calls below that returns a bool.
   bool Pass();
   bool Dispatch();
   bool PrintPath();
-  // Chooses an address from the book for F2, F3 and F4; false on Esc.
-  bool ChooseFromBook(int list_mode);
-  void PrintEnvelope(int measured_fields);
+  // Chooses an address from the book for F2, F3 and F4 and, unless the
+  // user left the list with Esc, runs `use` on it; then clears the address.
+  bool WithChosenAddress(int list_mode, const std::function<bool()>& use);
+  bool PrintEnvelope(int measured_fields);
   void PrinterSetupScreen(int top, int left);
   void Correspondence();
   void Listing();
-  // Loads the address book again; false when the program must end.
+  // Loads the address book again.
   bool ReloadBook();
   void ExitProgram();
 

@@ -30,7 +30,7 @@ TEST_F(LoadTest, NoFileAnywhereCreatesAnEmptyOneInTheStartUpDirectory) {
   fs.MakeDirectory("bin");
   fs.env["PATH"] = fs.Path("bin");
   EXPECT_EQ(Load(), LoadResult::kLoaded);
-  EXPECT_EQ(book.count, 0);
+  EXPECT_EQ(book.count(), 0);
   EXPECT_EQ(book.path, fs.Path("ENV.DAT"));
   EXPECT_EQ(File(), "");
   EXPECT_FALSE(fs.Exists("bin/ENV.DAT"));
@@ -42,7 +42,7 @@ TEST_F(LoadTest, AFileFoundOnlyOnThePathIsUsedThere) {
   fs.env["PATH"] = fs.Path("nothing") + ":" + fs.Path("data");
   EXPECT_EQ(Load(), LoadResult::kLoaded);
   EXPECT_EQ(book.path, fs.Path("data/ENV.DAT"));
-  EXPECT_EQ(book.count, 1);
+  EXPECT_EQ(book.count(), 1);
   Typed("Bob", "Oslo");
   EXPECT_EQ(StoreNewAddress(book, fs, screen, session), StoreResult::kStored);
   EXPECT_EQ(File("data/ENV.DAT").size(), 900u);
@@ -55,7 +55,7 @@ TEST_F(LoadTest, IndexIsInCharacterCodeOrderAndEqualKeysKeepFileOrder) {
                                Rec("Zed", "Paris", "5") + Rec("Smith", "Boston", "6") +
                                Rec("\x8Erger", "Wien", "7"));  // Ä, above every ASCII letter
   EXPECT_EQ(Load(), LoadResult::kLoaded);
-  EXPECT_EQ(book.count, 6);
+  EXPECT_EQ(book.count(), 6);
   EXPECT_EQ(Names(book),
             "Smith/Albany/4  ;Smith/Boston/2  ;Smith/Boston/6  ;Zed/Paris/5  ;"
             "smith/Boston/1  ;\x8Erger/Wien/7  ;");
@@ -68,8 +68,7 @@ TEST_F(LoadTest, TwoHundredActiveRecordsLoad) {
   }
   fs.WriteWhole("ENV.DAT", file);
   EXPECT_EQ(Load(), LoadResult::kLoaded);
-  EXPECT_EQ(book.count, 200);
-  EXPECT_FALSE(book.must_exit);
+  EXPECT_EQ(book.count(), 200);
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -81,7 +80,6 @@ TEST_F(LoadTest, TwoHundredAndOneActiveRecordsEndTheProgram) {
   fs.WriteWhole("ENV.DAT", file);
   console.Key(screen::KeyEsc);
   EXPECT_EQ(Load(), LoadResult::kTooMany);
-  EXPECT_TRUE(book.must_exit);
   EXPECT_EQ(book.handle, 0);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "Too many records on file.");
@@ -101,7 +99,7 @@ TEST_F(LoadTest, ADamagedFileLoadsAsFarAsItsRecordsGo) {
   fs.WriteWhole("ENV.DAT", file);
   EXPECT_EQ(Load(), LoadResult::kLoaded);
   EXPECT_EQ(book.records_in_file, 4);
-  EXPECT_EQ(book.count, 4);
+  EXPECT_EQ(book.count(), 4);
   // Each key names the place its record was read from.
   std::string places;
   for (const std::string& key : book.index) {
@@ -125,7 +123,7 @@ TEST_F(LoadTest, RandomFilesNeverCrashAndStoringChangesNoRecordInUse) {
     fs.WriteWhole("ENV.DAT", file);
     ASSERT_EQ(Load(), LoadResult::kLoaded);
     const int records = book.records_in_file;
-    const int active = book.count;
+    const int active = book.count();
     Typed("New Person " + std::to_string(round), "Town");
     console.Key(screen::KeyEsc);  // for an error screen, should one come
     StoreResult result = StoreNewAddress(book, fs, screen, session);
@@ -141,7 +139,7 @@ TEST_F(LoadTest, RandomFilesNeverCrashAndStoringChangesNoRecordInUse) {
       const size_t before = std::min(file.size(), static_cast<size_t>(records) * 450);
       EXPECT_EQ(now.substr(0, before), file.substr(0, before));
       EXPECT_EQ(now.size(), static_cast<size_t>(records + 1) * 450);
-      EXPECT_EQ(book.count, active + 1);
+      EXPECT_EQ(book.count(), active + 1);
     }
     console.keys.clear();
     CloseAddressFile(book, fs);
@@ -175,7 +173,7 @@ TEST_F(StoreTest, FirstAddressMakesARecordOfExactly450Bytes) {
   Place(expected, 354, "first");
   Place(expected, 385, "second");
   EXPECT_EQ(File(), expected);
-  EXPECT_EQ(book.count, 1);
+  EXPECT_EQ(book.count(), 1);
 }
 
 TEST_F(StoreTest, TheReturnAddressIsStoredWithTheFlag) {
@@ -213,7 +211,7 @@ TEST_F(StoreTest, AFileOfDeletedRecordsOnlyHasRecordOneOverwritten) {
   Typed("New", "City");
   EXPECT_EQ(Store(), StoreResult::kStored);
   EXPECT_EQ(File(), Rec("New", "City", "1") + Deleted("Older", "Town", "2"));
-  EXPECT_EQ(book.count, 1);
+  EXPECT_EQ(book.count(), 1);
 }
 
 TEST_F(StoreTest, AFullFileRefusesANewAddressUntilCleanedUp) {
@@ -223,7 +221,7 @@ TEST_F(StoreTest, AFullFileRefusesANewAddressUntilCleanedUp) {
   }
   fs.WriteWhole("ENV.DAT", file);
   ASSERT_EQ(Load(), LoadResult::kLoaded);
-  EXPECT_EQ(book.count, 100);
+  EXPECT_EQ(book.count(), 100);
   Typed("One Too Many", "City");
   console.Key(screen::KeyEsc);
   EXPECT_EQ(Store(), StoreResult::kBookFull);
@@ -282,7 +280,7 @@ TEST_F(StoreTest, AFailedWriteIsShownAndTheFileKeepsItsContents) {
     EXPECT_EQ(Store(), StoreResult::kFailed);
     fs.SetDiskSpace(1 << 30);
     EXPECT_EQ(File(), file);
-    EXPECT_EQ(book.count, 2);
+    EXPECT_EQ(book.count(), 2);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].first, c.message);
     EXPECT_EQ(screen.windows.depth, 0);
@@ -295,7 +293,7 @@ TEST_F(StoreTest, AReadOnlyFileLoadsButTakesNoNewAddress) {
   ASSERT_EQ(fs.SetReadOnly("ENV.DAT", true), 0);
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   EXPECT_TRUE(book.read_only);
-  EXPECT_EQ(book.count, 1);
+  EXPECT_EQ(book.count(), 1);
   Typed("Bob", "Oslo");
   console.Key(screen::KeyEsc);
   EXPECT_EQ(Store(), StoreResult::kFailed);
@@ -309,7 +307,7 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedTakesNoAddress) {
   fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);  // still, when the store looks again
   fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1"));
   EXPECT_EQ(Load(), LoadResult::kUnreadable);
-  EXPECT_EQ(book.count, 0);
+  EXPECT_EQ(book.count(), 0);
   Typed("Bob", "Oslo");
   console.Key(screen::KeyEsc);
   // Storing into record 1 of a book that looks empty would destroy Ann.
@@ -334,7 +332,7 @@ TEST_F(StoreTest, ALockHeldByAnotherProgramStoresNothingAndSaysWhy) {
 TEST_F(StoreTest, ANameBeginningWithByte255IsNotStoredAsDeleted) {
   Typed("\xFFOdd", "City");
   EXPECT_EQ(Store(), StoreResult::kStored);
-  EXPECT_EQ(book.count, 1);
+  EXPECT_EQ(book.count(), 1);
   EXPECT_EQ(File()[0], ' ');
 }
 
@@ -348,7 +346,7 @@ TEST(InsertIndexKeyTest, PutsEachKeyAfterItsEqualsAndBeforeTheGreater) {
            {"B", 1}, {"A", 2}, {"C", 3}, {"B", 4}, {"a", 5}, {"A", 6}}) {
     InsertIndexKey(book, key(name, n));
   }
-  EXPECT_EQ(book.count, 6);
+  EXPECT_EQ(book.count(), 6);
   std::string order;
   for (const std::string& k : book.index) {
     order += k.substr(0, 1) + k.substr(62, 1);

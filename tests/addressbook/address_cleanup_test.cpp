@@ -19,7 +19,7 @@ class CleanUpTest : public BookTest {
     testing::FillPattern(console);
     before = console.video;
   }
-  bool CleanUp() { return CompactAddressFile(book, fs, screen, session); }
+  ChangeResult CleanUp() { return CompactAddressFile(book, fs, screen, session); }
   void Start(const std::string& file) {
     fs.WriteWhole("ENV.DAT", file);
     ASSERT_EQ(Load(), LoadResult::kLoaded);
@@ -31,10 +31,10 @@ class CleanUpTest : public BookTest {
 TEST_F(CleanUpTest, ActiveRecordsAreRenumberedWithoutGaps) {
   Start(Rec("One", "A", "1") + Deleted("Two", "B", "2") + Rec("Three", "C", "3") +
         Deleted("Four", "D", "4") + Rec("Five", "E", "5"));
-  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(CleanUp(), ChangeResult::kDone);
   EXPECT_EQ(File(), Rec("One", "A", "1") + Rec("Three", "C", "2") + Rec("Five", "E", "3"));
   EXPECT_FALSE(fs.Exists("ENV.NEW"));
-  EXPECT_EQ(book.count, 3);
+  EXPECT_EQ(book.count(), 3);
   // The index uses the new numbers: "Five" sorts first and is record 3 now.
   EXPECT_EQ(book.index[0].substr(0, 4), "Five");
   EXPECT_EQ(book.index[0].substr(62), "3  ");
@@ -45,15 +45,15 @@ TEST_F(CleanUpTest, ActiveRecordsAreRenumberedWithoutGaps) {
 TEST_F(CleanUpTest, AFileWithoutDeletedRecordsKeepsItsContents) {
   const std::string file = Rec("B", "X", "1") + Rec("A", "Y", "2", "street", "123");
   Start(file);
-  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(CleanUp(), ChangeResult::kDone);
   EXPECT_EQ(File(), file);
 }
 
 TEST_F(CleanUpTest, AllDeletedGivesAnEmptyFile) {
   Start(Deleted("A", "X", "1") + Deleted("B", "Y", "2"));
-  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(CleanUp(), ChangeResult::kDone);
   EXPECT_EQ(File(), "");
-  EXPECT_EQ(book.count, 0);
+  EXPECT_EQ(book.count(), 0);
 }
 
 TEST_F(CleanUpTest, ALeftoverLargerEnvNewAddsNothing) {
@@ -63,7 +63,7 @@ TEST_F(CleanUpTest, ALeftoverLargerEnvNewAddsNothing) {
   }
   fs.WriteWhole("ENV.NEW", leftover);
   Start(Deleted("A", "X", "1") + Rec("B", "Y", "2"));
-  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(CleanUp(), ChangeResult::kDone);
   EXPECT_EQ(File(), Rec("B", "Y", "1"));
   EXPECT_FALSE(fs.Exists("ENV.NEW"));
 }
@@ -71,7 +71,7 @@ TEST_F(CleanUpTest, ALeftoverLargerEnvNewAddsNothing) {
 TEST_F(CleanUpTest, WritesFlushesThenRenamesOverTheOldFileInOneStep) {
   Start(Rec("A", "X", "1") + Deleted("B", "Y", "2"));
   fs.log.clear();
-  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(CleanUp(), ChangeResult::kDone);
   std::vector<std::string> changes;
   for (const std::string& entry : fs.log) {
     if (entry.find("ENV.NEW") != std::string::npos || entry.starts_with("remove")) {
@@ -96,7 +96,7 @@ TEST_F(CleanUpTest, ShowsThePanelAndProgressMarks) {
       }
     }
   };
-  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(CleanUp(), ChangeResult::kDone);
   ASSERT_EQ(rows.size(), 12u);
   auto row = [&](int r) { return rows[static_cast<size_t>(r - 12)]; };
   auto cells = [&](int r, int from, int count) {
@@ -139,7 +139,7 @@ TEST_F(CleanUpTest, ShowsThePanelAndEachMarkWhileItWorks) {
     opens_at_show.push_back(opens);
     marks_at_show.push_back(static_cast<int>(std::count(marks.begin(), marks.end(), '\xB0')));
   };
-  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(CleanUp(), ChangeResult::kDone);
   ASSERT_FALSE(opens_at_show.empty());
   EXPECT_EQ(opens_at_show[0], 0);  // shown before the book is opened afresh
   // The panel, then one showing per record: 23 marks, then record 24 to 30
@@ -178,10 +178,10 @@ TEST_F(CleanUpTest, AFailureAtAnyStepLeavesTheBookWhole) {
     watched.seen.clear();
     fs.Fail(c.op, c.error, c.skip);
     console.Key(screen::KeyEsc);
-    EXPECT_FALSE(CleanUp());
+    EXPECT_EQ(CleanUp(), ChangeResult::kFailed);
     EXPECT_EQ(File(), file);
     EXPECT_FALSE(fs.Exists("ENV.NEW"));
-    EXPECT_EQ(book.count, 3);
+    EXPECT_EQ(book.count(), 3);
     EXPECT_NE(book.handle, 0);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].first, c.message);
@@ -196,7 +196,7 @@ TEST_F(CleanUpTest, ADiskThatFillsUpHalfWayLeavesTheBookWhole) {
   Start(file);
   fs.SetDiskSpace(600);  // room for one record and a bit
   console.Key(screen::KeyEsc);
-  EXPECT_FALSE(CleanUp());
+  EXPECT_EQ(CleanUp(), ChangeResult::kFailed);
   EXPECT_EQ(File(), file);
   EXPECT_FALSE(fs.Exists("ENV.NEW"));
 }
@@ -206,7 +206,7 @@ TEST_F(CleanUpTest, AReadOnlyAddressFileIsNotReplaced) {
   Start(file);
   ASSERT_EQ(fs.SetReadOnly("ENV.DAT", true), 0);
   console.Key(screen::KeyEsc);
-  EXPECT_FALSE(CleanUp());
+  EXPECT_EQ(CleanUp(), ChangeResult::kFailed);
   EXPECT_EQ(File(), file);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "Clean-up not done, ENV.DAT kept - ENV.DAT is read-only.");
@@ -218,7 +218,7 @@ TEST_F(CleanUpTest, TheFileInAPathDirectoryIsCleanedWhereItIs) {
   fs.WriteWhole("data/ENV.DAT", Deleted("A", "X", "1") + Rec("B", "Y", "2"));
   fs.env["PATH"] = fs.Path("data");
   ASSERT_EQ(Load(), LoadResult::kLoaded);
-  EXPECT_TRUE(CleanUp());
+  EXPECT_EQ(CleanUp(), ChangeResult::kDone);
   EXPECT_EQ(File("data/ENV.DAT"), Rec("B", "Y", "1"));
   EXPECT_FALSE(fs.Exists("data/ENV.NEW"));
   EXPECT_FALSE(fs.Exists("ENV.DAT"));
@@ -232,8 +232,7 @@ TEST_F(CleanUpTest, TooManyActiveRecordsEndTheProgram) {
   }
   fs.WriteWhole("ENV.DAT", file);  // grew behind the program's back
   console.Key(screen::KeyEsc);
-  EXPECT_FALSE(CleanUp());
-  EXPECT_TRUE(book.must_exit);
+  EXPECT_EQ(CleanUp(), ChangeResult::kTooMany);
   EXPECT_EQ(File(), file);
   EXPECT_EQ(screen.windows.depth, 0);
 }

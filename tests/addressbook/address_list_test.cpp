@@ -102,7 +102,7 @@ TEST_F(ListTest, ABookWhoseFileCannotBeOpenedSaysSoInsteadOfListingNothing) {
   fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);
   fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);  // still, when the list looks again
   EXPECT_EQ(Load(), LoadResult::kUnreadable);
-  ASSERT_EQ(book.count, 0);
+  ASSERT_EQ(book.count(), 0);
   console.Key(KeyEsc);  // closes the error screen
   Choose();
   EXPECT_EQ(session.last_key, KeyEsc);
@@ -141,21 +141,21 @@ TEST_F(ListTest, ReturnAddressIsReadOnlyWithItsFlag) {
 
 class DeleteTest : public ListTest {
  protected:
-  bool Delete() { return DeleteAddress(book, fs, screen, session); }
+  ChangeResult Delete() { return DeleteAddress(book, fs, screen, session); }
 };
 
 TEST_F(DeleteTest, MarksTheRecordAndKeepsTheRest) {
   console.Press({KeyDown, KeyDown});
   console.Key(KeyEnter);
   Choose();
-  EXPECT_TRUE(Delete());
+  EXPECT_EQ(Delete(), ChangeResult::kDone);
   std::string carl =
       Rec("\xFF"
           "Carl",
           "Bern", "2", "Carl street", "555");
   Place(carl, 420, "kept bytes");
   EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + carl + Rec("Bob", "Oslo", "3"));
-  EXPECT_EQ(book.count, 2);
+  EXPECT_EQ(book.count(), 2);
   EXPECT_EQ(session.address[entry::kName], "");
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
@@ -166,8 +166,8 @@ TEST_F(DeleteTest, DeletingTheOnlyAddressEmptiesTheBook) {
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   console.Key(KeyEnter);
   Choose();
-  EXPECT_TRUE(Delete());
-  EXPECT_EQ(book.count, 0);
+  EXPECT_EQ(Delete(), ChangeResult::kDone);
+  EXPECT_EQ(book.count(), 0);
   EXPECT_EQ(File(), Deleted("Ann", "Rome", "1"));
   Choose();
   EXPECT_EQ(session.last_key, KeyEsc);
@@ -183,7 +183,7 @@ TEST_F(DeleteTest, AWrongRecordNumberFieldDoesNotMoveTheWrite) {
   console.Key(KeyEnter);
   Choose();
   ASSERT_EQ(session.address[entry::kName], "Bob");
-  EXPECT_TRUE(Delete());
+  EXPECT_EQ(Delete(), ChangeResult::kDone);
   EXPECT_EQ(File(),
             Rec("Ann", "Rome", "1") + Deleted("Bob", "Oslo", "2") + Rec("Carl", "Bern", "3"));
 }
@@ -193,9 +193,9 @@ TEST_F(DeleteTest, AFailedWriteLeavesTheRecord) {
   Choose();
   fs.Fail(FsOp::kWrite, platform::kDosWriteProtected);
   console.Key(KeyEsc);
-  EXPECT_FALSE(Delete());
+  EXPECT_EQ(Delete(), ChangeResult::kFailed);
   EXPECT_EQ(File(), file);
-  EXPECT_EQ(book.count, 3);
+  EXPECT_EQ(book.count(), 3);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "Address not deleted - disk write-protected.");
   EXPECT_EQ(console.video, before);
@@ -205,7 +205,7 @@ TEST_F(DeleteTest, AFailedWriteLeavesTheRecord) {
 class ModifyTest : public ListTest {
  protected:
   // Chooses Carl (place 2) and modifies with the given screens.
-  bool Modify() {
+  ChangeResult Modify() {
     console.Press({KeyDown, KeyDown});
     console.Key(KeyEnter);
     Choose();
@@ -224,7 +224,7 @@ TEST_F(ModifyTest, WritesTheChangeOverTheSameRecord) {
     session.last_key = KeyEnter;
   };
   screens.edit_return_address = [] { ADD_FAILURE() << "no return address"; };
-  EXPECT_TRUE(Modify());
+  EXPECT_EQ(Modify(), ChangeResult::kDone);
   std::string line;
   for (int i = 0; i < 45; ++i) {
     line += "─";
@@ -247,7 +247,7 @@ TEST_F(ModifyTest, PgUpF9AndEscOnTheAddressScreenWriteNothing) {
       session.last_key = key;
     };
     const int writes = fs.Calls(FsOp::kWrite);
-    EXPECT_TRUE(Modify());
+    EXPECT_EQ(Modify(), ChangeResult::kDone);
     EXPECT_EQ(fs.Calls(FsOp::kWrite), writes);
     EXPECT_EQ(File(), file);
     EXPECT_EQ(console.video, before);
@@ -275,7 +275,7 @@ TEST_F(ModifyTest, TheReturnAddressScreenStartsWithTheStoredOneAndPgUpCancels) {
     };
     console.Key(KeyEnter);
     Choose();
-    EXPECT_TRUE(ModifyAddress(book, fs, screen, session, screens));
+    EXPECT_EQ(ModifyAddress(book, fs, screen, session, screens), ChangeResult::kDone);
     std::string expected = dora;
     if (c.written) {
       Place(expected, 169, "New Sender");
@@ -291,7 +291,7 @@ TEST_F(ModifyTest, AFailedWriteLeavesTheRecord) {
     fs.Fail(FsOp::kSync, platform::kDosDiskFull);
     console.Key(KeyEsc);  // for the error screen
   };
-  EXPECT_FALSE(Modify());
+  EXPECT_EQ(Modify(), ChangeResult::kFailed);
   EXPECT_EQ(File(), file);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "Address not changed - disk full.");

@@ -35,7 +35,7 @@ TEST(FuzzFindings, NewAddressAfterCutOffRecordFillsItWithBlanks) {
   second.replace(93, 5, "Aspen");
   second.replace(336, 3, "2  ");
   EXPECT_EQ(r.fs.ReadWhole("ENV.DAT"), first + second);
-  EXPECT_EQ(r.book.count, 2);
+  EXPECT_EQ(r.book.count(), 2);
 }
 
 // The same for the letter file: a letter file whose second record is cut

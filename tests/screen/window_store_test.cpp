@@ -79,6 +79,53 @@ TEST_F(WindowStoreTest, NestedWindowsRestoreStepByStep) {
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
+TEST_F(WindowStoreTest, ScopedWindowClosesAtTheEndOfItsScope) {
+  auto v0 = console.video;
+  {
+    ScopedWindow outer(screen, {2, 2, 20, 60});
+    screen.ClearWindow(2, 2, 20, 60, 0);
+    {
+      ScopedWindow inner(screen, {5, 10, 15, 70});
+      EXPECT_EQ(screen.windows.depth, 2);
+      screen.ClearWindow(5, 10, 15, 70, 0x70);
+    }
+    EXPECT_EQ(screen.windows.depth, 1);
+    EXPECT_NE(console.video, v0);
+  }
+  EXPECT_EQ(console.video, v0);
+  EXPECT_EQ(screen.windows.depth, 0);
+}
+
+TEST_F(WindowStoreTest, ScopedWindowClosedEarlyIsNotClosedAgain) {
+  auto v0 = console.video;
+  OpenWindow(screen, {1, 1, 25, 80});  // a window below, left open
+  screen.ClearWindow(1, 1, 25, 80, 0);
+  auto v1 = console.video;
+  {
+    ScopedWindow w(screen, {5, 10, 15, 70});
+    screen.ClearWindow(5, 10, 15, 70, 0x70);
+    w.Close();
+    EXPECT_EQ(console.video, v1);
+    EXPECT_EQ(screen.windows.depth, 1);
+    screen.ClearWindow(5, 10, 15, 70, 0x70);
+  }
+  EXPECT_EQ(screen.windows.depth, 1);  // the window below is still open
+  CloseWindow(screen, {1, 1, 25, 80});
+  EXPECT_EQ(console.video, v0);
+}
+
+TEST_F(WindowStoreTest, ScopedWindowLeftByAnExceptionStaysOnTheScreen) {
+  struct Stop {};
+  try {
+    ScopedWindow w(screen, {5, 10, 15, 70});
+    screen.ClearWindow(5, 10, 15, 70, 0x70);
+    throw Stop{};
+  } catch (const Stop&) {
+  }
+  EXPECT_EQ(testing::AttrAt(console, 5, 10), 0x70);
+  EXPECT_EQ(screen.windows.depth, 1);
+}
+
 TEST_F(WindowStoreTest, GrowingASlotMovesTheDeeperSlotsWhichStayRestorable) {
   ASSERT_EQ(Save(1, 1, 1, 1, 10), StoreOk);  // 20 bytes
   auto under2 = console.video;

@@ -187,7 +187,7 @@ TEST_F(MainLoopTest, EnterStoresTheAddressAndPrintsTheEnvelope) {
   console.Key(screen::KeyEnter);  // the envelope is in
   MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);  // back on the empty form
-  EXPECT_EQ(loop.book().count, 1);
+  EXPECT_EQ(loop.book().count(), 1);
   platform::FileInfo info;
   ASSERT_EQ(fs.Stat(fs.Path("ENV.DAT"), info), 0);
   EXPECT_EQ(info.size, 450);
@@ -203,6 +203,43 @@ TEST_F(MainLoopTest, EscInTheEnvelopeWindowPrintsNothing) {
   MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
   EXPECT_EQ(ports.lpt(1).bytes, "");
+}
+
+// The address file grows past 200 active addresses behind the program's
+// back while the main form waits; the next call that loads the book shows
+// the error screen (left with Esc) and the program ends.
+class GrownBookTest : public MainLoopTest {
+ protected:
+  void GrowTheBookAtTheFirstWait() {
+    console.on_wait = [this] {
+      console.on_wait = nullptr;
+      std::string file;
+      for (int n = 1; n <= 201; ++n) {
+        std::string record(450, ' ');
+        const std::string name = "Name " + std::to_string(n);
+        record.replace(0, name.size(), name);
+        file += record;
+      }
+      fs.WriteWhole("ENV.DAT", file);
+    };
+  }
+};
+
+TEST_F(GrownBookTest, ChoosingAnAddressEndsTheProgram) {
+  GrowTheBookAtTheFirstWait();
+  console.Press({screen::KeyF2});
+  console.Key(screen::KeyEsc);  // the error screen
+  console.Key(screen::KeyEsc);  // the list, which still shows what was read
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+TEST_F(GrownBookTest, CleaningUpEndsTheProgram) {
+  GrowTheBookAtTheFirstWait();
+  console.Press({screen::KeyF6});
+  console.Key(screen::KeyEsc);  // the error screen
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
 TEST_F(MainLoopTest, SettingsLoadAtStartUpAndShowOnTheStatusLine) {
