@@ -192,64 +192,93 @@ class PickList {
 
 }  // namespace
 
+PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
+                   const PickStyle& style, const std::vector<PickItem>& items,
+                   std::string_view hot_keys, const PickOptions& options) {
+  // The list works on items from 1, with the count in front of the hot
+  // positions.
+  std::vector<std::string> texts{std::string()};
+  std::vector<int> hot{static_cast<int>(items.size())};
+  for (const PickItem& item : items) {
+    texts.push_back(item.text);
+    hot.push_back(item.hot);
+  }
+  std::string keys(hot_keys);
+  for (char& c : keys) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  PickResult result;
+  const Layout layout = MakeLayout(box.top, box.left, box.bottom, box.right, hot, texts);
+  if (layout.n < 1) {
+    result.key = platform::Key::Char(KeyEsc);  // nothing to choose: report a cancel
+    return result;
+  }
+  result.selection = std::max(selection, 1);
+  if (layout.page_size >= layout.n) {
+    screen.pick_first = 1;
+  }
+  if (style.box_style != 0) {
+    DrawBox(screen, screen.colors().fill, style.box_style, style.frame_attr, page, box.top,
+            box.left, box.bottom, box.right);
+  }
+  PickList list(screen, page, box.top, layout, style.normal_attr, style.hot_attr, style.bar_attr,
+                hot, texts);
+  list.DrawPage(result.selection);
+  if (!options.display_only) {
+    for (;;) {
+      list.Mark(result.selection);
+      screen.FlushKeys();
+      std::string key;
+      screen.WaitKey(key);
+      if (key.size() == 1) {
+        key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+      }
+      result.key = platform::Key::Of(key);
+      const size_t at = key.empty() ? std::string::npos : keys.find(key);
+      if (at != std::string::npos) {
+        if (options.hot_key_selects) {
+          result.selection = static_cast<int>(at) + 1;
+        }
+        break;
+      }
+      if (!result.key.extended && (result.key.code == KeyEnter || result.key.code == KeyPlus)) {
+        break;
+      }
+      list.Unmark(result.selection, true);
+      const int scan = result.key.extended ? result.key.code : 0;
+      result.selection = std::clamp(list.Move(result.selection, scan), 1, layout.n);
+      if (!list.OnPage(result.selection)) {
+        list.DrawPage(result.selection);
+      }
+    }
+  }
+  if (options.unmark_on_exit) {
+    list.Unmark(result.selection, false);
+  }
+  return result;
+}
+
 void PICKBOX(Screen& screen, int page, int top, int left, int bottom, int right, int& selection,
              int normal_attr, int box_style, int frame_attr, int hot_attr, int bar_attr,
              int& ext_key, int& ascii_key, std::string& hot_keys, const std::vector<int>& hot,
              const std::vector<std::string>& items, const PickOptions& options) {
-  Layout layout = MakeLayout(top, left, bottom, right, hot, items);
+  std::vector<PickItem> list;
+  const int n = hot.empty() ? 0 : std::min<int>(hot[0], static_cast<int>(items.size()) - 1);
+  for (int i = 1; i <= n; ++i) {
+    list.push_back({items[static_cast<size_t>(i)], hot[static_cast<size_t>(i)]});
+  }
   for (char& c : hot_keys) {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  if (layout.n < 1) {
-    ext_key = 0;
-    ascii_key = 27;  // nothing to choose: report a cancel
-    return;
+  const PickResult result =
+      PickBox(screen, page, Rect{top, left, bottom, right}, selection,
+              PickStyle{normal_attr, box_style, frame_attr, hot_attr, bar_attr}, list, hot_keys,
+              options);
+  if (n >= 1) {
+    selection = result.selection;
   }
-  if (selection < 1) {
-    selection = 1;
-  }
-  if (layout.page_size >= layout.n) {
-    screen.pick_first = 1;
-  }
-  if (box_style != 0) {
-    DrawBox(screen, screen.colors().fill, box_style, frame_attr, page, top, left, bottom, right);
-  }
-  PickList list(screen, page, top, layout, normal_attr, hot_attr, bar_attr, hot, items);
-  list.DrawPage(selection);
-  if (options.display_only == 0) {
-    for (;;) {
-      list.Mark(selection);
-      screen.FlushKeys();
-      ext_key = 0;
-      ascii_key = 0;
-      std::string key;
-      screen.WaitKey(key);
-      if (key.size() == 1) {
-        ascii_key = std::toupper(static_cast<unsigned char>(key[0]));
-        key[0] = static_cast<char>(ascii_key);
-      } else if (key.size() >= 2) {
-        ext_key = static_cast<unsigned char>(key[1]);
-      }
-      size_t at = key.empty() ? std::string::npos : hot_keys.find(key);
-      if (at != std::string::npos) {
-        if (options.hot_key_selects != 0) {
-          selection = static_cast<int>(at) + 1;
-        }
-        break;
-      }
-      if (ascii_key == KeyEnter || ascii_key == KeyPlus) {
-        break;
-      }
-      list.Unmark(selection, true);
-      selection = std::clamp(list.Move(selection, ext_key), 1, layout.n);
-      if (!list.OnPage(selection)) {
-        list.DrawPage(selection);
-      }
-    }
-  }
-  if (options.unmark_on_exit != 0) {
-    list.Unmark(selection, false);
-  }
+  ext_key = result.key.extended ? result.key.code : 0;
+  ascii_key = result.key.extended ? 0 : result.key.code;
 }
 
 }  // namespace torb::screen

@@ -2,29 +2,59 @@
 // bar on the marked item, cursor keys to move it, and keys that end the list.
 #pragma once
 
-#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/key.h"
 #include "screen/screen.h"
+#include "screen/window_store.h"
 
 namespace torb::screen {
 
-// PickOptions flags (non-zero for on).
+// What the list does besides choosing.
 struct PickOptions {
-  int display_only = 0;     // draw the list and return without reading keys
-  int unmark_on_exit = 0;   // take the bar off the marked item at the end
-  int hot_key_selects = 0;  // a key from hot_keys selects the item at its position
+  bool display_only = false;     // draw the list and return without reading keys
+  bool unmark_on_exit = false;   // take the bar off the marked item at the end
+  bool hot_key_selects = false;  // a key from hot_keys selects the item at its position
 };
 
-// Runs the list. `items` and `hot` are 1-based: hot[0] is the item count N,
-// hot[i] the position of item i's hot letter (0 none, negative: Up and Down
-// step over the item), items[i] its text (items[0] is unused). `selection`
-// comes in as the item to mark first and goes out as the item marked at the
-// end. The ending key goes to `ext_key` (scan code) or `ascii_key` (upper-
-// cased character code). Enter and + accept; a key of `hot_keys` (upper-cased
-// in place) ends the list at once. The screen's pick_first is the first item
-// shown, kept from one list to the next.
+// How the list looks: its box (style 0 draws none) and its attributes.
+struct PickStyle {
+  int normal_attr = 0;
+  int box_style = 0;
+  int frame_attr = 0;
+  int hot_attr = 0;  // the item's hot letter
+  int bar_attr = 0;  // the marked item
+};
+
+struct PickItem {
+  std::string text;
+  // Where the item's hot letter is, from 1; 0 for none; negative: Up and
+  // Down step over the item.
+  int hot = 0;
+};
+
+struct PickResult {
+  int selection = 0;  // the item marked at the end, from 1
+  // The key that ended the list (its character upper-cased): Enter, +, a
+  // key of the hot keys; Esc when there was nothing to choose. No key after
+  // a list that was only drawn.
+  platform::Key key;
+};
+
+// Runs the list inside `box` on page `page`: the items laid out in as many
+// columns as fit, the bar first on item `selection` (from 1; 0 is the
+// first). Enter and + accept; a key of `hot_keys` (compared upper-cased)
+// ends the list at once. The screen's pick_first is the first item shown,
+// kept from one list to the next.
+PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
+                   const PickStyle& style, const std::vector<PickItem>& items,
+                   std::string_view hot_keys, const PickOptions& options = {});
+
+// The list as the older screens call it: items and hot positions from 1
+// with the count in hot[0], the rectangle, attributes and keys one by one.
+// Being replaced by PickBox.
 void PICKBOX(Screen& screen, int page, int top, int left, int bottom, int right, int& selection,
              int normal_attr, int box_style, int frame_attr, int hot_attr, int bar_attr,
              int& ext_key, int& ascii_key, std::string& hot_keys, const std::vector<int>& hot,
