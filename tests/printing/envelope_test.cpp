@@ -210,6 +210,22 @@ TEST(EnvelopeTest, Number14ReturnAddressOnTheLaserJetStartsAtColumn0) {
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
+TEST(EnvelopeTest, Number14ReturnAddressOnALinePrinterStartsFourRowsDown) {
+  EnvelopeRig rig(2, 4);
+  rig.ReturnAddress("Ann", "", "", "", "", "", "");
+  rig.Address("Jo", "", "", "", "", "", "");
+  rig.console.Key(screen::KeyEnter);
+  rig.Print(7);
+  // Not halved on the Diablo: the return address 4 rows down at column 1;
+  // the addressee 28 - 2 = 26 rows below it; w = 2 over the seven fields:
+  // column 80 - 1.
+  const std::string setup = B({27, 30, 5});
+  const std::string expected = setup + LF(4) + B({27, 31, 11, 27, 9, 1}) + "Ann" +
+                               setup + LF(26) + B({27, 31, 11, 27, 9, 79}) + "Jo" +
+                               "\r";
+  EXPECT_BYTES(rig.lpt1(), expected);
+}
+
 TEST(EnvelopeTest, LaserProUsesColumn15AndNoPclSetUp) {
   EnvelopeRig rig(15, 1);
   rig.ReturnAddress("Ann", "", "", "", "", "", "");
