@@ -2,29 +2,23 @@
 
 #include <utility>
 
+#include "models/envelope_sizes.h"
+
 namespace torb::preview {
 
 Paper EnvelopePaper(int envelope_size) {
-  switch (envelope_size) {
-    case 1:
-      return {6.5, 3.625, "#6 envelope", true};
-    case 2:
-      return {8.875, 3.875, "#9 envelope", true};
-    case 4:
-      return {11.5, 5, "#14 envelope", true};
-    default:
-      return {9.5, 4.125, "#10 envelope", true};
-  }
+  const models::EnvelopeSize& size = models::EnvelopeSizeOf(envelope_size);
+  return {size.width, size.height, size.paper_name, true};
 }
 
 Paper LetterPaper() { return {8.5, 11, "Letter", false}; }
 
 std::optional<Paper> PclPaper(int code, int envelope_size) {
+  if (code == models::EnvelopeSizeOf(envelope_size).pcl_page_code) {
+    return EnvelopePaper(envelope_size);
+  }
   switch (code) {
     case 1:
-      if (envelope_size == 4) {
-        return EnvelopePaper(4);
-      }
       return Paper{7.25, 10.5, "Executive", false};
     case 2:
       return LetterPaper();
@@ -35,10 +29,7 @@ std::optional<Paper> PclPaper(int code, int envelope_size) {
     case 80:
       return Paper{7.5, 3.875, "Monarch envelope", true};
     case 81:
-      if (envelope_size >= 1 && envelope_size <= 3) {
-        return EnvelopePaper(envelope_size);
-      }
-      return EnvelopePaper(3);
+      return EnvelopePaper(models::kEnvelope10);
     case 90:
       return Paper{220 / 25.4, 110 / 25.4, "DL envelope", true};
     case 91:
