@@ -59,15 +59,8 @@ inline constexpr int kEnvelopeSizeCount = static_cast<int>(kEnvelopeSizes.size()
 inline constexpr int kEnvelope10 = 3;
 inline constexpr int kDefaultEnvelopeSize = kEnvelope10;
 
-constexpr bool CodedInOrder() {
-  for (size_t i = 0; i < kEnvelopeSizes.size(); ++i) {
-    if (kEnvelopeSizes[i].code != static_cast<int>(i) + 1) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(CodedInOrder(), "an envelope size's row is its code's place in the table");
+static_assert(NumberedFromOne(kEnvelopeSizes, &EnvelopeSize::code),
+              "an envelope size's row is its code's place in the table");
 
 constexpr bool IsEnvelopeSize(int code) { return code >= 1 && code <= kEnvelopeSizeCount; }
 

@@ -100,15 +100,18 @@ inline constexpr int kDefaultPrinterType = 17;  // "Standard Printer": plain tex
 // What a number outside the table is printed as.
 inline constexpr int kFallbackPrinterType = 2;
 
-constexpr bool NumberedInOrder() {
-  for (size_t i = 0; i < kPrinterModels.size(); ++i) {
-    if (kPrinterModels[i].number != static_cast<int>(i) + 1) {
+// True when the row at place i of `table` has the number i + 1.
+template <typename Table, typename Row>
+constexpr bool NumberedFromOne(const Table& table, int Row::*number) {
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].*number != static_cast<int>(i) + 1) {
       return false;
     }
   }
   return true;
 }
-static_assert(NumberedInOrder(), "a printer type's row is its number's place in the table");
+static_assert(NumberedFromOne(kPrinterModels, &PrinterModel::number),
+              "a printer type's row is its number's place in the table");
 
 constexpr bool IsPrinterType(int type) { return type >= 1 && type <= kPrinterTypeCount; }
 
