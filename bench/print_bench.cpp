@@ -77,7 +77,8 @@ void RunEnvelope(benchmark::State& state, int printer_type, bool return_address)
   }
   int type = printer_type;
   int port = kLpt1;
-  printing::EnvelopeJob job{session, type, port, models::kEnvelope10, entry::kAddressFieldCount, {}};
+  printing::EnvelopeJob job{session, type, port, models::kEnvelope10,
+                            entry::kAddressFieldCount, {}};
   const double before = static_cast<double>(desk.file.Bytes());
   for (auto _ : state) {
     printing::PrintEnvelope(desk.channel, job);

@@ -19,7 +19,9 @@ constexpr size_t kMaxTabs = 160;
 class DaisyReader {
  public:
   DaisyReader(std::string_view bytes, const ReadSettings& settings, PageBuilder& pages)
-      : bytes_(bytes), head_(pages, settings), family_(models::PrinterModelOf(settings.printer_type).family) {}
+      : bytes_(bytes),
+        head_(pages, settings),
+        family_(models::PrinterModelOf(settings.printer_type).family) {}
 
   Paper Run() {
     while (pos_ < bytes_.size()) {

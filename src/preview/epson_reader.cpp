@@ -19,7 +19,9 @@ constexpr int kMaxTabs = 32;
 class EpsonReader {
  public:
   EpsonReader(std::string_view bytes, const ReadSettings& settings, PageBuilder& pages)
-      : bytes_(bytes), head_(pages, settings), fine_(models::PrinterModelOf(settings.printer_type).fine_feed_per_inch) {
+      : bytes_(bytes),
+        head_(pages, settings),
+        fine_(models::PrinterModelOf(settings.printer_type).fine_feed_per_inch) {
     DefaultTabs();
   }
 

@@ -21,6 +21,11 @@ using entry::AddressField;
 using entry::kMainWindow;
 const std::string kEsc(1, '\x1b');
 
+// The column at which an addressee block of `width` starts.
+int BlockColumn(const models::BlockPlaces& places, int width) {
+  return places.address_centre - width / 2;
+}
+
 // The window asking for the envelope. True when the user pressed Enter.
 bool AskForEnvelope(screen::Screen& screen, const models::EnvelopeSize& size) {
   const screen::Rect r{kMainWindow.top + 4, kMainWindow.left + 16, kMainWindow.bottom - 8,
@@ -136,7 +141,7 @@ class EnvelopePrinter {
     for (int i = 1; i <= fields; ++i) {
       width = std::max(width, s.address[i].size());
     }
-    state_.column = static_cast<float>(places_.address_centre - static_cast<int>(width) / 2);
+    state_.column = static_cast<float>(BlockColumn(places_, static_cast<int>(width)));
     state_.row = remaining_;
     if (s.address[entry::kReturnFlag].empty()) {
       state_.row += static_cast<float>(places_.return_row);
@@ -228,9 +233,9 @@ class EnvelopePrinter {
 }  // namespace
 
 int AddressColumn(int printer_type, int envelope_size, int width) {
-  const models::BlockPlaces& places = models::EnvelopeSizeOf(envelope_size).PlacesFor(
-      models::PrinterModelOf(printer_type).envelope_layout);
-  return places.address_centre - width / 2;
+  return BlockColumn(models::EnvelopeSizeOf(envelope_size)
+                         .PlacesFor(models::PrinterModelOf(printer_type).envelope_layout),
+                     width);
 }
 
 void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {
