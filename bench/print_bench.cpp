@@ -17,6 +17,7 @@
 #include "addressbook/address_record.h"
 #include "bench_console.h"
 #include "entry/session.h"
+#include "models/envelope_sizes.h"
 #include "platform/clock.h"
 #include "port_file.h"
 #include "printing/envelope.h"
@@ -29,7 +30,6 @@ namespace torb::bench {
 namespace {
 
 constexpr int kLpt1 = 1;
-constexpr int kEnvelope10 = 3;
 constexpr int kBookSize = 200;
 
 // What every printing benchmark needs: screen, ports to a file, channel.
@@ -77,7 +77,8 @@ void RunEnvelope(benchmark::State& state, int printer_type, bool return_address)
   }
   int type = printer_type;
   int port = kLpt1;
-  printing::EnvelopeJob job{session, type, port, kEnvelope10, entry::kAddressFieldCount, {}};
+  printing::EnvelopeJob job{session, type, port, models::kEnvelope10,
+                            entry::kAddressFieldCount, {}};
   const double before = static_cast<double>(desk.file.Bytes());
   for (auto _ : state) {
     printing::PrintEnvelope(desk.channel, job);

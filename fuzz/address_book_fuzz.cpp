@@ -49,8 +49,8 @@ std::string RawRecord(const std::string& file, int r) {
 }
 
 void CheckIndex(const AddressBook& book) {
-  Check(book.count == static_cast<int>(book.index.size()), "count matches the index");
-  Check(book.count <= kMaxAddresses, "at most 200 addresses listed");
+  Check(book.count() == static_cast<int>(book.index.size()), "count matches the index");
+  Check(book.count() <= kMaxAddresses, "at most 200 addresses listed");
   for (size_t i = 0; i < book.index.size(); ++i) {
     const std::string& key = book.index[i];
     Check(key.size() == static_cast<size_t>(kKeyLength), "keys are 65 characters");
@@ -89,11 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (active > kMaxAddresses) {
-    Check(loaded == LoadResult::kTooMany && book.must_exit, "too many records end the program");
+    Check(loaded == LoadResult::kTooMany, "too many records end the program");
     return 0;
   }
   Check(loaded == LoadResult::kLoaded, "a readable file loads");
-  Check(book.count == active, "every active record is listed");
+  Check(book.count() == active, "every active record is listed");
   for (const std::string& key : book.index) {
     const int n = ParseRecordNumber(std::string_view(key).substr(kKeyOrderLength));
     Check(n >= 1 && n <= records, "a key names a record of the file");
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.session.ClearAddress();
   rig.session.address[torb::entry::kName] = "Fuzz Newcomer";
   rig.session.address[torb::entry::kCity] = "Nowhere";
-  const int listed_before = book.count;
+  const int listed_before = book.count();
   const StoreResult stored = StoreNewAddress(book, rig.fs, rig.screen, rig.session);
   const std::string after_store = rig.fs.ReadWhole(kAddressFileName).value_or("");
   const int taken = stored != StoreResult::kStored ? 0 : listed_before == 0 ? 1 : records + 1;
@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(after_store.size() >= static_cast<size_t>(taken) * kRecordSize, "the new record is whole");
     const AddressRecord added = DecodeRecord(RawRecord(after_store, taken));
     Check(added.number == RecordNumberField(taken), "the new record has its number");
-    Check(book.count == listed_before + 1 || (listed_before == 0 && book.count == 1),
+    Check(book.count() == listed_before + 1 || (listed_before == 0 && book.count() == 1),
           "the new address is listed");
   } else {
     Check(after_store == file, "a refused address changes nothing");
@@ -151,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The clean-up leaves exactly the active records, renumbered.
-  const bool cleaned = CompactAddressFile(book, rig.fs, rig.screen, rig.session);
+  const bool cleaned = CompactAddressFile(book, rig.fs, rig.screen, rig.session) ==
+                       ChangeResult::kDone;
   Check(cleaned, "a readable book is cleaned up");
   Check(rig.screen.windows.depth == 0, "the clean-up closed its window");
   std::string expected;
@@ -166,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(rig.fs.ReadWhole(kAddressFileName) == expected, "the clean-up keeps every active record");
   Check(!rig.fs.Exists(kCompactFileName), "no ENV.NEW is left");
-  Check(book.count == active, "the cleaned book lists the same addresses");
+  Check(book.count() == active, "the cleaned book lists the same addresses");
   CheckIndex(book);
   CloseAddressFile(book, rig.fs);
   return 0;

@@ -263,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     shell::MainLoop loop({p->screen, p->clock, p->fs, p->ports, p->fs.root()});
     (void)loop.Run();
-    Check(loop.book().count <= addressbook::kMaxRecords, "at most 200 addresses");
+    Check(loop.book().count() <= addressbook::kMaxRecords, "at most 200 addresses");
   }
   Check(p->screen.windows.depth == 0, "every window closed at the end");
   Check(p->fs.locks_held == 0, "every lock let go");
@@ -310,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const addressbook::LoadResult loaded =
       addressbook::LoadAddressBook(book, fresh, screen, session);
   Check(loaded == addressbook::LoadResult::kLoaded, "the address file loads again");
-  Check(!book.must_exit && book.count <= addressbook::kMaxRecords, "the book loads whole");
+  Check(book.count() <= addressbook::kMaxRecords, "the book loads whole");
   addressbook::CloseAddressFile(book, fresh);
   return 0;
 }

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   addressbook::AddressBook book;
   (void)addressbook::LoadAddressBook(book, rig.fs, rig.screen, rig.session);
   printing::OutputChannel channel{rig.screen, rig.ports, rig.clock, {}};
-  for (int position = 1; position <= book.count; ++position) {
+  for (int position = 1; position <= book.count(); ++position) {
     addressbook::AddressRecord record;
     if (!addressbook::ReadRecordAtPosition(book, rig.fs, position, record)) {
       continue;
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   // The listing of the whole book.
-  printing::ListingJob listing{printer_type, port_code, 1, book.count,
+  printing::ListingJob listing{printer_type, port_code, 1, book.count(),
                                [&](int position, addressbook::AddressRecord& record) {
                                  return addressbook::ReadRecordAtPosition(book, rig.fs,
                                                                           position, record);

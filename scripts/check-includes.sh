@@ -11,18 +11,19 @@ src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}"
 
 # What each library may use. Keep in step with the CMake links and HACKING.md.
 declare -A allowed=(
+  [models]=""
   [platform]=""
   [screen]="platform"
   [files]="platform"
   [entry]="screen platform"
   [dialogs]="files entry screen platform"
   [addressbook]="dialogs files entry screen platform"
-  [setup]="dialogs files entry screen platform"
-  [printing]="addressbook setup entry screen platform"
-  [letters]="printing addressbook dialogs files entry screen platform"
-  [preview]="platform"
-  [cli]="preview printing addressbook setup entry files screen platform"
-  [shell]="cli letters preview printing addressbook setup entry files screen platform"
+  [setup]="models dialogs files entry screen platform"
+  [printing]="models addressbook setup entry screen platform"
+  [letters]="models printing addressbook dialogs files entry screen platform"
+  [preview]="models platform"
+  [cli]="models preview printing addressbook setup entry files screen platform"
+  [shell]="models cli letters preview printing addressbook setup entry files screen platform"
 )
 system_headers='curses|ncurses|term|unistd|fcntl|sys/|dlfcn|cups/|termios|poll|langinfo|iconv|linux/|pwd|dirent|signal|spawn'
 

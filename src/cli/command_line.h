@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "models/envelope_sizes.h"
+#include "models/printer_models.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/printer_ports.h"
@@ -51,8 +53,8 @@ bool ResolveDataDirectory(platform::FileSystem& fs, const Invocation& invocation
 // The printer type and envelope size a command prints with; the program
 // lends them to the ports that draw pages.
 struct PrintSettings {
-  int printer_type = 17;
-  int envelope_size = 3;
+  int printer_type = models::kDefaultPrinterType;
+  int envelope_size = models::kDefaultEnvelopeSize;
 };
 
 // What a command needs of the machine.

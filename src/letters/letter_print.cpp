@@ -10,6 +10,7 @@
 #include "letters/letter_list.h"
 #include "letters/letter_screens.h"
 #include "letters/print_wrap.h"
+#include "models/printer_models.h"
 #include "platform/cp437.h"
 #include "printing/date_words.h"
 #include "printing/output_channel.h"
@@ -38,7 +39,7 @@ void Print(LetterDesk& desk, float column, float row, std::string text, int mode
 }  // namespace
 
 bool IsPagePrinter(int printer_type) {
-  return printer_type == 10 || printer_type == 15 || printer_type == 16;
+  return models::PrinterModelOf(printer_type).letter_paper == models::LetterPaper::kPageFed;
 }
 
 MergeValues MergeValuesOf(const addressbook::AddressRecord& r, const platform::Date& today) {

@@ -12,7 +12,7 @@
 namespace torb::letters {
 
 // True for the printer types that get no "Prepare Printer" prompt and end a
-// letter with a form feed (10, 15, 16); the others end it with CR LF.
+// letter with a form feed (the page-fed models); the others end it with CR LF.
 bool IsPagePrinter(int printer_type);
 
 // The merge values of an address record (every field trimmed, the phone in

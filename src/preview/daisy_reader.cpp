@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "models/printer_models.h"
 #include "preview/readers.h"
 
 namespace torb::preview {
@@ -18,17 +19,19 @@ constexpr size_t kMaxTabs = 160;
 class DaisyReader {
  public:
   DaisyReader(std::string_view bytes, const ReadSettings& settings, PageBuilder& pages)
-      : bytes_(bytes), head_(pages, settings), family_(FamilyOf(settings.printer_type)) {}
+      : bytes_(bytes),
+        head_(pages, settings),
+        family_(models::PrinterModelOf(settings.printer_type).family) {}
 
   Paper Run() {
     while (pos_ < bytes_.size()) {
       const uint8_t ch = Next();
       if (ch == kEsc) {
         switch (family_) {
-          case Family::kNec:
+          case models::Family::kNec:
             NecEscape();
             break;
-          case Family::kTabStop:
+          case models::Family::kTabStop:
             TabStopEscape();
             break;
           default:
@@ -90,7 +93,7 @@ class DaisyReader {
         return;
       }
     }
-    if (family_ == Family::kTabStop && !stops.empty()) {
+    if (family_ == models::Family::kTabStop && !stops.empty()) {
       head_.MoveTo(stops.front());
     }
   }
@@ -232,7 +235,7 @@ class DaisyReader {
   std::string_view bytes_;
   size_t pos_ = 0;
   LineHead head_;
-  const Family family_;
+  const models::Family family_;
   std::vector<double> tabs_;
   double held_spacing_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "models/printer_models.h"
 #include "preview/readers.h"
 
 namespace torb::preview {
@@ -18,7 +19,9 @@ constexpr int kMaxTabs = 32;
 class EpsonReader {
  public:
   EpsonReader(std::string_view bytes, const ReadSettings& settings, PageBuilder& pages)
-      : bytes_(bytes), head_(pages, settings), fine_(settings.printer_type == 11 ? 216 : 180) {
+      : bytes_(bytes),
+        head_(pages, settings),
+        fine_(models::PrinterModelOf(settings.printer_type).fine_feed_per_inch) {
     DefaultTabs();
   }
 

@@ -25,17 +25,6 @@
 
 namespace torb::preview {
 
-enum class Family {
-  kDiablo,   // 2, 3, 7, 8, 14 and any other number
-  kNec,      // 1, 4, 5
-  kTabStop,  // 6, 9
-  kPcl,      // 10, 15, 16, 18
-  kEpson,    // 11, 12, 13
-  kPlain,    // 17
-};
-
-Family FamilyOf(int printer_type);
-
 // Which paper a sheet is drawn on.
 enum class PaperChoice {
   // PCL: the page size the stream selects (letter when it selects none).

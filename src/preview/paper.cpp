@@ -2,24 +2,21 @@
 
 #include <utility>
 
+#include "models/envelope_sizes.h"
+
 namespace torb::preview {
 
 Paper EnvelopePaper(int envelope_size) {
-  switch (envelope_size) {
-    case 1:
-      return {6.5, 3.625, "#6 envelope", true, "na_personal_3.625x6.5in"};
-    case 2:
-      return {8.875, 3.875, "#9 envelope", true, "na_number-9_3.875x8.875in"};
-    case 4:
-      return {11.5, 5, "#14 envelope", true, "na_number-14_5x11.5in"};
-    default:
-      return {9.5, 4.125, "#10 envelope", true, "na_number-10_4.125x9.5in"};
-  }
+  const models::EnvelopeSize& size = models::EnvelopeSizeOf(envelope_size);
+  return {size.width, size.height, size.paper_name, true, size.pwg_media};
 }
 
 Paper LetterPaper() { return {8.5, 11, "Letter", false, "na_letter_8.5x11in"}; }
 
 std::optional<Paper> PclPaper(int code, int envelope_size) {
+  if (code == models::EnvelopeSizeOf(envelope_size).pcl_page_code) {
+    return EnvelopePaper(envelope_size);
+  }
   switch (code) {
     case 1:
       if (envelope_size == 4) {
@@ -35,10 +32,7 @@ std::optional<Paper> PclPaper(int code, int envelope_size) {
     case 80:
       return Paper{7.5, 3.875, "Monarch envelope", true, "na_monarch_3.875x7.5in"};
     case 81:
-      if (envelope_size >= 1 && envelope_size <= 3) {
-        return EnvelopePaper(envelope_size);
-      }
-      return EnvelopePaper(3);
+      return EnvelopePaper(models::kEnvelope10);
     case 90:
       return Paper{220 / 25.4, 110 / 25.4, "DL envelope", true, "iso_dl_110x220mm"};
     case 91:

@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 
+#include "models/envelope_sizes.h"
+#include "models/printer_models.h"
 #include "preview/drawing.h"
 #include "preview/interpreter.h"
 #include "preview/output_files.h"
@@ -49,14 +51,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
     auto value = [&]() -> const std::string& { return args[++i]; };
     if (a == "--type" && has_value) {
       const auto n = WholeNumber(value());
-      if (!n || *n < 1 || *n > 18) {
+      if (!n || !models::IsPrinterType(*n)) {
         err << "torb-preview: the printer type is a number from 1 to 18\n";
         return std::nullopt;
       }
       o.type = *n;
     } else if (a == "--size" && has_value) {
       const auto n = WholeNumber(value());
-      if (!n || *n < 1 || *n > 4) {
+      if (!n || !models::IsEnvelopeSize(*n)) {
         err << "torb-preview: the envelope size is a number from 1 to 4\n";
         return std::nullopt;
       }

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "models/envelope_sizes.h"
+#include "models/printer_models.h"
 #include "preview/interpreter.h"
 #include "preview/output_files.h"
 
 namespace torb::preview {
 namespace {
 
-constexpr int kPlainType = 17;
-constexpr int kEnvelope10 = 3;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr std::string_view kQueueKind = "cups+pdf";
 
@@ -192,8 +192,8 @@ void PreviewPorts::DiscardJob() {
 }
 
 bool PreviewPorts::Draw(Port& port) {
-  const int type = printer_type_ ? printer_type_() : kPlainType;
-  const int size = envelope_size_ ? envelope_size_() : kEnvelope10;
+  const int type = printer_type_ ? printer_type_() : models::kDefaultPrinterType;
+  const int size = envelope_size_ ? envelope_size_() : models::kDefaultEnvelopeSize;
   std::vector<Page> pages = Interpret(port.held, type, size);
   if (offset_) {
     const platform::PrintOffset offset = offset_(port.serial, port.n);

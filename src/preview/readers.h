@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "models/envelope_sizes.h"
+#include "models/printer_models.h"
 #include "preview/interpreter.h"
 #include "preview/page_builder.h"
 #include "preview/paper.h"
@@ -20,8 +22,8 @@ inline bool Printable(uint8_t ch) { return ch >= 32 && ch != 127; }
 
 // Where the paper for a sheet comes from and what the stream's family is.
 struct ReadSettings {
-  int printer_type = 17;
-  int envelope_size = 3;
+  int printer_type = models::kDefaultPrinterType;
+  int envelope_size = models::kDefaultEnvelopeSize;
   PaperChoice choice = PaperChoice::kAuto;
 };
 

@@ -5,6 +5,8 @@
 
 #include "entry/checks.h"
 #include "entry/text.h"
+#include "models/envelope_sizes.h"
+#include "models/printer_models.h"
 #include "platform/cp437.h"
 #include "printing/postnet.h"
 #include "printing/printer_codes.h"
@@ -20,49 +22,20 @@ using entry::AddressField;
 using entry::kMainWindow;
 const std::string kEsc(1, '\x1b');
 
-// The bar code's place: column and absolute PCL row.
-struct BarPlace {
-  float column;
-  float row;
-};
-
-BarPlace BarCodePlace(int type, int size) {
-  switch (size) {
-    case 1:
-      return {75, type == 18 ? 16.75f : 17};
-    case 2:
-      return {67, type == 18 ? 17.75f : 18};
-    case 4:
-      return {70, 29};
-    default:
-      return {67, 18};
-  }
-}
-
-std::string InsertText(int size) {
-  switch (size) {
-    case 1:
-      return "Insert #6 Envelope";
-    case 2:
-      return "Insert #9 Envelope";
-    case 3:
-      return "Insert #10 Envelope";
-    case 4:
-      return "Insert #14 Envelope";
-    default:
-      return "Insert Envelope";
-  }
+// The column at which an addressee block of `width` starts.
+int BlockColumn(const models::BlockPlaces& places, int width) {
+  return places.address_centre - width / 2;
 }
 
 // The window asking for the envelope. True when the user pressed Enter.
-bool AskForEnvelope(screen::Screen& screen, int size) {
+bool AskForEnvelope(screen::Screen& screen, const models::EnvelopeSize& size) {
   const screen::Rect r{kMainWindow.top + 4, kMainWindow.left + 16, kMainWindow.bottom - 8,
                        kMainWindow.right - 7};
   const auto& colors = screen.colors();
   auto centred = [&](const std::string& text, int row, int attr) {
     screen.PutText(text, 0, row, entry::CenterColumn(r.left, r.right, text), attr);
   };
-  centred(InsertText(size), r.top + 1, colors.bright);
+  centred(std::string(size.insert_text), r.top + 1, colors.bright);
   centred(platform::Cp437("Press [◄─┘] To Print"), r.top + 3, colors.text);
   centred("Press [-] to Cancel", r.top + 4, colors.text);
   for (;;) {
@@ -100,7 +73,11 @@ bool AnyOf(const entry::Session& s, std::initializer_list<int> fields, bool retu
 class EnvelopePrinter {
  public:
   EnvelopePrinter(OutputChannel& channel, EnvelopeJob& job)
-      : channel_(channel), job_(job), type_(job.printer_type), size_(job.envelope_size) {}
+      : channel_(channel),
+        job_(job),
+        model_(models::PrinterModelOf(job.printer_type)),
+        size_(models::EnvelopeSizeOf(job.envelope_size)),
+        places_(size_.PlacesFor(model_.envelope_layout)) {}
 
   // Page set-up after the printer check. False when the job is not to go on.
   bool StartPage() {
@@ -112,16 +89,16 @@ class EnvelopePrinter {
     }
     state_.mode = kModePrint;
     state_.column = state_.row = 0;
-    if (type_ == 10 || type_ == 15 || type_ == 18) {
-      Send(kEsc + "(8U");
-      Send(kEsc + "&l1O");
-      Send(kEsc + "&l2H");
+    if (!model_.envelope_start[0].empty()) {
+      for (std::string_view command : model_.envelope_start) {
+        Send(std::string(command));
+      }
       if (state_.status != 0) {
         return false;
       }
     }
-    if (IsPclType(type_)) {
-      Send(kEsc + (size_ == 4 ? "&l1A" : "&l81A"));
+    if (model_.pcl()) {
+      Send(kEsc + "&l" + std::to_string(size_.pcl_page_code) + "A");
       if (state_.status != 0) {
         return false;
       }
@@ -130,27 +107,9 @@ class EnvelopePrinter {
   }
 
   void ReturnAddress() {
-    const bool hp = IsHpType(type_);
-    state_.column = 1;
-    if (hp && size_ == 1) {
-      state_.column = 35;
-    } else if (hp && size_ == 2) {
-      state_.column = 10;
-    } else if (hp && size_ == 4) {
-      state_.column = 0;
-    } else if (type_ == 15) {
-      state_.column = 15;
-    }
-    if (size_ == 4 && hp) {
-      state_.row = 12;
-      remaining_ = 24;
-    } else if (size_ == 4) {
-      state_.row = 4;
-      remaining_ = 28;
-    } else {
-      state_.row = 0;
-      remaining_ = 20;
-    }
+    state_.column = static_cast<float>(places_.return_column);
+    state_.row = static_cast<float>(places_.return_row);
+    remaining_ = static_cast<float>(places_.rows);
     const entry::Session& s = job_.session;
     if (s.address[entry::kReturnFlag].empty()) {
       return;
@@ -184,10 +143,10 @@ class EnvelopePrinter {
     for (int i = 1; i <= fields; ++i) {
       width = std::max(width, s.address[i].size());
     }
-    state_.column = static_cast<float>(AddressColumn(type_, size_, static_cast<int>(width)));
+    state_.column = static_cast<float>(BlockColumn(places_, static_cast<int>(width)));
     state_.row = remaining_;
-    if (size_ == 4 && s.address[entry::kReturnFlag].empty()) {
-      state_.row += IsHpType(type_) ? 12 : 4;
+    if (s.address[entry::kReturnFlag].empty()) {
+      state_.row += static_cast<float>(places_.return_row);
     }
     if (!s.address[entry::kStreet2].empty()) {
       state_.row -= 2;
@@ -224,7 +183,7 @@ class EnvelopePrinter {
   }
 
   void BarCode() {
-    if (!IsPclType(type_)) {
+    if (!model_.pcl()) {
       return;
     }
     const std::string zip = entry::FormatZip(job_.session.address[entry::kZip]);
@@ -237,20 +196,19 @@ class EnvelopePrinter {
     if (status != kPostnetBuilt) {
       return;
     }
-    const BarPlace place = BarCodePlace(type_, size_);
     state_.mode = kModeAbsoluteRow;
-    state_.column = place.column;
-    state_.row = place.row;
+    state_.column = size_.bar_column;
+    state_.row = model_.raised_bar_code ? size_.raised_bar_row : size_.bar_row;
     PrintLine(bars);
     state_.mode = kModePrint;
   }
 
   void Eject() {
     state_.column = state_.row = 0;
-    if (IsPclType(type_)) {
+    if (model_.pcl()) {
       Send(kEsc + "E");
     }
-    Send(type_ == 17 ? "\f" : type_ == 9 ? "\n" : "\r");
+    Send(std::string(model_.envelope_eject));
   }
 
  private:
@@ -267,8 +225,9 @@ class EnvelopePrinter {
 
   OutputChannel& channel_;
   EnvelopeJob& job_;
-  const int type_;
-  const int size_;
+  const models::PrinterModel& model_;
+  const models::EnvelopeSize& size_;
+  const models::BlockPlaces& places_;
   PrintState state_;
   float remaining_ = 20;  // rows from the last return line down to the addressee
 };
@@ -276,22 +235,9 @@ class EnvelopePrinter {
 }  // namespace
 
 int AddressColumn(int printer_type, int envelope_size, int width) {
-  const bool hp = IsHpType(printer_type);
-  int centre = 60;  // #10, also for a size the settings file should not hold
-  switch (envelope_size) {
-    case 1:
-      centre = hp ? 75 : 40;
-      break;
-    case 2:
-      centre = hp ? 70 : 50;
-      break;
-    case 4:
-      centre = hp ? 60 : 80;
-      break;
-    default:
-      break;
-  }
-  return centre - width / 2;
+  return BlockColumn(models::EnvelopeSizeOf(envelope_size)
+                         .PlacesFor(models::PrinterModelOf(printer_type).envelope_layout),
+                     width);
 }
 
 void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {
@@ -304,7 +250,7 @@ void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {
   screen::ScopedWindow window(screen, rect);
   screen::DrawBox(screen, screen.colors().fill, job.session.list_frame_style,
                   screen.colors().frame, 0, rect.top, rect.left, rect.bottom, rect.right);
-  if (!AskForEnvelope(screen, job.envelope_size)) {
+  if (!AskForEnvelope(screen, models::EnvelopeSizeOf(job.envelope_size))) {
     return;
   }
   EnvelopePrinter printer(channel, job);

@@ -2,6 +2,7 @@
 
 #include "entry/checks.h"
 #include "entry/text.h"
+#include "models/printer_models.h"
 #include "printing/date_words.h"
 #include "printing/printer_codes.h"
 #include "printing/sheet_prompt.h"
@@ -27,7 +28,7 @@ class ListingPrinter {
       : channel_(channel),
         job_(job),
         window_(PrintingWindow(job.list_frame_style)),
-        prompts_(!IsPclType(job.printer_type)) {}
+        prompts_(!models::PrinterModelOf(job.printer_type).pcl()) {}
 
   void Run() {
     screen::Screen& screen = channel_.screen;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/printer_models.h"
 #include "printing/printer_codes.h"
 #include "screen/keys.h"
 
@@ -186,14 +187,17 @@ void PRNTSTR(OutputChannel& channel, int& type, int& port, float& column, float&
     send(channel.job_calibration.registration);  // once, before the job's first text
     channel.job_calibration.registration.clear();
   }
+  // The type is looked up at each use: a printer fault's dialog can
+  // change it in the middle of a text.
+  auto model = [&type]() -> const models::PrinterModel& { return models::PrinterModelOf(type); };
   if (column != 0 || row != 0) {
-    send(SetupSequence(type));
-    if (row != 0 && mode == kModeAbsoluteRow && IsPclType(type)) {
+    send(std::string(model().setup));
+    if (row != 0 && mode == kModeAbsoluteRow && model().pcl()) {
       send(std::string{27} + "&a" + PclNumber(row) + "R");
     } else {
       int feeds = 0;
       if (row != 0) {
-        if (HalvesRows(type)) {
+        if (model().halves_rows) {
           row = std::floor(row / 2);
         }
         feeds = RoundToInt(row);
@@ -216,7 +220,7 @@ void PRNTSTR(OutputChannel& channel, int& type, int& port, float& column, float&
     channel.lines_due = channel.job_calibration.lines;  // a new sheet begins
   }
   if (!esc) {
-    send(AfterText(type));
+    send(std::string(model().after_text));
   }
   if (gave_up) {
     channel.abandoned = true;

@@ -71,7 +71,7 @@ struct PrintState {
 // Prints `text` at (column, row) on printer `type` at `port` (port code:
 // 1..4 LPT, 257..260 COM). Column and row 0 send the text as it is; the
 // row is a distance in twelfths of an inch below the current line, halved
-// (and handed back halved) on types 10, 15, 16, 17, 18 unless mode 99 makes
+// (and handed back halved) on the models that halve rows unless mode 99 makes
 // it an absolute PCL row. A mode other than 0 and 99 checks the printer
 // first: when the user skips, status becomes 2 and nothing is sent (port 0
 // becomes 1 and 256 becomes 257 on the way). Status 1: an Esc was waiting.

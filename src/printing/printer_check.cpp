@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "entry/text.h"
+#include "models/printer_models.h"
 #include "platform/cp437.h"
 #include "printing/output_channel.h"
 #include "screen/box.h"
@@ -36,7 +37,7 @@ bool PrinterReady(platform::PrinterPorts& ports, int type, int port) {
     if (line & (platform::kLineTimeOut | platform::kLineBreak)) {
       return false;
     }
-    const bool fast = type == 10 || type == 15 || type == 16;
+    const bool fast = models::PrinterModelOf(type).serial_baud == 9600;
     ports.SerialInit(n, fast ? platform::kSerial9600_8N1 : platform::kSerial1200_8N1);
     return true;
   }

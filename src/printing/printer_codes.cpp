@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "models/printer_models.h"
 #include "setup/settings_number.h"
 
 namespace torb::printing {
@@ -10,41 +11,7 @@ namespace {
 
 constexpr char kEsc = 27;
 
-enum class Family {
-  kDiablo,    // 2, 3, 7, 8, 14 and any unknown number
-  kNec,       // 1, 4, 5 (5 adds ESC "O" to the set-up)
-  kTabStop,   // 6, 9
-  kPcl,       // 10, 16, 18
-  kEpson,     // 11, 12, 13
-  kPclPlain,  // 15: PCL moves, no set-up
-  kPlain,     // 17
-};
-
-Family FamilyOf(int type) {
-  switch (type) {
-    case 1:
-    case 4:
-    case 5:
-      return Family::kNec;
-    case 6:
-    case 9:
-      return Family::kTabStop;
-    case 10:
-    case 16:
-    case 18:
-      return Family::kPcl;
-    case 11:
-    case 12:
-    case 13:
-      return Family::kEpson;
-    case 15:
-      return Family::kPclPlain;
-    case 17:
-      return Family::kPlain;
-    default:
-      return Family::kDiablo;
-  }
-}
+using models::Family;
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string s;
@@ -67,10 +34,6 @@ char ColumnByte(float column) {
 }
 
 }  // namespace
-
-bool IsPclType(int type) { return type == 10 || type == 15 || type == 16 || type == 18; }
-bool IsHpType(int type) { return type == 10 || type == 16 || type == 18; }
-bool HalvesRows(int type) { return IsPclType(type) || type == 17; }
 
 int RoundToInt(float value) {
   if (!std::isfinite(value)) {
@@ -109,7 +72,8 @@ CalibrationSteps CalibrationFor(int type, const platform::PrintOffset& offset) {
   if (offset.IsZero()) {
     return steps;
   }
-  if (IsPclType(type)) {
+  const models::PrinterModel& model = models::PrinterModelOf(type);
+  if (model.pcl()) {
     const long left = std::lround(offset.right_mm / kMmPerInch * 720);
     const long top = std::lround(offset.down_mm / kMmPerInch * 720);
     if (left != 0 || top != 0) {
@@ -118,7 +82,7 @@ CalibrationSteps CalibrationFor(int type, const platform::PrintOffset& offset) {
     }
     return steps;
   }
-  const bool plain = FamilyOf(type) == Family::kPlain;
+  const bool plain = model.family == Family::kPlain;
   const double column_inch = plain ? 0.1 : 1.0 / 12;
   const double line_inch = plain ? 1.0 / 6 : 1.0 / 12;
   steps.columns = static_cast<int>(std::lround(offset.right_mm / kMmPerInch / column_inch));
@@ -126,34 +90,8 @@ CalibrationSteps CalibrationFor(int type, const platform::PrintOffset& offset) {
   return steps;
 }
 
-std::string SetupSequence(int type) {
-  switch (FamilyOf(type)) {
-    case Family::kDiablo:
-      return Bytes({kEsc, 30, 5});
-    case Family::kNec:
-      if (type == 5) {
-        return Bytes({kEsc, 'O', kEsc, 93, 83});
-      }
-      return Bytes({kEsc, 93, 83});
-    case Family::kTabStop:
-      return Bytes({kEsc, 'A', 4, kEsc, '2'});
-    case Family::kPcl:
-      return std::string{kEsc} + "&k10H" + kEsc + "&l6D";
-    case Family::kEpson: {
-      // The line-spacing command and its amount differ by model.
-      const int spacing = type == 13 ? int{'+'} : int{'3'};
-      const int amount = type == 11 ? 18 : type == 12 ? 15 : 30;
-      return Bytes({kEsc, 'x', 1, kEsc, 'M', kEsc, '2', kEsc, spacing, amount});
-    }
-    case Family::kPclPlain:
-    case Family::kPlain:
-      return {};
-  }
-  return {};
-}
-
 std::string HorizontalMove(int type, float column) {
-  switch (FamilyOf(type)) {
+  switch (models::PrinterModelOf(type).family) {
     case Family::kDiablo:
       return Bytes({kEsc, 31, 11, kEsc, 9}) + ColumnByte(column);
     case Family::kNec: {
@@ -168,7 +106,6 @@ std::string HorizontalMove(int type, float column) {
     case Family::kEpson:
       return Bytes({kEsc, 'D'}) + ColumnByte(column) + Bytes({0, 9});
     case Family::kPcl:
-    case Family::kPclPlain:
       return std::string{kEsc} + "&a" + PclNumber(column) + "C";
     case Family::kPlain: {
       const int c = RoundToInt(column);
@@ -176,21 +113,6 @@ std::string HorizontalMove(int type, float column) {
     }
   }
   return {};
-}
-
-std::string AfterText(int type) {
-  switch (type) {
-    case 5:
-    case 11:
-    case 12:
-    case 13:
-    case 17:
-      return "\r";
-    case 9:
-      return "\n";
-    default:
-      return {};
-  }
 }
 
 }  // namespace torb::printing

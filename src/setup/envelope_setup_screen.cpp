@@ -45,7 +45,7 @@ void SETUPENV(screen::Screen& screen, platform::FileSystem& fs, int& size, int t
   std::vector<std::string> items(1);
   size_t w = 0;
   for (int code = 1; code <= kEnvelopeSizeCount; ++code) {
-    items.emplace_back(kEnvelopeSizeTexts[static_cast<size_t>(code)]);
+    items.emplace_back(models::EnvelopeSizeOf(code).list_text);
     w = std::max(w, items.back().size());
   }
   const int c = entry::CenterColumn(left, left + kWidth, std::string(w, ' '));

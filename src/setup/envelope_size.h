@@ -3,10 +3,10 @@
 // code in decimal without sign or blanks, ended by CR LF ("3\r\n").
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "models/envelope_sizes.h"
 #include "platform/file_system.h"
 #include "screen/screen.h"
 
@@ -14,20 +14,10 @@ namespace torb::setup {
 
 inline constexpr std::string_view kEnvelopeSettingsFile = "TORB.CFG";
 
-// Size codes.
-inline constexpr int kEnvelope6 = 1;
-inline constexpr int kEnvelope9 = 2;
-inline constexpr int kEnvelope10 = 3;
-inline constexpr int kEnvelope14 = 4;
-inline constexpr int kEnvelopeSizeCount = 4;
-inline constexpr int kDefaultEnvelopeSize = kEnvelope10;
-
-// The texts of the size list, index 1..4 (0 is empty).
-inline constexpr std::array<std::string_view, kEnvelopeSizeCount + 1> kEnvelopeSizeTexts = {
-    "", " #6 (3-5/8 X 6-1/2)", " #9 (3-7/8 X 8-7/8)", "#10 (4-1/8 X 9-1/2)", "#14 (5 X 11-1/2)",
-};
-
-inline constexpr bool IsEnvelopeSize(int size) { return size >= 1 && size <= kEnvelopeSizeCount; }
+// The sizes and their texts are the rows of models/envelope_sizes.h.
+using models::IsEnvelopeSize;
+using models::kDefaultEnvelopeSize;
+using models::kEnvelopeSizeCount;
 
 // Reads TORB.CFG (current directory, then PATH) at start-up. With no file,
 // or one that cannot be read, the size is 3 (#10). A value read is kept as

@@ -18,7 +18,7 @@ std::array<std::string, kPrinterTypeCount + 1> LoadPrinterNames() {
   std::array<std::string, kPrinterTypeCount + 1> names;
   for (int type = 1; type <= kPrinterTypeCount; ++type) {
     names[static_cast<size_t>(type)] =
-        std::string(kPrinterTypes[static_cast<size_t>(type)].main_screen);
+        std::string(models::PrinterModelOf(type).status_name);
   }
   return names;
 }

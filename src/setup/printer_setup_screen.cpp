@@ -33,7 +33,7 @@ void PutCentred(screen::Screen& screen, std::string_view text, int row, int left
 std::vector<std::string> TypeListItems() {
   std::vector<std::string> items(1);
   for (int type = 1; type <= kPrinterTypeCount; ++type) {
-    items.emplace_back(kPrinterTypes[static_cast<size_t>(type)].setup);
+    items.emplace_back(models::PrinterModelOf(type).setup_name);
   }
   return items;
 }
@@ -100,7 +100,7 @@ class PrinterSetupScreen {
     screen_.PutText(blank, 0, top_ + 11, left_ + 1, colors.text);
     PutCentred(
         screen_,
-        "Printer Setup = " + std::string(kPrinterTypes[static_cast<size_t>(setup_.type)].setup),
+        "Printer Setup = " + std::string(models::PrinterModelOf(setup_.type).setup_name),
         top_ + 11, left_, colors.text);
     screen_.PutText(blank, 0, top_ + 12, left_ + 1, colors.text);
     PutCentred(screen_, PortLineText(setup_.port), top_ + 12, left_, colors.text);

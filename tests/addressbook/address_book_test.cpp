@@ -205,6 +205,17 @@ TEST_F(StoreTest, SameNameAndCityIsStoredOnceAnotherCityIsAdded) {
   EXPECT_EQ(Names(book), "Ann/Milan/2  ;Ann/Rome/1  ;");
 }
 
+TEST_F(StoreTest, NameAndCityDifferingOnlyInCaseAreTwoAddresses) {
+  Typed("Ann", "Rome");
+  EXPECT_EQ(Store(), StoreResult::kStored);
+  Typed("ANN", "Rome");
+  EXPECT_EQ(Store(), StoreResult::kStored);
+  Typed("Ann", "ROME");
+  EXPECT_EQ(Store(), StoreResult::kStored);
+  EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + Rec("ANN", "Rome", "2") + Rec("Ann", "ROME", "3"));
+  EXPECT_EQ(book.count(), 3);
+}
+
 TEST_F(StoreTest, AFileOfDeletedRecordsOnlyHasRecordOneOverwritten) {
   fs.WriteWhole("ENV.DAT", Deleted("Old", "Town", "1") + Deleted("Older", "Town", "2"));
   ASSERT_EQ(Load(), LoadResult::kLoaded);

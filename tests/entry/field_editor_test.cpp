@@ -285,6 +285,14 @@ TEST_F(FieldEditorTest, CursorKeysMoveWithinTheField) {
   }
 }
 
+TEST_F(FieldEditorTest, RightStopsOnTheLastCellWhereTheNextKeyIsTyped) {
+  console.Press({KeyRight, KeyRight, KeyRight, KeyRight});
+  console.Type("z\r");
+  Result r = Edit("abc");
+  EXPECT_EQ(r.text, "abz");
+  EXPECT_EQ(r.length, 3);
+}
+
 TEST_F(FieldEditorTest, TypingPastTheEndKeepsTheCursorOnTheLastCell) {
   console.Type("abc");
   EditUntilKeysRunOut("   ");

@@ -286,6 +286,14 @@ TEST_F(LetterPrintTest, LongLettersBreakIntoPages) {
   }
 }
 
+TEST(PagePrinterTest, OnlyTheLaserJetTheLaserProAndTheDeskJetTakeWholePages) {
+  // The LaserJet IIIP (18) is fed sheet by sheet like the line printers.
+  for (int type = 0; type <= 19; ++type) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(IsPagePrinter(type), type == 10 || type == 15 || type == 16);
+  }
+}
+
 TEST_F(LetterPrintTest, NextSheetPromptIsTheListingsWindow) {
   printer_type = 11;
   letters.lines.fill({});

@@ -192,6 +192,32 @@ TEST(PclReader, FormFeedResetAndTheFootOfThePageEjectSheets) {
   EXPECT_NEAR(pages[3].texts.at(0).x, kLeft + 0.5, kNear);
 }
 
+TEST(PclReader, LineTerminationModesAddTheirLineFeedsAndCarriageReturns) {
+  // ESC &k#G: 0 each byte alone; 1 CR also feeds a line; 2 LF and FF also
+  // return the carriage; 3 both. Other values keep the mode. At the
+  // printer's own 10 characters an inch and 6 lines an inch.
+  const double kPitch = 0.1;
+  struct Case {
+    std::string modes;
+    double c_y, d_x, d_y, e_x;
+  };
+  const Case cases[] = {
+      {ESC + "&k0G", kTop, kLeft + 0.1, kTop + kLine, kLeft + 0.2},
+      {ESC + "&k1G", kTop + kLine, kLeft + 0.1, kTop + 2 * kLine, kLeft + 0.2},
+      {ESC + "&k2G", kTop, kLeft, kTop + kLine, kLeft},
+      {ESC + "&k3G", kTop + kLine, kLeft, kTop + 2 * kLine, kLeft},
+      {ESC + "&k3G" + ESC + "&k4G", kTop + kLine, kLeft, kTop + 2 * kLine, kLeft},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modes.substr(1));
+    const std::string bytes = c.modes + "AB\rC\nD\fE";
+    const std::vector<Page> pages = Interpret(bytes, 15, 3);
+    ASSERT_EQ(pages.size(), 2u);
+    ExpectRuns(pages[0], {{"AB", kLeft, kTop}, {"C", kLeft, c.c_y}, {"D", c.d_x, c.d_y}}, kPitch);
+    ExpectRuns(pages[1], {{"E", c.e_x, kTop}}, kPitch);
+  }
+}
+
 TEST(PclReader, UnknownBytesAreSkipped) {
   // Commands it does not act on, raster data that must not print, control
   // bytes, an ESC before a control byte, a broken sequence.

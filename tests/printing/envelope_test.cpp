@@ -210,6 +210,51 @@ TEST(EnvelopeTest, Number14ReturnAddressOnTheLaserJetStartsAtColumn0) {
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
+TEST(EnvelopeTest, Number14ReturnAddressOnALinePrinterStartsFourRowsDown) {
+  EnvelopeRig rig(2, 4);
+  rig.ReturnAddress("Ann", "", "", "", "", "", "");
+  rig.Address("Jo", "", "", "", "", "", "");
+  rig.console.Key(screen::KeyEnter);
+  rig.Print(7);
+  // Not halved on the Diablo: the return address 4 rows down at column 1;
+  // the addressee 28 - 2 = 26 rows below it; w = 2 over the seven fields:
+  // column 80 - 1.
+  const std::string setup = B({27, 30, 5});
+  const std::string expected = setup + LF(4) + B({27, 31, 11, 27, 9, 1}) + "Ann" +
+                               setup + LF(26) + B({27, 31, 11, 27, 9, 79}) + "Jo" +
+                               "\r";
+  EXPECT_BYTES(rig.lpt1(), expected);
+}
+
+TEST(EnvelopeTest, TabStopPrinterEndsEachTextAndTheEnvelopeWithALineFeed) {
+  EnvelopeRig rig(9);
+  rig.ReturnAddress("Ann", "", "", "", "", "", "");
+  rig.Address("Jo", "", "", "", "", "", "");
+  rig.console.Key(screen::KeyEnter);
+  rig.Print(7);
+  // Rows not halved: the addressee 20 - 2 rows below; w = 2: column 60 - 1.
+  const std::string setup = B({27, 'A', 4, 27, '2'});
+  const std::string expected = setup + B({27, '+', 13, 27, 93, 74, 27, 'D', 1, 0, 9}) + "Ann" +
+                               "\n" + setup + LF(18) +
+                               B({27, '+', 13, 27, 93, 74, 27, 'D', 59, 0, 9}) + "Jo" + "\n" +
+                               "\n" + "\n";
+  EXPECT_BYTES(rig.lpt1(), expected);
+}
+
+TEST(EnvelopeTest, Number9ReturnAddressOnTheLaserJetStartsAtColumn10) {
+  EnvelopeRig rig(10, 2);
+  rig.ReturnAddress("Ann", "", "", "", "", "", "");
+  rig.Address("Jo", "", "", "", "", "", "");
+  rig.console.Key(screen::KeyEnter);
+  rig.Print(7);
+  // (20 - 2) / 2 line feeds; w = 2: column 70 - 1.
+  const std::string expected = ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" +
+                               kPclSetup + ESC + "&a10C" + "Ann" +
+                               kPclSetup + LF(9) + ESC + "&a69C" + "Jo" +
+                               ESC + "E" + "\r";
+  EXPECT_BYTES(rig.lpt1(), expected);
+}
+
 TEST(EnvelopeTest, LaserProUsesColumn15AndNoPclSetUp) {
   EnvelopeRig rig(15, 1);
   rig.ReturnAddress("Ann", "", "", "", "", "", "");

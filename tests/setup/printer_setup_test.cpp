@@ -11,15 +11,15 @@ using PrinterSetupFile = SetupTest;
 
 TEST(PrinterTypes, BothNameColumns) {
   // Spot checks of the rows whose two names differ.
-  EXPECT_EQ(kPrinterTypes[10].main_screen, "HP LaserJet II/III");
-  EXPECT_EQ(kPrinterTypes[10].setup, "HP LaserJet II/III/IIID");
-  EXPECT_EQ(kPrinterTypes[12].main_screen, "Epson LQ-1050");
-  EXPECT_EQ(kPrinterTypes[12].setup, "Epson LQ 1050");
-  EXPECT_EQ(kPrinterTypes[13].setup, "Panasonic KX-P1624 (LQ)");
-  EXPECT_EQ(kPrinterTypes[16].main_screen, "HP Deskjet/Deskjet+");
-  EXPECT_EQ(kPrinterTypes[16].setup, "HP-DeskJet/DeskJet+");
-  EXPECT_EQ(kPrinterTypes[17].main_screen, "Standard Printer");
-  EXPECT_EQ(kPrinterTypes[18].setup, "HP-LaserJet IIIP");
+  EXPECT_EQ(models::PrinterModelOf(10).status_name, "HP LaserJet II/III");
+  EXPECT_EQ(models::PrinterModelOf(10).setup_name, "HP LaserJet II/III/IIID");
+  EXPECT_EQ(models::PrinterModelOf(12).status_name, "Epson LQ-1050");
+  EXPECT_EQ(models::PrinterModelOf(12).setup_name, "Epson LQ 1050");
+  EXPECT_EQ(models::PrinterModelOf(13).setup_name, "Panasonic KX-P1624 (LQ)");
+  EXPECT_EQ(models::PrinterModelOf(16).status_name, "HP Deskjet/Deskjet+");
+  EXPECT_EQ(models::PrinterModelOf(16).setup_name, "HP-DeskJet/DeskJet+");
+  EXPECT_EQ(models::PrinterModelOf(17).status_name, "Standard Printer");
+  EXPECT_EQ(models::PrinterModelOf(18).setup_name, "HP-LaserJet IIIP");
   auto names = LoadPrinterNames();
   EXPECT_EQ(names[1], "NEC 3510/3520/7710/7720");
   EXPECT_EQ(names[18], "HP LaserJet IIIP");
