@@ -91,6 +91,7 @@ for t in "${targets[@]}"; do
   case "$name" in
     address_book) max_len=20000 ;;
     letter_file) max_len=24000 ;;
+    letters) max_len=17000 ;;
     program) max_len=8192 ;;
   esac
   seeds="$here/fuzz/seeds/$name"

@@ -10,11 +10,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "entry/session.h"
 #include "fake_console.h"
 #include "fake_file_system.h"
 #include "fake_printer_ports.h"
+#include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/window_store.h"
 
@@ -62,18 +64,48 @@ class Bytes {
   std::string_view rest_;
 };
 
+// The keys besides printable ASCII that a fuzzed byte may stand for.
+inline const std::vector<std::string>& SpecialKeys() {
+  using namespace screen;
+  static const std::vector<std::string> keys = {
+      "\r", "\x1b", "\t", "\b", "\x19" /* Ctrl-Y */, "\x0e" /* Ctrl-N */, "\x82" /* é */,
+      "\xe1" /* ß */, "\x7f",
+      ExtendedKey(KeyF1), ExtendedKey(KeyF2), ExtendedKey(KeyF3), ExtendedKey(KeyF4),
+      ExtendedKey(KeyF5), ExtendedKey(KeyF6), ExtendedKey(KeyF7), ExtendedKey(KeyF8),
+      ExtendedKey(KeyF9), ExtendedKey(KeyF10), ExtendedKey(KeyHome), ExtendedKey(KeyUp),
+      ExtendedKey(KeyPgUp), ExtendedKey(KeyLeft), ExtendedKey(KeyRight), ExtendedKey(KeyEnd),
+      ExtendedKey(KeyDown), ExtendedKey(KeyPgDn), ExtendedKey(KeyIns), ExtendedKey(KeyDel),
+      ExtendedKey(KeyShiftTab), ExtendedKey(KeyAltR), ExtendedKey(KeyAltC),
+      ExtendedKey(KeyCtrlLeft), ExtendedKey(KeyCtrlRight), ExtendedKey(KeyCtrlEnd),
+      ExtendedKey(KeyCtrlPgDn), ExtendedKey(KeyCtrlHome), ExtendedKey(KeyCtrlPgUp),
+      // Enter and Esc again: they move through the screens.
+      "\r", "\x1b", "\r", ExtendedKey(KeyDown), ExtendedKey(KeyDown)};
+  return keys;
+}
+
+// The key a fuzzed byte stands for: below 95 a printable character (space
+// to tilde), from 95 on one of SpecialKeys.
+inline std::string KeyOfByte(uint8_t b) {
+  if (b < 95) {
+    return std::string(1, static_cast<char>(0x20 + b));
+  }
+  const std::vector<std::string>& special = SpecialKeys();
+  return special[(b - 95) % special.size()];
+}
+
 // The program's surroundings, made once: a screen with the window store
 // set up as the shell leaves it at start-up, a session whose start-up
 // directory is the fake file system's root.
 struct Rig {
-  Rig() {
+  Rig() { Reset(); }
+  // Back to a fresh screen and window store and a fresh session (what one
+  // input changed in it would change how the next one runs), with `escapes`
+  // Esc keys queued so that any error screen or list that comes up is left
+  // at once.
+  void Reset(int escapes = 64) {
+    session = entry::Session{};
     session.home_path = fs.root();
     session.list_frame_style = 1;
-    Reset();
-  }
-  // Back to a fresh screen and window store, with `escapes` Esc keys queued
-  // so that any error screen or list that comes up is left at once.
-  void Reset(int escapes = 64) {
     console.keys.clear();
     console.ahead.clear();
     console.tones.clear();

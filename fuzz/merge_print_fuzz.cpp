@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Correspondence letters;
   LetterDesk desk{rig.screen, rig.fs, rig.clock, rig.session, book, channel,
                   printer_type, port_code, {}, letters};
-  (void)PrintWrapped(desk, merged);
+  LetterPage page{IsPagePrinter(printer_type)};
+  (void)PrintWrapped(desk, merged, page);
   Check(rig.screen.windows.depth == 0, "no window left open");
   for (const std::string& p : WrapForPrint(merged)) {
     Check(rig.ports.lpt(1).bytes.find(p) != std::string::npos || p.empty(),

@@ -38,24 +38,8 @@ using testing::FsOp;
 constexpr int kDrainKeys = 400;
 constexpr int kPollsPerKey = 64;
 
-// The keys besides printable ASCII: one byte each picks one.
+// Extended keys by scan code.
 std::string Extended(int code) { return screen::ExtendedKey(code); }
-const std::vector<std::string>& SpecialKeys() {
-  using namespace screen;
-  static const std::vector<std::string> keys = {
-      "\r", "\x1b", "\t", "\b", "\x19" /* Ctrl-Y */, "\x0e" /* Ctrl-N */, "\x82" /* é */,
-      "\xe1" /* ß */, "\x7f",
-      Extended(KeyF1), Extended(KeyF2), Extended(KeyF3), Extended(KeyF4), Extended(KeyF5),
-      Extended(KeyF6), Extended(KeyF7), Extended(KeyF8), Extended(KeyF9), Extended(KeyF10),
-      Extended(KeyHome), Extended(KeyUp), Extended(KeyPgUp), Extended(KeyLeft),
-      Extended(KeyRight), Extended(KeyEnd), Extended(KeyDown), Extended(KeyPgDn),
-      Extended(KeyIns), Extended(KeyDel), Extended(KeyShiftTab), Extended(KeyAltR),
-      Extended(KeyAltC), Extended(KeyCtrlLeft), Extended(KeyCtrlRight), Extended(KeyCtrlEnd),
-      Extended(KeyCtrlPgDn), Extended(KeyCtrlHome), Extended(KeyCtrlPgUp),
-      // Enter and Esc again: they move through the screens.
-      "\r", "\x1b", "\r", Extended(KeyDown), Extended(KeyDown)};
-  return keys;
-}
 
 enum Event : uint8_t {
   kFail = 0xF0,        // the next file operation of a kind fails
@@ -166,22 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int touched = 0;       // F3 and F4 pressed
   bool renumbered = false;  // F6 pressed
   int drained = 0;
-  const std::vector<std::string>& special = SpecialKeys();
   auto next_key = [&]() -> std::optional<std::string> {
     bool ahead = false;
     while (!in.empty()) {
       const uint8_t b = in.Byte();
-      if (b < 95) {
-        std::string key(1, static_cast<char>(0x20 + b));
-        if (ahead) {
-          p->console.ahead.push_back(key);
-          ahead = false;
-          continue;
-        }
-        return key;
-      }
       if (b < kFail) {
-        std::string key = special[(b - 95) % special.size()];
+        std::string key = fuzz::KeyOfByte(b);
         if (key == Extended(screen::KeyF3) || key == Extended(screen::KeyF4)) {
           ++touched;
         }
