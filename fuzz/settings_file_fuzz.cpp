@@ -1,10 +1,10 @@
-// The settings files with any bytes: SEQOPEN reading them into items, the
+// The settings files with any bytes: ReadItemFile reading them into items, the
 // item splitter fed in pieces cut anywhere, the printer setup and the
-// envelope size read from them at start-up, and EXTRACT and PARSE on the
+// envelope size read from them at start-up, and TakeItem and SplitItems on the
 // same text.
 //
 // Input: one byte that picks where the pieces are cut and how many parts
-// PARSE may make, one byte of PARSE's separators (a length, then the
+// SplitItems may make, one byte of SplitItems's separators (a length, then the
 // characters), then the file's bytes.
 #include <cstdint>
 #include <string>
@@ -25,13 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string separators = in.Text(8);
   const std::string file(in.Rest());
 
-  // SEQOPEN on the file.
+  // ReadItemFile on the file.
   rig.fs.WriteWhole("PRNT.SET", file);
   std::string name = rig.fs.Path("PRNT.SET");
   std::vector<std::string> items;
   int count = -1;
   int result = -1;
-  dialogs::SEQOPEN(rig.screen, rig.fs, name, items, count, result);
+  dialogs::ReadItemFile(rig.screen, rig.fs, name, items, count, result);
   Check(result == dialogs::kSeqRead, "an existing file is read");
   Check(count >= 0 && static_cast<size_t>(count) + 1 == items.size(), "items counted");
   Check(items[0].empty(), "item 0 stays empty");
@@ -70,30 +70,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(envelope >= -32768 && envelope <= 32767, "envelope size is a 16-bit number");
   Check(rig.screen.windows.depth == 0, "no window left open");
 
-  // EXTRACT takes the whole text apart, comma by comma.
+  // TakeItem takes the whole text apart, comma by comma.
   std::string text = file;
   std::string rebuilt;
   int extracted = 0;
   while (!text.empty()) {
     std::string item;
     const size_t before = text.size();
-    dialogs::EXTRACT(text, item);
-    Check(text.size() < before, "EXTRACT takes something");
+    dialogs::TakeItem(text, item);
+    Check(text.size() < before, "TakeItem takes something");
     rebuilt += (extracted++ > 0 ? "," : "") + item;
   }
-  Check(rebuilt == file || rebuilt + "," == file, "EXTRACT loses nothing but a last comma");
+  Check(rebuilt == file || rebuilt + "," == file, "TakeItem loses nothing but a last comma");
 
-  // PARSE makes at most the parts it is allowed.
+  // SplitItems makes at most the parts it is allowed.
   std::vector<std::string> parts;
   int largest = cuts % 12;
-  dialogs::PARSE(parts, separators, largest, file);
-  Check(largest >= 0 && largest <= cuts % 12, "PARSE makes at most the parts asked for");
+  dialogs::SplitItems(parts, separators, largest, file);
+  Check(largest >= 0 && largest <= cuts % 12, "SplitItems makes at most the parts asked for");
   Check(parts.size() == static_cast<size_t>(largest) + 1, "parts counted");
-  Check(separators.empty(), "PARSE empties the separators");
+  Check(separators.empty(), "SplitItems empties the separators");
   size_t total = 0;
   for (const std::string& p : parts) {
     total += p.size();
   }
-  Check(total <= file.size(), "PARSE makes nothing up");
+  Check(total <= file.size(), "SplitItems makes nothing up");
   return 0;
 }

@@ -132,7 +132,7 @@ LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const entry::Session& se
 }
 
 void ReportTooMany(screen::Screen& screen) {
-  dialogs::ERHDLR(screen, "OpenFile", "Too many records on file.", 0);
+  dialogs::ShowErrorScreen(screen, "OpenFile", "Too many records on file.");
 }
 
 // Whether two encoded records hold the same address, whatever their
@@ -353,7 +353,7 @@ StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& s
     return std::string();
   });
   if (!change.why.empty()) {
-    dialogs::ERHDLR(screen, kStoreLocation, change.why, 0);
+    dialogs::ShowErrorScreen(screen, kStoreLocation, change.why);
   }
   return change.too_many ? StoreResult::kTooMany : result;
 }

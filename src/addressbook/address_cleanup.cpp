@@ -89,7 +89,7 @@ ChangeResult CompactAddressFile(AddressBook& book, FileSystem& fs, screen::Scree
     return ChangeResult::kTooMany;
   }
   if (!change.why.empty()) {
-    dialogs::ERHDLR(screen, kCleanUpLocation, change.why, 0);
+    dialogs::ShowErrorScreen(screen, kCleanUpLocation, change.why);
     return ChangeResult::kFailed;
   }
   return ChangeResult::kDone;

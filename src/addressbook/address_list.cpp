@@ -68,7 +68,7 @@ ChangeResult WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& 
   });
   session.ClearAddress();
   if (!change.why.empty()) {
-    dialogs::ERHDLR(screen, location, change.why, 0);
+    dialogs::ShowErrorScreen(screen, location, change.why);
   }
   if (change.too_many) {
     return ChangeResult::kTooMany;
@@ -113,36 +113,31 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
     // An empty book returns at once; a book that only looks empty because
     // its file could not be opened or read says so.
     if (book.handle == 0 || !book.complete) {
-      dialogs::ERHDLR(screen, kChooseLocation, std::string(kNoList) + " - " + WhyNotWritable(book),
-                    0);
+      dialogs::ShowErrorScreen(screen, kChooseLocation, std::string(kNoList) + " - " + WhyNotWritable(book));
     }
     session.last_key = screen::KeyEsc;
     return loaded;
   }
-  std::vector<std::string> items{std::string()};
-  std::vector<int> hot(static_cast<size_t>(book.count()) + 1, 0);
-  hot[0] = book.count();
+  std::vector<screen::PickItem> items;
   for (const std::string& key : book.index) {
-    items.push_back(ListLine(key));
+    items.push_back({ListLine(key), 0});
   }
 
   screen::ScopedWindow window(screen, kListWindow);
   const screen::ColorScheme& colors = screen.colors();
   screen.PutText(ListTitle(session.list_mode), 0, 21, 15, colors.bar);
   session.list_frame_style = 1;
-  int selection = std::min(book.chosen, book.count());
-  int ext_key = 0;
-  int ascii_key = 0;
-  std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text();
-  screen::PICKBOX(screen, 0, kListWindow.top, kListWindow.left,
-                  std::min(book.count() + 10, kListBottomMost), kListWindow.right, selection,
-                  colors.text, session.list_frame_style, colors.frame, colors.bright, colors.bar,
-                  ext_key, ascii_key, hot_keys, hot, items, screen::PickOptions{});
+  const screen::Rect list{kListWindow.top, kListWindow.left,
+                          std::min(book.count() + 10, kListBottomMost), kListWindow.right};
+  const screen::PickResult result = screen::PickBox(
+      screen, 0, list, std::min(book.chosen, book.count()),
+      {colors.text, session.list_frame_style, colors.frame, colors.bright, colors.bar}, items,
+      screen::Key::Char(screen::KeyEsc).Text());
 
-  if (ext_key == 0 && ascii_key == screen::KeyEsc) {
+  if (result.key == screen::Key::Char(screen::KeyEsc)) {
     session.last_key = screen::KeyEsc;
   } else {
-    book.chosen = selection;
+    book.chosen = result.selection;
     const int r = ChosenRecord(book);
     int error = r == 0 ? platform::kDosInvalidData : ReadRecord(book, fs, r);
     if (error == 0) {
@@ -150,7 +145,7 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
       book.chosen_bytes = EncodeRecord(book.buffer);
       CopyRecordToSession(book.buffer, session);
     } else {
-      dialogs::ERHDLR(screen, kChooseLocation, FailureMessage(kNotRead, error), 0);
+      dialogs::ShowErrorScreen(screen, kChooseLocation, FailureMessage(kNotRead, error));
       session.last_key = screen::KeyEsc;
     }
   }

@@ -98,7 +98,7 @@ void DiskErrorBox(screen::Screen& screen) {
   WaitForEsc(screen);
 }
 
-void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int left, int& quit,
+void CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, int left, int& quit,
               int& retry, int& ignore, std::string_view default_destination) {
   const auto& colors = screen.colors();
   screen::ScopedWindow window(screen, kWholeScreen);
@@ -124,7 +124,7 @@ void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int lef
     }
     // A directory counts as found here, so that FCopy reports it as such.
     if (!NameExists(fs, from)) {
-      ERHDLR(screen, "FromFile", "Can't find FROM: file - Try Again.", 0);
+      ShowErrorScreen(screen, "FromFile", "Can't find FROM: file - Try Again.");
       quit = 0;
       continue;
     }
@@ -140,7 +140,7 @@ void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int lef
     if (ShowsDiskBox(code)) {
       DiskErrorBox(screen);
     } else {
-      ERHDLR(screen, "CopyFile-FCopy", "Copy Unsuccessful-Error Code = " + std::to_string(code), 0);
+      ShowErrorScreen(screen, "CopyFile-FCopy", "Copy Unsuccessful-Error Code = " + std::to_string(code));
       retry = 0;
     }
   }

@@ -16,7 +16,7 @@ namespace torb::dialogs {
 // failure is shown (the disk-error box for drive errors, the error screen
 // otherwise) and the user types FROM again. The whole screen is as it was
 // when the dialog returns.
-void COPYFILE(screen::Screen& screen, platform::FileSystem& fs, int top, int left, int& quit,
+void CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, int left, int& quit,
               int& retry, int& ignore, std::string_view default_destination);
 
 // The red box that asks the user to check the drive, until Esc.

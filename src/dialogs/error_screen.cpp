@@ -18,8 +18,7 @@ constexpr size_t kWidest = 74;  // a wider line would put the frame off the scre
 
 }  // namespace
 
-void ERHDLR(screen::Screen& screen, std::string_view location, std::string_view message,
-            int ignored) {
+void ShowErrorScreen(screen::Screen& screen, std::string_view location, std::string_view message) {
   if (location.empty() && message.empty()) {
     return;
   }

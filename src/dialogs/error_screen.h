@@ -15,8 +15,7 @@ namespace torb::dialogs {
 // to Author" and a contact line. Waits for Esc (every other key is
 // ignored), then puts the screen back. Nothing is shown when both texts are
 // empty. Texts are CP437; a line longer than 74 characters is cut so that
-// the box stays on the screen. `ignored` is not used (callers pass 0).
-void ERHDLR(screen::Screen& screen, std::string_view location, std::string_view message,
-            int ignored);
+// the box stays on the screen.
+void ShowErrorScreen(screen::Screen& screen, std::string_view location, std::string_view message);
 
 }  // namespace torb::dialogs

@@ -39,7 +39,7 @@ SplitName SplitMissingName(std::string_view name) {
   return {std::string(name.substr(slash + 1)), directory};
 }
 
-void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left,
+void MissingFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, int left,
              std::string_view name, int& ignore, int& retry, int& quit) {
   const auto& colors = screen.colors();
   const screen::Rect area{top, left, top + 17, left + 37};
@@ -64,18 +64,14 @@ void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left
   screen.PutText(path_label + FitTail(split.directory, room - path_label.size()), 0, top + 12,
                  left + 5, colors.text);
 
-  const std::vector<std::string> items = {"", "1.  Ignore, if possible", "2.  Quit",
-                                          "3.  Copy missing file"};
-  const std::vector<int> hot = {3, 1, 1, 1};
-  std::string hot_keys = "123" + screen::Key::Char(screen::KeyEsc).Text();
-  int selection = kChoiceQuit;
-  int ext_key = 0;
-  int ascii_key = 0;
-  screen::PICKBOX(screen, 0, top + 5, left + 5, top + 9, left + 30, selection, colors.text,
-                  screen::BoxDouble, colors.frame, colors.bright, colors.bar, ext_key, ascii_key,
-                  hot_keys, hot, items, screen::PickOptions{0, 0, 1});
-  if (ascii_key != screen::KeyEsc) {
-    switch (selection) {
+  const std::vector<screen::PickItem> items = {
+      {"1.  Ignore, if possible", 1}, {"2.  Quit", 1}, {"3.  Copy missing file", 1}};
+  const screen::PickResult result = screen::PickBox(
+      screen, 0, {top + 5, left + 5, top + 9, left + 30}, kChoiceQuit,
+      {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar}, items,
+      "123" + screen::Key::Char(screen::KeyEsc).Text(), {.hot_key_selects = true});
+  if (result.key != screen::Key::Char(screen::KeyEsc)) {
+    switch (result.selection) {
       case kChoiceIgnore:
         ignore = 1;
         break;
@@ -83,7 +79,7 @@ void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left
         quit = 1;
         break;
       case kChoiceCopy:
-        COPYFILE(screen, fs, top + 12, left + 1, quit, retry, ignore, name);
+        CopyFileDialog(screen, fs, top + 12, left + 1, quit, retry, ignore, name);
         retry = 1;  // look again whatever the copy did
         break;
       default:

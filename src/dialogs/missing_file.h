@@ -17,7 +17,7 @@ namespace torb::dialogs {
 // dialog with `name` as the proposed destination and then sets `retry`
 // whatever the copy did. Esc leaves all three 0. The screen is as it was
 // when it returns.
-void FILEERR(screen::Screen& screen, platform::FileSystem& fs, int top, int left,
+void MissingFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, int left,
              std::string_view name, int& ignore, int& retry, int& quit);
 
 // The missing name split for the dialog: the file name after the last '/'

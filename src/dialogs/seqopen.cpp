@@ -22,7 +22,7 @@ namespace {
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 
-// Where SEQOPEN puts the missing-file dialog.
+// Where ReadItemFile puts the missing-file dialog.
 constexpr int kDialogTop = 5;
 constexpr int kDialogLeft = 10;
 
@@ -66,7 +66,7 @@ void ItemReader::AddLine(std::string_view line) {
   std::string rest(line);
   while (!rest.empty()) {
     std::string item;
-    EXTRACT(rest, item);
+    TakeItem(rest, item);
     items_.push_back(entry::TrimBoth(item));
   }
 }
@@ -103,7 +103,7 @@ int ReadChunks(platform::FileSystem& fs, FileHandle handle, ItemReader& reader) 
 
 }  // namespace
 
-void SEQOPEN(screen::Screen& screen, platform::FileSystem& fs, std::string& name,
+void ReadItemFile(screen::Screen& screen, platform::FileSystem& fs, std::string& name,
              std::vector<std::string>& items, int& count, int& result) {
   if (name.empty()) {
     result = kSeqRead;  // nothing to read: not a missing file, not a failure
@@ -122,7 +122,7 @@ void SEQOPEN(screen::Screen& screen, platform::FileSystem& fs, std::string& name
     int ignore = 0;
     int retry = 0;
     int quit = 0;
-    FILEERR(screen, fs, kDialogTop, kDialogLeft, name, ignore, retry, quit);
+    MissingFileDialog(screen, fs, kDialogTop, kDialogLeft, name, ignore, retry, quit);
     if (retry != 0) {
       continue;
     }
@@ -148,7 +148,7 @@ void SEQOPEN(screen::Screen& screen, platform::FileSystem& fs, std::string& name
   count = static_cast<int>(items.size()) - 1;
 }
 
-void EXTRACT(std::string& text, std::string& item) {
+void TakeItem(std::string& text, std::string& item) {
   size_t comma = text.find(',');
   if (comma == std::string::npos) {
     item = std::move(text);
@@ -159,7 +159,7 @@ void EXTRACT(std::string& text, std::string& item) {
   text.erase(0, comma + 1);
 }
 
-void PARSE(std::vector<std::string>& parts, std::string& separators, int& count,
+void SplitItems(std::vector<std::string>& parts, std::string& separators, int& count,
            std::string_view text) {
   const int largest = count;
   const std::string seps = separators;

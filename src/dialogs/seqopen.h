@@ -1,7 +1,7 @@
 // Reading the settings files: a text file of comma-separated items, one or
 // more on a line, read in one go into a list of items. A file that is
 // missing brings up the missing-file dialog first. Also the two small text
-// routines of that reading: EXTRACT takes the next item off a text and PARSE
+// routines of that reading: TakeItem takes the next item off a text and SplitItems
 // splits a text at separator characters.
 #pragma once
 
@@ -14,7 +14,7 @@
 
 namespace torb::dialogs {
 
-// Results of SEQOPEN besides a DOS error number.
+// Results of ReadItemFile besides a DOS error number.
 inline constexpr int kSeqRead = 0;    // the file was read (or the name was empty)
 inline constexpr int kSeqQuit = 1;    // the file was missing and the user chose Quit
 inline constexpr int kSeqIgnore = 2;  // the file was missing and the user chose Ignore
@@ -33,11 +33,11 @@ inline constexpr int kSeqChunkBytes = 2042;
 // hold what was read before the failure). Lines end at CR; the LF after it
 // is skipped; text after the last CR is not used. Double quotes count as
 // blanks; every item is trimmed of blanks.
-void SEQOPEN(screen::Screen& screen, platform::FileSystem& fs, std::string& name,
+void ReadItemFile(screen::Screen& screen, platform::FileSystem& fs, std::string& name,
              std::vector<std::string>& items, int& count, int& result);
 
 // Collects the items of the lines of a text handed over in pieces of any
-// size, as SEQOPEN reads them: the result does not depend on where the
+// size, as ReadItemFile reads them: the result does not depend on where the
 // pieces are cut.
 class ItemReader {
  public:
@@ -57,7 +57,7 @@ class ItemReader {
 // Takes the next item off `text`: the item is the text before the first
 // comma and the text keeps what follows that comma; without a comma the
 // item is the whole text and the text becomes empty. Items are not trimmed.
-void EXTRACT(std::string& text, std::string& item);
+void TakeItem(std::string& text, std::string& item);
 
 // Splits `text` into parts[1..count]. A part ends at a separator character;
 // a part that begins with one of the opening characters " [ { ( runs to the
@@ -67,7 +67,7 @@ void EXTRACT(std::string& text, std::string& item);
 // `count` comes in as the largest number of parts to make and goes out as
 // the number made; what is left unsplit goes to parts[0]. `separators` is
 // left empty.
-void PARSE(std::vector<std::string>& parts, std::string& separators, int& count,
+void SplitItems(std::vector<std::string>& parts, std::string& separators, int& count,
            std::string_view text);
 
 }  // namespace torb::dialogs

@@ -53,26 +53,24 @@ void DrawMenu(screen::Screen& s) {
 int PickMenuItem(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
   const screen::ColorScheme& c = s.colors();
-  std::vector<std::string> items{""};
+  std::vector<screen::PickItem> items;
   for (const char* item : kMenuItems) {
-    items.emplace_back(item);
+    items.push_back({item, 0});
   }
-  std::vector<int> hot(items.size(), 0);
-  hot[0] = static_cast<int>(items.size()) - 1;
-  std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text() +
-                         screen::ExtendedKey(screen::KeyF1) + screen::ExtendedKey(screen::KeyF5);
-  int ext_key = 0;
-  int ascii_key = 0;
-  screen::PICKBOX(s, 0, 11, 41, 17, 60, desk.letters.menu_choice, c.text,
-                  desk.session.list_frame_style, c.frame, c.bright, c.bar, ext_key, ascii_key,
-                  hot_keys, hot, items, {});
-  if (ascii_key == screen::KeyEsc) {
+  const std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text() +
+                               screen::ExtendedKey(screen::KeyF1) +
+                               screen::ExtendedKey(screen::KeyF5);
+  const screen::PickResult result = screen::PickBox(
+      s, 0, {11, 41, 17, 60}, desk.letters.menu_choice,
+      {c.text, desk.session.list_frame_style, c.frame, c.bright, c.bar}, items, hot_keys);
+  desk.letters.menu_choice = result.selection;
+  if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return 0;
   }
-  if (ext_key == screen::KeyF1) {
+  if (result.key == screen::Key::Extended(screen::KeyF1)) {
     return -1;
   }
-  if (ext_key == screen::KeyF5) {
+  if (result.key == screen::Key::Extended(screen::KeyF5)) {
     return -5;
   }
   return desk.letters.menu_choice;
@@ -87,7 +85,7 @@ bool RunFunction(LetterDesk& desk, int item) {
   }
   int ascii_key = 0;
   int scan_key = 0;
-  LETWRIT(desk, item, ascii_key, scan_key);
+  RunLetterFunction(desk, item, ascii_key, scan_key);
   if (item == kPrintLetter || item == kCleanLetterFile) {
     ShowRecordOnMainScreen(desk.book.buffer, desk.session);
   }
@@ -163,7 +161,7 @@ void CorrespondenceHelp(LetterDesk& desk) {
   } while (key != screen::Key::Char(screen::KeyEsc).Text());
 }
 
-void LETWRIT(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {
+void RunLetterFunction(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {
   Correspondence& c = desk.letters;
   ascii_key = 0;
   scan_key = 0;

@@ -6,7 +6,7 @@
 
 namespace torb::letters {
 
-// Menu items, as LETWRIT takes them.
+// Menu items, as RunLetterFunction takes them.
 inline constexpr int kCreateLetter = 1;
 inline constexpr int kModifyLetter = 2;
 inline constexpr int kPrintLetter = 3;
@@ -27,10 +27,10 @@ void CorrespondenceMenu(LetterDesk& desk);
 // CorrespondenceHelp: the menu's help box until Esc.
 void CorrespondenceHelp(LetterDesk& desk);
 
-// LETWRIT: runs menu function `choice` (1-5) inside the framed letter
+// RunLetterFunction: runs menu function `choice` (1-5) inside the framed letter
 // window. `ascii_key` and `scan_key` get the keys that ended the last letter
 // list (0 when none ran).
-void LETWRIT(LetterDesk& desk, int choice, int& ascii_key, int& scan_key);
+void RunLetterFunction(LetterDesk& desk, int choice, int& ascii_key, int& scan_key);
 
 // Copies the book's record buffer into the session: address fields 1-7, the
 // return-address flag, the return address when the flag is set, phone and

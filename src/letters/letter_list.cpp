@@ -32,7 +32,7 @@ void InsertLetterKey(std::vector<std::string>& index, const std::string& key) {
 }
 
 void ShowLetterError(LetterDesk& desk, std::string_view location, std::string_view message) {
-  dialogs::ERHDLR(desk.screen, location, message, 0);
+  dialogs::ShowErrorScreen(desk.screen, location, message);
 }
 
 ListLoad LoadLetterIndex(LetterDesk& desk) {

@@ -32,7 +32,7 @@ constexpr screen::Rect kPromptWindow{8, 43, 12, 60};
 // One call of the output channel with the letter's own print variables. A
 // call without a check leaves a non-zero status as it was.
 void Print(LetterDesk& desk, float column, float row, std::string text, int mode, int& status) {
-  printing::PRNTSTR(desk.channel, desk.printer_type, desk.port_code, column, row, text, mode,
+  printing::PrintString(desk.channel, desk.printer_type, desk.port_code, column, row, text, mode,
                     status);
 }
 
@@ -92,25 +92,23 @@ bool ChooseRecipient(LetterDesk& desk) {
   }
   screen::Screen& s = desk.screen;
   const screen::ColorScheme& colors = s.colors();
-  std::vector<std::string> items{""};
+  std::vector<screen::PickItem> items;
   for (const std::string& key : book.index) {
-    items.push_back(addressbook::ListLine(key));
+    items.push_back({addressbook::ListLine(key), 0});
   }
   const int count = static_cast<int>(book.index.size());
-  std::vector<int> hot(items.size(), 0);
-  hot[0] = count;
-  std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text();
-  int ext_key = 0;
-  int ascii_key = 0;
   int& selection = desk.letters.list_choice;
   const int bottom = std::min(kRecipientWindow.top + count + 1, kRecipientListLastBottom);
 
   screen::ScopedWindow window(s, kRecipientWindow);
-  screen::PICKBOX(s, 0, kRecipientWindow.top, kRecipientWindow.left, bottom,
-                  kRecipientWindow.right, selection, colors.text, screen::BoxSingle,
-                  colors.frame, colors.bright, colors.bar, ext_key, ascii_key, hot_keys, hot,
-                  items, {});
-  bool chosen = ascii_key != screen::KeyEsc;
+  const screen::PickResult result = screen::PickBox(
+      s, 0, {kRecipientWindow.top, kRecipientWindow.left, bottom, kRecipientWindow.right},
+      selection, {colors.text, screen::BoxSingle, colors.frame, colors.bright, colors.bar}, items,
+      screen::Key::Char(screen::KeyEsc).Text());
+  if (count >= 1) {
+    selection = result.selection;
+  }
+  bool chosen = result.key != screen::Key::Char(screen::KeyEsc);
   if (chosen) {
     const int n = addressbook::RecordAtPosition(book, std::clamp(selection, 1, count));
     if (int e = addressbook::ReadRecord(book, desk.fs, n); e != 0) {

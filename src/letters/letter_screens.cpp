@@ -96,16 +96,17 @@ bool ChooseLetter(LetterDesk& desk) {
   const std::string keys = platform::Cp437("│[↑][↓]=Change Selection│[◄─┘]=Select│");
   s.PutText(keys, 0, 22, entry::CenterColumn(16, 62, keys), c.bar);
 
-  std::vector<std::string> items{""};
+  std::vector<screen::PickItem> items;
   for (const std::string& key : letters.index) {
-    items.push_back(ListName(key));
+    items.push_back({ListName(key), 0});
   }
-  std::vector<int> hot(items.size(), 0);
-  hot[0] = static_cast<int>(letters.index.size());
-  std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text();
   int& selection = letters.list_choice;
-  screen::PICKBOX(s, 0, 9, 19, 21, 36, selection, c.text, 0, c.frame, c.bright, c.bar,
-                  letters.last_scan_key, letters.last_ascii_key, hot_keys, hot, items, {});
+  const screen::PickResult result =
+      screen::PickBox(s, 0, {9, 19, 21, 36}, selection, {c.text, 0, c.frame, c.bright, c.bar},
+                      items, screen::Key::Char(screen::KeyEsc).Text());
+  selection = result.selection;
+  letters.last_scan_key = result.key.extended ? result.key.code : 0;
+  letters.last_ascii_key = result.key.extended ? 0 : result.key.code;
   if (letters.last_ascii_key == screen::KeyEsc) {
     return false;
   }

@@ -36,7 +36,7 @@ long LeadingNumber(std::string_view text) {
 
 }  // namespace
 
-DateWords ALPHADAT(std::string_view date_text, bool with_century) {
+DateWords SpellDate(std::string_view date_text, bool with_century) {
   std::string text = entry::TrimBoth(date_text);
   if (text.size() < 5 || text.size() > 6 || LeadingNumber(text) == 0) {
     return {};
@@ -69,7 +69,7 @@ DateWords ALPHADAT(std::string_view date_text, bool with_century) {
 std::string DateInWords(const platform::Date& date) {
   const std::string text = entry::ZeroPad2(date.month) + entry::ZeroPad2(date.day) +
                            entry::ZeroPad2(((date.year % 100) + 100) % 100);
-  DateWords words = ALPHADAT(text, true);
+  DateWords words = SpellDate(text, true);
   return words.month_day + words.year;
 }
 

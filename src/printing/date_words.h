@@ -19,9 +19,9 @@ struct DateWords {
 // around it not counted), one that reads as 0, or one whose month is not
 // 1..12 gives two empty results. With the century a year above 50 is in
 // the 1900s, any other in the 2000s.
-DateWords ALPHADAT(std::string_view date_text, bool with_century);
+DateWords SpellDate(std::string_view date_text, bool with_century);
 
-// ALPHADAT of the date with the century, both results joined.
+// SpellDate of the date with the century, both results joined.
 std::string DateInWords(const platform::Date& date);
 
 }  // namespace torb::printing

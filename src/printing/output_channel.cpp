@@ -148,7 +148,7 @@ void SendToPort(OutputChannel& channel, std::string_view text, int port, int att
   }
 }
 
-void PRNTSTR(OutputChannel& channel, int& type, int& port, float& column, float& row,
+void PrintString(OutputChannel& channel, int& type, int& port, float& column, float& row,
              std::string& text, int& mode, int& status) {
   if (mode != kModePrint && mode != kModeAbsoluteRow) {
     if (port == 0) {
@@ -158,7 +158,7 @@ void PRNTSTR(OutputChannel& channel, int& type, int& port, float& column, float&
     }
     channel.abandoned = false;
     channel.ports.BeginJob();
-    INITIAL(channel, type, port, status, kDialogLeft, kDialogTop);
+    CheckPrinter(channel, type, port, status, kDialogLeft, kDialogTop);
     if (status != 0) {
       status = kStatusSkipped;
       channel.ports.DiscardJob();
@@ -231,7 +231,7 @@ void PRNTSTR(OutputChannel& channel, int& type, int& port, float& column, float&
 }
 
 void PrintAt(OutputChannel& channel, int& printer_type, int& port_code, PrintState& state) {
-  PRNTSTR(channel, printer_type, port_code, state.column, state.row, state.text, state.mode,
+  PrintString(channel, printer_type, port_code, state.column, state.row, state.text, state.mode,
           state.status);
 }
 

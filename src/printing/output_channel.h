@@ -1,7 +1,7 @@
 // The printer output channel: every byte the program prints goes through
-// PRNTSTR, which turns a column and a row into the control sequences of the
+// PrintString, which turns a column and a row into the control sequences of the
 // printer type, hands the bytes to the port through SendToPort and lets the
-// user abort with Esc. Before a job, PRNTSTR checks the printer (INITIAL)
+// user abort with Esc. Before a job, PrintString checks the printer (CheckPrinter)
 // and shows the "PRINTER ERROR DETECTED" dialog when it is not ready.
 #pragma once
 
@@ -42,7 +42,7 @@ struct OutputChannel {
   platform::Clock& clock;
   SetupPrinterFn setup_printer;  // may be empty: the option then does nothing
   // Set when the user gave up, with Esc, on a printer that took nothing:
-  // the rest of the job is not sent (PRNTSTR reports status 1) until the
+  // the rest of the job is not sent (PrintString reports status 1) until the
   // next printer check.
   bool abandoned = false;
   // Set by SendToPort when the port's status after a refused byte says the
@@ -61,7 +61,7 @@ struct OutputChannel {
 
 // The shared print variables of PrintAt.
 struct PrintState {
-  float column = 0;  // column and row as PRNTSTR's below
+  float column = 0;  // column and row as PrintString's below
   float row = 0;
   std::string text;  // what to print
   int mode = 0;      // kModePrint, kModeAbsoluteRow or kModeCheck
@@ -77,16 +77,16 @@ struct PrintState {
 // becomes 1 and 256 becomes 257 on the way). Status 1: an Esc was waiting.
 // A printer that stops taking bytes is waited for; an Esc then abandons
 // the job.
-void PRNTSTR(OutputChannel& channel, int& type, int& port, float& column, float& row,
+void PrintString(OutputChannel& channel, int& type, int& port, float& column, float& row,
              std::string& text, int& mode, int& status);
 
-// PRNTSTR with the program's printer and the shared print variables.
+// PrintString with the program's printer and the shared print variables.
 void PrintAt(OutputChannel& channel, int& printer_type, int& port_code, PrintState& state);
 
 // Checks the printer; when it is not ready, runs the printer-error dialog
 // with its top-left corner at (top, left). `skip` is 1 when the user chose
 // to skip printing, else 0.
-void INITIAL(OutputChannel& channel, int& type, int& port, int& skip, int left, int top);
+void CheckPrinter(OutputChannel& channel, int& type, int& port, int& skip, int left, int top);
 
 // The printer failed in the middle of a job: the printer-error dialog.
 // True when the user chose "2.  Try Again" and the printer is ready; false

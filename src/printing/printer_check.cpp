@@ -18,7 +18,7 @@ namespace {
 enum class DialogResult { kReady, kEscaped, kSkipped };
 
 // Where the dialog stands when the printer fails during a job, as at the
-// printer check of PRNTSTR.
+// printer check of PrintString.
 constexpr int kFaultDialogLeft = 40;
 constexpr int kFaultDialogTop = 5;
 
@@ -58,9 +58,8 @@ int AskOption(screen::Screen& screen, int left, int top) {
                   c + 24);
   screen.PutText(title, 0, top + 2, c, colors.bright);
 
-  const std::vector<std::string> items = {"", "1.  Change Setup", "2.  Try Again",
-                                          "3.  Continue - Skip Printing"};
-  const std::vector<int> hot = {3, 1, 1, 1};
+  const std::vector<screen::PickItem> items = {
+      {"1.  Change Setup", 1}, {"2.  Try Again", 1}, {"3.  Continue - Skip Printing", 1}};
   const int w = 28;
   // The list rows are fixed on the screen, whatever the dialog's top.
   const int list_top = 16 / 2 - 3 / 2 + 5;
@@ -69,18 +68,14 @@ int AskOption(screen::Screen& screen, int left, int top) {
   screen.PutText(prompt, 0, 17, entry::CenterColumn(left, right, prompt),
                  colors.text + screen::AttrBlink);
 
-  int selection = 1;
-  int ext_key = 0;
-  int ascii_key = 0;
-  std::string hot_keys = "123\x1b";
-  const screen::PickOptions options{0, 0, 1};
-  screen::PICKBOX(screen, 0, list_top, cw - 2, list_top + 4, cw + w + 1, selection, colors.text,
-                  screen::BoxDouble, colors.frame, colors.bright, colors.bar, ext_key, ascii_key,
-                  hot_keys, hot, items, options);
-  if (ext_key == 0 && ascii_key == screen::KeyEsc) {
+  const screen::PickResult result = screen::PickBox(
+      screen, 0, {list_top, cw - 2, list_top + 4, cw + w + 1}, 1,
+      {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar}, items,
+      "123" + screen::Key::Char(screen::KeyEsc).Text(), {.hot_key_selects = true});
+  if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return 0;
   }
-  return selection;
+  return result.selection;
 }
 
 // The dialog over rows top..top+16, columns left..left+39. `check` tells
@@ -119,7 +114,7 @@ DialogResult ErrorDialog(OutputChannel& channel, int& type, int& port, int left,
 
 }  // namespace
 
-void INITIAL(OutputChannel& channel, int& type, int& port, int& skip, int left, int top) {
+void CheckPrinter(OutputChannel& channel, int& type, int& port, int& skip, int left, int top) {
   skip = 0;
   if (PrinterReady(channel.ports, type, port)) {
     return;

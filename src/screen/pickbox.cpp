@@ -192,6 +192,14 @@ class PickList {
 
 }  // namespace
 
+std::vector<PickItem> PickItemsOf(std::span<const std::string> texts) {
+  std::vector<PickItem> items;
+  for (const std::string& text : texts) {
+    items.push_back({text, 0});
+  }
+  return items;
+}
+
 PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
                    const PickStyle& style, const std::vector<PickItem>& items,
                    std::string_view hot_keys, const PickOptions& options) {
@@ -256,29 +264,6 @@ PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
     list.Unmark(result.selection, false);
   }
   return result;
-}
-
-void PICKBOX(Screen& screen, int page, int top, int left, int bottom, int right, int& selection,
-             int normal_attr, int box_style, int frame_attr, int hot_attr, int bar_attr,
-             int& ext_key, int& ascii_key, std::string& hot_keys, const std::vector<int>& hot,
-             const std::vector<std::string>& items, const PickOptions& options) {
-  std::vector<PickItem> list;
-  const int n = hot.empty() ? 0 : std::min<int>(hot[0], static_cast<int>(items.size()) - 1);
-  for (int i = 1; i <= n; ++i) {
-    list.push_back({items[static_cast<size_t>(i)], hot[static_cast<size_t>(i)]});
-  }
-  for (char& c : hot_keys) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  const PickResult result =
-      PickBox(screen, page, Rect{top, left, bottom, right}, selection,
-              PickStyle{normal_attr, box_style, frame_attr, hot_attr, bar_attr}, list, hot_keys,
-              options);
-  if (n >= 1) {
-    selection = result.selection;
-  }
-  ext_key = result.key.extended ? result.key.code : 0;
-  ascii_key = result.key.extended ? 0 : result.key.code;
 }
 
 }  // namespace torb::screen

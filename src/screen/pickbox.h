@@ -2,6 +2,7 @@
 // bar on the marked item, cursor keys to move it, and keys that end the list.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ struct PickItem {
   int hot = 0;
 };
 
+// Items of these texts, without hot letters.
+std::vector<PickItem> PickItemsOf(std::span<const std::string> texts);
+
 struct PickResult {
   int selection = 0;  // the item marked at the end, from 1
   // The key that ended the list (its character upper-cased): Enter, +, a
@@ -51,13 +55,5 @@ struct PickResult {
 PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
                    const PickStyle& style, const std::vector<PickItem>& items,
                    std::string_view hot_keys, const PickOptions& options = {});
-
-// The list as the older screens call it: items and hot positions from 1
-// with the count in hot[0], the rectangle, attributes and keys one by one.
-// Being replaced by PickBox.
-void PICKBOX(Screen& screen, int page, int top, int left, int bottom, int right, int& selection,
-             int normal_attr, int box_style, int frame_attr, int hot_attr, int bar_attr,
-             int& ext_key, int& ascii_key, std::string& hot_keys, const std::vector<int>& hot,
-             const std::vector<std::string>& items, const PickOptions& options);
 
 }  // namespace torb::screen

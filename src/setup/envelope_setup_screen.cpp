@@ -18,7 +18,7 @@ constexpr int kWidth = 30;  // the window spans columns left..left+30
 
 }  // namespace
 
-void SETUPENV(screen::Screen& screen, platform::FileSystem& fs, int& size, int top, int left,
+void RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int& size, int top, int left,
               std::string_view home_path) {
   const auto& colors = screen.colors();
   screen.ShowCursor(0);

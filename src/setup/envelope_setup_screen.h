@@ -13,7 +13,7 @@ namespace torb::setup {
 // main screen passes 5 and 10). A size outside 1..4 becomes 3 (#10) on
 // entry. Enter sets `size` and writes TORB.CFG; Esc leaves the file and
 // the size as they were (apart from that change to 3).
-void SETUPENV(screen::Screen& screen, platform::FileSystem& fs, int& size, int top, int left,
+void RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int& size, int top, int left,
               std::string_view home_path);
 
 }  // namespace torb::setup

@@ -39,7 +39,7 @@ struct PrinterSetup {
 std::array<std::string, kPrinterTypeCount + 1> LoadPrinterNames();
 
 // Sets name_text to the main-screen name of the type, or to "Printer NOT
-// Setup" when the type is none of 1..18. Callers of SETUPPRN call it after.
+// Setup" when the type is none of 1..18. Callers of RunPrinterSetup call it after.
 void RefreshPrinterName(PrinterSetup& setup);
 
 // Reads PRNT.SET (current directory, then PATH) at start-up. With no file,

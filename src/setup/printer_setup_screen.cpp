@@ -182,7 +182,7 @@ std::vector<std::string> PortListItems(platform::PortCounts ports) {
   return items;
 }
 
-void SETUPPRN(screen::Screen& screen, platform::FileSystem& fs, PrinterSetup& setup, int top,
+void RunPrinterSetup(screen::Screen& screen, platform::FileSystem& fs, PrinterSetup& setup, int top,
               int left, platform::PortCounts ports, std::string_view home_path) {
   PrinterSetupScreen(screen, fs, setup, top, left, ports, home_path).Run();
 }

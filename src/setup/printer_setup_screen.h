@@ -30,7 +30,7 @@ std::vector<std::string> PortListItems(platform::PortCounts ports);
 // which needs no list with fewer than two ports. Esc in the port list goes
 // back to the type list; Esc there leaves. setup.name_text is not touched:
 // callers call RefreshPrinterName afterwards.
-void SETUPPRN(screen::Screen& screen, platform::FileSystem& fs, PrinterSetup& setup, int top,
+void RunPrinterSetup(screen::Screen& screen, platform::FileSystem& fs, PrinterSetup& setup, int top,
               int left, platform::PortCounts ports, std::string_view home_path);
 
 }  // namespace torb::setup

@@ -24,7 +24,7 @@ bool ReadSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::str
                       std::vector<std::string>& items) {
   int count = 0;
   int result = dialogs::kSeqRead;
-  dialogs::SEQOPEN(screen, fs, full_name, items, count, result);
+  dialogs::ReadItemFile(screen, fs, full_name, items, count, result);
   return result == dialogs::kSeqRead;
 }
 
@@ -95,7 +95,7 @@ int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::stri
   int error = WriteSettingsFile(fs, home_path, name, contents);
   if (error != 0) {
     std::string message = "Error #" + std::to_string(error) + " Creating /" + std::string(name);
-    dialogs::ERHDLR(screen, location, message, 0);
+    dialogs::ShowErrorScreen(screen, location, message);
   }
   return error;
 }

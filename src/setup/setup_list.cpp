@@ -10,25 +10,22 @@ bool RunSetupList(screen::Screen& screen, const screen::Rect& area, int box_styl
                   const std::vector<std::string>& items, int initial, int& chosen, int help_top,
                   int help_left) {
   const auto& colors = screen.colors();
-  std::vector<int> hot(items.size(), 0);
-  hot[0] = static_cast<int>(items.size()) - 1;
+  const std::vector<screen::PickItem> list = screen::PickItemsOf(std::span(items).subspan(1));
+  const std::string hot_keys =
+      screen::Key::Char(screen::KeyEsc).Text() + screen::ExtendedKey(screen::KeyF1);
+  const screen::PickStyle style{colors.text, box_style, colors.frame, colors.bright, colors.bar};
   for (;;) {
-    std::string hot_keys =
-        screen::Key::Char(screen::KeyEsc).Text() + screen::ExtendedKey(screen::KeyF1);
-    int selection = initial;
-    int ext_key = 0;
-    int ascii_key = 0;
-    screen::PICKBOX(screen, 0, area.top, area.left, area.bottom, area.right, selection, colors.text,
-                    box_style, colors.frame, colors.bright, colors.bar, ext_key, ascii_key,
-                    hot_keys, hot, items, screen::PickOptions{0, 0, 1});
-    if (ascii_key == screen::KeyEsc) {
+    const screen::PickResult result = screen::PickBox(screen, 0, area, initial, style, list,
+                                                      hot_keys, {.hot_key_selects = true});
+    if (result.key == screen::Key::Char(screen::KeyEsc)) {
       return false;
     }
-    if (ascii_key == screen::KeyEnter || ascii_key == screen::KeyPlus) {
-      chosen = selection;
+    if (result.key == screen::Key::Char(screen::KeyEnter) ||
+        result.key == screen::Key::Char(screen::KeyPlus)) {
+      chosen = result.selection;
       return true;
     }
-    if (ext_key == screen::KeyF1) {
+    if (result.key == screen::Key::Extended(screen::KeyF1)) {
       ShowSetupHelp(screen, help_top, help_left);
     }
     // F1, or the ';' that is part of F1's key text: the list starts again

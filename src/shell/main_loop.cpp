@@ -120,7 +120,7 @@ bool MainLoop::Dispatch() {
       Listing();
       return ReloadBook();
     case KeyF9:
-      setup::SETUPENV(screen_, m_.fs, envelope_size_, 5, 10, session_.home_path);
+      setup::RunEnvelopeSetup(screen_, m_.fs, envelope_size_, 5, 10, session_.home_path);
       return true;
     case KeyEsc:
     case KeyPgUp:
@@ -182,7 +182,7 @@ bool MainLoop::PrintEnvelope(int measured_fields) {
 }
 
 void MainLoop::PrinterSetupScreen(int top, int left) {
-  setup::SETUPPRN(screen_, m_.fs, printer_, top, left, m_.ports.CountPorts(),
+  setup::RunPrinterSetup(screen_, m_.fs, printer_, top, left, m_.ports.CountPorts(),
                   session_.home_path);
   setup::RefreshPrinterName(printer_);
 }

@@ -33,7 +33,7 @@ class CopyDialogTest : public ::testing::Test {
   }
 
   void Run(std::string_view destination) {
-    COPYFILE(screen, fs, 5, 5, quit, retry, ignore, destination);
+    CopyFileDialog(screen, fs, 5, 5, quit, retry, ignore, destination);
   }
   void Enter() { console.Key(13); }
 

@@ -30,7 +30,7 @@ class ErrorScreenTest : public ::testing::Test {
 
 TEST_F(ErrorScreenTest, ShowsTheFiveLinesCentredInARedBox) {
   try {
-    ERHDLR(screen, "Print envelope", "Cannot store more than 200 addresses", 0);
+    ShowErrorScreen(screen, "Print envelope", "Cannot store more than 200 addresses");
     FAIL() << "the box must wait for Esc";
   } catch (const OutOfKeys&) {
   }
@@ -63,7 +63,7 @@ TEST_F(ErrorScreenTest, OnlyEscClosesItAndTheScreenComesBack) {
   console.Type("q");
   console.Press({screen::KeyEsc});  // an extended key with Esc's number is not Esc
   console.Key(screen::KeyEsc);
-  ERHDLR(screen, "OpenFile", "Too many records on file.", 0);
+  ShowErrorScreen(screen, "OpenFile", "Too many records on file.");
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
@@ -71,7 +71,7 @@ TEST_F(ErrorScreenTest, OnlyEscClosesItAndTheScreenComesBack) {
 
 TEST_F(ErrorScreenTest, EmptyMessageStillShowsTheLocation) {
   try {
-    ERHDLR(screen, "OpenFile", "", 0);
+    ShowErrorScreen(screen, "OpenFile", "");
   } catch (const OutOfKeys&) {
   }
   // Widest line "Report Problem to Author": 24 characters from column 29.
@@ -81,14 +81,14 @@ TEST_F(ErrorScreenTest, EmptyMessageStillShowsTheLocation) {
 }
 
 TEST_F(ErrorScreenTest, BothTextsEmptyShowNothingAndReadNoKey) {
-  ERHDLR(screen, "", "", 0);
+  ShowErrorScreen(screen, "", "");
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
 TEST_F(ErrorScreenTest, ALongMessageIsCutToKeepTheBoxOnTheScreen) {
   try {
-    ERHDLR(screen, "X", std::string(90, 'm'), 0);
+    ShowErrorScreen(screen, "X", std::string(90, 'm'));
   } catch (const OutOfKeys&) {
   }
   EXPECT_EQ(RowText(console, 10, 2, 79), "│ " + std::string(74, 'm') + "  │");

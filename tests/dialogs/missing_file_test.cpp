@@ -25,7 +25,7 @@ class MissingFileTest : public ::testing::Test {
 
   void Run(std::string_view name) {
     ignore = retry = quit = 7;
-    FILEERR(screen, fs, 5, 10, name, ignore, retry, quit);
+    MissingFileDialog(screen, fs, 5, 10, name, ignore, retry, quit);
   }
 
   FakeConsole console;

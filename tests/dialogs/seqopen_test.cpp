@@ -31,7 +31,7 @@ class SeqOpenTest : public ::testing::Test {
     std::vector<std::string> items;
     count = -1;
     result = -1;
-    SEQOPEN(screen, fs, name, items, count, result);
+    ReadItemFile(screen, fs, name, items, count, result);
     used_name = name;
     if (count < 0) {
       return {};
@@ -187,7 +187,7 @@ TEST_F(SeqOpenTest, EmptyNameDoesNothing) {
   std::vector<std::string> items = {"", "keep"};
   count = 1;
   result = 2;  // left from an earlier call that was told Ignore
-  SEQOPEN(screen, fs, name, items, count, result);
+  ReadItemFile(screen, fs, name, items, count, result);
   EXPECT_EQ(items, (std::vector<std::string>{"", "keep"}));
   EXPECT_EQ(count, 1);
   EXPECT_EQ(result, 0);
@@ -204,7 +204,7 @@ TEST(Extract, TakesTheItemBeforeTheFirstComma) {
     SCOPED_TRACE(c.text);
     std::string text = c.text;
     std::string item = "old";
-    EXTRACT(text, item);
+    TakeItem(text, item);
     EXPECT_EQ(item, c.item);
     EXPECT_EQ(text, c.rest);
   }
@@ -233,7 +233,7 @@ TEST(Parse, SplitsAtSeparatorsAndBrackets) {
     std::vector<std::string> parts = {"stale", "stale"};
     std::string separators = c.separators;
     int count = c.largest;
-    PARSE(parts, separators, count, c.text);
+    SplitItems(parts, separators, count, c.text);
     EXPECT_EQ(parts, c.parts);
     EXPECT_EQ(count, static_cast<int>(c.parts.size()) - 1);
     EXPECT_TRUE(separators.empty());

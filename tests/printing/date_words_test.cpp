@@ -31,7 +31,7 @@ TEST(AlphadatTest, DatesInWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    DateWords words = ALPHADAT(c.text, c.century);
+    DateWords words = SpellDate(c.text, c.century);
     EXPECT_EQ(words.month_day, c.month_day);
     EXPECT_EQ(words.year, c.year);
   }

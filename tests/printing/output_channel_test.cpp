@@ -75,7 +75,7 @@ TEST(PrntstrTest, EachTypeGetsItsOwnSequences) {
     std::string text = "T";
     int mode = c.mode;
     int status = 0;
-    PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+    PrintString(rig.channel, type, port, column, row, text, mode, status);
     EXPECT_BYTES(rig.lpt1(), c.expected);
     EXPECT_EQ(row, c.row_after);
     EXPECT_EQ(column, c.column);
@@ -88,7 +88,7 @@ TEST(PrntstrTest, EmptyTextSendsNothingEvenWithAPosition) {
   int type = 10, port = 1, mode = 0, status = 0;
   float column = 10, row = 5;
   std::string text;
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(rig.ports.touches, 0);
   EXPECT_EQ(row, 5);  // not halved either
 }
@@ -99,7 +99,7 @@ TEST(PrntstrTest, EscWaitingSkipsTheMoveSendsTheTextAndReportsStatus1) {
   int type = 11, port = 1, mode = 0, status = 0;
   float column = 10, row = 0;
   std::string text = "T";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   // Set-up, no move, the text, and no carriage return.
   EXPECT_BYTES(rig.lpt1(), B({27, 'x', 1, 27, 'M', 27, '2', 27, '3', 18}) + "T");
   EXPECT_EQ(status, kStatusAborted);
@@ -114,7 +114,7 @@ TEST(PrntstrTest, KeysWithoutEscAreDroppedAndPrintingGoesOn) {
   int type = 17, port = 1, mode = 0, status = 0;
   float column = 2, row = 0;
   std::string text = "T";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_BYTES(rig.lpt1(), "  T\r");
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(rig.console.ahead.empty());
@@ -126,7 +126,7 @@ TEST(PrntstrTest, UnpositionedTextLeavesWaitingKeysAlone) {
   int type = 10, port = 1, mode = 0, status = 0;
   float column = 0, row = 0;
   std::string text = "T";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(rig.console.ahead.size(), 1u);
 }
@@ -136,7 +136,7 @@ TEST(PrntstrTest, APrintWithoutCheckKeepsTheStatus) {
   int type = 17, port = 1, mode = 0, status = 1;
   float column = 1, row = 0;
   std::string text = "T";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(status, 1);
   EXPECT_BYTES(rig.lpt1(), " T\r");
 }
@@ -146,7 +146,7 @@ TEST(PrntstrTest, CheckModeTurnsPort0Into1AndResetsTheStatus) {
   int type = 10, port = 0, mode = -1, status = 7;
   float column = 0, row = 0;
   std::string text;
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(port, 1);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(rig.ports.lpt(1).status_reads, 1);
@@ -159,7 +159,7 @@ TEST(PrntstrTest, CheckModeTurnsPort256IntoCom1) {
   int type = 17, port = 256, mode = 1, status = 0;
   float column = 0, row = 0;
   std::string text = "X";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(port, 257);
   // The check's NUL, then the text and its carriage return.
   EXPECT_BYTES(rig.ports.com(1).bytes, std::string(1, '\0') + "X\r");
@@ -173,7 +173,7 @@ TEST(PrntstrTest, ModeZeroAndNinetyNineDoNotCheck) {
     int type = 10, port = 1, status = 0;
     float column = 0, row = 0;
     std::string text = "X";
-    PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+    PrintString(rig.channel, type, port, column, row, text, mode, status);
     EXPECT_EQ(rig.ports.lpt(1).status_reads, 0);
     EXPECT_EQ(rig.lpt1(), "X");
   }
@@ -188,7 +188,7 @@ TEST(PrntstrTest, TextRefusedMidwayIsSentAgainUntilTaken) {
   std::string text = "ABC";
   rig.ports.lpt(1).refusals = {platform::kPrinterTimeOut, platform::kPrinterTimeOut,
                                platform::kPrinterTimeOut};
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(rig.lpt1(), "ABC");
   EXPECT_EQ(rig.ports.lpt(1).offered, "AAAABC");
   EXPECT_EQ(status, 0);
@@ -204,7 +204,7 @@ TEST(PrntstrTest, TheScreenIsShownBeforeEachTextGoesOut) {
   int type = 17, port = 1, mode = 0, status = 0;
   float column = 0, row = 0;
   for (std::string text : {"AB", "CD"}) {
-    PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+    PrintString(rig.channel, type, port, column, row, text, mode, status);
   }
   EXPECT_EQ(rig.lpt1(), "AB\rCD\r");
   EXPECT_EQ(printed_at_show, (std::vector<std::string>{"", "AB", "AB\r", "AB\rCD"}));
@@ -218,7 +218,7 @@ TEST(PrntstrTest, EscGivesUpOnAPrinterThatTakesNothing) {
   int type = 10, port = 1, mode = 0, status = 0;
   float column = 0, row = 0;
   std::string text = "AB";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(status, kStatusAborted);
   EXPECT_TRUE(rig.lpt1().empty());
   EXPECT_EQ(rig.ports.lpt(1).offered, "AAA");
@@ -231,16 +231,16 @@ TEST(PrntstrTest, AfterGivingUpNothingMoreIsSentUntilTheNextCheck) {
   int type = 10, port = 1, mode = 0, status = 0;
   float column = 0, row = 0;
   std::string text = "AB";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   ASSERT_EQ(status, kStatusAborted);
   status = 0;
   text = "CD";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(status, kStatusAborted);
   EXPECT_EQ(rig.ports.lpt(1).offered, "AAA");  // nothing offered for "CD"
   mode = -1;
   text = "EF";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(rig.lpt1(), "EF");
 }
@@ -264,7 +264,7 @@ TEST(PrntstrTest, APrinterThatFailsMidwayBringsUpTheDialog) {
     int type = 10, port = 1, mode = 0, status = 0;
     float column = 0, row = 0;
     std::string text = "A";
-    PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+    PrintString(rig.channel, type, port, column, row, text, mode, status);
     ASSERT_EQ(rig.lpt1(), "A");
     // "B" fails for good: every try is refused and the status read after
     // it says absent; the dialog's "Try Again" finds the printer back.
@@ -276,7 +276,7 @@ TEST(PrntstrTest, APrinterThatFailsMidwayBringsUpTheDialog) {
     };
     rig.console.Type(c.keys);
     text = "BC";
-    PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+    PrintString(rig.channel, type, port, column, row, text, mode, status);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(rig.lpt1(), c.printed);
     EXPECT_EQ(rig.console.KeysLeft(), 0u);  // the dialog took its key

@@ -10,12 +10,12 @@ using testing::AttrAt;
 using testing::OutOfKeys;
 using testing::RowText;
 
-// Runs the check of PRNTSTR (mode -1, empty text) and gives the status.
+// Runs the check of PrintString (mode -1, empty text) and gives the status.
 int Check(PrintRig& rig, int& type, int& port) {
   int mode = -1, status = 0;
   float column = 0, row = 0;
   std::string text;
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   return status;
 }
 
@@ -134,7 +134,7 @@ TEST(PrinterCheckTest, SkipPrintsNothingAndRestoresTheScreen) {
   int type = 10, port = 1, mode = -1, status = 0;
   float column = 1, row = 1;
   std::string text = "never";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(status, kStatusSkipped);
   EXPECT_TRUE(rig.lpt1().empty());
   EXPECT_EQ(rig.ports.discards, 1);
@@ -179,7 +179,7 @@ TEST(PrinterCheckTest, TryAgainAfterTheSetupPrints) {
   int type = 17, port = 1, mode = -1, status = 0;
   float column = 0, row = 0;
   std::string text = "X";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(rig.ports.lpt(2).bytes, "X\r");
   EXPECT_EQ(rig.console.KeysLeft(), 0u);
@@ -203,7 +203,7 @@ TEST(PrinterCheckTest, EscLetsTheJobPrintAnyway) {
   int type = 17, port = 1, mode = -1, status = 0;
   float column = 0, row = 0;
   std::string text = "X";
-  PRNTSTR(rig.channel, type, port, column, row, text, mode, status);
+  PrintString(rig.channel, type, port, column, row, text, mode, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(rig.lpt1(), "X\r");
 }

@@ -44,10 +44,17 @@ class PickBoxTest : public ::testing::Test {
  protected:
   Pick Run(const List& list, int top, int left, int bottom, int right, int selection,
            std::string hot_keys = "\x1b", PickOptions options = {}) {
+    std::vector<PickItem> items;
+    for (int i = 1; i <= list.hot[0]; ++i) {
+      items.push_back({list.items[static_cast<size_t>(i)], list.hot[static_cast<size_t>(i)]});
+    }
+    const PickResult result = PickBox(screen, 0, Rect{top, left, bottom, right}, selection,
+                                      PickStyle{kText, 1, kFrame, kHot, kBar}, items, hot_keys,
+                                      options);
     Pick p;
-    p.selection = selection;
-    PICKBOX(screen, 0, top, left, bottom, right, p.selection, kText, 1, kFrame, kHot, kBar, p.ext,
-            p.ascii, hot_keys, list.hot, list.items, options);
+    p.selection = items.empty() ? selection : result.selection;
+    p.ext = result.key.extended ? result.key.code : 0;
+    p.ascii = result.key.extended ? 0 : result.key.code;
     return p;
   }
   FakeConsole console;

@@ -19,7 +19,7 @@ using testing::OutOfKeys;
 // from column 19.
 class PrinterSetupScreenTest : public SetupTest {
  protected:
-  void Run(platform::PortCounts ports = {1, 0}) { SETUPPRN(screen, fs, setup, 5, 10, ports, home); }
+  void Run(platform::PortCounts ports = {1, 0}) { RunPrinterSetup(screen, fs, setup, 5, 10, ports, home); }
   void Up(int n) {
     for (int i = 0; i < n; ++i) {
       console.Press({KeyUp});
