@@ -74,8 +74,8 @@ CalibrationSteps CalibrationFor(int type, const platform::PrintOffset& offset) {
   }
   const models::PrinterModel& model = models::PrinterModelOf(type);
   if (model.pcl()) {
-    const long left = std::lround(offset.right_mm / kMmPerInch * 720);
-    const long top = std::lround(offset.down_mm / kMmPerInch * 720);
+    const long left = static_cast<long>(setup::RoundHalfAway(offset.right_mm / kMmPerInch * 720));
+    const long top = static_cast<long>(setup::RoundHalfAway(offset.down_mm / kMmPerInch * 720));
     if (left != 0 || top != 0) {
       steps.registration = std::string{kEsc} + "&l" + std::to_string(left) + "U" + kEsc + "&l" +
                            std::to_string(top) + "Z";
@@ -85,8 +85,8 @@ CalibrationSteps CalibrationFor(int type, const platform::PrintOffset& offset) {
   const bool plain = model.family == Family::kPlain;
   const double column_inch = plain ? 0.1 : 1.0 / 12;
   const double line_inch = plain ? 1.0 / 6 : 1.0 / 12;
-  steps.columns = static_cast<int>(std::lround(offset.right_mm / kMmPerInch / column_inch));
-  steps.lines = static_cast<int>(std::lround(offset.down_mm / kMmPerInch / line_inch));
+  steps.columns = static_cast<int>(setup::RoundHalfAway(offset.right_mm / kMmPerInch / column_inch));
+  steps.lines = static_cast<int>(setup::RoundHalfAway(offset.down_mm / kMmPerInch / line_inch));
   return steps;
 }
 

@@ -7,6 +7,7 @@
 
 #include "files/data_file.h"
 #include "setup/settings_file.h"
+#include "setup/settings_number.h"
 
 namespace torb::setup {
 namespace {
@@ -138,13 +139,13 @@ std::optional<double> ParseMillimetres(std::string_view text) {
     return std::nullopt;
   }
   // Kept to the hundredth the file writes.
-  value = std::round(value * 100) / 100;
+  value = RoundHalfAway(value * 100) / 100;
   return negative ? -value : value;
 }
 
 std::string MillimetreText(double mm) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", std::round(mm * 100) / 100);
+  std::snprintf(buffer, sizeof buffer, "%.2f", RoundHalfAway(mm * 100) / 100);
   std::string s = buffer;
   while (s.back() == '0') {
     s.pop_back();

@@ -28,6 +28,24 @@ constexpr double RoundHalfEven(double value) {
   return value >= 0 ? (value + kWhole) - kWhole : (value - kWhole) + kWhole;
 }
 
+// `value` rounded to the nearest whole number, a half away from zero (2.5
+// gives 3, -2.5 gives -3), as lround and round do, without the maths
+// library. For values of up to 2^52 in size.
+constexpr double RoundHalfAway(double value) {
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  if (!(value > -kWhole && value < kWhole)) {
+    return value;
+  }
+  double whole = static_cast<double>(static_cast<long long>(value));  // toward zero
+  const double fraction = value - whole;  // exact below 2^52
+  if (fraction >= 0.5) {
+    whole += 1;
+  } else if (fraction <= -0.5) {
+    whole -= 1;
+  }
+  return whole;
+}
+
 // The number in decimal, no blanks, followed by CR LF.
 std::string SettingsLine(int value);
 

@@ -50,3 +50,25 @@ TEST(SettingsLine, DigitsThenCrLf) {
 
 }  // namespace
 }  // namespace torb::setup
+
+namespace torb::setup {
+namespace {
+
+TEST(RoundingTest, HalvesGoToEvenOrAwayFromZero) {
+  struct Case {
+    double value;
+    double even;
+    double away;
+  } cases[] = {
+      {2.5, 2, 3},     {3.5, 4, 4},     {-2.5, -2, -3}, {0.49999999999999994, 0, 0},
+      {-0.5, -0, -1},  {1.25, 1, 1},    {-1.75, -2, -2}, {1e300, 1e300, 1e300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(RoundHalfEven(c.value), c.even);
+    EXPECT_EQ(RoundHalfAway(c.value), c.away);
+  }
+}
+
+}  // namespace
+}  // namespace torb::setup
