@@ -171,23 +171,17 @@ ScreenWriter::Pen ScreenWriter::BlankPen(const CellLook& look) const {
   return pen;  // back to the terminal's own background: everything goes off anyway
 }
 
-void ScreenWriter::DrawRow(int row, std::span<const uint8_t> now, std::span<const uint8_t> shown,
-                           bool whole, std::string& out) {
-  const auto looks = RowLooks(now, depth_);
-  auto look_at = [&](int c) -> const CellLook& { return looks[static_cast<size_t>(c)]; };
-  auto changed = [&](int c) {  // c from 0
-    if (whole) {
-      return !ShowsCleared(look_at(c));
-    }
-    return now[2 * c] != shown[2 * c] || now[2 * c + 1] != shown[2 * c + 1];
-  };
+void ScreenWriter::DrawCells(int row, const RowCells& cells, int first, int last,
+                             std::string& out) {
+  auto look_at = [&](int c) -> const CellLook& { return cells.looks[static_cast<size_t>(c)]; };
+  auto changed = [&](int c) { return cells.changed[static_cast<size_t>(c)]; };
   // Blanks of one background, which erasing draws alike.
   auto same_blank = [&](int c, const CellLook& first) {
     const CellLook& look = look_at(c);
     return IsBlank(look) && !look.reverse && PenFor(look).bg == PenFor(first).bg;
   };
-  int c = 0;
-  while (c < kColumns) {
+  int c = first;
+  while (c <= last) {
     if (!changed(c)) {
       ++c;
       continue;
@@ -195,7 +189,7 @@ void ScreenWriter::DrawRow(int row, std::span<const uint8_t> now, std::span<cons
     const CellLook& look = look_at(c);
     if (IsBlank(look) && !look.reverse) {
       int end = c;  // the changed blanks from c on
-      while (end + 1 < kColumns && changed(end + 1) && same_blank(end + 1, look)) {
+      while (end + 1 <= last && changed(end + 1) && same_blank(end + 1, look)) {
         ++end;
       }
       int rest = c;  // how far the row is blanks of this background
@@ -255,6 +249,116 @@ void ScreenWriter::DrawRow(int row, std::span<const uint8_t> now, std::span<cons
       row_ = 0;
     }
     ++c;
+  }
+}
+
+// Blanks of one background that the terminal can erase: the pen they are
+// erased with, or nothing.
+std::optional<ScreenWriter::Pen> ScreenWriter::ErasePen(const CellLook& look) const {
+  if (!IsBlank(look) || look.reverse || !strings_.erase_blanks) {
+    return std::nullopt;
+  }
+  const Pen pen = BlankPen(look);
+  if (!strings_.erase_keeps_background && pen.bg >= 0) {
+    return std::nullopt;
+  }
+  return pen;
+}
+
+void ScreenWriter::EraseThenDraw(int row, const RowCells& cells, int first, int last,
+                                 const Pen& erase_pen, std::string& out) {
+  MoveTo(row, first + 1, out);
+  Use(erase_pen, out);
+  out += strings_.erase_blanks(last - first + 1);
+  for (int c = first; c <= last; ++c) {
+    const CellLook& look = cells.looks[static_cast<size_t>(c)];
+    if (IsBlank(look)) {
+      continue;
+    }
+    // A short gap of erased blanks since the last character is written
+    // over again rather than stepped over, where that is shorter.
+    const int gap = c + 1 - column_;
+    if (row == row_ && gap > 0 && strings_.forward &&
+        static_cast<size_t>(gap) < strings_.forward(gap).size()) {
+      for (int i = column_ - 1; i < c; ++i) {
+        Use(BlankPen(cells.looks[static_cast<size_t>(i)]), out);
+        out += ' ';
+        ++column_;
+      }
+    }
+    MoveTo(row, c + 1, out);
+    Use(PenFor(look), out);
+    AppendUtf8(out, look.glyph);
+    if (++column_ > kColumns) {
+      column_ = 0;
+      row_ = 0;
+    }
+  }
+}
+
+void ScreenWriter::DrawRow(int row, std::span<const uint8_t> now, std::span<const uint8_t> shown,
+                           bool whole, std::string& out) {
+  RowCells cells;
+  cells.looks = RowLooks(now, depth_);
+  for (int c = 0; c < kColumns; ++c) {
+    cells.changed[static_cast<size_t>(c)] =
+        whole ? !ShowsCleared(cells.looks[static_cast<size_t>(c)])
+              : now[2 * c] != shown[2 * c] || now[2 * c + 1] != shown[2 * c + 1];
+  }
+  int c = 0;
+  while (c < kColumns) {
+    if (!cells.changed[static_cast<size_t>(c)]) {
+      ++c;
+      continue;
+    }
+    int last = c;  // the run of changed cells
+    while (last + 1 < kColumns && cells.changed[static_cast<size_t>(last + 1)]) {
+      ++last;
+    }
+    // Cell by cell; or, where its blanks are all of one background the
+    // terminal erases, the whole run erased first and only its characters
+    // written over it: whichever is shorter.
+    ScreenWriter by_cell = *this;
+    std::string cell_bytes;
+    by_cell.DrawCells(row, cells, c, last, cell_bytes);
+    std::optional<Pen> erase_pen;
+    bool one_background = true;
+    for (int i = c; i <= last && one_background; ++i) {
+      const CellLook& look = cells.looks[static_cast<size_t>(i)];
+      if (!IsBlank(look)) {
+        continue;
+      }
+      const std::optional<Pen> pen = ErasePen(look);
+      one_background = pen && (!erase_pen || erase_pen->bg == pen->bg);
+      if (one_background && !erase_pen) {
+        erase_pen = pen;
+      }
+    }
+    if (one_background && erase_pen) {
+      // Erased in the pen of the run's first character where it has the
+      // blanks' background: that saves a change of pen after the erase.
+      for (int i = c; i <= last; ++i) {
+        const CellLook& look = cells.looks[static_cast<size_t>(i)];
+        if (!IsBlank(look)) {
+          if (PenFor(look).bg == erase_pen->bg && !look.reverse) {
+            erase_pen = PenFor(look);
+          }
+          break;
+        }
+      }
+      ScreenWriter erased = *this;
+      std::string erase_bytes;
+      erased.EraseThenDraw(row, cells, c, last, *erase_pen, erase_bytes);
+      if (erase_bytes.size() < cell_bytes.size()) {
+        *this = std::move(erased);
+        out += erase_bytes;
+        c = last + 1;
+        continue;
+      }
+    }
+    *this = std::move(by_cell);
+    out += cell_bytes;
+    c = last + 1;
   }
 }
 

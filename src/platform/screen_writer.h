@@ -13,10 +13,13 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/terminal_draw.h"
 
 namespace torb::platform {
@@ -66,8 +69,20 @@ class ScreenWriter {
     bool operator==(const Pen&) const = default;
   };
 
+  // The looks of one row and which of its cells are to be drawn.
+  struct RowCells {
+    std::array<CellLook, kColumns> looks;
+    std::array<bool, kColumns> changed{};
+  };
+
   void DrawRow(int row, std::span<const uint8_t> now, std::span<const uint8_t> shown, bool whole,
                std::string& out);
+  // Draws the changed cells of columns first..last (from 0) one by one.
+  void DrawCells(int row, const RowCells& cells, int first, int last, std::string& out);
+  // Erases columns first..last in `erase_pen`, then writes their characters.
+  void EraseThenDraw(int row, const RowCells& cells, int first, int last, const Pen& erase_pen,
+                     std::string& out);
+  std::optional<Pen> ErasePen(const CellLook& look) const;
   void MoveTo(int row, int column, std::string& out);
   void Use(const Pen& pen, std::string& out);
   // The bytes that change the terminal's pen to `pen` (none when it is).

@@ -125,6 +125,21 @@ TEST(ScreenWriterTest, BlanksAreErasedWhereThatIsShorter) {
   }
 }
 
+// A run of characters and blanks of one background, as a pick-list line:
+// erased whole first and only its characters written, when that is
+// shorter than going cell by cell.
+TEST(ScreenWriterTest, ARunIsErasedFirstWhereThatIsShorter) {
+  ScreenWriter writer(Xterm(), ColorDepth::kSixteen);
+  Page page;
+  page.Put(4, 1, std::string(38, 'o') + "|", 0x07);
+  (void)writer.Frame(page.bytes, {}, 0, 0);
+  writer.Forget();
+  const Page before = page;
+  page.Put(4, 1, "Ann" + std::string(26, ' ') + "X" + std::string(8, ' '), kBlackOnCyan);
+  EXPECT_EQ(writer.Frame(page.bytes, before.bytes, 0, 0),
+            E + "[4;1H" + E + "[0;30;46m" + E + "[38X" + "Ann" + E + "[26C" + "X");
+}
+
 TEST(ScreenWriterTest, ReleaseAfterPlainCellsSendsNothing) {
   ScreenWriter writer(Xterm(), ColorDepth::kSixteen);
   Page page;
