@@ -45,15 +45,63 @@ std::string KeyCharsetName(std::string_view locale_name, std::string_view codese
   return std::string(codeset);
 }
 
+namespace {
+
+// One UTF-8 character, decoded here rather than through iconv: UTF-8 is the
+// usual case, and iconv would load a converter module at every start.
+KeyCharset::Step DecodeUtf8(std::string_view bytes) {
+  using Result = KeyCharset::Result;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) {
+    return bytes.size() == 1 ? KeyCharset::Step{Result::kChar, lead}
+                             : KeyCharset::Step{Result::kInvalid};
+  }
+  size_t length = 0;
+  char32_t ch = 0;
+  unsigned char low = 0x80;  // the range of the second byte, which rules
+  unsigned char high = 0xBF;  // out overlong forms and surrogates
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    ch = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    ch = lead & 0x0F;
+    low = lead == 0xE0 ? 0xA0 : 0x80;
+    high = lead == 0xED ? 0x9F : 0xBF;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    ch = lead & 0x07;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return {Result::kInvalid};
+  }
+  for (size_t i = 1; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    const unsigned char from = i == 1 ? low : 0x80;
+    const unsigned char to = i == 1 ? high : 0xBF;
+    if (i >= length || byte < from || byte > to) {
+      return {Result::kInvalid};
+    }
+    ch = (ch << 6) | (byte & 0x3F);
+  }
+  return bytes.size() < length ? KeyCharset::Step{Result::kMore}
+                               : KeyCharset::Step{Result::kChar, ch};
+}
+
+}  // namespace
+
 KeyCharset::KeyCharset(const std::string& name) : name_(name) {
+  if (IsUtf8Name(name_)) {
+    name_ = kUtf8;
+    return;  // decoded without a converter
+  }
   iconv_t cd = Open(name_);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    name_ = kUtf8;
-    cd = Open(name_);
+    name_ = kUtf8;  // no converter on this system
+    return;
   }
-  if (cd != reinterpret_cast<iconv_t>(-1)) {
-    converter_ = cd;
-  }
+  converter_ = cd;
 }
 
 KeyCharset::~KeyCharset() {
@@ -65,6 +113,9 @@ KeyCharset::~KeyCharset() {
 KeyCharset::Step KeyCharset::Decode(std::string_view bytes) const {
   if (bytes.empty()) {
     return {Result::kMore};
+  }
+  if (name_ == kUtf8) {
+    return DecodeUtf8(bytes);
   }
   if (converter_ == nullptr) {
     // No converter at all: ASCII only.

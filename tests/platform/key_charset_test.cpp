@@ -67,6 +67,23 @@ TEST(KeyCharset, Utf8TellsCharactersStartsAndStrayBytesApart) {
                       });
 }
 
+// Forms a strict decoder refuses: overlong ones, surrogates, beyond
+// U+10FFFF; and the longest characters it takes.
+TEST(KeyCharset, Utf8RefusesOverlongFormsAndSurrogates) {
+  const KeyCharset utf8("utf8");
+  ExpectDecodes(utf8, {
+                          {"\xc0\xaf", Result::kInvalid, 0},
+                          {"\xe0\x80\xaf", Result::kInvalid, 0},
+                          {"\xed\xa0\x80", Result::kInvalid, 0},
+                          {"\xf4\x90\x80\x80", Result::kInvalid, 0},
+                          {"\xf5\x80\x80\x80", Result::kInvalid, 0},
+                          {"\xf0\x9f\x98\x80", Result::kChar, U'\U0001F600'},
+                          {"\xf4\x8f\xbf\xbf", Result::kChar, U'\U0010FFFF'},
+                          {"\xed\x9f\xbf", Result::kChar, U'\uD7FF'},
+                          {"ab", Result::kInvalid, 0},
+                      });
+}
+
 TEST(KeyCharset, Latin1TakesEveryByteAsACharacter) {
   const KeyCharset latin1("ISO-8859-1");
   EXPECT_EQ(latin1.name(), "ISO-8859-1");
