@@ -9,7 +9,8 @@ trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$prefix/install.log")"
-for f in bin/torb bin/torb-preview share/man/man1/torb.1 share/man/man1/torb-preview.1; do
+for f in bin/torb bin/torb-preview lib/torb/torb-draw.so share/man/man1/torb.1 \
+  share/man/man1/torb-preview.1; do
   [ -f "$prefix/$f" ] || fail "$f was not installed"
 done
 [ -x "$prefix/bin/torb" ] || fail "bin/torb is not executable"
@@ -32,4 +33,11 @@ printf 'Display Name,Home Address,Home City,Home State,Home ZipCode\r\nAnn Ray,1
 [ "$(wc -c <"$prefix/book/ENV.DAT")" = 450 ] || fail "the book is not in the data directory"
 [ -e "$prefix/elsewhere/ENV.DAT" ] && fail "a book was made in the current directory"
 "$prefix/bin/torb-preview" 2>&1 | grep -q "usage: torb-preview" || fail "torb-preview does not run"
+# The installed torb finds its drawing module in lib/torb: an envelope to a
+# pdf: port comes out as a PDF.
+(cd "$prefix/elsewhere" && TORB_DATA_DIR="$prefix/book" TORB_LPT1="pdf:$prefix/out.pdf" \
+  "$prefix/bin/torb" envelopes --all </dev/null >/dev/null 2>&1) ||
+  fail "the installed torb did not print the envelope"
+[ "$(head -c 5 "$prefix/out.pdf" 2>/dev/null)" = "%PDF-" ] ||
+  fail "the installed torb drew no PDF (is lib/torb/torb-draw.so found?)"
 echo PASS
