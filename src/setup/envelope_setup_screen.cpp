@@ -42,7 +42,7 @@ void RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int& siz
   centred(platform::Cp437("│[↑][↓]=Change│[◄─┘]=Select│"), top + 8, colors.bar);
   centred("ENVELOPE SIZE SETUP", top + 1, colors.bright);
 
-  std::vector<std::string> items(1);
+  std::vector<std::string> items;
   size_t w = 0;
   for (int code = 1; code <= kEnvelopeSizeCount; ++code) {
     items.emplace_back(models::EnvelopeSizeOf(code).list_text);

@@ -16,8 +16,8 @@ constexpr int kWidth = 40;  // the window spans columns left..left+40
 // The longest text of a list, for centring it.
 int Widest(const std::vector<std::string>& items) {
   size_t w = 0;
-  for (size_t i = 1; i < items.size(); ++i) {
-    w = std::max(w, items[i].size());
+  for (const std::string& item : items) {
+    w = std::max(w, item.size());
   }
   return static_cast<int>(w);
 }
@@ -31,7 +31,7 @@ void PutCentred(screen::Screen& screen, std::string_view text, int row, int left
 }
 
 std::vector<std::string> TypeListItems() {
-  std::vector<std::string> items(1);
+  std::vector<std::string> items;
   for (int type = 1; type <= kPrinterTypeCount; ++type) {
     items.emplace_back(models::PrinterModelOf(type).setup_name);
   }
@@ -169,7 +169,7 @@ std::vector<int> InstalledPortCodes(platform::PortCounts ports) {
 }
 
 std::vector<std::string> PortListItems(platform::PortCounts ports) {
-  std::vector<std::string> items(1);
+  std::vector<std::string> items;
   for (int code : InstalledPortCodes(ports)) {
     if (code < kSerialPortBase) {
       const std::string n = std::to_string(code);

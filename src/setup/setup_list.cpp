@@ -10,7 +10,7 @@ bool RunSetupList(screen::Screen& screen, const screen::Rect& area, int box_styl
                   const std::vector<std::string>& items, int initial, int& chosen, int help_top,
                   int help_left) {
   const auto& colors = screen.colors();
-  const std::vector<screen::PickItem> list = screen::PickItemsOf(std::span(items).subspan(1));
+  const std::vector<screen::PickItem> list = screen::PickItemsOf(items);
   const std::string hot_keys =
       screen::Key::Char(screen::KeyEsc).Text() + screen::ExtendedKey(screen::KeyF1);
   const screen::PickStyle style{colors.text, box_style, colors.frame, colors.bright, colors.bar};

@@ -10,9 +10,9 @@
 
 namespace torb::setup {
 
-// Runs the list of items[1..] in `area` (a frame of `box_style`, 0 for
-// none) with `initial` marked. Returns true with `chosen` set when the user
-// chose an item, false on Esc. The help box is placed for the setup window
+// Runs the list of `items` in `area` (a frame of `box_style`, 0 for none)
+// with item `initial` (from 1) marked. Returns true with `chosen` (from 1)
+// set when the user chose an item, false on Esc. The help box is placed for the setup window
 // at (help_top, help_left).
 bool RunSetupList(screen::Screen& screen, const screen::Rect& area, int box_style,
                   const std::vector<std::string>& items, int initial, int& chosen, int help_top,

@@ -274,10 +274,10 @@ TEST(PortTexts, LinesAndListEntries) {
   EXPECT_EQ(PortLineText(257), "Port = [COM1:]");
   EXPECT_EQ(PortLineText(260), "Port = [COM4:]");
   EXPECT_EQ(PortListItems({2, 1}),
-            (std::vector<std::string>{"", "PARALLEL PORT #1 [LPT1:]", "PARALLEL PORT #2 [LPT2:]",
+            (std::vector<std::string>{"PARALLEL PORT #1 [LPT1:]", "PARALLEL PORT #2 [LPT2:]",
                                       " SERIAL PORT  #1 [COM1:]"}));
   EXPECT_EQ(PortListItems({4, 3, 0b0101, 0b011}),
-            (std::vector<std::string>{"", "PARALLEL PORT #2 [LPT2:]", "PARALLEL PORT #4 [LPT4:]",
+            (std::vector<std::string>{"PARALLEL PORT #2 [LPT2:]", "PARALLEL PORT #4 [LPT4:]",
                                       " SERIAL PORT  #3 [COM3:]"}));
   EXPECT_EQ(InstalledPortCodes({4, 3, 0b0101, 0b011}), (std::vector<int>{2, 4, 259}));
 }
