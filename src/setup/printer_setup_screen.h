@@ -20,7 +20,7 @@ std::string PortLineText(int port);
 
 // The port codes of the installed ports, the parallel ones first (LPT2 is
 // 2, COM2 is 258), and the entries of the port list that offers them,
-// items[1..]: "PARALLEL PORT #2 [LPT2:]" ... " SERIAL PORT  #2 [COM2:]" ...
+// in the same order: "PARALLEL PORT #2 [LPT2:]" ... " SERIAL PORT  #2 [COM2:]" ...
 std::vector<int> InstalledPortCodes(platform::PortCounts ports);
 std::vector<std::string> PortListItems(platform::PortCounts ports);
 
