@@ -6,6 +6,7 @@
 #include "models/printer_models.h"
 #include "printing/printer_codes.h"
 #include "screen/keys.h"
+#include "setup/printer_setup.h"
 
 namespace torb::printing {
 namespace {
@@ -141,21 +142,18 @@ void SendToPort(OutputChannel& channel, std::string_view text, int port, int att
     return;
   }
   const int tries = 1 + attempts;
-  if (((port >> 8) & 0xFF) == 1) {
-    SendSerial(channel, text, port & 0xFF, tries, unsent);
+  const setup::PrinterPort printer = setup::PrinterPort::OfCode(port);
+  if (printer.serial()) {
+    SendSerial(channel, text, printer.number, tries, unsent);
   } else {
-    SendParallel(channel, text, port, tries, unsent);
+    SendParallel(channel, text, printer.number, tries, unsent);
   }
 }
 
 void PrintString(OutputChannel& channel, int& type, int& port, float& column, float& row,
              std::string& text, int& mode, int& status) {
   if (mode != kModePrint && mode != kModeAbsoluteRow) {
-    if (port == 0) {
-      port = 1;
-    } else if (port == 256) {
-      port = 257;
-    }
+    port = setup::PrinterPort::Canonical(port);
     channel.abandoned = false;
     channel.ports.BeginJob();
     CheckPrinter(channel, type, port, status, kDialogLeft, kDialogTop);

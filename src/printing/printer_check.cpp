@@ -10,6 +10,7 @@
 #include "screen/box.h"
 #include "screen/keys.h"
 #include "screen/pickbox.h"
+#include "setup/printer_setup.h"
 #include "screen/window_store.h"
 
 namespace torb::printing {
@@ -22,14 +23,12 @@ enum class DialogResult { kReady, kEscaped, kSkipped };
 constexpr int kFaultDialogLeft = 40;
 constexpr int kFaultDialogTop = 5;
 
-bool IsSerialCode(int port) { return port > 256; }
-
 // Whether the printer on `port` can take a job. A serial port gets a NUL to
 // test the line and, when it answers, the line parameters of the type.
 bool PrinterReady(platform::PrinterPorts& ports, int type, int port) {
   const platform::PortCounts counts = ports.CountPorts();
-  if (IsSerialCode(port)) {
-    const int n = port - 256;
+  if (const setup::PrinterPort printer = setup::PrinterPort::OfCode(port); printer.serial()) {
+    const int n = printer.number;
     if (!counts.HasSerial(n)) {
       return false;
     }

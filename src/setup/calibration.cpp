@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/data_file.h"
+#include "setup/printer_setup.h"
 #include "setup/settings_file.h"
 #include "setup/settings_number.h"
 
@@ -58,10 +59,6 @@ std::optional<std::pair<int, platform::PrintOffset>> ReadLine(std::string_view l
   return std::make_pair(*port, platform::PrintOffset{*right, *down});
 }
 
-int Canonical(int port_code) {
-  return port_code == 0 ? 1 : port_code == 256 ? 257 : port_code;
-}
-
 bool ReadWhole(platform::FileSystem& fs, const std::string& path, std::string& text) {
   platform::FileHandle handle = 0;
   if (fs.Open(path, platform::OpenMode::kRead, handle) != 0) {
@@ -87,14 +84,7 @@ bool ReadWhole(platform::FileSystem& fs, const std::string& path, std::string& t
 }  // namespace
 
 std::string PortName(int port_code) {
-  port_code = Canonical(port_code);
-  if (port_code >= 1 && port_code <= 4) {
-    return "LPT" + std::to_string(port_code);
-  }
-  if (port_code >= 257 && port_code <= 260) {
-    return "COM" + std::to_string(port_code - 256);
-  }
-  return {};
+  return PrinterPort::OfCode(PrinterPort::Canonical(port_code)).Name();
 }
 
 std::optional<int> PortCodeOfName(std::string_view name) {
@@ -107,10 +97,10 @@ std::optional<int> PortCodeOfName(std::string_view name) {
   }
   const int n = name[3] - '0';
   if (kind == "LPT") {
-    return n;
+    return PrinterPort::Parallel(n).Code();
   }
   if (kind == "COM") {
-    return 256 + n;
+    return PrinterPort::Serial(n).Code();
   }
   return std::nullopt;
 }
@@ -157,7 +147,7 @@ std::string MillimetreText(double mm) {
 }
 
 platform::PrintOffset CalibrationIn(std::string_view text, int port_code) {
-  port_code = Canonical(port_code);
+  port_code = PrinterPort::Canonical(port_code);
   platform::PrintOffset offset;
   for (std::string_view line : Lines(text)) {
     if (auto entry = ReadLine(line); entry && entry->first == port_code) {
@@ -168,7 +158,7 @@ platform::PrintOffset CalibrationIn(std::string_view text, int port_code) {
 }
 
 std::string WithCalibration(std::string_view text, int port_code, platform::PrintOffset offset) {
-  port_code = Canonical(port_code);
+  port_code = PrinterPort::Canonical(port_code);
   std::string out;
   for (std::string_view line : Lines(text)) {
     if (auto entry = ReadLine(line); entry && entry->first == port_code) {

@@ -22,6 +22,38 @@ inline constexpr std::string_view kPrinterNotSetup = "Printer NOT Setup";
 inline constexpr int kSerialPortBase = 256;
 inline constexpr int kDefaultPortCode = 1;
 
+// A printer port: its kind and its number. PRNT.SET and the print
+// variables hold the port code; this is the one place that reads and makes
+// it. A code above 256 is a serial port, any other a parallel one (0 and
+// 256 stand for LPT1 and COM1 only once Canonical has been applied).
+struct PrinterPort {
+  enum class Kind { kParallel, kSerial };
+  Kind kind = Kind::kParallel;
+  int number = 1;
+
+  static constexpr PrinterPort OfCode(int code) {
+    return code > kSerialPortBase ? PrinterPort{Kind::kSerial, code - kSerialPortBase}
+                                  : PrinterPort{Kind::kParallel, code};
+  }
+  static constexpr PrinterPort Parallel(int n) { return {Kind::kParallel, n}; }
+  static constexpr PrinterPort Serial(int n) { return {Kind::kSerial, n}; }
+  // 0 stands for LPT1 and 256 for COM1; every other code for itself.
+  static constexpr int Canonical(int code) {
+    return code == 0 ? 1 : code == kSerialPortBase ? kSerialPortBase + 1 : code;
+  }
+
+  constexpr bool serial() const { return kind == Kind::kSerial; }
+  constexpr int Code() const { return serial() ? kSerialPortBase + number : number; }
+  // "LPT1".."LPT4", "COM1".."COM4"; empty for a number outside 1..4.
+  std::string Name() const {
+    if (number < 1 || number > 4) {
+      return {};
+    }
+    return (serial() ? "COM" : "LPT") + std::to_string(number);
+  }
+  friend constexpr bool operator==(PrinterPort, PrinterPort) = default;
+};
+
 // The printer setup of the run. The shell owns one and hands it by
 // reference to the setup screen and to everything that prints.
 struct PrinterSetup {

@@ -162,7 +162,7 @@ std::vector<int> InstalledPortCodes(platform::PortCounts ports) {
   }
   for (int n = 1; n <= ports.serial; ++n) {
     if (ports.HasSerial(n)) {
-      codes.push_back(kSerialPortBase + n);
+      codes.push_back(PrinterPort::Serial(n).Code());
     }
   }
   return codes;
@@ -171,13 +171,10 @@ std::vector<int> InstalledPortCodes(platform::PortCounts ports) {
 std::vector<std::string> PortListItems(platform::PortCounts ports) {
   std::vector<std::string> items;
   for (int code : InstalledPortCodes(ports)) {
-    if (code < kSerialPortBase) {
-      const std::string n = std::to_string(code);
-      items.push_back("PARALLEL PORT #" + n + " [LPT" + n + ":]");
-    } else {
-      const std::string n = std::to_string(code - kSerialPortBase);
-      items.push_back(" SERIAL PORT  #" + n + " [COM" + n + ":]");
-    }
+    const PrinterPort port = PrinterPort::OfCode(code);
+    const std::string n = std::to_string(port.number);
+    items.push_back((port.serial() ? " SERIAL PORT  #" : "PARALLEL PORT #") + n + " [" +
+                    port.Name() + ":]");
   }
   return items;
 }

@@ -16,6 +16,7 @@
 #include "platform/terminal.h"
 #include "preview/preview_ports.h"
 #include "setup/calibration.h"
+#include "setup/printer_setup.h"
 #include "shell/main_loop.h"
 
 namespace {
@@ -34,7 +35,9 @@ std::string StartDirectory(torb::platform::FileSystem& fs) {
 torb::preview::PreviewPorts::OffsetGetter CalibrationOf(torb::platform::FileSystem& fs,
                                                         const std::string& home) {
   return [&fs, home](bool serial, int n) {
-    return torb::setup::LoadCalibration(fs, home, serial ? 256 + n : n);
+    using torb::setup::PrinterPort;
+    return torb::setup::LoadCalibration(
+        fs, home, (serial ? PrinterPort::Serial(n) : PrinterPort::Parallel(n)).Code());
   };
 }
 

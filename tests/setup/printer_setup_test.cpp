@@ -129,3 +129,32 @@ TEST(RefreshPrinterName, MainScreenNameOrNotSetup) {
 
 }  // namespace
 }  // namespace torb::setup
+
+
+namespace torb::setup {
+namespace {
+
+// The port code of PRNT.SET and the port it stands for.
+TEST(PrinterPortTest, CodesAndPorts) {
+  struct Case {
+    int code;
+    PrinterPort port;
+    int canonical;
+    const char* name;
+  } cases[] = {
+      {1, PrinterPort::Parallel(1), 1, "LPT1"},   {4, PrinterPort::Parallel(4), 4, "LPT4"},
+      {257, PrinterPort::Serial(1), 257, "COM1"}, {260, PrinterPort::Serial(4), 260, "COM4"},
+      {0, PrinterPort::Parallel(0), 1, ""},       {256, PrinterPort::Parallel(256), 257, ""},
+      {5, PrinterPort::Parallel(5), 5, ""},       {261, PrinterPort::Serial(5), 261, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(PrinterPort::OfCode(c.code), c.port);
+    EXPECT_EQ(PrinterPort::OfCode(c.code).Name(), c.name);
+    EXPECT_EQ(PrinterPort::Canonical(c.code), c.canonical);
+    EXPECT_EQ(c.port.Code(), c.code);
+  }
+}
+
+}  // namespace
+}  // namespace torb::setup
