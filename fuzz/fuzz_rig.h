@@ -115,8 +115,7 @@ struct Rig {
     for (int i = 0; i < escapes; ++i) {
       console.Key(27);
     }
-    (void)screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80,
-                              screen::kWindowSlots, screen::kWindowBufferBytes);
+    screen::ResetWindows(screen);
     screen.windows.depth = 0;
   }
   // Every port ready and empty, no job open and none kept: what the ports

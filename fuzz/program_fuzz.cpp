@@ -276,8 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 8; ++i) {
     console.Key(27);
   }
-  (void)screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80,
-                            screen::kWindowSlots, screen::kWindowBufferBytes);
+  screen::ResetWindows(screen);
   entry::Session session;
   session.home_path = fresh.root();
   addressbook::AddressBook book;

@@ -38,25 +38,26 @@ bool MakeRoom(std::span<uint8_t> b, int slot, int slot_count, int buffer_size, i
   return true;
 }
 
-int Save(Screen& screen, std::span<uint8_t> b, int page, int top, int left, int bottom,
-         int right, int slot, int slot_count, int buffer_size) {
+StoreStatus Save(Screen& screen, std::span<uint8_t> b, int page, const Rect& rect, int slot,
+                 int slot_count, int buffer_size) {
+  const auto [top, left, bottom, right] = rect;
   int w = right - left + 1;
   int h = bottom - top + 1;
   if (w <= 0 || h <= 0) {
-    return StoreEmptyRect;
+    return StoreStatus::kEmptyRect;
   }
   int need = 2 * w * h;
   int offset = Get16(b, SlotEntry(slot));
   if (offset == 0) {
-    return StoreNotPlaced;
+    return StoreStatus::kNotPlaced;
   }
   if (offset + need > buffer_size) {
-    return StoreFull;
+    return StoreStatus::kFull;
   }
   int size = Get16(b, SlotEntry(slot) + 2);
   if (need > size) {
     if (!MakeRoom(b, slot, slot_count, buffer_size, need - size)) {
-      return StoreFull;
+      return StoreStatus::kFull;
     }
     Put16(b, SlotEntry(slot) + 2, need);
     size = need;
@@ -71,20 +72,20 @@ int Save(Screen& screen, std::span<uint8_t> b, int page, int top, int left, int 
     std::memcpy(&b[at], &video[from], 2 * w);
     at += 2 * w;
   }
-  return StoreOk;
+  return StoreStatus::kOk;
 }
 
-int Restore(Screen& screen, std::span<uint8_t> b, int page, int top, int left, int bottom,
-            int right, int slot) {
+StoreStatus Restore(Screen& screen, std::span<uint8_t> b, int page, const Rect& rect, int slot) {
+  const auto [top, left, bottom, right] = rect;
   int w = right - left + 1;
   int h = bottom - top + 1;
   if (w <= 0 || h <= 0) {
-    return StoreEmptyRect;
+    return StoreStatus::kEmptyRect;
   }
   int need = 2 * w * h;
   int offset = Get16(b, SlotEntry(slot));
   if (offset == 0 || need > Get16(b, SlotEntry(slot) + 2)) {
-    return StoreTooLarge;
+    return StoreStatus::kTooLarge;
   }
   auto video = screen.console().Video();
   int at = offset;
@@ -93,60 +94,77 @@ int Restore(Screen& screen, std::span<uint8_t> b, int page, int top, int left, i
     std::memcpy(&video[to], &b[at], 2 * w);
     at += 2 * w;
   }
-  return StoreOk;
+  return StoreStatus::kOk;
 }
 
-bool InsideScreen(int page, int top, int left, int bottom, int right) {
-  return page >= 0 && page <= 3 && top >= 1 && left >= 1 && bottom <= platform::kRows &&
-         right <= platform::kColumns;
+bool InsideScreen(int page, const Rect& r) {
+  return page >= 0 && page <= 3 && r.top >= 1 && r.left >= 1 && r.bottom <= platform::kRows &&
+         r.right <= platform::kColumns;
+}
+
+// Checks what Save and Restore have in common; kOk when the operation may go on.
+StoreStatus CheckSlotAndRect(std::span<uint8_t> buffer, int slot, const Rect& r, int page) {
+  if (buffer.empty()) {
+    return StoreStatus::kNoBuffer;
+  }
+  if (slot < 1 || slot > Get16(buffer, 2)) {
+    return StoreStatus::kBadSlot;
+  }
+  if (!InsideScreen(page, r) && r.right - r.left >= 0 && r.bottom - r.top >= 0) {
+    return StoreStatus::kFull;  // a rectangle off the screen is never read or written
+  }
+  return StoreStatus::kOk;
 }
 
 }  // namespace
 
-int WindowStore(Screen& screen, std::span<uint8_t> buffer, int operation, int page, int top,
-                int left, int bottom, int right, int slot, int size) {
+StoreStatus InitWindowStore(std::span<uint8_t> buffer, int slot_count, int size) {
   if (buffer.empty()) {
-    return StoreNoBuffer;
+    return StoreStatus::kNoBuffer;
   }
-  if (operation == StoreInit) {
-    if (size < 1024 || size > static_cast<int>(buffer.size())) {
-      return StoreFull;
-    }
-    if (slot <= 0) {
-      return StoreBadSlot;
-    }
-    std::fill(buffer.begin(), buffer.begin() + size, 0);
-    Put16(buffer, 0, size);
-    Put16(buffer, 2, slot);
-    Put16(buffer, SlotEntry(1), kHeaderBytes + 4 * slot);
-    return StoreOk;
+  if (size < 1024 || size > static_cast<int>(buffer.size())) {
+    return StoreStatus::kFull;
   }
-  int buffer_size = Get16(buffer, 0);
-  int slot_count = Get16(buffer, 2);
-  if (slot < 1 || slot > slot_count) {
-    return StoreBadSlot;
+  if (slot_count <= 0) {
+    return StoreStatus::kBadSlot;
   }
-  if (!InsideScreen(page, top, left, bottom, right) && right - left >= 0 && bottom - top >= 0) {
-    return StoreFull;  // a rectangle off the screen is never read or written
+  std::fill(buffer.begin(), buffer.begin() + size, 0);
+  Put16(buffer, 0, size);
+  Put16(buffer, 2, slot_count);
+  Put16(buffer, SlotEntry(1), kHeaderBytes + 4 * slot_count);
+  return StoreStatus::kOk;
+}
+
+StoreStatus SaveWindow(Screen& screen, std::span<uint8_t> buffer, int slot, const Rect& rect,
+                       int page) {
+  if (const StoreStatus status = CheckSlotAndRect(buffer, slot, rect, page);
+      status != StoreStatus::kOk) {
+    return status;
   }
-  if (operation == StoreSave) {
-    return Save(screen, buffer, page, top, left, bottom, right, slot, slot_count, buffer_size);
+  return Save(screen, buffer, page, rect, slot, Get16(buffer, 2), Get16(buffer, 0));
+}
+
+StoreStatus RestoreWindow(Screen& screen, std::span<uint8_t> buffer, int slot, const Rect& rect,
+                          int page) {
+  if (const StoreStatus status = CheckSlotAndRect(buffer, slot, rect, page);
+      status != StoreStatus::kOk) {
+    return status;
   }
-  if (operation == StoreRestore) {
-    return Restore(screen, buffer, page, top, left, bottom, right, slot);
-  }
-  return StoreOk;
+  return Restore(screen, buffer, page, rect, slot);
+}
+
+void ResetWindows(Screen& screen) {
+  (void)InitWindowStore(screen.windows.buffer, kWindowSlots, kWindowBufferBytes);
+  screen.windows.depth = 0;
 }
 
 void OpenWindow(Screen& screen, const Rect& rect) {
   ++screen.windows.depth;
-  (void)WindowStore(screen, screen.windows.buffer, StoreSave, 0, rect.top, rect.left,
-                    rect.bottom, rect.right, screen.windows.depth, 0);
+  (void)SaveWindow(screen, screen.windows.buffer, screen.windows.depth, rect);
 }
 
 void CloseWindow(Screen& screen, const Rect& rect) {
-  (void)WindowStore(screen, screen.windows.buffer, StoreRestore, 0, rect.top, rect.left,
-                    rect.bottom, rect.right, screen.windows.depth, 0);
+  (void)RestoreWindow(screen, screen.windows.buffer, screen.windows.depth, rect);
   --screen.windows.depth;
 }
 

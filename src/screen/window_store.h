@@ -20,28 +20,35 @@
 
 namespace torb::screen {
 
-inline constexpr int StoreInit = 0;
-inline constexpr int StoreSave = 1;
-inline constexpr int StoreRestore = 2;
-
-// Error codes.
-inline constexpr int StoreOk = 0;
-inline constexpr int StoreNoBuffer = 1;
-inline constexpr int StoreBadSlot = 2;
-inline constexpr int StoreTooLarge = 3;
-inline constexpr int StoreNotPlaced = 4;
-inline constexpr int StoreFull = 5;
-inline constexpr int StoreEmptyRect = 11;
-
-// One operation on the arena. Init takes the slot count in `slot` and the
-// buffer size in `size`; Save and Restore take a rectangle and a slot.
-// Returns the error code; a failed operation changes neither screen nor arena.
-int WindowStore(Screen& screen, std::span<uint8_t> buffer, int operation, int page, int top,
-                int left, int bottom, int right, int slot, int size);
-
 struct Rect {
   int top, left, bottom, right;
 };
+
+// What an operation on the arena came to. The numbers are those the arena
+// has always reported; a failed operation changes neither screen nor arena.
+enum class StoreStatus : uint8_t {
+  kOk = 0,
+  kNoBuffer = 1,   // the buffer is empty
+  kBadSlot = 2,    // a slot outside 1..slot count, or no slots asked for
+  kTooLarge = 3,   // a restore of more than the slot holds
+  kNotPlaced = 4,  // the slot before it was never saved
+  kFull = 5,       // the arena has no room (or the rectangle is off the screen)
+  kEmptyRect = 11,
+};
+
+// Sets the arena up: `slot_count` slots in the first `size` bytes of
+// `buffer` (at least 1024), all empty.
+[[nodiscard]] StoreStatus InitWindowStore(std::span<uint8_t> buffer, int slot_count, int size);
+// Saves the cells of `rect` on `page` into `slot`, growing it as needed.
+[[nodiscard]] StoreStatus SaveWindow(Screen& screen, std::span<uint8_t> buffer, int slot,
+                                     const Rect& rect, int page = 0);
+// Puts the cells saved in `slot` back at `rect` on `page`.
+[[nodiscard]] StoreStatus RestoreWindow(Screen& screen, std::span<uint8_t> buffer, int slot,
+                                        const Rect& rect, int page = 0);
+
+// The program's own arena (kWindowSlots slots in kWindowBufferBytes) set up
+// afresh, with no window open.
+void ResetWindows(Screen& screen);
 
 // The open/close convention: opening adds 1 to the depth and saves the
 // rectangle into that slot; closing restores it and subtracts 1.

@@ -45,9 +45,7 @@ int MainLoop::Run() {
 bool MainLoop::StartUp() {
   int adapter = 0;
   screen_.InitColors(adapter);
-  (void)WindowStore(screen_, screen_.windows.buffer, StoreInit, 0, 1, 1, 25, 80, kWindowSlots,
-                    kWindowBufferBytes);
-  screen_.windows.depth = 0;
+  ResetWindows(screen_);
   session_.home_path = m_.start_directory;
   setup::LoadPrinterSetup(screen_, m_.fs, session_.home_path, printer_);
   setup::LoadEnvelopeSize(screen_, m_.fs, session_.home_path, envelope_size_);

@@ -82,8 +82,7 @@ inline std::string Cells(const std::string& row, int from, int count) {
 class BookTest : public ::testing::Test {
  protected:
   BookTest() {
-    (void)screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80,
-                              screen::kWindowSlots, screen::kWindowBufferBytes);
+    screen::ResetWindows(screen);
     session.home_path = fs.root();
   }
 

@@ -25,8 +25,7 @@ using testing::RowText;
 class CopyDialogTest : public ::testing::Test {
  protected:
   CopyDialogTest() : screen(console) {
-    screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80, 10,
-                        screen::kWindowBufferBytes);
+    screen::ResetWindows(screen);
     testing::FillPattern(console);
     before = console.video;
     fs.WriteWhole("SRC.SET", "10\r\n1\r\n");

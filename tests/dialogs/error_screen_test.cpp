@@ -18,8 +18,7 @@ using testing::RowText;
 class ErrorScreenTest : public ::testing::Test {
  protected:
   ErrorScreenTest() {
-    (void)screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80,
-                              screen::kWindowSlots, screen::kWindowBufferBytes);
+    screen::ResetWindows(screen);
     testing::FillPattern(console);
     before = console.video;
   }

@@ -18,10 +18,7 @@ using testing::RowText;
 
 class MissingFileTest : public ::testing::Test {
  protected:
-  MissingFileTest() : screen(console) {
-    screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80, 10,
-                        screen::kWindowBufferBytes);
-  }
+  MissingFileTest() : screen(console) { screen::ResetWindows(screen); }
 
   void Run(std::string_view name) {
     ignore = retry = quit = 7;

@@ -21,10 +21,7 @@ using Items = std::vector<std::string>;
 
 class SeqOpenTest : public ::testing::Test {
  protected:
-  SeqOpenTest() : screen(console) {
-    screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80, 10,
-                        screen::kWindowBufferBytes);
-  }
+  SeqOpenTest() : screen(console) { screen::ResetWindows(screen); }
 
   // Reads `name` and returns items[1..count].
   Items Read(std::string name) {

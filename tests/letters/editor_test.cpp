@@ -33,8 +33,7 @@ class EditTextTest : public ::testing::Test {
   EditTextTest() : lines(68) {
     int adapter = 0;
     screen.InitColors(adapter);
-    (void)screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80,
-                              screen::kWindowSlots, screen::kWindowBufferBytes);
+    screen::ResetWindows(screen);
     testing::FillPattern(console);
   }
 
@@ -475,8 +474,7 @@ TEST(EditTextLineLimit, AWordWithNoBlankStopsAtTheLineLength) {
   screen::Screen screen(console);
   int adapter = 0;
   screen.InitColors(adapter);
-  (void)screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80,
-                            screen::kWindowSlots, screen::kWindowBufferBytes);
+  screen::ResetWindows(screen);
   std::vector<std::string> lines(68);
   console.Type(std::string(85, 'x'));
   console.Press({screen::KeyF10});

@@ -48,9 +48,7 @@ class LettersTest : public ::testing::Test {
     session.home_path = fs.root();
     fs.WriteWhole("ENV.DAT", "");  // an empty address book
     session.list_frame_style = 1;
-    ASSERT_EQ(screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25,
-                                  80, screen::kWindowSlots, screen::kWindowBufferBytes),
-              screen::StoreOk);
+    screen::ResetWindows(screen);
     screen::OpenWindow(screen, kMain);
   }
 

@@ -20,9 +20,7 @@ constexpr double kTop = 0.625;
 
 struct Desk {
   Desk() {
-    EXPECT_EQ(screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80,
-                                  10, 16384),
-              screen::StoreOk);
+    screen::ResetWindows(screen);
     screen::OpenWindow(screen, {6, 16, 23, 62});
     clock.today = {1991, 1, 5, 6};
   }

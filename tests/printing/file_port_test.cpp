@@ -40,9 +40,7 @@ std::string ReadAll(const fs::path& path) {
 struct RealPortRig {
   explicit RealPortRig(const platform::PortConfig& config, const std::string& home)
       : ports(platform::OpenPrinterPorts(config, home)) {
-    EXPECT_EQ(screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25,
-                                  80, 10, 16384),
-              screen::StoreOk);
+    screen::ResetWindows(screen);
     screen::OpenWindow(screen, {6, 16, 23, 62});
   }
   void Print(int type_code) {

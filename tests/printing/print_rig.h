@@ -55,9 +55,7 @@ struct SetupCall {
 
 struct PrintRig {
   PrintRig() {
-    EXPECT_EQ(screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25,
-                                  80, 10, 16384),
-              screen::StoreOk);
+    screen::ResetWindows(screen);
     screen::OpenWindow(screen, {6, 16, 23, 62});  // the main window is open
   }
 

@@ -64,8 +64,7 @@ struct Rig {
   explicit Rig(const Files& files) {
     session.home_path = fs.root();
     session.list_frame_style = 1;
-    (void)screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80,
-                              screen::kWindowSlots, screen::kWindowBufferBytes);
+    screen::ResetWindows(screen);
     screen::OpenWindow(screen, screen::Rect{6, 16, 23, 62});
     for (const auto& [name, bytes] : files) {
       if (bytes) {

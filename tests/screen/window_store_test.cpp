@@ -18,14 +18,14 @@ class WindowStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::FillPattern(console);
-    ASSERT_EQ(WindowStore(screen, buf(), StoreInit, 0, 1, 1, 25, 80, 10, 16384), StoreOk);
+    ASSERT_EQ(InitWindowStore(buf(), 10, 16384), StoreStatus::kOk);
   }
   std::span<uint8_t> buf() { return screen.windows.buffer; }
-  int Save(int slot, int top, int left, int bottom, int right) {
-    return WindowStore(screen, buf(), StoreSave, 0, top, left, bottom, right, slot, 0);
+  StoreStatus Save(int slot, int top, int left, int bottom, int right) {
+    return SaveWindow(screen, buf(), slot, Rect{top, left, bottom, right});
   }
-  int Restore(int slot, int top, int left, int bottom, int right) {
-    return WindowStore(screen, buf(), StoreRestore, 0, top, left, bottom, right, slot, 0);
+  StoreStatus Restore(int slot, int top, int left, int bottom, int right) {
+    return RestoreWindow(screen, buf(), slot, Rect{top, left, bottom, right});
   }
   FakeConsole console;
   Screen screen{console};
@@ -41,13 +41,13 @@ TEST_F(WindowStoreTest, InitWritesTheHeader) {
 }
 
 TEST_F(WindowStoreTest, InitRefusesSmallBufferAndNoSlots) {
-  EXPECT_EQ(WindowStore(screen, buf(), StoreInit, 0, 1, 1, 25, 80, 10, 1000), StoreFull);
-  EXPECT_EQ(WindowStore(screen, buf(), StoreInit, 0, 1, 1, 25, 80, 0, 16384), StoreBadSlot);
+  EXPECT_EQ(InitWindowStore(buf(), 10, 1000), StoreStatus::kFull);
+  EXPECT_EQ(InitWindowStore(buf(), 0, 16384), StoreStatus::kBadSlot);
 }
 
 TEST_F(WindowStoreTest, SavePlacesTheNextSlotAndStoresCellsRowByRow) {
   auto before = console.video;
-  ASSERT_EQ(Save(1, 2, 3, 3, 5), StoreOk);  // 3 x 2 cells = 12 bytes
+  ASSERT_EQ(Save(1, 2, 3, 3, 5), StoreStatus::kOk);  // 3 x 2 cells = 12 bytes
   const auto& b = screen.windows.buffer;
   EXPECT_EQ(Get16(b, 6), 12);
   EXPECT_EQ(Get16(b, 8), 44 + 12);
@@ -127,41 +127,41 @@ TEST_F(WindowStoreTest, ScopedWindowLeftByAnExceptionStaysOnTheScreen) {
 }
 
 TEST_F(WindowStoreTest, GrowingASlotMovesTheDeeperSlotsWhichStayRestorable) {
-  ASSERT_EQ(Save(1, 1, 1, 1, 10), StoreOk);  // 20 bytes
+  ASSERT_EQ(Save(1, 1, 1, 1, 10), StoreStatus::kOk);  // 20 bytes
   auto under2 = console.video;
-  ASSERT_EQ(Save(2, 10, 10, 12, 20), StoreOk);  // 66 bytes, at 64
+  ASSERT_EQ(Save(2, 10, 10, 12, 20), StoreStatus::kOk);  // 66 bytes, at 64
   screen.ClearWindow(10, 10, 12, 20, 0);
-  ASSERT_EQ(Save(1, 1, 1, 5, 80), StoreOk);  // slot 1 grows to 800 bytes
+  ASSERT_EQ(Save(1, 1, 1, 5, 80), StoreStatus::kOk);  // slot 1 grows to 800 bytes
   const auto& b = screen.windows.buffer;
   EXPECT_EQ(Get16(b, 6), 800);
   EXPECT_EQ(Get16(b, 8), 44 + 800);  // slot 2 moved up by the growth
-  ASSERT_EQ(Restore(2, 10, 10, 12, 20), StoreOk);
+  ASSERT_EQ(Restore(2, 10, 10, 12, 20), StoreStatus::kOk);
   EXPECT_EQ(console.video, under2);
 }
 
 TEST_F(WindowStoreTest, SmallerSaveKeepsTheLargerSize) {
-  ASSERT_EQ(Save(1, 1, 1, 5, 80), StoreOk);
-  ASSERT_EQ(Save(1, 1, 1, 1, 2), StoreOk);
+  ASSERT_EQ(Save(1, 1, 1, 5, 80), StoreStatus::kOk);
+  ASSERT_EQ(Save(1, 1, 1, 1, 2), StoreStatus::kOk);
   EXPECT_EQ(Get16(screen.windows.buffer, 6), 800);
 }
 
 TEST_F(WindowStoreTest, ErrorCodes) {
-  EXPECT_EQ(Save(3, 1, 1, 1, 1), StoreNotPlaced);  // slot 2 never saved
-  EXPECT_EQ(Save(11, 1, 1, 1, 1), StoreBadSlot);
-  EXPECT_EQ(Save(1, 5, 5, 4, 5), StoreEmptyRect);
-  EXPECT_EQ(WindowStore(screen, {}, StoreSave, 0, 1, 1, 1, 1, 1, 0), StoreNoBuffer);
+  EXPECT_EQ(Save(3, 1, 1, 1, 1), StoreStatus::kNotPlaced);  // slot 2 never saved
+  EXPECT_EQ(Save(11, 1, 1, 1, 1), StoreStatus::kBadSlot);
+  EXPECT_EQ(Save(1, 5, 5, 4, 5), StoreStatus::kEmptyRect);
+  EXPECT_EQ(SaveWindow(screen, {}, 1, Rect{1, 1, 1, 1}), StoreStatus::kNoBuffer);
   // Five full screens do not fit in 16384 bytes less the table.
   for (int slot = 1; slot <= 4; ++slot) {
-    ASSERT_EQ(Save(slot, 1, 1, 25, 80), StoreOk) << slot;
+    ASSERT_EQ(Save(slot, 1, 1, 25, 80), StoreStatus::kOk) << slot;
   }
-  EXPECT_EQ(Save(5, 1, 1, 25, 80), StoreFull);
+  EXPECT_EQ(Save(5, 1, 1, 25, 80), StoreStatus::kFull);
 }
 
 TEST_F(WindowStoreTest, RestoreOfALargerRectangleChangesNothingAndReports3) {
-  ASSERT_EQ(Save(1, 3, 3, 4, 4), StoreOk);
+  ASSERT_EQ(Save(1, 3, 3, 4, 4), StoreStatus::kOk);
   screen.ClearWindow(1, 1, 25, 80, 0);
   auto before = console.video;
-  EXPECT_EQ(Restore(1, 3, 3, 5, 5), StoreTooLarge);
+  EXPECT_EQ(Restore(1, 3, 3, 5, 5), StoreStatus::kTooLarge);
   EXPECT_EQ(console.video, before);
 }
 

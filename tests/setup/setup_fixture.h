@@ -17,8 +17,7 @@ namespace torb::setup {
 class SetupTest : public ::testing::Test {
  protected:
   SetupTest() : screen(console) {
-    screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25, 80, 10,
-                        screen::kWindowBufferBytes);
+    screen::ResetWindows(screen);
     testing::FillPattern(console);
     before = console.video;
     home = fs.root();

@@ -33,10 +33,7 @@ struct Label {
 
 class AddressScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(WindowStore(screen, screen.windows.buffer, StoreInit, 0, 1, 1, 25, 80, 10, 16384),
-              StoreOk);
-  }
+  void SetUp() override { ResetWindows(screen); }
   std::vector<uint8_t> Video() { return {console.video.begin(), console.video.end()}; }
   void ExpectLabels(const std::vector<Label>& labels) {
     for (const Label& l : labels) {

@@ -67,9 +67,7 @@ std::unique_ptr<preview::PreviewPorts> CupsPorts() {
 
 struct CupsRig {
   CupsRig() {
-    EXPECT_EQ(screen::WindowStore(screen, screen.windows.buffer, screen::StoreInit, 0, 1, 1, 25,
-                                  80, 10, 16384),
-              screen::StoreOk);
+    screen::ResetWindows(screen);
     screen::OpenWindow(screen, {6, 16, 23, 62});
     session.address[entry::kName] = "John Smith";
     session.address[entry::kStreet1] = "123 Main St";
