@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kFieldWidth = 57;
 constexpr int kFieldPaint = 59;
-constexpr int kEndF9 = entry::kEndF1 + 8;
 
 constexpr screen::Rect kWholeScreen{1, 1, 25, 80};
 constexpr screen::Rect kDiskBoxArea{14, 26, 23, 58};
@@ -71,14 +70,14 @@ std::string ProposedDestination(platform::FileSystem& fs, std::string_view name)
 bool EditName(screen::Screen& screen, int row, int column, std::string_view initial,
               std::string& name) {
   const int bar = screen.colors().bar;
-  std::string text = entry::PadRight(initial, kFieldWidth);
-  int length = 0;
-  int end = 0;
-  entry::EditField(screen, text, length, end, 0, 0, bar, bar, row, column, 0);
-  if (end == entry::kEndUp || end == entry::kEndPgUp || end == kEndF9) {
+  const entry::FieldResult edited = entry::EditField(
+      screen, entry::PadRight(initial, kFieldWidth),
+      entry::FieldOptions{.row = row, .column = column, .normal_attr = bar, .edit_attr = bar});
+  if (edited.end == entry::FieldEnd::kUp || edited.end == entry::FieldEnd::kPgUp ||
+      edited.end == entry::FieldEnd::kF9) {
     return false;
   }
-  name = entry::TrimBoth(text.substr(0, static_cast<size_t>(length)));
+  name = entry::TrimBoth(edited.text.substr(0, static_cast<size_t>(edited.content_length)));
   return !name.empty();
 }
 

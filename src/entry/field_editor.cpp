@@ -110,8 +110,8 @@ class FieldEdit {
   int column_;
 };
 
-void SetCursorForMode(Screen& screen, int mode, bool insert) {
-  if (mode != 0) {
+void SetCursorForMode(Screen& screen, bool clear_mode, bool insert) {
+  if (clear_mode) {
     screen.ShowCursor(0);
     return;
   }
@@ -122,23 +122,21 @@ void SetCursorForMode(Screen& screen, int mode, bool insert) {
 // What one key does: whether it ends the editing, and with which code.
 struct KeyResult {
   bool ends = false;
-  int end_code = 0;
+  FieldEnd end = FieldEnd::kEnter;
 };
 
-KeyResult Ends(int code) { return KeyResult{true, code}; }
+KeyResult Ends(FieldEnd end) { return KeyResult{true, end}; }
 
-// `digits_switch` is the caller's switch as given: only 1 limits the typed
-// characters, and '-' ends the editing only when it is 0.
-KeyResult HandleAscii(FieldEdit& field, char c, int digits_switch, int mode, bool& insert) {
-  const bool digits_only = digits_switch == 1;
+KeyResult HandleAscii(FieldEdit& field, char c, const FieldOptions& options, bool& insert) {
+  const bool minus_ends = options.input == FieldInput::kText;
   switch (static_cast<unsigned char>(c)) {
     case screen::KeyEnter:
     case screen::KeyPlus:
-      return Ends(kEndEnter);
+      return Ends(FieldEnd::kEnter);
     case screen::KeyEsc:
-      return Ends(kEndEsc);
+      return Ends(FieldEnd::kEsc);
     case screen::KeyTab:
-      return Ends(kEndTab);
+      return Ends(FieldEnd::kTab);
     case screen::KeyBackspace:
       if (field.cursor > 0) {
         --field.cursor;
@@ -146,12 +144,12 @@ KeyResult HandleAscii(FieldEdit& field, char c, int digits_switch, int mode, boo
       }
       return {};
     case screen::KeyMinus:
-      if (digits_switch == 0 && mode != 0) {
+      if (minus_ends && options.clear_mode) {
         field.Clear();
-        return Ends(kEndMinus);
+        return Ends(FieldEnd::kMinus);
       }
-      if (digits_switch == 0 && field.cursor == 0) {
-        return Ends(kEndMinus);
+      if (minus_ends && field.cursor == 0) {
+        return Ends(FieldEnd::kMinus);
       }
       break;  // typed like any other character
     case 0:
@@ -159,26 +157,27 @@ KeyResult HandleAscii(FieldEdit& field, char c, int digits_switch, int mode, boo
     default:
       break;
   }
-  if (digits_only && !IsDigitsOnlyChar(c)) {
+  if (options.input == FieldInput::kNumber && !IsDigitsOnlyChar(c)) {
     return {};
   }
   field.Type(c, insert);
   return {};
 }
 
-KeyResult HandleExtended(Screen& screen, FieldEdit& field, int scan, int mode, bool& insert) {
+KeyResult HandleExtended(Screen& screen, FieldEdit& field, int scan, bool clear_mode,
+                         bool& insert) {
   if (scan >= screen::KeyF1 && scan <= screen::KeyF10) {
-    return Ends(scan - 48);
+    return Ends(static_cast<FieldEnd>(static_cast<int>(FieldEnd::kF1) + scan - screen::KeyF1));
   }
   switch (scan) {
     case screen::KeyUp:
-      return Ends(kEndUp);
+      return Ends(FieldEnd::kUp);
     case screen::KeyDown:
-      return Ends(kEndDown);
+      return Ends(FieldEnd::kDown);
     case screen::KeyPgUp:
-      return Ends(kEndPgUp);
+      return Ends(FieldEnd::kPgUp);
     case screen::KeyPgDn:
-      return Ends(kEndPgDn);
+      return Ends(FieldEnd::kPgDn);
     case screen::KeyLeft:
       if (field.cursor > 0) {
         --field.cursor;
@@ -207,7 +206,7 @@ KeyResult HandleExtended(Screen& screen, FieldEdit& field, int scan, int mode, b
       break;
     case screen::KeyIns:
       insert = !insert;
-      SetCursorForMode(screen, mode, insert);
+      SetCursorForMode(screen, clear_mode, insert);
       break;
     default:
       break;  // other extended keys are ignored
@@ -217,32 +216,32 @@ KeyResult HandleExtended(Screen& screen, FieldEdit& field, int scan, int mode, b
 
 }  // namespace
 
-void EditField(Screen& screen, std::string& text, int& content_length, int& end_code,
-               int digits_only, int upper_case, int normal_attr, int edit_attr, int row, int column,
-               int mode) {
-  FieldEdit field(screen, text, upper_case == 1, edit_attr, row, column);
+FieldResult EditField(Screen& screen, std::string_view text, const FieldOptions& options) {
+  FieldEdit field(screen, text, options.upper_case, options.edit_attr, options.row, options.column);
   bool insert = false;  // every call starts in overstrike
-  SetCursorForMode(screen, mode, insert);
+  SetCursorForMode(screen, options.clear_mode, insert);
 
-  KeyResult result;
-  while (!result.ends) {
+  KeyResult key_result;
+  while (!key_result.ends) {
     field.PlaceHardwareCursor();
     std::string key;
     screen.WaitKey(key);
     if (key.size() == 1) {
-      result = HandleAscii(field, key[0], digits_only, mode, insert);
+      key_result = HandleAscii(field, key[0], options, insert);
     } else if (screen::IsExtended(key)) {
-      result = HandleExtended(screen, field, screen::KeyCode(key), mode, insert);
+      key_result = HandleExtended(screen, field, screen::KeyCode(key), options.clear_mode, insert);
     }
   }
 
-  content_length = field.LastNonBlank() + 1;
-  field.cursor = std::min(content_length, std::max(field.width() - 1, 0));
+  FieldResult result;
+  result.content_length = field.LastNonBlank() + 1;
+  field.cursor = std::min(result.content_length, std::max(field.width() - 1, 0));
   field.PlaceHardwareCursor();
-  text = field.cells();
-  screen.PaintAttr(0, row, column, normal_attr, field.width());
+  result.text = field.cells();
+  screen.PaintAttr(0, options.row, options.column, options.normal_attr, field.width());
   screen.ShowCursor(0);
-  end_code = result.end_code;
+  result.end = key_result.end;
+  return result;
 }
 
 void ErrorTone(Screen& screen) { screen.SoundTone(3, 5000); }

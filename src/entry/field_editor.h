@@ -4,41 +4,69 @@
 // the cells when editing ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "screen/screen.h"
 
 namespace torb::entry {
 
-// End codes of EditField.
-inline constexpr int kEndEnter = 0;  // Enter or '+'
-inline constexpr int kEndUp = 1;
-inline constexpr int kEndDown = 3;
-inline constexpr int kEndTab = 4;
-inline constexpr int kEndMinus = 5;  // '-' on the first cell, or '-' in clear mode
-inline constexpr int kEndPgUp = 6;
-inline constexpr int kEndPgDn = 7;
-inline constexpr int kEndEsc = 8;
-inline constexpr int kEndF1 = 11;  // F1 to F10 end with 11 to 20 (scan code - 48)
-inline constexpr int kEndF9 = 19;
-inline constexpr int kEndF10 = 20;
+// How editing ended: the key, by the number the form's code has always
+// used for it (F1 to F10 are 11 to 20, the scan code less 48).
+enum class FieldEnd : uint8_t {
+  kEnter = 0,  // Enter or '+'
+  kUp = 1,
+  kDown = 3,
+  kTab = 4,
+  kMinus = 5,  // '-' on the first cell, or '-' in clear mode
+  kPgUp = 6,
+  kPgDn = 7,
+  kEsc = 8,
+  kF1 = 11,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+};
 
-// Edits `text` at (row, column) until an ending key.
-//   text            in/out: the field's text; its length is the field width
-//                   (the caller pads or cuts it first). On return it holds
-//                   the field's cells as they are on the screen, same length.
-//   content_length  out: cells up to and including the last non-blank one.
-//   end_code        out: how editing ended (kEnd... above).
-//   digits_only     1: only 0-9 * - + . E e are taken as typed characters.
-//   upper_case      1: letters a-z are shown and stored as A-Z.
-//   normal_attr     attribute of the cells after editing.
-//   edit_attr       attribute of the cells while editing.
-//   mode            0 normal; non-zero: the cursor stays hidden and '-'
-//                   blanks the field and ends with kEndMinus.
-// In an empty text (width 0) every typed character sounds the error tone.
-void EditField(screen::Screen& screen, std::string& text, int& content_length, int& end_code,
-               int digits_only, int upper_case, int normal_attr, int edit_attr, int row, int column,
-               int mode);
+// Which typed characters the field takes.
+enum class FieldInput : uint8_t {
+  kText,          // any; '-' on the first cell (or in clear mode) ends the editing
+  kNumber,        // only 0-9 * - + . E e, '-' typed like the others
+  kTextAndMinus,  // any, '-' typed like the others
+};
+
+// Where the field is and how it behaves. Its width is the text's length.
+struct FieldOptions {
+  int row = 1;  // of the field's first cell
+  int column = 1;
+  FieldInput input = FieldInput::kText;
+  bool upper_case = false;  // letters a-z are shown and stored as A-Z
+  // The cursor stays hidden and '-' blanks the field and ends with kMinus.
+  bool clear_mode = false;
+  int normal_attr = 7;  // of the cells after editing
+  int edit_attr = 7;    // of the cells while editing
+};
+
+struct FieldResult {
+  // The field's cells as they are on the screen when editing ended, as
+  // long as the text given.
+  std::string text;
+  int content_length = 0;  // cells up to and including the last non-blank one
+  FieldEnd end = FieldEnd::kEnter;
+};
+
+// Edits `text` (already padded or cut to the field's width) at its place
+// until an ending key. In an empty text (width 0) every typed character
+// sounds the error tone.
+[[nodiscard]] FieldResult EditField(screen::Screen& screen, std::string_view text,
+                                    const FieldOptions& options);
 
 // The short low tone that answers a refused key or value (3 ticks, divisor
 // 5000: about 239 Hz for about 0.2 seconds).

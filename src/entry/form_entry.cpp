@@ -113,11 +113,13 @@ class Form {
     const int bright = screen_.colors().bright;
     const int bar = screen_.colors().bar;
     for (;;) {
-      int length = 0;
-      int code = 0;
-      EditField(screen_, working, length, code, 0, 0, bright, bar, Spec().row, Spec().column, 0);
-      switch (code) {
-        case kEndEnter:
+      const FieldResult edited = EditField(
+          screen_, working,
+          FieldOptions{
+              .row = Spec().row, .column = Spec().column, .normal_attr = bright, .edit_attr = bar});
+      working = edited.text;
+      switch (edited.end) {
+        case FieldEnd::kEnter:
           if (!Passes(working)) {
             ErrorTone(screen_);
             continue;  // edit again with the refused text
@@ -125,29 +127,29 @@ class Form {
           Accept(working);
           last_key_ = screen::KeyEnter;
           return;
-        case kEndEsc:
+        case FieldEnd::kEsc:
           Accept(working);
           last_key_ = screen::KeyEsc;
           EndForm();
           return;
-        case kEndUp:
-        case kEndF9:
+        case FieldEnd::kUp:
+        case FieldEnd::kF9:
           Accept(working);
           last_key_ = screen::KeyF9;
           PreviousField();
           return;
-        case kEndDown:
-        case kEndF10:
+        case FieldEnd::kDown:
+        case FieldEnd::kF10:
           Accept(working);
           last_key_ = screen::KeyF10;
           return;
-        case kEndPgUp:
-        case kEndPgDn:
+        case FieldEnd::kPgUp:
+        case FieldEnd::kPgDn:
           Accept(working);
-          last_key_ = code == kEndPgUp ? screen::KeyPgUp : screen::KeyPgDn;
+          last_key_ = edited.end == FieldEnd::kPgUp ? screen::KeyPgUp : screen::KeyPgDn;
           EndForm();
           return;
-        case kEndMinus: {
+        case FieldEnd::kMinus: {
           last_key_ = screen::KeyMinus;
           std::string fallback = Default();
           if (fallback.empty() && (Spec().type == kFieldText || !IsTextType(Spec().type))) {
@@ -157,14 +159,21 @@ class Form {
           Accept(FitToWidth(fallback, Spec().width));
           return;
         }
-        default:
-          if (code >= kEndF1 && code <= kEndF1 + 7) {  // F1 to F8
-            Accept(working);
-            last_key_ = screen::KeyF1 + (code - kEndF1);
-            EndForm();
-            return;
-          }
-          break;  // Tab and anything else: edit again
+        case FieldEnd::kF1:
+        case FieldEnd::kF2:
+        case FieldEnd::kF3:
+        case FieldEnd::kF4:
+        case FieldEnd::kF5:
+        case FieldEnd::kF6:
+        case FieldEnd::kF7:
+        case FieldEnd::kF8:
+          Accept(working);
+          last_key_ =
+              screen::KeyF1 + (static_cast<int>(edited.end) - static_cast<int>(FieldEnd::kF1));
+          EndForm();
+          return;
+        case FieldEnd::kTab:
+          break;  // edit again
       }
     }
   }

@@ -19,31 +19,32 @@ constexpr int kColumn = 10;
 constexpr int kNormal = 14;
 constexpr int kEdit = 48;
 
-struct Result {
-  std::string text;
-  int length = -1;
-  int code = -1;
-};
+// The end codes as numbers, as the form has always numbered them.
+int Code(const FieldResult& r) { return static_cast<int>(r.end); }
 
 class FieldEditorTest : public ::testing::Test {
  protected:
   // Edits `text` with the queued keys; the keys must end the editing.
-  Result Edit(std::string text, int digits_only = 0, int upper = 0, int mode = 0) {
-    Result r;
-    r.text = std::move(text);
-    EditField(screen, r.text, r.length, r.code, digits_only, upper, kNormal, kEdit, kRow, kColumn,
-              mode);
+  static FieldOptions Options(FieldInput input, bool upper, bool clear_mode) {
+    return FieldOptions{.row = kRow,
+                        .column = kColumn,
+                        .input = input,
+                        .upper_case = upper,
+                        .clear_mode = clear_mode,
+                        .normal_attr = kNormal,
+                        .edit_attr = kEdit};
+  }
+  FieldResult Edit(const std::string& text, FieldInput input = FieldInput::kText,
+                   bool upper = false, bool clear_mode = false) {
+    FieldResult r = EditField(screen, text, Options(input, upper, clear_mode));
     EXPECT_EQ(console.KeysLeft(), 0u) << "keys left after the editing ended";
     return r;
   }
   // Edits with the queued keys, which do not end the editing, and leaves
   // the screen as it is in the middle of editing.
-  void EditUntilKeysRunOut(std::string text, int digits_only = 0, int upper = 0, int mode = 0) {
-    int length = 0;
-    int code = 0;
-    EXPECT_THROW(EditField(screen, text, length, code, digits_only, upper, kNormal, kEdit, kRow,
-                           kColumn, mode),
-                 OutOfKeys);
+  void EditUntilKeysRunOut(const std::string& text, FieldInput input = FieldInput::kText,
+                           bool upper = false, bool clear_mode = false) {
+    EXPECT_THROW((void)EditField(screen, text, Options(input, upper, clear_mode)), OutOfKeys);
   }
   std::string Cells(int width) { return RowText(console, kRow, kColumn, width); }
 
@@ -74,10 +75,10 @@ TEST_F(FieldEditorTest, EndingKeysGiveTheirCodesAndKeepTheText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     console.keys.push_back(c.key);
-    Result r = Edit("ab d ");
-    EXPECT_EQ(r.code, c.code);
+    FieldResult r = Edit("ab d ");
+    EXPECT_EQ(Code(r), c.code);
     EXPECT_EQ(r.text, "ab d ");
-    EXPECT_EQ(r.length, 4);
+    EXPECT_EQ(r.content_length, 4);
   }
 }
 
@@ -96,9 +97,9 @@ TEST_F(FieldEditorTest, ShowsTheTextInTheEditAttributeWhileEditing) {
 
 TEST_F(FieldEditorTest, TypedTextIsReadBackWithNormalAttributeAndHiddenCursor) {
   console.Type("abc\r");
-  Result r = Edit("     ");
+  FieldResult r = Edit("     ");
   EXPECT_EQ(r.text, "abc  ");
-  EXPECT_EQ(r.length, 3);
+  EXPECT_EQ(r.content_length, 3);
   EXPECT_EQ(Cells(5), "abc  ");
   for (int c = kColumn; c < kColumn + 5; ++c) {
     EXPECT_EQ(AttrAt(console, kRow, c), kNormal) << "column " << c;
@@ -108,7 +109,7 @@ TEST_F(FieldEditorTest, TypedTextIsReadBackWithNormalAttributeAndHiddenCursor) {
 
 TEST_F(FieldEditorTest, OverstrikeReplacesAndTheLastCellTakesOneCharacter) {
   console.Type("xyzq\r");
-  Result r = Edit("abc");
+  FieldResult r = Edit("abc");
   EXPECT_EQ(r.text, "xyz");
   ASSERT_EQ(console.tones.size(), 1u);  // only the fourth character
   EXPECT_EQ(console.tones[0], std::make_pair(3, 5000));
@@ -117,7 +118,7 @@ TEST_F(FieldEditorTest, OverstrikeReplacesAndTheLastCellTakesOneCharacter) {
 TEST_F(FieldEditorTest, InsertShiftsRightAndLosesTheLastCharacter) {
   console.Press({KeyIns});
   console.Type("X\r");
-  Result r = Edit("abc");
+  FieldResult r = Edit("abc");
   EXPECT_EQ(r.text, "Xab");
   EXPECT_TRUE(console.tones.empty());
 }
@@ -141,81 +142,81 @@ TEST_F(FieldEditorTest, InsertStartsOffAtEveryCall) {
 
 TEST_F(FieldEditorTest, MinusEndsOnTheFirstCellOfANormalField) {
   console.Type("-");
-  Result r = Edit("     ");
-  EXPECT_EQ(r.code, kEndMinus);
+  FieldResult r = Edit("     ");
+  EXPECT_EQ(r.end, FieldEnd::kMinus);
   EXPECT_EQ(r.text, "     ");
-  EXPECT_EQ(r.length, 0);
+  EXPECT_EQ(r.content_length, 0);
 }
 
 TEST_F(FieldEditorTest, MinusLaterInTheFieldIsTyped) {
   console.Type("a-b\r");
-  Result r = Edit("     ");
-  EXPECT_EQ(r.code, kEndEnter);
+  FieldResult r = Edit("     ");
+  EXPECT_EQ(r.end, FieldEnd::kEnter);
   EXPECT_EQ(r.text, "a-b  ");
 }
 
 TEST_F(FieldEditorTest, MinusIsAlwaysTypedInADigitsOnlyField) {
   console.Type("-1\r");
-  Result r = Edit("   ", 1);
-  EXPECT_EQ(r.code, kEndEnter);
+  FieldResult r = Edit("   ", FieldInput::kNumber);
+  EXPECT_EQ(r.end, FieldEnd::kEnter);
   EXPECT_EQ(r.text, "-1 ");
   console.Type("-1\r");
-  r = Edit("   ", 1, 0, 1);  // also in clear mode
+  r = Edit("   ", FieldInput::kNumber, false, true);  // also in clear mode
   EXPECT_EQ(r.text, "-1 ");
 }
 
 TEST_F(FieldEditorTest, MinusInClearModeBlanksTheFieldAnywhere) {
   console.Press({KeyEnd});
   console.Type("-");
-  Result r = Edit("abc ", 0, 0, 1);
-  EXPECT_EQ(r.code, kEndMinus);
+  FieldResult r = Edit("abc ", FieldInput::kText, false, true);
+  EXPECT_EQ(r.end, FieldEnd::kMinus);
   EXPECT_EQ(r.text, "    ");
-  EXPECT_EQ(r.length, 0);
+  EXPECT_EQ(r.content_length, 0);
   EXPECT_EQ(Cells(4), "    ");
 }
 
 TEST_F(FieldEditorTest, ClearModeKeepsTheCursorHidden) {
-  EditUntilKeysRunOut("abc", 0, 0, 1);
+  EditUntilKeysRunOut("abc", FieldInput::kText, false, true);
   EXPECT_FALSE(console.cursor_visible);
   console.Press({KeyIns});
-  EditUntilKeysRunOut("abc", 0, 0, 1);
+  EditUntilKeysRunOut("abc", FieldInput::kText, false, true);
   EXPECT_FALSE(console.cursor_visible);
 }
 
 TEST_F(FieldEditorTest, DigitsOnlyIgnoresOtherCharacters) {
   console.Type("1a2E.x*e+");
-  Result r = Edit("          ", 1);
+  FieldResult r = Edit("          ", FieldInput::kNumber);
   EXPECT_EQ(r.text, "12E.*e    ");
-  EXPECT_EQ(r.code, kEndEnter);  // '+' ends like Enter, it is never typed
+  EXPECT_EQ(r.end, FieldEnd::kEnter);  // '+' ends like Enter, it is never typed
   EXPECT_TRUE(console.tones.empty());
 }
 
-TEST_F(FieldEditorTest, DigitsOnlyNeedsExactlyOne) {
+TEST_F(FieldEditorTest, TextAndMinusTakesEveryCharacter) {
   console.Type("a\r");
-  EXPECT_EQ(Edit(" ", 2).text, "a");
+  EXPECT_EQ(Edit(" ", FieldInput::kTextAndMinus).text, "a");
 }
 
-// Only a switch of 0 lets '-' end the editing; any other value, 2 as much as
-// 1, types it, on the first cell and in clear mode alike.
-TEST_F(FieldEditorTest, MinusEndsOnlyWithTheDigitsSwitchAtZero) {
-  for (int mode : {0, 1}) {
-    SCOPED_TRACE(mode);
+// Only a plain text field lets '-' end the editing; a text-and-minus field
+// types it, on the first cell and in clear mode alike.
+TEST_F(FieldEditorTest, MinusEndsOnlyAPlainTextField) {
+  for (bool clear_mode : {false, true}) {
+    SCOPED_TRACE(clear_mode);
     console.Type("-a\r");
-    Result r = Edit("   ", 2, 0, mode);
-    EXPECT_EQ(r.code, kEndEnter);
+    FieldResult r = Edit("   ", FieldInput::kTextAndMinus, false, clear_mode);
+    EXPECT_EQ(r.end, FieldEnd::kEnter);
     EXPECT_EQ(r.text, "-a ");
   }
 }
 
 TEST_F(FieldEditorTest, UpperCaseAppliesToInitialTypedAndRestoredText) {
-  EditUntilKeysRunOut("ab  ", 0, 1);
+  EditUntilKeysRunOut("ab  ", FieldInput::kText, true);
   EXPECT_EQ(Cells(4), "AB  ");
   console.Press({KeyEnd});
   console.Type("c");
   console.Press({KeyAltR});
   console.Press({KeyEnd});
   console.Type("d\r");
-  Result r = Edit("ab  ", 0, 1);
+  FieldResult r = Edit("ab  ", FieldInput::kText, true);
   EXPECT_EQ(r.text, "ABD ");
 }
 
@@ -288,9 +289,9 @@ TEST_F(FieldEditorTest, CursorKeysMoveWithinTheField) {
 TEST_F(FieldEditorTest, RightStopsOnTheLastCellWhereTheNextKeyIsTyped) {
   console.Press({KeyRight, KeyRight, KeyRight, KeyRight});
   console.Type("z\r");
-  Result r = Edit("abc");
+  FieldResult r = Edit("abc");
   EXPECT_EQ(r.text, "abz");
-  EXPECT_EQ(r.length, 3);
+  EXPECT_EQ(r.content_length, 3);
 }
 
 TEST_F(FieldEditorTest, TypingPastTheEndKeepsTheCursorOnTheLastCell) {
@@ -302,9 +303,9 @@ TEST_F(FieldEditorTest, TypingPastTheEndKeepsTheCursorOnTheLastCell) {
 TEST_F(FieldEditorTest, AltCBlanksAndGoesToTheFirstCell) {
   console.Press({KeyEnd, KeyAltC});
   console.Type("z\r");
-  Result r = Edit("abc ");
+  FieldResult r = Edit("abc ");
   EXPECT_EQ(r.text, "z   ");
-  EXPECT_EQ(r.length, 1);
+  EXPECT_EQ(r.content_length, 1);
 }
 
 TEST_F(FieldEditorTest, AltRBringsBackTheTextOfTheCallAndKeepsTheCursor) {
@@ -326,8 +327,8 @@ TEST_F(FieldEditorTest, ContentLengthCountsUpToTheLastNonBlankCell) {
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.text + "'");
     console.Key(KeyEnter);
-    Result r = Edit(c.text);
-    EXPECT_EQ(r.length, c.length);
+    FieldResult r = Edit(c.text);
+    EXPECT_EQ(r.content_length, c.length);
     EXPECT_EQ(r.text, c.text);
   }
 }
@@ -336,9 +337,9 @@ TEST_F(FieldEditorTest, AnEmptyFieldTakesNoCharacter) {
   console.Type("a");
   console.Press({KeyDel, KeyEnd, KeyRight});
   console.Key(KeyEnter);
-  Result r = Edit("");
+  FieldResult r = Edit("");
   EXPECT_EQ(r.text, "");
-  EXPECT_EQ(r.code, kEndEnter);
+  EXPECT_EQ(r.end, FieldEnd::kEnter);
   EXPECT_EQ(console.tones.size(), 1u);
 }
 
