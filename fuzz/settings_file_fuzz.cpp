@@ -27,14 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // ReadItemFile on the file.
   rig.fs.WriteWhole("PRNT.SET", file);
-  std::string name = rig.fs.Path("PRNT.SET");
-  std::vector<std::string> items;
-  int count = -1;
-  int result = -1;
-  dialogs::ReadItemFile(rig.screen, rig.fs, name, items, count, result);
-  Check(result == dialogs::kSeqRead, "an existing file is read");
-  Check(count >= 0 && static_cast<size_t>(count) + 1 == items.size(), "items counted");
-  Check(items[0].empty(), "item 0 stays empty");
+  const dialogs::ItemFile read = dialogs::ReadItemFile(rig.screen, rig.fs, rig.fs.Path("PRNT.SET"));
+  Check(read.status == dialogs::ItemFileStatus::kRead, "an existing file is read");
+  const std::vector<std::string>& items = read.items;
   for (const std::string& item : items) {
     Check(item.size() <= file.size(), "an item is no longer than the file");
     Check(item.empty() || (item.front() != ' ' && item.back() != ' '), "items are trimmed");
@@ -43,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The same text in pieces of other sizes gives the same items.
-  std::vector<std::string> pieces_items{std::string()};
+  std::vector<std::string> pieces_items;
   {
     dialogs::ItemReader reader(pieces_items);
     size_t at = 0;
@@ -75,23 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string rebuilt;
   int extracted = 0;
   while (!text.empty()) {
-    std::string item;
     const size_t before = text.size();
-    dialogs::TakeItem(text, item);
+    const std::string item = dialogs::TakeItem(text);
     Check(text.size() < before, "TakeItem takes something");
     rebuilt += (extracted++ > 0 ? "," : "") + item;
   }
   Check(rebuilt == file || rebuilt + "," == file, "TakeItem loses nothing but a last comma");
 
   // SplitItems makes at most the parts it is allowed.
-  std::vector<std::string> parts;
-  int largest = cuts % 12;
-  dialogs::SplitItems(parts, separators, largest, file);
-  Check(largest >= 0 && largest <= cuts % 12, "SplitItems makes at most the parts asked for");
-  Check(parts.size() == static_cast<size_t>(largest) + 1, "parts counted");
-  Check(separators.empty(), "SplitItems empties the separators");
-  size_t total = 0;
-  for (const std::string& p : parts) {
+  const int largest = cuts % 12;
+  const dialogs::SplitParts split = dialogs::SplitItems(file, separators, largest);
+  Check(split.parts.size() <= static_cast<size_t>(largest),
+        "SplitItems makes at most the parts asked for");
+  size_t total = split.rest.size();
+  for (const std::string& p : split.parts) {
     total += p.size();
   }
   Check(total <= file.size(), "SplitItems makes nothing up");

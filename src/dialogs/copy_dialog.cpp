@@ -97,8 +97,8 @@ void DiskErrorBox(screen::Screen& screen) {
   WaitForEsc(screen);
 }
 
-void CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, int left, int& quit,
-              int& retry, int& ignore, std::string_view default_destination) {
+bool CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, int left,
+                    std::string_view default_destination) {
   const auto& colors = screen.colors();
   screen::ScopedWindow window(screen, kWholeScreen);
   screen::DrawBox(screen, colors.fill, screen::BoxSingle, colors.frame, 0, top, left, top + 4,
@@ -113,34 +113,30 @@ void CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, i
   for (;;) {
     std::string from;
     if (!EditName(screen, top + 1, left + 7, "", from)) {
-      break;
+      return false;
     }
     screen.PutText("TO:", 0, top + 3, left + 3, colors.text);
     screen.PutText(blank_field, 0, top + 3, left + 7, colors.bar);
     std::string to;
     if (!EditName(screen, top + 3, left + 7, proposed, to)) {
-      break;
+      return false;
     }
     // A directory counts as found here, so that FCopy reports it as such.
     if (!NameExists(fs, from)) {
       ShowErrorScreen(screen, "FromFile", "Can't find FROM: file - Try Again.");
-      quit = 0;
       continue;
     }
     std::string buffer(kCopyBufferBytes, '\0');
     int code = 0;
     FCopy(fs, from, to, buffer, code);
     if (code == kCopyOk) {
-      retry = 1;
-      quit = 0;
-      ignore = 0;
-      break;
+      return true;
     }
     if (ShowsDiskBox(code)) {
       DiskErrorBox(screen);
     } else {
-      ShowErrorScreen(screen, "CopyFile-FCopy", "Copy Unsuccessful-Error Code = " + std::to_string(code));
-      retry = 0;
+      ShowErrorScreen(screen, "CopyFile-FCopy",
+                      "Copy Unsuccessful-Error Code = " + std::to_string(code));
     }
   }
 }

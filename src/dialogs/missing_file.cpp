@@ -39,16 +39,13 @@ SplitName SplitMissingName(std::string_view name) {
   return {std::string(name.substr(slash + 1)), directory};
 }
 
-void MissingFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, int left,
-             std::string_view name, int& ignore, int& retry, int& quit) {
+MissingFileChoice MissingFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top,
+                                    int left, std::string_view name) {
   const auto& colors = screen.colors();
   const screen::Rect area{top, left, top + 17, left + 37};
   screen::ScopedWindow window(screen, area);
   screen::DrawBox(screen, colors.fill, screen::BoxSingle, colors.frame, 0, area.top, area.left,
                   area.bottom, area.right);
-  ignore = 0;
-  retry = 0;
-  quit = 0;
 
   SplitName split = SplitMissingName(name);
   screen::DrawBox(screen, colors.fill, screen::BoxDouble, colors.frame, 0, top + 1, left + 2,
@@ -70,21 +67,19 @@ void MissingFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top
       screen, 0, {top + 5, left + 5, top + 9, left + 30}, kChoiceQuit,
       {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar}, items,
       "123" + screen::Key::Char(screen::KeyEsc).Text(), {.hot_key_selects = true});
-  if (result.key != screen::Key::Char(screen::KeyEsc)) {
-    switch (result.selection) {
-      case kChoiceIgnore:
-        ignore = 1;
-        break;
-      case kChoiceQuit:
-        quit = 1;
-        break;
-      case kChoiceCopy:
-        CopyFileDialog(screen, fs, top + 12, left + 1, quit, retry, ignore, name);
-        retry = 1;  // look again whatever the copy did
-        break;
-      default:
-        break;
-    }
+  if (result.key == screen::Key::Char(screen::KeyEsc)) {
+    return MissingFileChoice::kNothing;
+  }
+  switch (result.selection) {
+    case kChoiceIgnore:
+      return MissingFileChoice::kIgnore;
+    case kChoiceQuit:
+      return MissingFileChoice::kQuit;
+    case kChoiceCopy:
+      (void)CopyFileDialog(screen, fs, top + 12, left + 1, name);
+      return MissingFileChoice::kRetry;  // look again whatever the copy did
+    default:
+      return MissingFileChoice::kNothing;
   }
 }
 

@@ -3,6 +3,7 @@
 // somewhere else.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,14 +12,19 @@
 
 namespace torb::dialogs {
 
-// Shows the dialog in a box over rows top..top+17 and columns left..left+37
-// and sets the three flags (1 yes, 0 no): "1.  Ignore, if possible" sets
-// `ignore`, "2.  Quit" sets `quit`, "3.  Copy missing file" runs the copy
-// dialog with `name` as the proposed destination and then sets `retry`
-// whatever the copy did. Esc leaves all three 0. The screen is as it was
-// when it returns.
-void MissingFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, int left,
-             std::string_view name, int& ignore, int& retry, int& quit);
+// What the user chose in the missing-file dialog.
+enum class MissingFileChoice : uint8_t {
+  kNothing,  // Esc
+  kIgnore,   // "1.  Ignore, if possible"
+  kQuit,     // "2.  Quit"
+  kRetry,    // "3.  Copy missing file": look again, whatever the copy did
+};
+
+// Shows the dialog in a box over rows top..top+17 and columns left..left+37;
+// the copy it may run proposes `name` as the destination. The screen is as
+// it was when it returns.
+[[nodiscard]] MissingFileChoice MissingFileDialog(screen::Screen& screen, platform::FileSystem& fs,
+                                                  int top, int left, std::string_view name);
 
 // The missing name split for the dialog: the file name after the last '/'
 // and the directory before it ("" when the name has none).

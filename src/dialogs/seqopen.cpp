@@ -1,11 +1,12 @@
 #include "dialogs/seqopen.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "dialogs/missing_file.h"
 #include "entry/checks.h"
 #include "entry/text.h"
 #include "files/file_services.h"
-#include "dialogs/missing_file.h"
 
 namespace torb::dialogs {
 
@@ -65,9 +66,7 @@ void ItemReader::AddLine(std::string_view line) {
   }
   std::string rest(line);
   while (!rest.empty()) {
-    std::string item;
-    TakeItem(rest, item);
-    items_.push_back(entry::TrimBoth(item));
+    items_.push_back(entry::TrimBoth(TakeItem(rest)));
   }
 }
 
@@ -103,76 +102,68 @@ int ReadChunks(platform::FileSystem& fs, FileHandle handle, ItemReader& reader) 
 
 }  // namespace
 
-void ReadItemFile(screen::Screen& screen, platform::FileSystem& fs, std::string& name,
-             std::vector<std::string>& items, int& count, int& result) {
+ItemFile ReadItemFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view name) {
+  ItemFile file;
+  file.name = std::string(name);
   if (name.empty()) {
-    result = kSeqRead;  // nothing to read: not a missing file, not a failure
-    return;
+    return file;  // nothing to read: not a missing file, not a failure
   }
-  count = 0;
-  result = kSeqRead;
-  items.assign(1, std::string());
   // Names typed or read from files may carry stray blanks and control
   // characters; a name that already names a file is taken as it is, since
   // directory names on this system may hold blanks.
-  if (FileExists(fs, name) != 0) {
-    name = entry::CleanText(name, entry::kCleanFileName);
+  if (FileExists(fs, file.name) != 0) {
+    file.name = entry::CleanText(file.name, entry::kCleanFileName);
   }
-  while (FileExists(fs, name) != 0) {
-    int ignore = 0;
-    int retry = 0;
-    int quit = 0;
-    MissingFileDialog(screen, fs, kDialogTop, kDialogLeft, name, ignore, retry, quit);
-    if (retry != 0) {
-      continue;
+  while (FileExists(fs, file.name) != 0) {
+    switch (MissingFileDialog(screen, fs, kDialogTop, kDialogLeft, file.name)) {
+      case MissingFileChoice::kQuit:
+        file.status = ItemFileStatus::kQuit;
+        return file;
+      case MissingFileChoice::kIgnore:
+        file.status = ItemFileStatus::kIgnored;
+        return file;
+      case MissingFileChoice::kRetry:
+      case MissingFileChoice::kNothing:
+        break;  // look again, which shows the dialog again while the file is missing
     }
-    if (quit != 0) {
-      result = kSeqQuit;
-      return;
-    }
-    if (ignore != 0) {
-      result = kSeqIgnore;
-      return;
-    }
-    // Esc: look again, which shows the dialog again while the file is missing.
   }
   int open_error = 0;
-  FileHandle handle = FileOpen(fs, name, platform::OpenMode::kRead, &open_error);
+  FileHandle handle = FileOpen(fs, file.name, platform::OpenMode::kRead, &open_error);
   if (handle == 0) {
-    result = open_error != 0 ? open_error : platform::kDosFileNotFound;
-    return;
+    file.status = ItemFileStatus::kReadError;
+    file.dos_error = open_error != 0 ? open_error : platform::kDosFileNotFound;
+    return file;
   }
-  ItemReader reader(items);
-  result = ReadChunks(fs, handle, reader);
+  ItemReader reader(file.items);
+  file.dos_error = ReadChunks(fs, handle, reader);
+  if (file.dos_error != 0) {
+    file.status = ItemFileStatus::kReadError;
+  }
   (void)FileClose(fs, handle);
-  count = static_cast<int>(items.size()) - 1;
+  return file;
 }
 
-void TakeItem(std::string& text, std::string& item) {
+std::string TakeItem(std::string& text) {
   size_t comma = text.find(',');
   if (comma == std::string::npos) {
-    item = std::move(text);
-    text.clear();
-    return;
+    return std::exchange(text, std::string());
   }
-  item = text.substr(0, comma);
+  std::string item = text.substr(0, comma);
   text.erase(0, comma + 1);
+  return item;
 }
 
-void SplitItems(std::vector<std::string>& parts, std::string& separators, int& count,
-           std::string_view text) {
-  const int largest = count;
-  const std::string seps = separators;
-  separators.clear();
-  parts.assign(1, std::string());
-  auto is_separator = [&](char c) { return seps.find(c) != std::string::npos; };
+SplitParts SplitItems(std::string_view text, std::string_view separators, int largest) {
+  SplitParts split;
+  std::vector<std::string>& parts = split.parts;
+  auto is_separator = [&](char c) { return separators.find(c) != std::string_view::npos; };
 
   while (!text.empty()) {
     if (text.size() > 1 && is_separator(text.front())) {
       text.remove_prefix(1);
       continue;
     }
-    if (static_cast<int>(parts.size()) - 1 >= largest) {
+    if (static_cast<int>(parts.size()) >= largest) {
       break;  // the largest count is reached; the rest stays unsplit
     }
     if (text.size() == 1) {
@@ -180,12 +171,12 @@ void SplitItems(std::vector<std::string>& parts, std::string& separators, int& c
       text = {};
       break;
     }
-    bool split = false;
-    for (size_t i = 0; i + 1 < text.size() && !split; ++i) {
+    bool split_here = false;
+    for (size_t i = 0; i + 1 < text.size() && !split_here; ++i) {
       if (is_separator(text[i])) {
         parts.emplace_back(text.substr(0, i));
         text.remove_prefix(i + 1);
-        split = true;
+        split_here = true;
         continue;
       }
       size_t opener = kOpeners.find(text[i]);
@@ -198,17 +189,17 @@ void SplitItems(std::vector<std::string>& parts, std::string& separators, int& c
           parts.emplace_back(text.substr(i + 1, close - i - 1));
           text.remove_prefix(close + 1);
         }
-        split = true;
+        split_here = true;
       }
     }
-    if (!split) {
+    if (!split_here) {
       // Neither a separator nor an opening character before the last one.
       parts.emplace_back(text);
       text = {};
     }
   }
-  parts[0] = std::string(text);
-  count = static_cast<int>(parts.size()) - 1;
+  split.rest = std::string(text);
+  return split;
 }
 
 }  // namespace torb::dialogs

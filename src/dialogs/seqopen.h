@@ -5,6 +5,7 @@
 // splits a text at separator characters.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,27 +15,35 @@
 
 namespace torb::dialogs {
 
-// Results of ReadItemFile besides a DOS error number.
-inline constexpr int kSeqRead = 0;    // the file was read (or the name was empty)
-inline constexpr int kSeqQuit = 1;    // the file was missing and the user chose Quit
-inline constexpr int kSeqIgnore = 2;  // the file was missing and the user chose Ignore
+// How reading an item file ended.
+enum class ItemFileStatus : uint8_t {
+  kRead,       // the file was read (or the name was empty)
+  kQuit,       // the file was missing and the user chose Quit
+  kIgnored,    // the file was missing and the user chose Ignore
+  kReadError,  // opening or reading the file failed: see dos_error
+};
+
+struct ItemFile {
+  ItemFileStatus status = ItemFileStatus::kRead;
+  int dos_error = 0;  // the DOS error number of a kReadError
+  std::string name;   // the name looked for: the one given, or it cleaned
+  // In file order; after a failed read, the items read before it.
+  std::vector<std::string> items;
+};
 
 // The file is read this many bytes at a time.
 inline constexpr int kSeqChunkBytes = 2042;
 
-// Reads the items of the file `name` into items[1..count] (items[0] is left
-// empty). An empty name returns at once with result 0 and nothing changed.
+// Reads the items of the file `name`. An empty name reads nothing.
 // Otherwise the name is cleaned of blanks, tabs and control characters
 // (unless it names an existing file as it is, so that directories with
-// blanks in their names work) and the cleaned name replaces the caller's.
-// While the file is missing the missing-file dialog asks what to do: Ignore
-// gives result 2, Quit result 1, a copy or Esc looks again. A read that
-// fails on the open file gives its DOS error number (count and items then
-// hold what was read before the failure). Lines end at CR; the LF after it
-// is skipped; text after the last CR is not used. Double quotes count as
-// blanks; every item is trimmed of blanks.
-void ReadItemFile(screen::Screen& screen, platform::FileSystem& fs, std::string& name,
-             std::vector<std::string>& items, int& count, int& result);
+// blanks in their names work). While the file is missing the missing-file
+// dialog asks what to do: Ignore and Quit end the reading, a copy or Esc
+// looks again. Lines end at CR; the LF after it is skipped; text after the
+// last CR is not used. Double quotes count as blanks; every item is trimmed
+// of blanks.
+[[nodiscard]] ItemFile ReadItemFile(screen::Screen& screen, platform::FileSystem& fs,
+                                    std::string_view name);
 
 // Collects the items of the lines of a text handed over in pieces of any
 // size, as ReadItemFile reads them: the result does not depend on where the
@@ -54,20 +63,24 @@ class ItemReader {
   bool skip_lf_ = false;  // the last piece ended right after a CR
 };
 
-// Takes the next item off `text`: the item is the text before the first
-// comma and the text keeps what follows that comma; without a comma the
-// item is the whole text and the text becomes empty. Items are not trimmed.
-void TakeItem(std::string& text, std::string& item);
+// Takes the next item off `text` and returns it: the item is the text
+// before the first comma and the text keeps what follows that comma;
+// without a comma the item is the whole text and the text becomes empty.
+// Items are not trimmed.
+std::string TakeItem(std::string& text);
 
-// Splits `text` into parts[1..count]. A part ends at a separator character;
-// a part that begins with one of the opening characters " [ { ( runs to the
-// matching closing character " ] } ) and the text before the opening
-// character is dropped. Leading separators are dropped; the last character
-// of what remains is never taken as a separator or an opening character.
-// `count` comes in as the largest number of parts to make and goes out as
-// the number made; what is left unsplit goes to parts[0]. `separators` is
-// left empty.
-void SplitItems(std::vector<std::string>& parts, std::string& separators, int& count,
-           std::string_view text);
+struct SplitParts {
+  std::vector<std::string> parts;
+  std::string rest;  // what was left unsplit once `largest` parts were made
+};
+
+// Splits `text` into at most `largest` parts. A part ends at a character of
+// `separators`; a part that begins with one of the opening characters
+// " [ { ( runs to the matching closing character " ] } ) and the text before
+// the opening character is dropped. Leading separators are dropped; the
+// last character of what remains is never taken as a separator or an
+// opening character.
+[[nodiscard]] SplitParts SplitItems(std::string_view text, std::string_view separators,
+                                    int largest);
 
 }  // namespace torb::dialogs

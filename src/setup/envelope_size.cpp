@@ -14,11 +14,11 @@ void LoadEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs, std::str
   if (full.empty()) {
     return;
   }
-  std::vector<std::string> items;
-  if (!ReadSettingsFile(screen, fs, full, items)) {
+  const std::optional<std::vector<std::string>> items = ReadSettingsFile(screen, fs, full);
+  if (!items) {
     return;
   }
-  size = SettingsItem(items, 1);
+  size = SettingsItem(*items, 1);
 }
 
 std::string EnvelopeSizeFileText(int size) { return SettingsLine(size); }

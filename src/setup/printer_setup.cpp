@@ -38,12 +38,12 @@ void LoadPrinterSetup(screen::Screen& screen, platform::FileSystem& fs, std::str
   if (full.empty()) {
     return;
   }
-  std::vector<std::string> items;
-  if (!ReadSettingsFile(screen, fs, full, items)) {
+  const std::optional<std::vector<std::string>> items = ReadSettingsFile(screen, fs, full);
+  if (!items) {
     return;
   }
-  setup.type = SettingsItem(items, 1);
-  setup.port = SettingsItem(items, 2);
+  setup.type = SettingsItem(*items, 1);
+  setup.port = SettingsItem(*items, 2);
   if (!IsPrinterType(setup.type)) {
     setup.type = 0;
   }

@@ -1,11 +1,13 @@
 #include "setup/settings_file.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
-#include "files/data_file.h"
 #include "dialogs/error_screen.h"
-#include "files/file_services.h"
 #include "dialogs/seqopen.h"
+#include "files/data_file.h"
+#include "files/file_services.h"
 #include "setup/settings_number.h"
 
 namespace torb::setup {
@@ -20,19 +22,21 @@ std::string FindSettingsFile(platform::FileSystem& fs, std::string_view home_pat
   return files::FileExists(fs, full) == 0 ? full : std::string();
 }
 
-bool ReadSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string full_name,
-                      std::vector<std::string>& items) {
-  int count = 0;
-  int result = dialogs::kSeqRead;
-  dialogs::ReadItemFile(screen, fs, full_name, items, count, result);
-  return result == dialogs::kSeqRead;
+std::optional<std::vector<std::string>> ReadSettingsFile(screen::Screen& screen,
+                                                         platform::FileSystem& fs,
+                                                         std::string_view full_name) {
+  dialogs::ItemFile file = dialogs::ReadItemFile(screen, fs, full_name);
+  if (file.status != dialogs::ItemFileStatus::kRead) {
+    return std::nullopt;
+  }
+  return std::move(file.items);
 }
 
-int SettingsItem(const std::vector<std::string>& items, int index) {
-  if (index < 1 || index >= static_cast<int>(items.size())) {
+int SettingsItem(const std::vector<std::string>& items, int number) {
+  if (number < 1 || number > static_cast<int>(items.size())) {
     return 0;
   }
-  return ConvertSettingsNumber(items[static_cast<size_t>(index)]);
+  return ConvertSettingsNumber(items[static_cast<size_t>(number - 1)]);
 }
 
 int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std::string_view name,

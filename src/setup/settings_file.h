@@ -3,6 +3,7 @@
 // written.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,14 +20,15 @@ namespace torb::setup {
 std::string FindSettingsFile(platform::FileSystem& fs, std::string_view home_path,
                              std::string_view name);
 
-// Reads the items of the file into items[1..]. False when the file could
-// not be read (the user ignored a missing file or quit, or a read failed);
-// items then hold nothing to use.
-bool ReadSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string full_name,
-                      std::vector<std::string>& items);
+// The items of the file, in file order; none when the file could not be
+// read (the user ignored a missing file or quit, or a read failed).
+[[nodiscard]] std::optional<std::vector<std::string>> ReadSettingsFile(screen::Screen& screen,
+                                                                       platform::FileSystem& fs,
+                                                                       std::string_view full_name);
 
-// Item `index` (from 1) as a number; 0 when the file has no such item.
-int SettingsItem(const std::vector<std::string>& items, int index);
+// Item number `number` of the file (the first is 1, as the files' layouts
+// count them) as a number; 0 when the file has no such item.
+int SettingsItem(const std::vector<std::string>& items, int number);
 
 // Writes `contents` as the settings file `name`: into the PATH directory
 // that holds it, otherwise into home_path. Returns 0, or the DOS error

@@ -31,16 +31,14 @@ class CopyDialogTest : public ::testing::Test {
     fs.WriteWhole("SRC.SET", "10\r\n1\r\n");
   }
 
-  void Run(std::string_view destination) {
-    CopyFileDialog(screen, fs, 5, 5, quit, retry, ignore, destination);
-  }
+  void Run(std::string_view destination) { copied = CopyFileDialog(screen, fs, 5, 5, destination); }
   void Enter() { console.Key(13); }
 
   FakeConsole console;
   screen::Screen screen;
   FakeFileSystem fs;
   std::array<uint8_t, platform::kVideoBytes> before{};
-  int quit = 7, retry = 7, ignore = 7;
+  bool copied = false;
 };
 
 TEST_F(CopyDialogTest, ShowsBothFieldsWithTheProposedDestination) {
@@ -65,9 +63,7 @@ TEST_F(CopyDialogTest, SuccessfulCopySetsRetryAndRestoresTheScreen) {
   Enter();
   Run("PRNT.SET");
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
-  EXPECT_EQ(retry, 1);
-  EXPECT_EQ(quit, 0);
-  EXPECT_EQ(ignore, 0);
+  EXPECT_TRUE(copied);
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
@@ -99,9 +95,7 @@ TEST_F(CopyDialogTest, LeavingChangesNoFlag) {
     SCOPED_TRACE(c.what);
     console.keys.assign(c.keys.begin(), c.keys.end());
     Run("PRNT.SET");
-    EXPECT_EQ(quit, 7);
-    EXPECT_EQ(retry, 7);
-    EXPECT_EQ(ignore, 7);
+    EXPECT_FALSE(copied);
     EXPECT_FALSE(fs.Exists("PRNT.SET"));
     EXPECT_EQ(console.video, before);
     EXPECT_EQ(console.KeysLeft(), 0u);
@@ -125,9 +119,7 @@ TEST_F(CopyDialogTest, MissingFromFileIsShownThenAskedAgain) {
   console.Key(27);  // closes the error screen
   Enter();          // empty FROM leaves
   Run("PRNT.SET");
-  EXPECT_EQ(quit, 0);
-  EXPECT_EQ(retry, 7);
-  EXPECT_EQ(ignore, 7);
+  EXPECT_FALSE(copied);
   EXPECT_EQ(console.video, before);
 }
 
@@ -149,7 +141,7 @@ TEST_F(CopyDialogTest, WriteProtectedDiskGoesToTheErrorScreen) {
   console.Key(27);
   Enter();
   Run("PRNT.SET");
-  EXPECT_EQ(retry, 0);
+  EXPECT_FALSE(copied);
   EXPECT_EQ(console.video, before);
 
   fs.Fail(FsOp::kCreate, platform::kDosWriteProtected);
@@ -192,7 +184,7 @@ TEST_F(CopyDialogTest, DriveNotReadyShowsTheDiskBoxUntilEsc) {
   Enter();
   Enter();
   Run("PRNT.SET");
-  EXPECT_EQ(retry, 1);
+  EXPECT_TRUE(copied);
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
   EXPECT_EQ(console.video, before);
 }

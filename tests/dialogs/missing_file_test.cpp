@@ -20,15 +20,12 @@ class MissingFileTest : public ::testing::Test {
  protected:
   MissingFileTest() : screen(console) { screen::ResetWindows(screen); }
 
-  void Run(std::string_view name) {
-    ignore = retry = quit = 7;
-    MissingFileDialog(screen, fs, 5, 10, name, ignore, retry, quit);
-  }
+  void Run(std::string_view name) { choice = MissingFileDialog(screen, fs, 5, 10, name); }
 
   FakeConsole console;
   screen::Screen screen;
   FakeFileSystem fs;
-  int ignore = 0, retry = 0, quit = 0;
+  MissingFileChoice choice = MissingFileChoice::kNothing;
 };
 
 TEST_F(MissingFileTest, DialogShowsTheFileThePathAndTheChoices) {
@@ -61,16 +58,22 @@ TEST_F(MissingFileTest, Choices) {
   struct Case {
     const char* what;
     std::vector<std::string> keys;
-    int ignore, retry, quit;
+    MissingFileChoice choice;
   } cases[] = {
-      {"1 ignores", {"1"}, 1, 0, 0},
-      {"2 quits", {"2"}, 0, 0, 1},
-      {"Enter takes the marked Quit", {"\r"}, 0, 0, 1},
-      {"Up Enter takes Ignore", {screen::ExtendedKey(screen::KeyUp), "\r"}, 1, 0, 0},
-      {"Esc sets nothing", {"\x1b"}, 0, 0, 0},
+      {"1 ignores", {"1"}, MissingFileChoice::kIgnore},
+      {"2 quits", {"2"}, MissingFileChoice::kQuit},
+      {"Enter takes the marked Quit", {"\r"}, MissingFileChoice::kQuit},
+      {"Up Enter takes Ignore",
+       {screen::ExtendedKey(screen::KeyUp), "\r"},
+       MissingFileChoice::kIgnore},
+      {"Esc chooses nothing", {"\x1b"}, MissingFileChoice::kNothing},
       // Copy, then Up leaves the copy dialog without copying: look again.
-      {"3 copies, then looks again", {"3", screen::ExtendedKey(screen::KeyUp)}, 0, 1, 0},
-      {"Down Enter copies", {screen::ExtendedKey(screen::KeyDown), "\r", "\r"}, 0, 1, 0},
+      {"3 copies, then looks again",
+       {"3", screen::ExtendedKey(screen::KeyUp)},
+       MissingFileChoice::kRetry},
+      {"Down Enter copies",
+       {screen::ExtendedKey(screen::KeyDown), "\r", "\r"},
+       MissingFileChoice::kRetry},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,9 +81,7 @@ TEST_F(MissingFileTest, Choices) {
     auto before = console.video;
     console.keys.assign(c.keys.begin(), c.keys.end());
     Run(fs.Path("PRNT.SET"));
-    EXPECT_EQ(ignore, c.ignore);
-    EXPECT_EQ(retry, c.retry);
-    EXPECT_EQ(quit, c.quit);
+    EXPECT_EQ(choice, c.choice);
     EXPECT_EQ(console.KeysLeft(), 0u);
     EXPECT_EQ(console.video, before);
     EXPECT_EQ(screen.windows.depth, 0);

@@ -23,25 +23,20 @@ class SeqOpenTest : public ::testing::Test {
  protected:
   SeqOpenTest() : screen(console) { screen::ResetWindows(screen); }
 
-  // Reads `name` and returns items[1..count].
-  Items Read(std::string name) {
-    std::vector<std::string> items;
-    count = -1;
-    result = -1;
-    ReadItemFile(screen, fs, name, items, count, result);
-    used_name = name;
-    if (count < 0) {
-      return {};
-    }
-    EXPECT_EQ(static_cast<int>(items.size()), count + 1);
-    return Items(items.begin() + 1, items.end());
+  // Reads `name` and returns its items.
+  Items Read(std::string_view name) {
+    ItemFile file = ReadItemFile(screen, fs, name);
+    status = file.status;
+    dos_error = file.dos_error;
+    used_name = file.name;
+    return file.items;
   }
 
   FakeConsole console;
   screen::Screen screen;
   FakeFileSystem fs;
-  int count = 0;
-  int result = 0;
+  ItemFileStatus status = ItemFileStatus::kRead;
+  int dos_error = -1;
   std::string used_name;
 };
 
@@ -65,7 +60,7 @@ TEST_F(SeqOpenTest, ItemsOfLines) {
     SCOPED_TRACE(c.what);
     fs.WriteWhole("S.SET", c.bytes);
     EXPECT_EQ(Read("S.SET"), c.items);
-    EXPECT_EQ(result, kSeqRead);
+    EXPECT_EQ(status, ItemFileStatus::kRead);
   }
 }
 
@@ -96,7 +91,7 @@ TEST_F(SeqOpenTest, LinesAcrossTheChunkBoundaryReadAsIfWhole) {
     SCOPED_TRACE(c.what);
     fs.WriteWhole("BIG.SET", c.bytes);
     EXPECT_EQ(Read("BIG.SET"), c.items);
-    EXPECT_EQ(result, kSeqRead);
+    EXPECT_EQ(status, ItemFileStatus::kRead);
   }
 }
 
@@ -132,16 +127,15 @@ TEST_F(SeqOpenTest, ExistingNameWithBlankIsTakenAsItIs) {
 TEST_F(SeqOpenTest, MissingFileChoices) {
   struct Case {
     const char* key;
-    int result;
-  } cases[] = {{"1", kSeqIgnore}, {"2", kSeqQuit}};
+    ItemFileStatus status;
+  } cases[] = {{"1", ItemFileStatus::kIgnored}, {"2", ItemFileStatus::kQuit}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     testing::FillPattern(console);
     auto before = console.video;
     console.Type(c.key);
     EXPECT_EQ(Read("GONE.SET"), Items{});
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(status, c.status);
     EXPECT_EQ(console.KeysLeft(), 0u);
     EXPECT_EQ(console.video, before);
     EXPECT_EQ(screen.windows.depth, 0);
@@ -165,29 +159,30 @@ TEST_F(SeqOpenTest, MissingFileCopiedInTheDialogIsThenRead) {
   console.Key(13);  // FROM
   console.Key(13);  // TO, as proposed: the missing name
   EXPECT_EQ(Read(fs.Path("PRNT.SET")), (Items{"10", "1"}));
-  EXPECT_EQ(result, kSeqRead);
+  EXPECT_EQ(status, ItemFileStatus::kRead);
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(console.video, before);
 }
 
+// A file that goes away between the look and the open is a failed read
+// with its DOS error (2, "file not found"), not the user's Ignore.
 TEST_F(SeqOpenTest, FailedOpenGivesItsDosError) {
-  fs.WriteWhole("S.SET", "1\r\n");
-  fs.Fail(FsOp::kOpen, platform::kDosAccessDenied);
-  EXPECT_EQ(Read("S.SET"), Items{});
-  EXPECT_EQ(result, platform::kDosAccessDenied);
-  EXPECT_EQ(count, 0);
+  for (int error : {platform::kDosAccessDenied, platform::kDosFileNotFound}) {
+    SCOPED_TRACE(error);
+    fs.WriteWhole("S.SET", "1\r\n");
+    fs.Fail(FsOp::kOpen, error);
+    EXPECT_EQ(Read("S.SET"), Items{});
+    EXPECT_EQ(status, ItemFileStatus::kReadError);
+    EXPECT_EQ(dos_error, error);
+  }
 }
 
-TEST_F(SeqOpenTest, EmptyNameDoesNothing) {
-  std::string name;
-  std::vector<std::string> items = {"", "keep"};
-  count = 1;
-  result = 2;  // left from an earlier call that was told Ignore
-  ReadItemFile(screen, fs, name, items, count, result);
-  EXPECT_EQ(items, (std::vector<std::string>{"", "keep"}));
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(result, 0);
+TEST_F(SeqOpenTest, EmptyNameReadsNothingAndIsNoFailure) {
+  EXPECT_EQ(Read(""), Items{});
+  EXPECT_EQ(status, ItemFileStatus::kRead);
+  EXPECT_EQ(dos_error, 0);
+  EXPECT_TRUE(console.keys.empty());  // no dialog asked anything
 }
 
 TEST(Extract, TakesTheItemBeforeTheFirstComma) {
@@ -200,9 +195,7 @@ TEST(Extract, TakesTheItemBeforeTheFirstComma) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     std::string text = c.text;
-    std::string item = "old";
-    TakeItem(text, item);
-    EXPECT_EQ(item, c.item);
+    EXPECT_EQ(TakeItem(text), c.item);
     EXPECT_EQ(text, c.rest);
   }
 }
@@ -211,29 +204,26 @@ TEST(Parse, SplitsAtSeparatorsAndBrackets) {
   struct Case {
     std::string text, separators;
     int largest;
-    std::vector<std::string> parts;  // parts[0] is what is left unsplit
+    std::string rest;  // what is left unsplit
+    std::vector<std::string> parts;
   } cases[] = {
-      {"C:\\DATA\\PRNT.SET", "\\", 10, {"", "C:", "DATA", "PRNT.SET"}},
-      {"\\PRNT.SET", "\\", 10, {"", "PRNT.SET"}},
-      {"/home/u/PRNT.SET", "/", 10, {"", "home", "u", "PRNT.SET"}},
-      {"a/b/c/d", "/", 2, {"c/d", "a", "b"}},
-      {"x(abc)y", " ", 10, {"", "abc", "y"}},
-      {"\"a b\" c", " ", 10, {"", "a b", "c"}},
-      {"[open", " ", 10, {"", "open"}},
-      {"ab/", "/", 10, {"", "ab/"}},
-      {"a,b;c", ",;", 10, {"", "a", "b", "c"}},
-      {"//x", "/", 10, {"", "x"}},
-      {"", "/", 10, {""}},
+      {"C:\\DATA\\PRNT.SET", "\\", 10, "", {"C:", "DATA", "PRNT.SET"}},
+      {"\\PRNT.SET", "\\", 10, "", {"PRNT.SET"}},
+      {"/home/u/PRNT.SET", "/", 10, "", {"home", "u", "PRNT.SET"}},
+      {"a/b/c/d", "/", 2, "c/d", {"a", "b"}},
+      {"x(abc)y", " ", 10, "", {"abc", "y"}},
+      {"\"a b\" c", " ", 10, "", {"a b", "c"}},
+      {"[open", " ", 10, "", {"open"}},
+      {"ab/", "/", 10, "", {"ab/"}},
+      {"a,b;c", ",;", 10, "", {"a", "b", "c"}},
+      {"//x", "/", 10, "", {"x"}},
+      {"", "/", 10, "", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<std::string> parts = {"stale", "stale"};
-    std::string separators = c.separators;
-    int count = c.largest;
-    SplitItems(parts, separators, count, c.text);
-    EXPECT_EQ(parts, c.parts);
-    EXPECT_EQ(count, static_cast<int>(c.parts.size()) - 1);
-    EXPECT_TRUE(separators.empty());
+    const SplitParts split = SplitItems(c.text, c.separators, c.largest);
+    EXPECT_EQ(split.parts, c.parts);
+    EXPECT_EQ(split.rest, c.rest);
   }
 }
 
