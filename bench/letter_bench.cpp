@@ -144,15 +144,14 @@ void BM_PrintLetter68(benchmark::State& state) {
   entry::Session session;
   addressbook::AddressBook book;
   book.buffer = Addressee();
-  int type = 10;
-  int port = kLpt1;
+  models::Printer printer{10, kLpt1};
   letters::Correspondence correspondence;
   correspondence.lines = SyntheticLetter(kLetterLineCount);
-  letters::LetterDesk desk{screen, fs,   platform::SystemClock(), session, book, channel,
-                           type,   port, {},                      correspondence};
+  letters::LetterDesk desk{screen,  fs, platform::SystemClock(), session, book, channel,
+                           printer, {}, correspondence};
   const double before = static_cast<double>(file.Bytes());
   for (auto _ : state) {
-    letters::PrintLetterText(desk, letters::IsPagePrinter(type));
+    letters::PrintLetterText(desk, letters::IsPagePrinter(printer.type));
   }
   const double bytes = static_cast<double>(file.Bytes()) - before;
   state.counters["bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);

@@ -77,8 +77,8 @@ void RunEnvelope(benchmark::State& state, int printer_type, bool return_address)
   }
   int type = printer_type;
   int port = kLpt1;
-  printing::EnvelopeJob job{session, type, port, models::kEnvelope10,
-                            entry::kAddressFieldCount, {}};
+  models::Printer printer{type, port};
+  printing::EnvelopeJob job{session, printer, models::kEnvelope10, entry::kAddressFieldCount, {}};
   const double before = static_cast<double>(desk.file.Bytes());
   for (auto _ : state) {
     printing::PrintEnvelope(desk.channel, job);
@@ -117,7 +117,8 @@ void BM_Listing200(benchmark::State& state) {
   const std::vector<addressbook::AddressRecord> book = SyntheticBook(kBookSize);
   int type = 10;
   int port = kLpt1;
-  printing::ListingJob job{type, port, 1, kBookSize,
+  models::Printer printer{type, port};
+  printing::ListingJob job{printer, 1, kBookSize,
                            [&book](int position, addressbook::AddressRecord& record) {
                              record = book[static_cast<size_t>(position - 1)];
                              return true;

@@ -73,11 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   addressbook::AddressBook book;
   printing::OutputChannel channel{rig.screen, rig.ports, rig.clock, {}};
-  int printer_type = 17;
-  int port_code = 1;
+  models::Printer printer{17, 1};
+  int& printer_type = printer.type;
+  int& port_code = printer.port;
   Correspondence letters;
-  LetterDesk desk{rig.screen, rig.fs, rig.clock, rig.session, book, channel,
-                  printer_type, port_code, {}, letters};
+  LetterDesk desk{rig.screen, rig.fs, rig.clock, rig.session, book, channel, printer, {}, letters};
 
   const ListLoad loaded = LoadLetterIndex(desk);
   Check(loaded != ListLoad::kNoFile, "a readable letter file loads");

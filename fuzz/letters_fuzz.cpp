@@ -107,8 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.fs.WriteWhole(addressbook::kAddressFileName, address_file);
 
   static constexpr int kPorts[] = {1, 257, 2, 3};
-  int printer_type = 1 + (pick & 31) % 18;
-  int port_code = kPorts[(pick >> 5) & 3];
+  models::Printer printer{1 + (pick & 31) % 18, kPorts[(pick >> 5) & 3]};
+  int& printer_type = printer.type;
+  int& port_code = printer.port;
   static constexpr uint8_t kParallel[] = {platform::kPrinterReady, platform::kPrinterAbsent,
                                           platform::kPrinterReady | platform::kPrinterOutOfPaper,
                                           platform::kPrinterSelected};
@@ -121,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   addressbook::AddressBook book;
   printing::OutputChannel channel{rig.screen, rig.ports, rig.clock, {}};
   Correspondence letters;
-  LetterDesk desk{rig.screen, rig.fs, rig.clock, rig.session, book, channel,
-                  printer_type, port_code, {}, letters};
+  LetterDesk desk{rig.screen, rig.fs, rig.clock, rig.session, book, channel, printer, {}, letters};
   const int stored = StoredRecordCount(static_cast<int64_t>(file.size()));
 
   // The editor on every record's text, as "Modify a letter" runs it.

@@ -74,11 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.ResetPorts();
   addressbook::AddressBook book;
   printing::OutputChannel channel{rig.screen, rig.ports, rig.clock, {}};
-  int printer_type = 1 + (pick >> 3) % 18;
-  int port_code = 1;
+  models::Printer printer{1 + (pick >> 3) % 18, 1};
+  int& printer_type = printer.type;
+  int& port_code = printer.port;
   Correspondence letters;
-  LetterDesk desk{rig.screen, rig.fs, rig.clock, rig.session, book, channel,
-                  printer_type, port_code, {}, letters};
+  LetterDesk desk{rig.screen, rig.fs, rig.clock, rig.session, book, channel, printer, {}, letters};
   LetterPage page{IsPagePrinter(printer_type)};
   (void)PrintWrapped(desk, merged, page);
   Check(rig.screen.windows.depth == 0, "no window left open");

@@ -71,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The envelope, as F2 prints a chosen address.
     rig.session.ClearAddress();
     addressbook::CopyRecordToSession(record, rig.session);
-    printing::EnvelopeJob job{rig.session, printer_type, port_code, 1 + (pick >> 3) % 4,
-                              entry::kAddressFieldCount, {}};
+    models::Printer printer{printer_type, port_code};
+    printing::EnvelopeJob job{
+        rig.session, printer, 1 + (pick >> 3) % 4, entry::kAddressFieldCount, {}};
     printing::PrintEnvelope(channel, job);
     Check(rig.screen.windows.depth == 0, "the envelope leaves no window open");
     rig.console.keys.clear();
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   // The listing of the whole book.
-  printing::ListingJob listing{printer_type, port_code, 1, book.count(),
+  models::Printer printer{printer_type, port_code};
+  printing::ListingJob listing{printer, 1, book.count(),
                                [&](int position, addressbook::AddressRecord& record) {
                                  return addressbook::ReadRecordAtPosition(book, rig.fs,
                                                                           position, record);

@@ -59,12 +59,12 @@ std::string ShowOffset(const platform::PrintOffset& o) {
 // Prints the test envelope on `channel`; false when the printer was not
 // ready and the user's printing was skipped.
 bool PrintTestEnvelope(printing::OutputChannel& channel, AnsweringConsole& console,
-                       int& type, int& port, int size) {
+                       models::Printer& printer, int size) {
   entry::Session session;
   session.address[entry::kName] = kMarkB;
   session.address[entry::kReturnFlag] = "XX";
   session.return_address[1] = kMarkA;
-  printing::EnvelopeJob job{session, type, port, size, entry::kReturnFieldCount, {}};
+  printing::EnvelopeJob job{session, printer, size, entry::kReturnFieldCount, {}};
   console.ExpectEnvelope();
   printing::PrintEnvelope(channel, job);
   return !console.AskedOtherQuestions();
@@ -77,8 +77,8 @@ void TellMarks(Context& context, int type, int size) {
   screen::Screen screen(console);
   KeptPorts kept;
   printing::OutputChannel channel{screen, kept, context.clock, {}};
-  int port = 1;
-  PrintTestEnvelope(channel, console, type, port, size);
+  models::Printer printer{type, 1};
+  PrintTestEnvelope(channel, console, printer, size);
   const std::vector<preview::Page> pages =
       preview::Interpret(kept.bytes, type, size, preview::PaperChoice::kEnvelope);
   for (const preview::TextRun& run : pages.front().texts) {
@@ -171,9 +171,8 @@ int RunCalibrate(std::span<const std::string> args, Context& context) {
   TellMarks(context, printer.type, size);
   printing::OutputChannel channel{screen, context.ports, context.clock, {}};
   channel.calibration = CalibrationOf(context);
-  int type = printer.type;
-  int print_port = port;
-  if (!PrintTestEnvelope(channel, console, type, print_port, size)) {
+  models::Printer print_on{printer.type, port};
+  if (!PrintTestEnvelope(channel, console, print_on, size)) {
     context.err << "torb calibrate: the printer on " << name
                 << " is not ready; the test envelope was not printed\n";
     return kExitFailed;

@@ -134,8 +134,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     // As F2 does: the record on the main screen, then its envelope.
     session.ClearAddress();
     addressbook::CopyRecordToSession(chosen[i], session);
-    printing::EnvelopeJob job{session, printer.type, printer.port, size,
-                              entry::kAddressFieldCount, {}};
+    printing::EnvelopeJob job{session, printer, size, entry::kAddressFieldCount, {}};
     console.ExpectEnvelope();
     printing::PrintEnvelope(channel, job);
     if (console.AskedOtherQuestions()) {

@@ -51,8 +51,7 @@ struct LetterDesk {
   entry::Session& session;
   addressbook::AddressBook& book;
   printing::OutputChannel& channel;
-  int& printer_type;  // 1..18, printer_types.h
-  int& port_code;     // 1..4 LPT, 257..260 COM
+  printing::Printer& printer;  // the program's: a fault's dialog may change it
   // F5 in the menu: the printer setup with its window at row 5, column 10,
   // then the printer name refreshed wherever it shows. May be empty.
   std::function<void()> setup_printer;

@@ -29,11 +29,16 @@ constexpr screen::Rect kRecipientWindow{8, 15, 22, 64};
 constexpr int kRecipientListLastBottom = 20;
 constexpr screen::Rect kPromptWindow{8, 43, 12, 60};
 
-// One call of the output channel with the letter's own print variables. A
-// call without a check leaves a non-zero status as it was.
-void Print(LetterDesk& desk, float column, float row, std::string text, int mode, int& status) {
-  printing::PrintString(desk.channel, desk.printer_type, desk.port_code, column, row, text, mode,
-                    status);
+using printing::PrintMode;
+using printing::PrintStatus;
+
+// One call of the output channel; returns the status after it. A text
+// printed in full leaves `status` as it was.
+PrintStatus Print(LetterDesk& desk, float column, float row, std::string text, PrintMode mode,
+                  PrintStatus status) {
+  printing::PrintState state{column, row, std::move(text), mode, status};
+  printing::PrintString(desk.channel, desk.printer, state);
+  return state.status;
 }
 
 }  // namespace
@@ -69,7 +74,7 @@ void PrintLetter(LetterDesk& desk) {
   screen::ScopedWindow window(desk.screen, kLetterWindow);
   Correspondence& c = desk.letters;
   if (LoadLetterIndex(desk) != ListLoad::kNoFile) {
-    const bool page_printer = IsPagePrinter(desk.printer_type);
+    const bool page_printer = IsPagePrinter(desk.printer.type);
     if (ChooseLetter(desk)) {
       if (int e = c.file.Read(c.current_record, c.record); e != 0) {
         ShowLetterError(desk, "PrintLetter",
@@ -154,35 +159,39 @@ bool PreparePrinterPrompt(LetterDesk& desk) {
 namespace {
 
 // Ends a full page with a form feed; a sheet-fed printer then waits for
-// the next sheet. False when the printing stops.
-bool BreakPage(LetterDesk& desk, LetterPage& page, int& status) {
-  Print(desk, 0, 0, "\f", printing::kModePrint, status);
-  if (status != printing::kStatusPrinted) {
-    return false;
+// the next sheet. Returns the status after it: the printing goes on only
+// while it is kPrinted.
+PrintStatus BreakPage(LetterDesk& desk, LetterPage& page, PrintStatus status) {
+  status = Print(desk, 0, 0, "\f", PrintMode::kPrint, status);
+  if (status != PrintStatus::kPrinted) {
+    return status;
   }
   page.lines = 0;
   if (page.page_printer) {
-    return true;
+    return status;
   }
   const printing::PromptWindow window = printing::PrintingWindow(desk.session.list_frame_style);
   screen::ScopedWindow shown(desk.screen, window.rect);
-  const bool go = printing::NextSheetPrompt(desk.channel, desk.printer_type, desk.port_code, window);
-  if (!go) {
-    status = printing::kStatusAborted;
+  if (!printing::NextSheetPrompt(desk.channel, desk.printer, window)) {
+    return PrintStatus::kAborted;
   }
-  return go;
+  return status;
 }
 
 }  // namespace
 
-int PrintWrapped(LetterDesk& desk, std::string_view line, LetterPage& page) {
-  int status = 0;
+PrintStatus PrintWrapped(LetterDesk& desk, std::string_view line, LetterPage& page) {
+  PrintStatus status = PrintStatus::kPrinted;
   for (const std::string& piece : WrapForPrint(line)) {
-    if (page.lines == printing::kPageLines && !BreakPage(desk, page, status)) {
-      break;
+    if (page.lines == printing::kPageLines) {
+      status = BreakPage(desk, page, status);
+      if (status != PrintStatus::kPrinted) {
+        break;
+      }
     }
     // One line further down (two twelfths of an inch), then column 1.
-    Print(desk, 1, 2, std::string(kPrintLeftMargin, ' ') + piece, printing::kModePrint, status);
+    status =
+        Print(desk, 1, 2, std::string(kPrintLeftMargin, ' ') + piece, PrintMode::kPrint, status);
     ++page.lines;
   }
   return status;
@@ -194,9 +203,8 @@ void PrintLetterText(LetterDesk& desk, bool page_printer) {
   }
   Correspondence& c = desk.letters;
   const int last = LastUsedLine(c.lines, kLetterLineCount);
-  int status = 0;
-  Print(desk, 0, 0, "", printing::kModeCheck, status);
-  if (status != printing::kStatusPrinted) {
+  PrintStatus status = Print(desk, 0, 0, "", PrintMode::kCheckFirst, PrintStatus::kPrinted);
+  if (status != PrintStatus::kPrinted) {
     return;  // the user chose to skip printing
   }
   const MergeValues values = MergeValuesOf(desk.book.buffer, desk.clock.Today());
@@ -204,12 +212,12 @@ void PrintLetterText(LetterDesk& desk, bool page_printer) {
   bool stopped = false;
   for (int i = 1; i <= last && !stopped; ++i) {
     stopped = PrintWrapped(desk, MergeLine(TrimBoth(c.lines[i - 1]), values), page) !=
-              printing::kStatusPrinted;
+              PrintStatus::kPrinted;
   }
   if (!stopped) {
-    Print(desk, 0, 0, page_printer ? "\f" : "\r\n", printing::kModePrint, status);
+    status = Print(desk, 0, 0, page_printer ? "\f" : "\r\n", PrintMode::kPrint, status);
   }
-  printing::FinishPrintJob(desk.channel, desk.printer_type, desk.port_code);
+  printing::FinishPrintJob(desk.channel, desk.printer);
 }
 
 }  // namespace torb::letters

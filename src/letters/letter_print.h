@@ -52,10 +52,10 @@ struct LetterPage {
   int lines = 0;  // printed lines on the sheet so far
 };
 
-// PrintWrapped: prints one merged line in pieces of at most 75 characters,
-// breaking the page before a piece that does not fit on it. Returns the
-// print status after it (0 printed; 1 also when the user left the
-// next-sheet prompt with Esc).
-int PrintWrapped(LetterDesk& desk, std::string_view line, LetterPage& page);
+// Prints one merged line in pieces of at most 75 characters, breaking the
+// page before a piece that does not fit on it. Returns the print status
+// after it (kAborted also when the user left the next-sheet prompt with
+// Esc).
+printing::PrintStatus PrintWrapped(LetterDesk& desk, std::string_view line, LetterPage& page);
 
 }  // namespace torb::letters

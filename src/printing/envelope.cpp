@@ -75,31 +75,31 @@ class EnvelopePrinter {
   EnvelopePrinter(OutputChannel& channel, EnvelopeJob& job)
       : channel_(channel),
         job_(job),
-        model_(models::PrinterModelOf(job.printer_type)),
+        model_(models::PrinterModelOf(job.printer.type)),
         size_(models::EnvelopeSizeOf(job.envelope_size)),
         places_(size_.PlacesFor(model_.envelope_layout)) {}
 
   // Page set-up after the printer check. False when the job is not to go on.
   bool StartPage() {
     state_ = {};
-    state_.mode = kModeCheck;
+    state_.mode = PrintMode::kCheckFirst;
     Print();
-    if (state_.status != 0) {
+    if (state_.status != PrintStatus::kPrinted) {
       return false;
     }
-    state_.mode = kModePrint;
+    state_.mode = PrintMode::kPrint;
     state_.column = state_.row = 0;
     if (!model_.envelope_start[0].empty()) {
       for (std::string_view command : model_.envelope_start) {
         Send(std::string(command));
       }
-      if (state_.status != 0) {
+      if (state_.status != PrintStatus::kPrinted) {
         return false;
       }
     }
     if (model_.pcl()) {
       Send(kEsc + "&l" + std::to_string(size_.pcl_page_code) + "A");
-      if (state_.status != 0) {
+      if (state_.status != PrintStatus::kPrinted) {
         return false;
       }
     }
@@ -155,14 +155,14 @@ class EnvelopePrinter {
       state_.row -= 2;
     }
     PrintLine(s.address[entry::kName]);
-    if (state_.status != 0) {
+    if (state_.status != PrintStatus::kPrinted) {
       return false;
     }
     for (int i : {entry::kStreet1, entry::kStreet2}) {
       if (!s.address[i].empty()) {
         state_.row = 2;
         PrintLine(s.address[i]);
-        if (state_.status != 0) {
+        if (state_.status != PrintStatus::kPrinted) {
           return false;
         }
       }
@@ -171,7 +171,7 @@ class EnvelopePrinter {
       state_.row = 2;
       PrintLine(s.address[entry::kCity] + ", " + s.address[entry::kState] + "  " +
                 entry::FormatZip(s.address[entry::kZip]));
-      if (state_.status != 0) {
+      if (state_.status != PrintStatus::kPrinted) {
         return false;
       }
     }
@@ -196,11 +196,11 @@ class EnvelopePrinter {
     if (status != kPostnetBuilt) {
       return;
     }
-    state_.mode = kModeAbsoluteRow;
+    state_.mode = PrintMode::kAbsoluteRow;
     state_.column = size_.bar_column;
     state_.row = model_.raised_bar_code ? size_.raised_bar_row : size_.bar_row;
     PrintLine(bars);
-    state_.mode = kModePrint;
+    state_.mode = PrintMode::kPrint;
   }
 
   void Eject() {
@@ -212,7 +212,7 @@ class EnvelopePrinter {
   }
 
  private:
-  void Print() { PrintAt(channel_, job_.printer_type, job_.port_code, state_); }
+  void Print() { PrintString(channel_, job_.printer, state_); }
   void PrintLine(const std::string& text) {
     state_.text = text;
     Print();
@@ -265,7 +265,7 @@ void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {
   }
   window.Close();  // the window goes before the sheet is ejected
   printer.Eject();
-  FinishPrintJob(channel, job.printer_type, job.port_code);
+  FinishPrintJob(channel, job.printer);
 }
 
 }  // namespace torb::printing

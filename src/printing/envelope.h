@@ -14,8 +14,7 @@ namespace torb::printing {
 // What one envelope needs besides the channel.
 struct EnvelopeJob {
   entry::Session& session;  // address, return address, list frame style
-  int& printer_type;        // 1..18, printer_types.h
-  int& port_code;           // 1..4 LPT, 257..260 COM
+  Printer& printer;         // the program's: a fault's dialog may change it
   int envelope_size;        // 1 #6, 2 #9, 3 #10, 4 #14
   // The fields measured for centring the addressee block: 11 after the
   // address screen (Enter without a return address, F2), 7 when the RETURN

@@ -28,14 +28,14 @@ class ListingPrinter {
       : channel_(channel),
         job_(job),
         window_(PrintingWindow(job.list_frame_style)),
-        prompts_(!models::PrinterModelOf(job.printer_type).pcl()) {}
+        prompts_(!models::PrinterModelOf(job.printer.type).pcl()) {}
 
   void Run() {
     screen::Screen& screen = channel_.screen;
     screen::ScopedWindow window(screen, window_.rect);
     if (FirstPrompt() && Check()) {
       Body();
-      FinishPrintJob(channel_, job_.printer_type, job_.port_code);
+      FinishPrintJob(channel_, job_.printer);
     }
   }
 
@@ -70,16 +70,13 @@ class ListingPrinter {
   // Before each new page on a sheet-fed printer; the pages so far are
   // handed over before the user is asked for the next sheet, so that they
   // print while the prompt waits.
-  bool NextPagePrompt() {
-    return !prompts_ ||
-           NextSheetPrompt(channel_, job_.printer_type, job_.port_code, window_);
-  }
+  bool NextPagePrompt() { return !prompts_ || NextSheetPrompt(channel_, job_.printer, window_); }
 
   bool Check() {
     state_ = {};
-    state_.mode = kModeCheck;
+    state_.mode = PrintMode::kCheckFirst;
     Print();
-    return state_.status == 0;
+    return state_.status == PrintStatus::kPrinted;
   }
 
   void Body() {
@@ -95,7 +92,7 @@ class ListingPrinter {
         }
         ++entries;
       }
-      if (state_.status != 0) {
+      if (state_.status != PrintStatus::kPrinted) {
         return;
       }
       if (entries > kEntriesPerPage) {
@@ -112,7 +109,7 @@ class ListingPrinter {
   }
 
   void Header() {
-    state_.mode = kModePrint;
+    state_.mode = PrintMode::kPrint;
     for (const std::string& line : ListingHeaderLines(channel_.clock.Today())) {
       Line(line);
     }
@@ -131,7 +128,7 @@ class ListingPrinter {
     state_.text = text;
     Print();
   }
-  void Print() { PrintAt(channel_, job_.printer_type, job_.port_code, state_); }
+  void Print() { PrintString(channel_, job_.printer, state_); }
 
   OutputChannel& channel_;
   ListingJob& job_;

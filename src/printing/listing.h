@@ -30,8 +30,7 @@ std::array<std::string, 3> ListingFooterLines(int page_number);
 using ReadListedAddress = std::function<bool(int position, addressbook::AddressRecord& record)>;
 
 struct ListingJob {
-  int& printer_type;
-  int& port_code;
+  Printer& printer;          // the program's: a fault's dialog may change it
   int list_frame_style = 1;  // frame style of the windows
   int address_count = 0;     // addresses to list, positions 1..address_count
   ReadListedAddress read_address;

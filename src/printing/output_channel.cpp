@@ -34,20 +34,19 @@ bool EscWaiting(screen::Screen& screen) {
 // the rest of the text, so that a printer gone dead cannot hang the program.
 // A printer that failed for good brings up the printer-error dialog, and
 // "2.  Try Again" sends the rest. Returns false when the user gave up.
-bool SendAll(OutputChannel& channel, std::string text, int& type, int& port) {
+bool SendAll(OutputChannel& channel, std::string text, Printer& printer) {
   // The windows drawn for the print job show while it goes on; a slow
   // printer can take its time over the text.
   channel.screen.ShowProgress();
   while (!text.empty()) {
-    int unsent = 0;
-    SendToPort(channel, text, port, kExtraTries, unsent);
+    const int unsent = SendToPort(channel, text, printer.port, kExtraTries);
     if (unsent <= 0) {
       return true;
     }
     const bool progressed = static_cast<size_t>(unsent) < text.size();
     text = text.substr(text.size() - static_cast<size_t>(unsent));
     if (channel.port_fault) {
-      if (!PrinterFaultDialog(channel, type, port)) {
+      if (!PrinterFaultDialog(channel, printer)) {
         return false;
       }
     } else if (!progressed) {
@@ -118,11 +117,12 @@ void SendSerial(OutputChannel& channel, std::string_view text, int n, int tries,
 
 // The calibration of the job that the printer check has just begun, unless
 // the port draws its jobs (it moves the drawing itself).
-void StartCalibration(OutputChannel& channel, int type, int port) {
+void StartCalibration(OutputChannel& channel, const Printer& printer) {
+  const int port = printer.port;
   channel.job_calibration = {};
   const bool serial = ((port >> 8) & 0xFF) == 1;
   if (channel.calibration && !channel.ports.DrawsJobs(serial, port & 0xFF)) {
-    channel.job_calibration = CalibrationFor(type, channel.calibration(port));
+    channel.job_calibration = CalibrationFor(printer.type, channel.calibration(port));
   }
   channel.lines_due = channel.job_calibration.lines;
 }
@@ -134,12 +134,11 @@ float CalibratedColumn(float column, int columns) {
 
 }  // namespace
 
-void SendToPort(OutputChannel& channel, std::string_view text, int port, int attempts,
-                int& unsent) {
-  unsent = 0;
+int SendToPort(OutputChannel& channel, std::string_view text, int port, int attempts) {
+  int unsent = 0;
   channel.port_fault = false;
   if (text.empty()) {
-    return;
+    return unsent;
   }
   const int tries = 1 + attempts;
   const setup::PrinterPort printer = setup::PrinterPort::OfCode(port);
@@ -148,27 +147,30 @@ void SendToPort(OutputChannel& channel, std::string_view text, int port, int att
   } else {
     SendParallel(channel, text, printer.number, tries, unsent);
   }
+  return unsent;
 }
 
-void PrintString(OutputChannel& channel, int& type, int& port, float& column, float& row,
-             std::string& text, int& mode, int& status) {
-  if (mode != kModePrint && mode != kModeAbsoluteRow) {
-    port = setup::PrinterPort::Canonical(port);
+void PrintString(OutputChannel& channel, Printer& printer, PrintState& state) {
+  const float column = state.column;
+  float& row = state.row;
+  const std::string& text = state.text;
+  if (state.mode == PrintMode::kCheckFirst) {
+    printer.port = setup::PrinterPort::Canonical(printer.port);
     channel.abandoned = false;
     channel.ports.BeginJob();
-    CheckPrinter(channel, type, port, status, kDialogLeft, kDialogTop);
-    if (status != 0) {
-      status = kStatusSkipped;
+    const bool ready = CheckPrinter(channel, printer, kDialogLeft, kDialogTop);
+    state.status = ready ? PrintStatus::kPrinted : PrintStatus::kSkipped;
+    if (!ready) {
       channel.ports.DiscardJob();
       return;
     }
-    StartCalibration(channel, type, port);
+    StartCalibration(channel, printer);
   }
   if (text.empty()) {
     return;
   }
   if (channel.abandoned) {
-    status = kStatusAborted;
+    state.status = PrintStatus::kAborted;
     return;
   }
 
@@ -177,7 +179,7 @@ void PrintString(OutputChannel& channel, int& type, int& port, float& column, fl
   bool esc = false;
   bool gave_up = false;
   auto send = [&](const std::string& bytes) {
-    if (!gave_up && !SendAll(channel, bytes, type, port)) {
+    if (!gave_up && !SendAll(channel, bytes, printer)) {
       gave_up = true;
     }
   };
@@ -187,10 +189,12 @@ void PrintString(OutputChannel& channel, int& type, int& port, float& column, fl
   }
   // The type is looked up at each use: a printer fault's dialog can
   // change it in the middle of a text.
-  auto model = [&type]() -> const models::PrinterModel& { return models::PrinterModelOf(type); };
+  auto model = [&printer]() -> const models::PrinterModel& {
+    return models::PrinterModelOf(printer.type);
+  };
   if (column != 0 || row != 0) {
     send(std::string(model().setup));
-    if (row != 0 && mode == kModeAbsoluteRow && model().pcl()) {
+    if (row != 0 && state.mode == PrintMode::kAbsoluteRow && model().pcl()) {
       send(std::string{27} + "&a" + PclNumber(row) + "R");
     } else {
       int feeds = 0;
@@ -209,7 +213,7 @@ void PrintString(OutputChannel& channel, int& type, int& port, float& column, fl
     }
     esc = EscWaiting(channel.screen);
     if (!esc) {
-      send(HorizontalMove(type, CalibratedColumn(column, channel.job_calibration.columns)));
+      send(HorizontalMove(printer.type, CalibratedColumn(column, channel.job_calibration.columns)));
       esc = EscWaiting(channel.screen);
     }
   }
@@ -224,13 +228,8 @@ void PrintString(OutputChannel& channel, int& type, int& port, float& column, fl
     channel.abandoned = true;
   }
   if (esc || gave_up) {
-    status = kStatusAborted;
+    state.status = PrintStatus::kAborted;
   }
-}
-
-void PrintAt(OutputChannel& channel, int& printer_type, int& port_code, PrintState& state) {
-  PrintString(channel, printer_type, port_code, state.column, state.row, state.text, state.mode,
-          state.status);
 }
 
 }  // namespace torb::printing

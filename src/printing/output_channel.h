@@ -5,10 +5,12 @@
 // and shows the "PRINTER ERROR DETECTED" dialog when it is not ready.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "models/printer.h"
 #include "platform/clock.h"
 #include "platform/printer_ports.h"
 #include "printing/printer_codes.h"
@@ -16,19 +18,25 @@
 
 namespace torb::printing {
 
-// Values of PrintState::mode.
-inline constexpr int kModePrint = 0;       // print, no check
-inline constexpr int kModeAbsoluteRow = 99;  // as kModePrint; PCL types take the row as an absolute row
-inline constexpr int kModeCheck = -1;      // check the printer first (any value but 0 and 99)
+using models::Printer;
 
-// Values of PrintState::status.
-inline constexpr int kStatusPrinted = 0;
-inline constexpr int kStatusAborted = 1;  // Esc was waiting when the text was positioned
-inline constexpr int kStatusSkipped = 2;  // printer not ready, the user chose to skip
+// How PrintString treats a text.
+enum class PrintMode : uint8_t {
+  kPrint,        // print, no check
+  kAbsoluteRow,  // as kPrint; PCL types take the row as an absolute row
+  kCheckFirst,   // check the printer first: a new job begins
+};
 
-// Runs the printer setup screen on the type and port with its window at
+// How the last text went; it stays until a text changes it.
+enum class PrintStatus : uint8_t {
+  kPrinted = 0,
+  kAborted = 1,  // Esc was waiting when the text was positioned, or the job was given up
+  kSkipped = 2,  // printer not ready, the user chose to skip
+};
+
+// Runs the printer setup screen on the printer with its window at
 // (top, left), then refreshes whatever shows the printer name.
-using SetupPrinterFn = std::function<void(int& type, int& port, int top, int left)>;
+using SetupPrinterFn = std::function<void(Printer& printer, int top, int left)>;
 
 // The calibration kept for a port, by its port code.
 using CalibrationFn = std::function<platform::PrintOffset(int port_code)>;
@@ -59,48 +67,44 @@ struct OutputChannel {
   int lines_due = 0;
 };
 
-// The shared print variables of PrintAt.
+// The print variables a printing routine keeps from text to text.
 struct PrintState {
-  float column = 0;  // column and row as PrintString's below
+  float column = 0;  // where the text goes, as PrintString says
   float row = 0;
   std::string text;  // what to print
-  int mode = 0;      // kModePrint, kModeAbsoluteRow or kModeCheck
-  int status = 0;    // kStatusPrinted, kStatusAborted or kStatusSkipped
+  PrintMode mode = PrintMode::kPrint;
+  PrintStatus status = PrintStatus::kPrinted;
 };
 
-// Prints `text` at (column, row) on printer `type` at `port` (port code:
-// 1..4 LPT, 257..260 COM). Column and row 0 send the text as it is; the
-// row is a distance in twelfths of an inch below the current line, halved
-// (and handed back halved) on the models that halve rows unless mode 99 makes
-// it an absolute PCL row. A mode other than 0 and 99 checks the printer
-// first: when the user skips, status becomes 2 and nothing is sent (port 0
-// becomes 1 and 256 becomes 257 on the way). Status 1: an Esc was waiting.
-// A printer that stops taking bytes is waited for; an Esc then abandons
-// the job.
-void PrintString(OutputChannel& channel, int& type, int& port, float& column, float& row,
-             std::string& text, int& mode, int& status);
-
-// PrintString with the program's printer and the shared print variables.
-void PrintAt(OutputChannel& channel, int& printer_type, int& port_code, PrintState& state);
+// Prints state.text at (column, row) on `printer`. Column and row 0 send
+// the text as it is; the row is a distance in twelfths of an inch below the
+// current line, halved (and handed back halved in state.row) on the models
+// that halve rows, unless kAbsoluteRow makes it an absolute PCL row.
+// kCheckFirst checks the printer first: when the user skips, the status
+// becomes kSkipped and nothing is sent (port 0 becomes 1 and 256 becomes
+// 257 on the way). kAborted: an Esc was waiting. A printer that stops
+// taking bytes is waited for; an Esc then abandons the job. A text printed
+// in full leaves the status as it was.
+void PrintString(OutputChannel& channel, Printer& printer, PrintState& state);
 
 // Checks the printer; when it is not ready, runs the printer-error dialog
-// with its top-left corner at (top, left). `skip` is 1 when the user chose
-// to skip printing, else 0.
-void CheckPrinter(OutputChannel& channel, int& type, int& port, int& skip, int left, int top);
+// with its top-left corner at (top, left). True when the printer is ready,
+// false when the user chose to skip printing.
+[[nodiscard]] bool CheckPrinter(OutputChannel& channel, Printer& printer, int left, int top);
 
 // The printer failed in the middle of a job: the printer-error dialog.
 // True when the user chose "2.  Try Again" and the printer is ready; false
 // when they skipped or left with Esc.
-bool PrinterFaultDialog(OutputChannel& channel, int& type, int& port);
+[[nodiscard]] bool PrinterFaultDialog(OutputChannel& channel, Printer& printer);
 
-// Sends the bytes of `text` to the port, each tried 1 + attempts times;
-// `unsent` is the count of bytes at the end of `text` not taken.
-void SendToPort(OutputChannel& channel, std::string_view text, int port, int attempts,
-                int& unsent);
+// Sends the bytes of `text` to the port (a port code), each tried
+// 1 + attempts times. Returns the count of bytes at the end of `text` not
+// taken.
+[[nodiscard]] int SendToPort(OutputChannel& channel, std::string_view text, int port, int attempts);
 
 // Ends the print job begun by the last printer check: the bytes are handed
 // over as one job. When that fails, the printer-error dialog offers to try
 // again or to drop the job.
-void FinishPrintJob(OutputChannel& channel, int& type, int& port);
+void FinishPrintJob(OutputChannel& channel, Printer& printer);
 
 }  // namespace torb::printing

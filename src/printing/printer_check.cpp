@@ -25,7 +25,9 @@ constexpr int kFaultDialogTop = 5;
 
 // Whether the printer on `port` can take a job. A serial port gets a NUL to
 // test the line and, when it answers, the line parameters of the type.
-bool PrinterReady(platform::PrinterPorts& ports, int type, int port) {
+bool PrinterReady(platform::PrinterPorts& ports, const Printer& printer_choice) {
+  const int type = printer_choice.type;
+  const int port = printer_choice.port;
   const platform::PortCounts counts = ports.CountPorts();
   if (const setup::PrinterPort printer = setup::PrinterPort::OfCode(port); printer.serial()) {
     const int n = printer.number;
@@ -79,7 +81,7 @@ int AskOption(screen::Screen& screen, int left, int top) {
 
 // The dialog over rows top..top+16, columns left..left+39. `check` tells
 // whether the printer is ready; "2.  Try Again" runs it again.
-DialogResult ErrorDialog(OutputChannel& channel, int& type, int& port, int left, int top,
+DialogResult ErrorDialog(OutputChannel& channel, Printer& printer, int left, int top,
                          const std::function<bool()>& check) {
   screen::Screen& screen = channel.screen;
   const screen::Rect rect{top, left, top + 16, left + 39};
@@ -95,7 +97,7 @@ DialogResult ErrorDialog(OutputChannel& channel, int& type, int& port, int left,
     }
     if (option == 1) {
       if (channel.setup_printer) {
-        channel.setup_printer(type, port, 3, 10);
+        channel.setup_printer(printer, 3, 10);
       }
       continue;  // not ready until "2.  Try Again"
     }
@@ -113,32 +115,30 @@ DialogResult ErrorDialog(OutputChannel& channel, int& type, int& port, int left,
 
 }  // namespace
 
-void CheckPrinter(OutputChannel& channel, int& type, int& port, int& skip, int left, int top) {
-  skip = 0;
-  if (PrinterReady(channel.ports, type, port)) {
-    return;
+bool CheckPrinter(OutputChannel& channel, Printer& printer, int left, int top) {
+  if (PrinterReady(channel.ports, printer)) {
+    return true;
   }
-  const DialogResult result = ErrorDialog(channel, type, port, left, top, [&] {
-    return PrinterReady(channel.ports, type, port);
-  });
-  skip = result == DialogResult::kSkipped ? 1 : 0;
+  // Esc leaves the dialog without skipping: the job goes on.
+  const DialogResult result = ErrorDialog(channel, printer, left, top,
+                                          [&] { return PrinterReady(channel.ports, printer); });
+  return result != DialogResult::kSkipped;
 }
 
-bool PrinterFaultDialog(OutputChannel& channel, int& type, int& port) {
-  const DialogResult result = ErrorDialog(channel, type, port, kFaultDialogLeft, kFaultDialogTop,
-                                          [&] { return PrinterReady(channel.ports, type, port); });
+bool PrinterFaultDialog(OutputChannel& channel, Printer& printer) {
+  const DialogResult result = ErrorDialog(channel, printer, kFaultDialogLeft, kFaultDialogTop,
+                                          [&] { return PrinterReady(channel.ports, printer); });
   return result == DialogResult::kReady;
 }
 
-void FinishPrintJob(OutputChannel& channel, int& type, int& port) {
+void FinishPrintJob(OutputChannel& channel, Printer& printer) {
   if (channel.ports.EndJob()) {
     return;
   }
   // The job could not be handed over: the same dialog, "2.  Try Again"
   // submitting it again. Leaving it drops the job.
-  const DialogResult result =
-      ErrorDialog(channel, type, port, kFaultDialogLeft, kFaultDialogTop,
-                  [&] { return channel.ports.EndJob(); });
+  const DialogResult result = ErrorDialog(channel, printer, kFaultDialogLeft, kFaultDialogTop,
+                                          [&] { return channel.ports.EndJob(); });
   if (result != DialogResult::kReady) {
     channel.ports.DiscardJob();
   }

@@ -46,8 +46,8 @@ void ShowPrinting(screen::Screen& screen, const PromptWindow& window) {
           screen.colors().text + screen::AttrBlink);
 }
 
-bool NextSheetPrompt(OutputChannel& channel, int& type, int& port, const PromptWindow& window) {
-  FinishPrintJob(channel, type, port);
+bool NextSheetPrompt(OutputChannel& channel, Printer& printer, const PromptWindow& window) {
+  FinishPrintJob(channel, printer);
   for (;;) {
     DrawPromptFrame(channel.screen, window);
     ShowPreparePrinter(channel.screen, window);

@@ -35,6 +35,6 @@ void ShowPrinting(screen::Screen& screen, const PromptWindow& window);
 // that it prints while the prompt waits), then asks in `window` until Enter
 // or "+" (true: "Printing" shows and a new job begins) or Esc or PgUp
 // (false). Any other key, "-" too, asks again.
-bool NextSheetPrompt(OutputChannel& channel, int& type, int& port, const PromptWindow& window);
+bool NextSheetPrompt(OutputChannel& channel, Printer& printer, const PromptWindow& window);
 
 }  // namespace torb::printing

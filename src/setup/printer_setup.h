@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "models/printer.h"
 #include "platform/file_system.h"
 #include "screen/screen.h"
 #include "setup/printer_types.h"
@@ -20,7 +21,7 @@ inline constexpr std::string_view kPrinterNotSetup = "Printer NOT Setup";
 
 // Port codes: 1..4 are LPT1..LPT4, 257..260 (256 + n) are COM1..COM4.
 inline constexpr int kSerialPortBase = 256;
-inline constexpr int kDefaultPortCode = 1;
+inline constexpr int kDefaultPortCode = models::kDefaultPortCode;
 
 // A printer port: its kind and its number. PRNT.SET and the print
 // variables hold the port code; this is the one place that reads and makes
@@ -56,13 +57,8 @@ struct PrinterPort {
 
 // The printer setup of the run. The shell owns one and hands it by
 // reference to the setup screen and to everything that prints.
-struct PrinterSetup {
-  // The printer type, 1..18 (printer_types.h). 0 when none is chosen, which is
-  // also what a PRNT.SET with a damaged or unknown type gives.
-  int type = kDefaultPrinterType;
-  // The port code, 1..4 (LPT) or 257..260 (COM). 0 stands for LPT1 and 256 for COM1; a
-  // damaged code in PRNT.SET is read as 0.
-  int port = kDefaultPortCode;
+// The printer (type and port code) and its name.
+struct PrinterSetup : models::Printer {
   // The printer's name as shown after "│Printer Setup=" on the main screen.
   std::string name_text = std::string(kPrinterNotSetup);
 };

@@ -20,12 +20,11 @@ MainLoop::MainLoop(Machine machine)
     : m_(machine),
       screen_(machine.screen),
       channel_{machine.screen, machine.ports, machine.clock,
-               [this](int& type, int& port, int top, int left) {
-                 printer_.type = type;
-                 printer_.port = port;
+               [this](models::Printer& printer, int top, int left) {
+                 // The job's printer may be another than the program's own.
+                 static_cast<models::Printer&>(printer_) = printer;
                  PrinterSetupScreen(top, left);
-                 type = printer_.type;
-                 port = printer_.port;
+                 printer = printer_;
                }} {
   // Everything printed on a port moves by its calibration.
   channel_.calibration = [this](int port) {
@@ -169,8 +168,7 @@ bool MainLoop::WithChosenAddress(int list_mode, const std::function<bool()>& use
 
 bool MainLoop::PrintEnvelope(int measured_fields) {
   bool too_many = false;
-  printing::EnvelopeJob job{session_, printer_.type, printer_.port, envelope_size_,
-                            measured_fields, [this, &too_many] {
+  printing::EnvelopeJob job{session_, printer_, envelope_size_, measured_fields, [this, &too_many] {
                               too_many = addressbook::StoreNewAddress(book_, m_.fs, screen_,
                                                                       session_) ==
                                          addressbook::StoreResult::kTooMany;
@@ -186,15 +184,14 @@ void MainLoop::PrinterSetupScreen(int top, int left) {
 }
 
 void MainLoop::Correspondence() {
-  letters::LetterDesk desk{screen_,      m_.fs,         m_.clock,
-                           session_,     book_,         channel_,
-                           printer_.type, printer_.port, [this] { PrinterSetupScreen(5, 10); },
+  letters::LetterDesk desk{screen_, m_.fs,    m_.clock, session_,
+                           book_,   channel_, printer_, [this] { PrinterSetupScreen(5, 10); },
                            letters_};
   letters::CorrespondenceMenu(desk);
 }
 
 void MainLoop::Listing() {
-  printing::ListingJob job{printer_.type, printer_.port, session_.list_frame_style, book_.count(),
+  printing::ListingJob job{printer_, session_.list_frame_style, book_.count(),
                            [this](int position, addressbook::AddressRecord& record) {
                              return addressbook::ReadRecordAtPosition(book_, m_.fs, position,
                                                                       record);

@@ -93,12 +93,13 @@ class LettersTest : public ::testing::Test {
   entry::Session session;
   addressbook::AddressBook book;
   printing::OutputChannel channel{screen, ports, clock, {}};
-  int printer_type = 17;
-  int port_code = 1;
+  models::Printer printer{17, 1};
+  int& printer_type = printer.type;
+  int& port_code = printer.port;
   int setups = 0;
   Correspondence letters;
-  LetterDesk desk{screen, fs, clock, session, book, channel, printer_type, port_code,
-                  [this] { ++setups; }, letters};
+  LetterDesk desk{screen, fs, clock, session, book, channel, printer, [this] { ++setups; },
+                  letters};
 };
 
 }  // namespace torb::letters

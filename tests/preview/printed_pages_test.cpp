@@ -36,7 +36,8 @@ struct Desk {
     session.return_address = {"",   "Jane Doe",  "12 Oak St", "", "Springfield",
                               "IL", "627011234", ""};
     console.Key(screen::KeyEnter);
-    printing::EnvelopeJob job{session, type, port, size, entry::kAddressFieldCount, {}};
+    models::Printer printer{type, port};
+    printing::EnvelopeJob job{session, printer, size, entry::kAddressFieldCount, {}};
     printing::PrintEnvelope(channel, job);
     return ports.lpt(1).bytes;
   }
@@ -113,7 +114,8 @@ TEST(PrintedPages, ListingIsALetterPageOfTheBoxedReport) {
     record.phone = "3125551212";
     record.comments1 = "Old friend";
     desk.console.Key(screen::KeyEnter);  // "Prepare Printer"
-    printing::ListingJob job{type, desk.port, 1, 1, [&](int, addressbook::AddressRecord& r) {
+    models::Printer printer{type, desk.port};
+    printing::ListingJob job{printer, 1, 1, [&](int, addressbook::AddressRecord& r) {
                                r = record;
                                return true;
                              }};

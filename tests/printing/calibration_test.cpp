@@ -21,18 +21,18 @@ std::string PrintJob(int type, platform::PrintOffset offset, bool calibrated = t
     };
   }
   PrintState s;
-  s.mode = kModeCheck;
-  int port = 1;
-  PrintAt(rig.channel, type, port, s);
-  s.mode = kModePrint;
+  s.mode = PrintMode::kCheckFirst;
+  Printer printer{type, 1};
+  PrintString(rig.channel, printer, s);
+  s.mode = PrintMode::kPrint;
   for (const char* text : {"AB", "CD", "\f", "EF"}) {
     const bool ff = text[0] == '\f';
     s.column = ff ? 0 : 5;
     s.row = ff ? 0 : 2;
     s.text = text;
-    PrintAt(rig.channel, type, port, s);
+    PrintString(rig.channel, printer, s);
   }
-  EXPECT_EQ(s.status, kStatusPrinted);
+  EXPECT_EQ(s.status, PrintStatus::kPrinted);
   return rig.lpt1();
 }
 

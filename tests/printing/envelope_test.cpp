@@ -50,7 +50,8 @@ struct EnvelopeRig : PrintRig {
     session.return_address = {"", name, street1, street2, city, state, zip, attention};
   }
   void Print(int measured = 11) {
-    EnvelopeJob job{session, type, port, size, measured, [this] { ++stores; }};
+    models::Printer printer{type, port};
+    EnvelopeJob job{session, printer, size, measured, [this] { ++stores; }};
     PrintEnvelope(channel, job);
   }
 

@@ -45,7 +45,8 @@ struct RealPortRig {
   }
   void Print(int type_code) {
     type = type_code;
-    EnvelopeJob job{session, type, port, 3, 11, {}};
+    models::Printer printer{type, port};
+    EnvelopeJob job{session, printer, 3, 11, {}};
     PrintEnvelope(channel, job);
   }
   testing::FakeConsole console;
@@ -54,7 +55,7 @@ struct RealPortRig {
   std::unique_ptr<platform::PrinterPorts> ports;
   std::vector<std::pair<int, int>> setups;
   OutputChannel channel{screen, *ports, clock,
-                        [this](int&, int&, int top, int left) { setups.emplace_back(top, left); }};
+                        [this](Printer&, int top, int left) { setups.emplace_back(top, left); }};
   entry::Session session;
   int type = 10;
   int port = 1;

@@ -68,8 +68,8 @@ struct ListingRig : PrintRig {
     clock.today = {2024, 3, 1, 5};
   }
   void Print() {
-    ListingJob job{type, port, 1, static_cast<int>(book.size()),
-                   [this](int i, AddressRecord& r) {
+    models::Printer printer{type, port};
+    ListingJob job{printer, 1, static_cast<int>(book.size()), [this](int i, AddressRecord& r) {
                      ++reads;
                      if (on_read) {
                        on_read(i);

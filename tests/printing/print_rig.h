@@ -67,11 +67,11 @@ struct PrintRig {
   testing::FakePrinterPorts ports;
   testing::FakeClock clock;
   std::vector<SetupCall> setup_calls;
-  std::function<void(int&, int&)> on_setup;  // what the fake setup screen changes
-  OutputChannel channel{screen, ports, clock, [this](int& type, int& port, int top, int left) {
-                          setup_calls.push_back({type, port, top, left});
+  std::function<void(Printer&)> on_setup;  // what the fake setup screen changes
+  OutputChannel channel{screen, ports, clock, [this](Printer& printer, int top, int left) {
+                          setup_calls.push_back({printer.type, printer.port, top, left});
                           if (on_setup) {
-                            on_setup(type, port);
+                            on_setup(printer);
                           }
                         }};
 };

@@ -10,22 +10,23 @@ using testing::AttrAt;
 using testing::OutOfKeys;
 using testing::RowText;
 
-// Runs the check of PrintString (mode -1, empty text) and gives the status.
-int Check(PrintRig& rig, int& type, int& port) {
-  int mode = -1, status = 0;
-  float column = 0, row = 0;
-  std::string text;
-  PrintString(rig.channel, type, port, column, row, text, mode, status);
-  return status;
+// Runs the check of PrintString (kCheckFirst, empty text) and gives the status.
+PrintStatus Check(PrintRig& rig, Printer& printer) {
+  PrintState state{0, 0, "", PrintMode::kCheckFirst, PrintStatus::kPrinted};
+  PrintString(rig.channel, printer, state);
+  return state.status;
 }
 
-int CheckCopy(PrintRig& rig, int type = 10, int port = 1) { return Check(rig, type, port); }
+PrintStatus CheckCopy(PrintRig& rig, int type = 10, int port = 1) {
+  Printer printer{type, port};
+  return Check(rig, printer);
+}
 
 TEST(PrinterCheckTest, ReadyParallelPrinterShowsNoDialog) {
   PrintRig rig;
   testing::FillPattern(rig.console);
   const auto before = rig.console.video;
-  EXPECT_EQ(CheckCopy(rig), 0);
+  EXPECT_EQ(CheckCopy(rig), PrintStatus::kPrinted);
   EXPECT_EQ(rig.console.video, before);
   EXPECT_EQ(rig.ports.lpt(1).status_reads, 1);
 }
@@ -44,7 +45,7 @@ TEST(PrinterCheckTest, StatusBitsThatMeanNotReady) {
     PrintRig rig;
     rig.ports.lpt(1).status = c.status;
     rig.console.Type("3");  // skip, should the dialog come
-    EXPECT_EQ(CheckCopy(rig), c.ready ? 0 : kStatusSkipped);
+    EXPECT_EQ(CheckCopy(rig), c.ready ? PrintStatus::kPrinted : PrintStatus::kSkipped);
     EXPECT_EQ(rig.console.KeysLeft(), c.ready ? 1u : 0u);
   }
 }
@@ -60,7 +61,7 @@ TEST(PrinterCheckTest, PortsBeyondTheInstalledOnesAreNotReadyUntouched) {
     PrintRig rig;
     rig.ports.counts = {c.parallel, c.serial};
     rig.console.Type("3");
-    EXPECT_EQ(CheckCopy(rig, 10, c.port), kStatusSkipped);
+    EXPECT_EQ(CheckCopy(rig, 10, c.port), PrintStatus::kSkipped);
     EXPECT_EQ(rig.ports.touches, 0);
   }
 }
@@ -74,7 +75,7 @@ TEST(PrinterCheckTest, SerialCheckSendsANulThenSetsTheLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     PrintRig rig;
-    EXPECT_EQ(CheckCopy(rig, c.type, 257), 0);
+    EXPECT_EQ(CheckCopy(rig, c.type, 257), PrintStatus::kPrinted);
     EXPECT_EQ(rig.ports.com(1).bytes, std::string(1, '\0'));
     EXPECT_EQ(rig.ports.com(1).inits, std::vector<uint8_t>{c.parameters});
   }
@@ -86,7 +87,7 @@ TEST(PrinterCheckTest, SerialTimeOutOrBreakIsNotReadyAndLeavesTheLineAlone) {
     PrintRig rig;
     rig.ports.com(1).refusals = {reply};
     rig.console.Type("3");
-    EXPECT_EQ(CheckCopy(rig, 17, 257), kStatusSkipped);
+    EXPECT_EQ(CheckCopy(rig, 17, 257), PrintStatus::kSkipped);
     EXPECT_TRUE(rig.ports.com(1).inits.empty());
   }
 }
@@ -131,11 +132,10 @@ TEST(PrinterCheckTest, SkipPrintsNothingAndRestoresTheScreen) {
   const auto before = rig.console.video;
   rig.ports.lpt(1).status = platform::kPrinterAbsent;
   rig.console.Type("3");
-  int type = 10, port = 1, mode = -1, status = 0;
-  float column = 1, row = 1;
-  std::string text = "never";
-  PrintString(rig.channel, type, port, column, row, text, mode, status);
-  EXPECT_EQ(status, kStatusSkipped);
+  Printer printer{10, 1};
+  PrintState state{1, 1, "never", PrintMode::kCheckFirst, PrintStatus::kPrinted};
+  PrintString(rig.channel, printer, state);
+  EXPECT_EQ(state.status, PrintStatus::kSkipped);
   EXPECT_TRUE(rig.lpt1().empty());
   EXPECT_EQ(rig.ports.discards, 1);
   EXPECT_EQ(rig.console.video, before);
@@ -146,7 +146,7 @@ TEST(PrinterCheckTest, ChangeSetupRunsTheSetupScreenAtRow3Column10) {
   PrintRig rig;
   rig.ports.lpt(1).status = platform::kPrinterAbsent;
   rig.console.Type("13");
-  EXPECT_EQ(CheckCopy(rig, 11, 1), kStatusSkipped);
+  EXPECT_EQ(CheckCopy(rig, 11, 1), PrintStatus::kSkipped);
   ASSERT_EQ(rig.setup_calls.size(), 1u);
   EXPECT_EQ(rig.setup_calls[0].type, 11);
   EXPECT_EQ(rig.setup_calls[0].port, 1);
@@ -158,29 +158,28 @@ TEST(PrinterCheckTest, AfterChangeSetupThePrinterCountsAsNotReadyUntilTryAgain) 
   PrintRig rig;
   rig.ports.lpt(1).status = platform::kPrinterAbsent;
   rig.ports.counts = {2, 0};
-  rig.on_setup = [&](int& type, int& port) {
-    port = 2;  // the user picked LPT2, which is ready
-    type = 17;
+  rig.on_setup = [&](Printer& printer) {
+    printer.port = 2;  // the user picked LPT2, which is ready
+    printer.type = 17;
   };
   rig.console.Type("1");
   rig.console.Type("3");
-  int type = 10, port = 1;
-  EXPECT_EQ(Check(rig, type, port), kStatusSkipped);  // "3" still read and obeyed
-  EXPECT_EQ(port, 2);
-  EXPECT_EQ(type, 17);
+  Printer printer{10, 1};
+  EXPECT_EQ(Check(rig, printer), PrintStatus::kSkipped);  // "3" still read and obeyed
+  EXPECT_EQ(printer.port, 2);
+  EXPECT_EQ(printer.type, 17);
 }
 
 TEST(PrinterCheckTest, TryAgainAfterTheSetupPrints) {
   PrintRig rig;
   rig.ports.lpt(1).status = platform::kPrinterAbsent;
   rig.ports.counts = {2, 0};
-  rig.on_setup = [&](int&, int& port) { port = 2; };
+  rig.on_setup = [&](Printer& printer) { printer.port = 2; };
   rig.console.Type("12");
-  int type = 17, port = 1, mode = -1, status = 0;
-  float column = 0, row = 0;
-  std::string text = "X";
-  PrintString(rig.channel, type, port, column, row, text, mode, status);
-  EXPECT_EQ(status, 0);
+  Printer printer{17, 1};
+  PrintState state{0, 0, "X", PrintMode::kCheckFirst, PrintStatus::kPrinted};
+  PrintString(rig.channel, printer, state);
+  EXPECT_EQ(state.status, PrintStatus::kPrinted);
   EXPECT_EQ(rig.ports.lpt(2).bytes, "X\r");
   EXPECT_EQ(rig.console.KeysLeft(), 0u);
 }
@@ -191,7 +190,7 @@ TEST(PrinterCheckTest, TryAgainChecksAgainAndShowsTheDialogWhileNotReady) {
   rig.console.Press({screen::KeyDown});
   rig.console.Key(screen::KeyEnter);  // "2.  Try Again" by the bar
   rig.console.Type("3");
-  EXPECT_EQ(CheckCopy(rig), kStatusSkipped);
+  EXPECT_EQ(CheckCopy(rig), PrintStatus::kSkipped);
   EXPECT_EQ(rig.ports.lpt(1).status_reads, 2);
   EXPECT_EQ(rig.console.KeysLeft(), 0u);
 }
@@ -200,11 +199,10 @@ TEST(PrinterCheckTest, EscLetsTheJobPrintAnyway) {
   PrintRig rig;
   rig.ports.lpt(1).status = platform::kPrinterOutOfPaper;
   rig.console.Key(screen::KeyEsc);
-  int type = 17, port = 1, mode = -1, status = 0;
-  float column = 0, row = 0;
-  std::string text = "X";
-  PrintString(rig.channel, type, port, column, row, text, mode, status);
-  EXPECT_EQ(status, 0);
+  Printer printer{17, 1};
+  PrintState state{0, 0, "X", PrintMode::kCheckFirst, PrintStatus::kPrinted};
+  PrintString(rig.channel, printer, state);
+  EXPECT_EQ(state.status, PrintStatus::kPrinted);
   EXPECT_EQ(rig.lpt1(), "X\r");
 }
 
@@ -213,16 +211,16 @@ TEST(PrinterCheckTest, EnterOnTheFirstOptionIsChangeSetup) {
   rig.ports.lpt(1).status = platform::kPrinterAbsent;
   rig.console.Key(screen::KeyEnter);
   rig.console.Type("3");
-  EXPECT_EQ(CheckCopy(rig), kStatusSkipped);
+  EXPECT_EQ(CheckCopy(rig), PrintStatus::kSkipped);
   EXPECT_EQ(rig.setup_calls.size(), 1u);
 }
 
 TEST(FinishPrintJobTest, HandsTheJobOver) {
   PrintRig rig;
-  int type = 10, port = 1;
+  Printer printer{10, 1};
   rig.ports.BeginJob();
   rig.ports.PrinterPrintByte(1, 'A');
-  FinishPrintJob(rig.channel, type, port);
+  FinishPrintJob(rig.channel, printer);
   ASSERT_EQ(rig.ports.jobs.size(), 1u);
   EXPECT_EQ(rig.ports.jobs[0], "A");
 }
@@ -237,12 +235,12 @@ TEST(FinishPrintJobTest, AJobNotTakenBringsUpTheDialog) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     PrintRig rig;
-    int type = 10, port = 1;
+    Printer printer{10, 1};
     rig.ports.BeginJob();
     rig.ports.PrinterPrintByte(1, 'A');
     rig.ports.end_failures = std::string(c.keys) == "22" ? 2 : 1;
     rig.console.Type(c.keys);
-    FinishPrintJob(rig.channel, type, port);
+    FinishPrintJob(rig.channel, printer);
     EXPECT_EQ(rig.ports.jobs.size(), c.jobs);
     EXPECT_EQ(rig.ports.discards, c.discards);
     EXPECT_EQ(rig.console.KeysLeft(), 0u);

@@ -11,8 +11,7 @@ constexpr int kCom1 = 257;
 
 TEST(SendToPortTest, EmptyTextReturnsAtOnce) {
   PrintRig rig;
-  int unsent = 9;
-  SendToPort(rig.channel, "", 1, 2, unsent);
+  const int unsent = SendToPort(rig.channel, "", 1, 2);
   EXPECT_EQ(unsent, 0);
   EXPECT_EQ(rig.ports.touches, 0);
 }
@@ -20,8 +19,7 @@ TEST(SendToPortTest, EmptyTextReturnsAtOnce) {
 TEST(SendToPortTest, ParallelByteTakenOnItsThirdTry) {
   PrintRig rig;
   rig.ports.lpt(1).refusals = {platform::kPrinterTimeOut, platform::kPrinterTimeOut};
-  int unsent = -1;
-  SendToPort(rig.channel, "AB", 1, 2, unsent);
+  const int unsent = SendToPort(rig.channel, "AB", 1, 2);
   EXPECT_EQ(unsent, 0);
   EXPECT_EQ(rig.ports.lpt(1).offered, "AAAB");
   EXPECT_EQ(rig.lpt1(), "AB");
@@ -30,8 +28,7 @@ TEST(SendToPortTest, ParallelByteTakenOnItsThirdTry) {
 TEST(SendToPortTest, ParallelGivesUpAfterThreeTriesAndReadsTheStatus) {
   PrintRig rig;
   rig.ports.lpt(1).refusals.assign(3, platform::kPrinterTimeOut);
-  int unsent = 0;
-  SendToPort(rig.channel, "ABC", 1, 2, unsent);
+  const int unsent = SendToPort(rig.channel, "ABC", 1, 2);
   EXPECT_EQ(unsent, 3);
   EXPECT_EQ(rig.ports.lpt(1).offered, "AAA");
   EXPECT_EQ(rig.ports.lpt(1).status_reads, 1);
@@ -41,8 +38,7 @@ TEST(SendToPortTest, ParallelTryCountStartsAfreshForEachByte) {
   PrintRig rig;
   // Each byte is refused twice, then the third reply says taken.
   rig.ports.lpt(1).refusals = {1, 1, 0x90, 1, 1, 0x90};
-  int unsent = -1;
-  SendToPort(rig.channel, "AB", 1, 2, unsent);
+  const int unsent = SendToPort(rig.channel, "AB", 1, 2);
   EXPECT_EQ(unsent, 0);
   EXPECT_EQ(rig.ports.lpt(1).offered, "AAABBB");
 }
@@ -66,8 +62,7 @@ TEST(SendToPortTest, ParallelStatusThatMeansTaken) {
     SCOPED_TRACE(static_cast<int>(r.status));
     PrintRig rig;
     rig.ports.lpt(1).refusals = {r.status};
-    int unsent = -1;
-    SendToPort(rig.channel, "A", 1, 2, unsent);
+    const int unsent = SendToPort(rig.channel, "A", 1, 2);
     EXPECT_EQ(rig.ports.lpt(1).offered.size(), r.taken ? 1u : 2u);
   }
 }
@@ -76,8 +71,7 @@ TEST(SendToPortTest, SerialTimeOutPausesThenSendsAgain) {
   PrintRig rig;
   rig.ports.com(1).refusals = {0x80};
   const uint32_t start = rig.clock.ticks;
-  int unsent = -1;
-  SendToPort(rig.channel, "A", kCom1, 2, unsent);
+  const int unsent = SendToPort(rig.channel, "A", kCom1, 2);
   EXPECT_EQ(unsent, 0);
   EXPECT_EQ(rig.ports.com(1).offered, "AA");
   EXPECT_GT(rig.clock.ticks - start, 10u);  // more than 10 ticks went by between the sends
@@ -101,8 +95,7 @@ TEST(SendToPortTest, SerialTriesPerByte) {
     SCOPED_TRACE(c.name);
     PrintRig rig;
     rig.ports.com(1).refusals = c.replies;
-    int unsent = -1;
-    SendToPort(rig.channel, "A", kCom1, 2, unsent);
+    const int unsent = SendToPort(rig.channel, "A", kCom1, 2);
     EXPECT_EQ(rig.ports.com(1).offered.size(), c.sends);
     EXPECT_EQ(unsent, c.unsent);
     EXPECT_EQ(rig.ports.com(1).status_reads, c.unsent ? 1 : 0);
@@ -126,8 +119,7 @@ TEST(SendToPortTest, SerialReadsPastXoff) {
     PrintRig rig;
     rig.ports.com(1).reply = 0x61;  // data ready after the byte
     rig.ports.com(1).incoming = c.incoming;
-    int unsent = -1;
-    SendToPort(rig.channel, "A", kCom1, 2, unsent);
+    const int unsent = SendToPort(rig.channel, "A", kCom1, 2);
     EXPECT_EQ(unsent, 0);
     EXPECT_EQ(rig.ports.com(1).receives, c.receives);
   }
@@ -136,16 +128,14 @@ TEST(SendToPortTest, SerialReadsPastXoff) {
 TEST(SendToPortTest, NoReceiveWithoutDataReady) {
   PrintRig rig;
   rig.ports.com(1).incoming = {{19, 0x60}};
-  int unsent = -1;
-  SendToPort(rig.channel, "AB", kCom1, 2, unsent);
+  (void)SendToPort(rig.channel, "AB", kCom1, 2);
   EXPECT_EQ(rig.ports.com(1).receives, 0);
 }
 
 TEST(SendToPortTest, TheHighByteSelectsTheSerialPort) {
   PrintRig rig;
-  int unsent = -1;
-  SendToPort(rig.channel, "S", 258, 2, unsent);
-  SendToPort(rig.channel, "P", 2, 2, unsent);
+  EXPECT_EQ(SendToPort(rig.channel, "S", 258, 2), 0);
+  EXPECT_EQ(SendToPort(rig.channel, "P", 2, 2), 0);
   EXPECT_EQ(rig.ports.com(2).bytes, "S");
   EXPECT_EQ(rig.ports.lpt(2).bytes, "P");
 }

@@ -95,11 +95,11 @@ struct Rig {
   entry::Session session;
   addressbook::AddressBook book;
   printing::OutputChannel channel{screen, ports, clock, {}};
-  int printer_type = 17;
-  int port_code = 1;
+  models::Printer printer{17, 1};
+  int& printer_type = printer.type;
+  int& port_code = printer.port;
   letters::Correspondence letters;
-  letters::LetterDesk desk{screen, fs, clock, session, book, channel,
-                           printer_type, port_code, {}, letters};
+  letters::LetterDesk desk{screen, fs, clock, session, book, channel, printer, {}, letters};
 };
 
 // One operation on the stored data, run on a fresh rig each time.

@@ -76,7 +76,8 @@ struct CupsRig {
     session.address[entry::kZip] = "123456789";
   }
   void Print() {
-    EnvelopeJob job{session, type, port, size, 11, {}};
+    models::Printer printer{type, port};
+    EnvelopeJob job{session, printer, size, 11, {}};
     PrintEnvelope(channel, job);
   }
   testing::FakeConsole console;
