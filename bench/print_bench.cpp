@@ -132,13 +132,14 @@ void BM_Listing200(benchmark::State& state) {
 }
 
 void BM_PostnetZip4(benchmark::State& state) {
-  std::string bars;
-  int status = 0;
+  printing::Postnet postnet;
   for (auto _ : state) {
-    printing::BuildPostnet("62701-1234", bars, status);
-    benchmark::DoNotOptimize(bars.data());
+    postnet = printing::BuildPostnet("62701-1234");
+    benchmark::DoNotOptimize(postnet.bars.data());
   }
-  state.counters["bytes"] = status == printing::kPostnetBuilt ? static_cast<double>(bars.size()) : 0;
+  state.counters["bytes"] = postnet.status == printing::PostnetStatus::kBuilt
+                                ? static_cast<double>(postnet.bars.size())
+                                : 0;
 }
 
 BENCHMARK(BM_Envelope10Zip4)->Unit(benchmark::kMicrosecond);

@@ -58,15 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (!zip.empty() && zip.back() == ' ') {
       zip.pop_back();
     }
-    std::string bars;
-    int status = -1;
-    printing::BuildPostnet(zip, bars, status);
-    Check(status == printing::kPostnetBuilt || status == printing::kPostnetBadLength ||
-              status == printing::kPostnetNotDigits,
-          "a bar code is built or refused");
-    if (status == printing::kPostnetBuilt) {
+    const printing::Postnet postnet = printing::BuildPostnet(zip);
+    if (postnet.status == printing::PostnetStatus::kBuilt) {
       Check(zip.size() == 5 || zip.size() == 10, "a bar code for a whole ZIP only");
-      Check(!bars.empty(), "a built bar code has bars");
+      Check(!postnet.bars.empty(), "a built bar code has bars");
+    } else {
+      Check(postnet.bars.empty(), "a refused ZIP gives no bars");
     }
     // The envelope, as F2 prints a chosen address.
     rig.session.ClearAddress();

@@ -190,12 +190,11 @@ class EnvelopePrinter {
     if (zip.empty()) {
       return;
     }
-    std::string bars;
-    int status = 0;
-    BuildPostnet(zip, bars, status);
-    if (status != kPostnetBuilt) {
+    const Postnet postnet = BuildPostnet(zip);
+    if (postnet.status != PostnetStatus::kBuilt) {
       return;
     }
+    const std::string& bars = postnet.bars;
     state_.mode = PrintMode::kAbsoluteRow;
     state_.column = size_.bar_column;
     state_.row = model_.raised_bar_code ? size_.raised_bar_row : size_.bar_row;

@@ -37,19 +37,16 @@ std::string_view PostnetPattern(int digit) {
   return kPatterns[static_cast<size_t>(digit >= 0 && digit <= 9 ? digit : 0)];
 }
 
-void BuildPostnet(std::string_view zip, std::string& bar_text, int& status) {
-  status = kPostnetBuilt;
+Postnet BuildPostnet(std::string_view zip) {
   if (zip.size() != 5 && zip.size() != 10) {
-    status = kPostnetBadLength;
-    return;
+    return {PostnetStatus::kBadLength, {}};
   }
   std::string digits(zip);
   if (auto hyphen = digits.find('-'); hyphen != std::string::npos) {
     digits.erase(hyphen, 1);
   }
   if (entry::CheckNumberText(digits) != 0) {
-    status = kPostnetNotDigits;
-    return;
+    return {PostnetStatus::kNotDigits, {}};
   }
   std::string out;
   AppendBar(out, true);
@@ -62,7 +59,7 @@ void BuildPostnet(std::string_view zip, std::string& bar_text, int& status) {
   }
   AppendDigit(out, (10 - sum % 10) % 10);
   AppendBar(out, true);
-  bar_text = std::move(out);
+  return {PostnetStatus::kBuilt, std::move(out)};
 }
 
 }  // namespace torb::printing

@@ -4,21 +4,28 @@
 // bar 6 dots wide and 15 dots from the next (dots of 1/300 inch).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace torb::printing {
 
-inline constexpr int kPostnetBuilt = 0;
-inline constexpr int kPostnetBadLength = 1;  // neither 5 nor 10 characters
-inline constexpr int kPostnetNotDigits = 2;  // not a number text after the first "-" goes
+enum class PostnetStatus : uint8_t {
+  kBuilt,
+  kBadLength,  // neither 5 nor 10 characters
+  kNotDigits,  // not a number text after the first "-" goes
+};
+
+struct Postnet {
+  PostnetStatus status = PostnetStatus::kBuilt;
+  std::string bars;  // the PCL commands; empty unless built
+};
 
 // The five bars of a digit, "1" full and "0" half (weights 7 4 2 1 0).
 std::string_view PostnetPattern(int digit);
 
-// Builds the bar code of the printed ZIP ("12345" or "12345-6789"). Sets
-// `status`; `bar_text` is set only when the status is kPostnetBuilt. "+"
+// Builds the bar code of the printed ZIP ("12345" or "12345-6789"). "+"
 // and a second "-" count as the digit 0.
-void BuildPostnet(std::string_view zip, std::string& bar_text, int& status);
+[[nodiscard]] Postnet BuildPostnet(std::string_view zip);
 
 }  // namespace torb::printing

@@ -63,41 +63,35 @@ TEST(PostnetTest, BuildsTheCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zip);
-    std::string text;
-    int status = -1;
-    BuildPostnet(c.zip, text, status);
-    EXPECT_EQ(status, kPostnetBuilt);
-    EXPECT_EQ(Show(text), Show(Bars(c.bars)));
-    EXPECT_EQ(BarCount(text), c.count);
+    const Postnet postnet = BuildPostnet(c.zip);
+    EXPECT_EQ(postnet.status, PostnetStatus::kBuilt);
+    EXPECT_EQ(Show(postnet.bars), Show(Bars(c.bars)));
+    EXPECT_EQ(BarCount(postnet.bars), c.count);
   }
 }
 
-TEST(PostnetTest, RefusedZipCodesLeaveTheTextAlone) {
+TEST(PostnetTest, RefusedZipCodesGiveNoBars) {
   struct Case {
     const char* zip;
-    int status;
+    PostnetStatus status;
   };
+  using enum PostnetStatus;
   const Case cases[] = {
-      {"1234", kPostnetBadLength},       {"123456", kPostnetBadLength},
-      {"", kPostnetBadLength},           {"12a45", kPostnetNotDigits},
-      {"12345-678x", kPostnetNotDigits}, {"123 5", kPostnetNotDigits},
+      {"1234", kBadLength},  {"123456", kBadLength},     {"", kBadLength},
+      {"12a45", kNotDigits}, {"12345-678x", kNotDigits}, {"123 5", kNotDigits},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zip);
-    std::string text = "kept";
-    int status = -1;
-    BuildPostnet(c.zip, text, status);
-    EXPECT_EQ(status, c.status);
-    EXPECT_EQ(text, "kept");
+    const Postnet postnet = BuildPostnet(c.zip);
+    EXPECT_EQ(postnet.status, c.status);
+    EXPECT_EQ(postnet.bars, "");
   }
 }
 
 TEST(PostnetTest, ZipPlusFourIsAboutOneAndAHalfKilobytes) {
-  std::string text;
-  int status = -1;
-  BuildPostnet("12345-6789", text, status);
+  const Postnet postnet = BuildPostnet("12345-6789");
   // 22 full bars of 23 bytes, 30 half bars of 37.
-  EXPECT_EQ(text.size(), 22u * 23 + 30u * 37);
+  EXPECT_EQ(postnet.bars.size(), 22u * 23 + 30u * 37);
 }
 
 }  // namespace
