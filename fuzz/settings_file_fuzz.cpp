@@ -53,15 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(pieces_items == items, "items do not depend on where the text is cut");
 
   // The start-up readers keep their values in range whatever the file says.
-  setup::PrinterSetup printer;
-  setup::LoadPrinterSetup(rig.screen, rig.fs, rig.session.home_path, printer);
+  const setup::PrinterSetup printer =
+      setup::LoadPrinterSetup(rig.screen, rig.fs, rig.session.home_path);
   Check(printer.type >= 0 && printer.type <= setup::kPrinterTypeCount, "printer type in range");
   Check((printer.port >= 0 && printer.port <= 4) || (printer.port >= 256 && printer.port <= 260),
         "port code in range");
   Check(!printer.name_text.empty(), "a printer name to show");
   rig.fs.WriteWhole("TORB.CFG", file);
-  int envelope = -1;
-  setup::LoadEnvelopeSize(rig.screen, rig.fs, rig.session.home_path, envelope);
+  const int envelope = setup::LoadEnvelopeSize(rig.screen, rig.fs, rig.session.home_path);
   Check(envelope >= -32768 && envelope <= 32767, "envelope size is a 16-bit number");
   Check(rig.screen.windows.depth == 0, "no window left open");
 

@@ -58,8 +58,8 @@ void LoadPrintSetup(Context& context, screen::Screen& screen, setup::PrinterSetu
                     int& envelope_size) {
   int adapter = 0;
   screen.InitColors(adapter);
-  setup::LoadPrinterSetup(screen, context.fs, context.home, printer);
-  setup::LoadEnvelopeSize(screen, context.fs, context.home, envelope_size);
+  printer = setup::LoadPrinterSetup(screen, context.fs, context.home);
+  envelope_size = setup::LoadEnvelopeSize(screen, context.fs, context.home);
   context.print_settings = {printer.type, envelope_size};
 }
 

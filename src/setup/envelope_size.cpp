@@ -7,18 +7,16 @@
 
 namespace torb::setup {
 
-void LoadEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                      int& size) {
-  size = kDefaultEnvelopeSize;
+int LoadEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path) {
   const std::string full = FindSettingsFile(fs, home_path, kEnvelopeSettingsFile);
   if (full.empty()) {
-    return;
+    return kDefaultEnvelopeSize;
   }
   const std::optional<std::vector<std::string>> items = ReadSettingsFile(screen, fs, full);
   if (!items) {
-    return;
+    return kDefaultEnvelopeSize;
   }
-  size = SettingsItem(*items, 1);
+  return SettingsItem(*items, 1);
 }
 
 std::string EnvelopeSizeFileText(int size) { return SettingsLine(size); }

@@ -24,8 +24,8 @@ using models::kEnvelopeSizeCount;
 // it is, also outside 1..4 (the envelope layout has fall-backs for it),
 // except that one too large for a 16-bit number, or not a number at all,
 // reads as 0.
-void LoadEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                      int& size);
+[[nodiscard]] int LoadEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs,
+                                   std::string_view home_path);
 
 // The bytes of TORB.CFG for the size.
 std::string EnvelopeSizeFileText(int size);

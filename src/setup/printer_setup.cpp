@@ -31,16 +31,16 @@ void RefreshPrinterName(PrinterSetup& setup) {
   setup.name_text = LoadPrinterNames()[static_cast<size_t>(setup.type)];
 }
 
-void LoadPrinterSetup(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                      PrinterSetup& setup) {
-  setup = PrinterSetup{};
+PrinterSetup LoadPrinterSetup(screen::Screen& screen, platform::FileSystem& fs,
+                              std::string_view home_path) {
+  PrinterSetup setup;
   const std::string full = FindSettingsFile(fs, home_path, kPrinterSetupFile);
   if (full.empty()) {
-    return;
+    return setup;
   }
   const std::optional<std::vector<std::string>> items = ReadSettingsFile(screen, fs, full);
   if (!items) {
-    return;
+    return setup;
   }
   setup.type = SettingsItem(*items, 1);
   setup.port = SettingsItem(*items, 2);
@@ -51,6 +51,7 @@ void LoadPrinterSetup(screen::Screen& screen, platform::FileSystem& fs, std::str
     setup.port = 0;
   }
   RefreshPrinterName(setup);
+  return setup;
 }
 
 std::string PrinterSetupFileText(int type, int port) {

@@ -74,8 +74,8 @@ void RefreshPrinterName(PrinterSetup& setup);
 // or one that cannot be read, the defaults apply: type 17, port 1, "Printer
 // NOT Setup". A type outside 1..18 becomes 0 and a port code that is no
 // port becomes 0, so that no one indexes past the tables with them.
-void LoadPrinterSetup(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                      PrinterSetup& setup);
+[[nodiscard]] PrinterSetup LoadPrinterSetup(screen::Screen& screen, platform::FileSystem& fs,
+                                            std::string_view home_path);
 
 // The bytes of PRNT.SET for the pair.
 std::string PrinterSetupFileText(int type, int port);

@@ -46,8 +46,8 @@ bool MainLoop::StartUp() {
   screen_.InitColors(adapter);
   ResetWindows(screen_);
   session_.home_path = m_.start_directory;
-  setup::LoadPrinterSetup(screen_, m_.fs, session_.home_path, printer_);
-  setup::LoadEnvelopeSize(screen_, m_.fs, session_.home_path, envelope_size_);
+  printer_ = setup::LoadPrinterSetup(screen_, m_.fs, session_.home_path);
+  envelope_size_ = setup::LoadEnvelopeSize(screen_, m_.fs, session_.home_path);
   if (!ReloadBook()) {
     return false;
   }

@@ -14,9 +14,7 @@ using testing::OutOfKeys;
 using EnvelopeSizeFile = SetupTest;
 
 TEST_F(EnvelopeSizeFile, LoadsTheSizeOrTheDefault) {
-  int size = 1;
-  LoadEnvelopeSize(screen, fs, home, size);
-  EXPECT_EQ(size, 3);  // no file
+  EXPECT_EQ(LoadEnvelopeSize(screen, fs, home), 3);  // no file
   struct Case {
     std::string bytes;
     int size;
@@ -27,9 +25,7 @@ TEST_F(EnvelopeSizeFile, LoadsTheSizeOrTheDefault) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     fs.WriteWhole("TORB.CFG", c.bytes);
-    size = 99;
-    LoadEnvelopeSize(screen, fs, home, size);
-    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(LoadEnvelopeSize(screen, fs, home), c.size);
   }
   EXPECT_EQ(console.video, before);
 }

@@ -26,8 +26,7 @@ TEST(PrinterTypes, BothNameColumns) {
 }
 
 TEST_F(PrinterSetupFile, NoFileGivesTheDefaults) {
-  PrinterSetup setup{3, 258, "old"};
-  LoadPrinterSetup(screen, fs, home, setup);
+  const PrinterSetup setup = LoadPrinterSetup(screen, fs, home);
   EXPECT_EQ(setup.type, 17);
   EXPECT_EQ(setup.port, 1);
   EXPECT_EQ(setup.name_text, "Printer NOT Setup");
@@ -57,8 +56,7 @@ TEST_F(PrinterSetupFile, LoadsTypePortAndName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     fs.WriteWhole("PRNT.SET", c.bytes);
-    PrinterSetup setup;
-    LoadPrinterSetup(screen, fs, home, setup);
+    const PrinterSetup setup = LoadPrinterSetup(screen, fs, home);
     EXPECT_EQ(setup.type, c.type);
     EXPECT_EQ(setup.port, c.port);
     EXPECT_EQ(setup.name_text, c.name);
@@ -70,8 +68,7 @@ TEST_F(PrinterSetupFile, FoundAlongPathIsReadAndWrittenThere) {
   fs.MakeDirectory("etc");
   fs.WriteWhole("etc/PRNT.SET", "13\r\n257\r\n");
   fs.env["PATH"] = fs.Path("bin") + ":" + fs.Path("etc");
-  PrinterSetup setup;
-  LoadPrinterSetup(screen, fs, home, setup);
+  const PrinterSetup setup = LoadPrinterSetup(screen, fs, home);
   EXPECT_EQ(setup.type, 13);
   EXPECT_EQ(setup.port, 257);
   EXPECT_EQ(setup.name_text, "Panasonic KX-P1624");
