@@ -56,8 +56,7 @@ Answer Ask(Context& context, int n, int total, const std::string& name) {
 
 void LoadPrintSetup(Context& context, screen::Screen& screen, setup::PrinterSetup& printer,
                     int& envelope_size) {
-  int adapter = 0;
-  screen.InitColors(adapter);
+  (void)screen.InitColors();
   printer = setup::LoadPrinterSetup(screen, context.fs, context.home);
   envelope_size = setup::LoadEnvelopeSize(screen, context.fs, context.home);
   context.print_settings = {printer.type, envelope_size};

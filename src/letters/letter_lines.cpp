@@ -41,9 +41,7 @@ int LastUsedLine(std::span<const std::string> list, int ub) {
 void ShowLines(screen::Screen& screen, std::span<const std::string> list, int first_line, int count,
                int start_column, int width, int attribute) {
   auto video = screen.console().Video();
-  int row = 0;
-  int column = 0;
-  screen.GetCursorPos(row, column);
+  auto [row, column] = screen.GetCursorPos();
   const int ub = static_cast<int>(list.size());
   const size_t from = static_cast<size_t>(std::max(start_column, 1) - 1);
   // Cells are written one after another like PutText, so a row wider than

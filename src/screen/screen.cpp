@@ -52,9 +52,8 @@ void Screen::SetCursorPos(int row, int column) {
   console_.SetCursor(row, column);
 }
 
-void Screen::GetCursorPos(int& row, int& column) {
-  row = console_.CursorRow() & 0xFF;
-  column = console_.CursorColumn() & 0xFF;
+Screen::CursorPos Screen::GetCursorPos() const {
+  return {console_.CursorRow() & 0xFF, console_.CursorColumn() & 0xFF};
 }
 
 void Screen::SetCursorShape(int block) { console_.SetCursorShape(block != 0); }
@@ -68,13 +67,14 @@ void Screen::ShowCursor(int on) {
 
 int Screen::DetectAdapter() { return console_.HasColors() ? 7 : 6; }
 
-void Screen::InitColors(int& adapter) {
-  adapter = DetectAdapter();
+int Screen::InitColors() {
+  const int adapter = DetectAdapter();
   if (adapter == 3 || adapter == 5 || adapter == 7) {
     colors_ = ColorScheme{0, 11, 15, 14, 48};
   } else {
     colors_ = ColorScheme{0, 7, 7, 15, 112};
   }
+  return adapter;
 }
 
 std::string Screen::PollKey() { return console_.PollKey(); }

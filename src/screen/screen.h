@@ -51,14 +51,17 @@ class Screen {
 
   // Cursor of page 0; row 0 and column 0 together leave it where it is.
   void SetCursorPos(int row, int column);
-  void GetCursorPos(int& row, int& column);
+  struct CursorPos {
+    int row, column;
+  };
+  CursorPos GetCursorPos() const;
   void SetCursorShape(int block);
   void ShowCursor(int on);
 
   // 7 (colour) or 6 (monochrome), from the terminal.
   int DetectAdapter();
-  // Detects the adapter and sets the colour scheme for it.
-  void InitColors(int& adapter);
+  // Detects the adapter, sets the colour scheme for it and returns it.
+  int InitColors();
   const ColorScheme& colors() const { return colors_; }
 
   // Key input: the next waiting key or empty; a wait for one key; dropping

@@ -42,8 +42,7 @@ int MainLoop::Run() {
 }
 
 bool MainLoop::StartUp() {
-  int adapter = 0;
-  screen_.InitColors(adapter);
+  (void)screen_.InitColors();
   ResetWindows(screen_);
   session_.home_path = m_.start_directory;
   printer_ = setup::LoadPrinterSetup(screen_, m_.fs, session_.home_path);

@@ -31,8 +31,7 @@ const std::string kBlankLine(70, ' ');
 class EditTextTest : public ::testing::Test {
  protected:
   EditTextTest() : lines(68) {
-    int adapter = 0;
-    screen.InitColors(adapter);
+    (void)screen.InitColors();
     screen::ResetWindows(screen);
     testing::FillPattern(console);
   }
@@ -472,8 +471,7 @@ namespace {
 TEST(EditTextLineLimit, AWordWithNoBlankStopsAtTheLineLength) {
   testing::FakeConsole console;
   screen::Screen screen(console);
-  int adapter = 0;
-  screen.InitColors(adapter);
+  (void)screen.InitColors();
   screen::ResetWindows(screen);
   std::vector<std::string> lines(68);
   console.Type(std::string(85, 'x'));

@@ -70,11 +70,9 @@ TEST(Cursor, RowAndColumnZeroLeaveItWhereItIs) {
   Screen screen(console);
   screen.SetCursorPos(7, 9);
   screen.SetCursorPos(0, 0);
-  int row = 0;
-  int column = 0;
-  screen.GetCursorPos(row, column);
-  EXPECT_EQ(row, 7);
-  EXPECT_EQ(column, 9);
+  const Screen::CursorPos at = screen.GetCursorPos();
+  EXPECT_EQ(at.row, 7);
+  EXPECT_EQ(at.column, 9);
   screen.ShowCursor(0);
   EXPECT_FALSE(console.cursor_visible);
   screen.SetCursorShape(1);
@@ -87,9 +85,7 @@ TEST(Cursor, RowAndColumnZeroLeaveItWhereItIs) {
 TEST(Colors, ColourTerminalGetsTheColourSet) {
   FakeConsole console;
   Screen screen(console);
-  int adapter = 0;
-  screen.InitColors(adapter);
-  EXPECT_EQ(adapter, 7);
+  EXPECT_EQ(screen.InitColors(), 7);
   EXPECT_EQ(screen.colors().frame, 11);
   EXPECT_EQ(screen.colors().text, 15);
   EXPECT_EQ(screen.colors().bright, 14);
@@ -101,9 +97,7 @@ TEST(Colors, MonochromeTerminalGetsTheMonochromeSet) {
   FakeConsole console;
   console.colors = false;
   Screen screen(console);
-  int adapter = 0;
-  screen.InitColors(adapter);
-  EXPECT_EQ(adapter, 6);
+  EXPECT_EQ(screen.InitColors(), 6);
   EXPECT_EQ(screen.colors().frame, 7);
   EXPECT_EQ(screen.colors().text, 7);
   EXPECT_EQ(screen.colors().bright, 15);
