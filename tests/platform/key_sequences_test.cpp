@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_assembly.h"
+
 namespace torb::platform {
 namespace {
 
@@ -190,6 +192,47 @@ TEST(TerminalKeySequences, TheDescriptionsNameWinsOverAnExtraSequence) {
   const auto keys = SequencesOf({{"khome", "\033[4~"}});
   EXPECT_EQ(keys.at("\033[4~"), NamedKey::kHome);
   EXPECT_EQ(keys.at("\033[8~"), NamedKey::kEnd);
+}
+
+TEST(TerminalKeySequences, GiveTheKeyTextsThroughTheKeyAssembly) {
+  // A terminal whose Backspace sends DEL; typed as Ctrl-H it is 8 as well.
+  const auto keys = SequencesOf({{"kbs", "\177"}, {"kcud1", "\033OB"}, {"kf1", "\033OP"}});
+  std::map<std::string, int, std::less<>> codes;
+  for (const auto& [sequence, key] : keys) {
+    codes[sequence] = KeyCodeOf(key);
+  }
+  struct Row {
+    std::string typed;
+    std::vector<std::string> texts;
+  };
+  const Row rows[] = {
+      {"\177", {"\b"}},
+      {"\b", {"\b"}},
+      {"\033OB", {std::string{'\0', 80}}},
+      {"\033OP", {std::string{'\0', 59}}},
+      {"\033[1;5D", {std::string{'\0', 115}}},  // Ctrl-Left, from the extra sequences
+      {"\033Ow", {"7"}},                        // the number pad
+      {"\033", {"\033"}},
+      {"\033x", {std::string{'\0', 45}}},  // Alt-X
+      {"\033[1;5Az", {"z"}},               // Ctrl-Up: no key
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed.substr(1));
+    Terminal terminal;
+    terminal.Send(0, row.typed);
+    KeySequenceReader reader([&](int timeout_ms) { return terminal.Read(timeout_ms); }, codes);
+    KeyAssembly assembly([&](int timeout_ms) { return reader.Read(timeout_ms); }, "UTF-8");
+    for (const auto& [sequence, key] : keys) {
+      assembly.keys()[KeyCodeOf(key)] = key;
+    }
+    std::vector<std::string> texts;
+    while (const std::optional<KeyInput> input = assembly.Read(0)) {
+      if (std::string text = assembly.Decode(*input); !text.empty()) {
+        texts.push_back(text);
+      }
+    }
+    EXPECT_EQ(texts, row.texts);
+  }
 }
 
 }  // namespace
