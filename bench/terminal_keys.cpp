@@ -1,6 +1,5 @@
 #include "terminal_keys.h"
 
-#include <curses.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -11,7 +10,7 @@ namespace torb::bench {
 Keys KeysOf(const std::string& term) {
   Keys keys;
   int error = 0;
-  if (setupterm(term.c_str(), STDOUT_FILENO, &error) != OK) {
+  if (setupterm(term.c_str(), STDOUT_FILENO, &error) != 0) {  // 0: OK
     std::fprintf(stderr, "no terminfo entry for %s: xterm keys assumed\n", term.c_str());
     return keys;
   }

@@ -1,5 +1,5 @@
 // The terminal's key assembly on raw reads: bytes of the user's character
-// set, curses key codes and reads that found nothing, in any order. Every
+// set, key codes and reads that found nothing, in any order. Every
 // key text must be one the program can read; no read gives more than one
 // key; a stream of printable ASCII and key codes gives exactly those keys.
 //

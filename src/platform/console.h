@@ -1,5 +1,5 @@
 // The text screen, the keyboard and the speaker, as the rest of the program
-// sees them. Two implementations: the real terminal (terminal.cpp, ncursesw)
+// sees them. Two implementations: the real terminal (terminal.cpp, terminfo)
 // and the fake used by the tests (tests/support/fake_console.h).
 #pragma once
 

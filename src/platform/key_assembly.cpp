@@ -59,8 +59,9 @@ std::string KeyAssembly::Decode(const KeyInput& input) {
   if (input.value != keys::KeyEsc) {
     return CharKeyText(input.value);
   }
-  // Esc: curses has waited its escape delay already, so a character that
-  // is there at once came with the Esc: Alt and that character.
+  // Esc: the key sequences waited their escape delay already, so a
+  // character that is there at once came with the Esc: Alt and that
+  // character.
   const std::optional<KeyInput> next = Read(0);
   if (!next) {
     return Key::Char(keys::KeyEsc).Text();
@@ -70,7 +71,7 @@ std::string KeyAssembly::Decode(const KeyInput& input) {
     return Key::Char(keys::KeyEsc).Text();
   }
   if (next->value == '[' || next->value == 'O') {
-    // The start of a sequence curses did not know, unless nothing follows
+    // The start of a sequence of no known key, unless nothing follows
     // (then it was Alt with that character).
     const std::optional<KeyInput> more = Read(0);
     if (!more) {

@@ -1,11 +1,11 @@
 // Key assembly: from what the terminal's reads give, one at a time (a byte
-// of the user's character set, a key code of curses, or nothing yet), to
-// the key texts of key_decode.h. Characters are put together from their
-// bytes; Esc stands alone, goes with the next character as Alt, or starts a
-// control sequence curses did not know, which is dropped whole; what was
-// read but belongs to the next key is pushed back. No terminal I/O: the
-// reads come from a function, curses in terminal.cpp and a script in the
-// tests.
+// of the user's character set, the key code of a key sequence, or nothing
+// yet), to the key texts of key_decode.h. Characters are put together from
+// their bytes; Esc stands alone, goes with the next character as Alt, or
+// starts a control sequence the key sequences did not know, which is
+// dropped whole; what was read but belongs to the next key is pushed back.
+// No terminal I/O: the reads come from a function, the key sequence reader
+// (key_sequences.h) in terminal.cpp and a script in the tests.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +21,14 @@ namespace torb::platform {
 
 // What one read of the terminal gave.
 struct KeyInput {
-  bool is_key;     // a curses key code rather than a character
+  bool is_key;     // a key code rather than a character
   uint32_t value;  // the key code, or the character
 };
 
 class KeyAssembly {
  public:
-  // One read, as curses' wgetch after wtimeout(timeout_ms) gives it:
-  // kNothing when nothing came in the time, 0..0xFF a byte, above 0xFF a
-  // key code.
+  // One read, as KeySequenceReader::Read(timeout_ms) gives it: kNothing
+  // when nothing came in the time, 0..0xFF a byte, above 0xFF a key code.
   using RawRead = std::function<int(int timeout_ms)>;
   static constexpr int kNothing = -1;
   // How long the rest of a character may take after its first byte. A
@@ -39,7 +38,7 @@ class KeyAssembly {
 
   KeyAssembly(RawRead read, const std::string& key_charset);
 
-  // The key codes curses reports and the keys they are.
+  // The key codes the reads give and the keys they are.
   std::unordered_map<int, NamedKey>& keys() { return keys_; }
 
   // The next input: one pushed back first, else a character or key code

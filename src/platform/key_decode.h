@@ -2,8 +2,8 @@
 // character, a named key, an Esc-prefixed character) to the key text the
 // program reads: one CP437 byte for a character key, a NUL and the scan code
 // for an extended key, an empty text for a key the program has no code for.
-// Pure functions, no terminal I/O; terminal.cpp maps the curses key codes to
-// NamedKey.
+// Pure functions, no terminal I/O; key_sequences.h maps the terminal's key
+// sequences to NamedKey.
 #pragma once
 
 #include <span>

@@ -1,9 +1,8 @@
 // The bytes that bring a terminal from what it shows to what page 0 of video
-// memory holds, written by the program itself rather than by curses: curses
-// puts the terminal back to its plain colours at the end of every refresh,
-// which made each typed character cost some 35 bytes, the colour change and
-// the change back. This writer keeps the terminal's colours and attributes
-// from one frame to the next, so that a character typed in a field is that
+// memory holds. The writer keeps the terminal's colours and attributes from
+// one frame to the next rather than putting the plain colours back after
+// each (which would make a typed character cost some 35 bytes, the colour
+// change and the change back), so that a character typed in a field is that
 // one byte, and it erases long stretches of blanks instead of writing them.
 //
 // Black is the terminal's own background and white on black its own

@@ -1,7 +1,7 @@
-// The real terminal, through ncursesw. Opening it takes the terminal over
-// (raw keys, no echo, the alternate screen); closing it, normally or on any
-// way out (an exception, SIGINT, SIGTERM, SIGHUP, a crash), gives it back
-// as it was.
+// The real terminal, described by terminfo. Opening it takes the terminal
+// over (raw keys, no echo, the alternate screen); closing it, normally or
+// on any way out (an exception, SIGINT, SIGTERM, SIGHUP, a crash), gives it
+// back as it was, and so does a stop (SIGTSTP) until the program continues.
 #pragma once
 
 #include <memory>

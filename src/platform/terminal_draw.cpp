@@ -21,6 +21,13 @@ int TerminalColor(int pc_color) {
   return kMap[pc_color & 7];
 }
 
+ColorDepth ColorDepthOf(int colors, int pairs) {
+  if (colors < 8 || pairs < 64) {
+    return ColorDepth::kNone;
+  }
+  return colors >= 16 && pairs >= 128 ? ColorDepth::kSixteen : ColorDepth::kEight;
+}
+
 CellLook LookOf(uint8_t ch, uint8_t attr, ColorDepth depth) {
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
@@ -87,18 +94,6 @@ std::array<CellLook, kColumns> RowLooks(std::span<const uint8_t> row, ColorDepth
     c = end;
   }
   return looks;
-}
-
-int ColorPairNumber(int fg, int bg) {
-  const int n = (fg & 15) * 8 + (bg & 7);
-  constexpr int kWhiteOnBlack = 7 * 8;
-  if (n == kWhiteOnBlack) {
-    return 0;
-  }
-  if (n == 0) {
-    return kWhiteOnBlack;  // black on black takes the number pair 0 left free
-  }
-  return n;
 }
 
 std::vector<CellRun> ChangedRuns(std::span<const uint8_t> now, std::span<const uint8_t> shown) {

@@ -1,6 +1,6 @@
-// How video memory becomes terminal cells: the look of one cell for a
-// terminal's colour depth, the colour pair numbers, the cells that changed
-// since the last show, and the message for a terminal that is too small.
+// How video memory becomes terminal cells: the colour depth of a terminal,
+// the look of one cell for it, the cells that changed since the last show,
+// and the message for a terminal that is too small.
 // Pure functions; terminal.cpp does the drawing.
 #pragma once
 
@@ -17,6 +17,10 @@ enum class ColorDepth {
   kEight,    // eight colours; a bright foreground is drawn bold
   kSixteen,  // sixteen colours; a bright foreground is its own colour
 };
+
+// The colours of a terminal that has `colors` colours and `pairs` colour
+// pairs (-1: not said): none below 8 and 64, sixteen from 16 and 128.
+ColorDepth ColorDepthOf(int colors, int pairs);
 
 // One cell as the terminal draws it. Colours are terminal colour numbers
 // (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white,
@@ -51,11 +55,6 @@ CellLook LookOf(uint8_t ch, uint8_t attr, ColorDepth depth);
 // ENVELOPE" would otherwise cost two).
 inline constexpr int kMaxBlankGap = 4;
 std::array<CellLook, 80> RowLooks(std::span<const uint8_t> row, ColorDepth depth);
-
-// The colour pair for foreground `fg` (0-15) on background `bg` (0-7):
-// 0, the pair the terminal is cleared to, for white on black; every other
-// combination its own number below 128 (below 64 when fg < 8).
-int ColorPairNumber(int fg, int bg);
 
 // A stretch of cells on one row, rows and columns from 1.
 struct CellRun {

@@ -8,12 +8,13 @@ e2e_init "$1"
 
 cairo_mapped() { grep -c 'libcairo' "/proc/$(e2e_pid)/maps"; }
 
-# The program itself needs the terminal library and the C library alone:
-# the drawing, the print system, the C++ runtime's shared copy and the
-# maths library stay out of every start.
+# The program itself needs the terminal description library (libtinfo) and
+# the C library alone: the drawing, the print system, the C++ runtime's
+# shared copy, the maths library and the curses library stay out of every
+# start.
 if command -v ldd >/dev/null 2>&1; then
-  needed="$(ldd "$E2E_TORB" | awk '{print $1}' | grep -E 'cairo|cups|X11|fontconfig|freetype|libm\.|libstdc' | tr '\n' ' ')"
-  e2e_expect_eq "libraries torb loads at start beyond curses and libc" "$needed" ""
+  needed="$(ldd "$E2E_TORB" | awk '{print $1}' | grep -E 'cairo|cups|X11|fontconfig|freetype|libm\.|libstdc|ncurses' | tr '\n' ' ')"
+  e2e_expect_eq "libraries torb loads at start beyond libtinfo and libc" "$needed" ""
 fi
 
 e2e_start TORB_LPT1=pdf:out.pdf

@@ -11,6 +11,13 @@ if e2e_wait_text "this one is 60 x 20."; then
   e2e_expect_text_at 1 1 "torb needs a terminal of at least 80 x 25;"
   e2e_expect_text_at 2 1 "this one is 60 x 20."
   e2e_expect_text_at 3 1 "Please enlarge it."
+  # In the terminal's plain colours, on a screen cleared of the main one.
+  e2e_read_cells
+  for ((r = 1; r <= 20; r++)); do
+    e2e_expect_colors "$r" 1 60 7/0
+    e2e_expect_flags "$r" 1 60 ""
+  done
+  e2e_expect_text_at 4 1 "$(printf '%60s' '')"
 else
   e2e_fail "no message for a 60 x 20 terminal"
 fi

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_sequences.h"
+
 namespace torb::platform {
 namespace {
 
-constexpr int kF1Code = 0x109;    // a key code curses would report
-constexpr int kUnknown = 0x1FF;  // a key code without a key
+constexpr int kF1Code = KeyCodeOf(NamedKey::kF1);  // as the key sequences give it
+constexpr int kUnknown = 0x1FF;                    // a key code without a key
 
 // The terminal's reads from a script: bytes and key codes in order, with
 // kNothing where the terminal had nothing for a read.
@@ -117,7 +119,7 @@ TEST(KeyAssembly, EscBeforeAKeyOrAnotherEscStandsAlone) {
 }
 
 TEST(KeyAssembly, AnUnknownControlSequenceIsDroppedWhole) {
-  Script s = Of({Bytes("\x1b[1;5Az")});  // Ctrl-Up where curses has no name for it
+  Script s = Of({Bytes("\x1b[1;5Az")});  // Ctrl-Up, which no key sequence names
   EXPECT_EQ(Keys(s), std::vector<std::string>{"z"});
   Script o = Of({Bytes("\x1bOPz")});  // Esc O and one final character
   EXPECT_EQ(Keys(o), std::vector<std::string>{"z"});

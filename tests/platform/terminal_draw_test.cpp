@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <set>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -91,16 +91,22 @@ TEST(LookOf, MakesABlankOnBlackThePlainCell) {
   EXPECT_TRUE(LookOf(' ', 112, ColorDepth::kNone).reverse);  // a reverse bar shows
 }
 
-TEST(ColorPairNumber, GivesWhiteOnBlackPairZeroAndEveryOtherPairItsOwnNumber) {
-  EXPECT_EQ(ColorPairNumber(kWhite, kBlack), 0);
-  std::set<int> used;
-  for (int fg = 0; fg < 16; ++fg) {
-    for (int bg = 0; bg < 8; ++bg) {
-      const int n = ColorPairNumber(fg, bg);
-      EXPECT_TRUE(used.insert(n).second) << fg << "/" << bg;
-      EXPECT_GE(n, 0);
-      EXPECT_LT(n, fg < 8 ? 64 : 128) << fg << "/" << bg;
-    }
+TEST(ColorDepthOf, CountsColoursAndPairsAsTheProgramDrawsWithThem) {
+  struct Case {
+    int colors;
+    int pairs;
+    ColorDepth depth;
+  };
+  const Case cases[] = {
+      {256, 65536, ColorDepth::kSixteen}, {16, 128, ColorDepth::kSixteen},
+      {16, 127, ColorDepth::kEight},      {15, 256, ColorDepth::kEight},
+      {8, 64, ColorDepth::kEight},        {8, 63, ColorDepth::kNone},
+      {7, 64, ColorDepth::kNone},         {-1, -1, ColorDepth::kNone},  // no colours said
+      {256, -1, ColorDepth::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colors) + " colours, " + std::to_string(c.pairs) + " pairs");
+    EXPECT_EQ(ColorDepthOf(c.colors, c.pairs), c.depth);
   }
 }
 
