@@ -122,12 +122,14 @@ rel_check_records() {
   return 0
 }
 
-# True while torb waits for a key: blocked in its key wait, a poll of the
-# terminal with a one-second timeout.
+# True while torb waits for a key: blocked in its key wait, a poll with a
+# timeout of about one second (what is left of it: 0x3e0..0x3ef ms) of the
+# terminal and, once the signal handlers are set up, the pipe they wake
+# the wait with.
 rel_idle() {
   local call
   call="$(cat "/proc/$1/syscall" 2>/dev/null)" || return 1
-  [[ "$call" == "7 "*" 0x1 0x3e8 "* ]]
+  [[ "$call" == "7 "*" 0x"[12]" 0x3e"?" "* ]]
 }
 
 # Bytes torb has read so far (from the terminal and from files).
