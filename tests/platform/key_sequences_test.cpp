@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -135,6 +136,40 @@ TEST(KeySequenceReader, ACodeFromTheTerminalCutsASequenceOffAndKeepsItsPlace) {
   terminal.arrivals.push_back({0, kResize});
   terminal.Send(0, "\033OA");
   EXPECT_EQ(ReadAll(terminal), (std::vector<int>{0x1b, '[', kResize, kUp}));
+}
+
+TEST(KeySequenceReader, LosesNoByteAndMakesNoneUpWhateverArrivesWhen) {
+  // Streams of whole sequences, their beginnings, Esc and other bytes,
+  // each piece late or not: what the reads give, each code taken back to
+  // its sequence, is the stream.
+  std::map<int, std::string> sequence_of;
+  std::vector<std::string> pieces = {"\033", "a", "[", "O", "~", "\xc3\xa9", "\x7f"};
+  for (const auto& [sequence, code] : kSequences) {
+    sequence_of[code] = sequence;
+    pieces.push_back(sequence);
+    pieces.push_back(sequence.substr(0, sequence.size() - 1));
+  }
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 500; ++round) {
+    Terminal terminal;
+    std::string sent;
+    int at = 0;
+    for (uint32_t n = 1 + next(8); n > 0; --n) {
+      const std::string& piece = pieces[next(static_cast<uint32_t>(pieces.size()))];
+      at += next(2) == 0 ? 0 : static_cast<int>(next(2 * kDelay));
+      terminal.Send(at, piece);
+      sent += piece;
+    }
+    std::string got;
+    for (int input : ReadAll(terminal)) {
+      got += input > 0xFF ? sequence_of.at(input) : std::string(1, static_cast<char>(input));
+    }
+    ASSERT_EQ(got, sent) << "round " << round;
+  }
 }
 
 // A terminal description from a list of capabilities.
