@@ -91,6 +91,17 @@ e2e_use() {
   fi
 }
 
+# Starts the test's tmux server with one 80 x 25 pane of the terminal type
+# under test that runs the shell script SCRIPT and stays once it ends.
+e2e_run_in_pane() {
+  e2e_tmux start-server \; \
+    set -g default-terminal "$E2E_TERM" \; \
+    set -sg escape-time 0 \; \
+    set -g remain-on-exit on \; \
+    set -g status off \; \
+    new-session -d -s "$E2E_TARGET" -x 80 -y 25 "bash $(printf '%q' "$1")"
+}
+
 # Starts torb in an 80 x 25 pane, with the NAME=VALUE arguments added to
 # its environment, and waits until it runs. A wrapper shell records the
 # terminal modes before and after and torb's exit status, and stays alive
@@ -114,12 +125,7 @@ mv $(printf '%q' "$E2E_RUN/status.part") $(printf '%q' "$E2E_RUN/status")
 echo "e2e: shell after torb"
 exec sleep 3600
 EOF
-  e2e_tmux start-server \; \
-    set -g default-terminal "$E2E_TERM" \; \
-    set -sg escape-time 0 \; \
-    set -g remain-on-exit on \; \
-    set -g status off \; \
-    new-session -d -s "$E2E_TARGET" -x 80 -y 25 "bash $(printf '%q' "$E2E_RUN/run.sh")"
+  e2e_run_in_pane "$E2E_RUN/run.sh"
   if ! e2e_wait_file "$E2E_RUN/pid"; then
     e2e_fail "torb did not start"
     e2e_done

@@ -25,12 +25,7 @@ stty -g >$(printf '%q' "$run/stty.after")
 mv $(printf '%q' "$run/status.part") $(printf '%q' "$run/status")
 exec sleep 3600
 EOF
-e2e_tmux start-server \; \
-  set -g default-terminal "$E2E_TERM" \; \
-  set -sg escape-time 0 \; \
-  set -g remain-on-exit on \; \
-  set -g status off \; \
-  new-session -d -s "$E2E_TARGET" -x 80 -y 25 "bash $(printf '%q' "$run/run.sh")"
+e2e_run_in_pane "$run/run.sh"
 e2e_wait_file "$run/pid" || e2e_fail "torb did not start"
 expect_main_screen
 
