@@ -144,7 +144,7 @@ void BM_PrintLetter68(benchmark::State& state) {
   entry::Session session;
   addressbook::AddressBook book;
   book.buffer = Addressee();
-  models::Printer printer{10, kLpt1};
+  models::Printer printer = models::PrinterOf(10, kLpt1);
   letters::Correspondence correspondence;
   correspondence.lines = SyntheticLetter(kLetterLineCount);
   letters::LetterDesk desk{screen,  fs, platform::SystemClock(), session, book, channel,

@@ -77,7 +77,7 @@ void RunEnvelope(benchmark::State& state, int printer_type, bool return_address)
   }
   int type = printer_type;
   int port = kLpt1;
-  models::Printer printer{type, port};
+  models::Printer printer = models::PrinterOf(type, port);
   printing::EnvelopeJob job{session, printer, models::kEnvelope10, entry::kAddressFieldCount, {}};
   const double before = static_cast<double>(desk.file.Bytes());
   for (auto _ : state) {
@@ -117,7 +117,7 @@ void BM_Listing200(benchmark::State& state) {
   const std::vector<addressbook::AddressRecord> book = SyntheticBook(kBookSize);
   int type = 10;
   int port = kLpt1;
-  models::Printer printer{type, port};
+  models::Printer printer = models::PrinterOf(type, port);
   printing::ListingJob job{printer, 1, kBookSize,
                            [&book](int position, addressbook::AddressRecord& record) {
                              record = book[static_cast<size_t>(position - 1)];

@@ -107,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.fs.WriteWhole(addressbook::kAddressFileName, address_file);
 
   static constexpr int kPorts[] = {1, 257, 2, 3};
-  models::Printer printer{1 + (pick & 31) % 18, kPorts[(pick >> 5) & 3]};
-  int& printer_type = printer.type;
-  int& port_code = printer.port;
+  models::Printer printer = models::PrinterOf(1 + (pick & 31) % 18, kPorts[(pick >> 5) & 3]);
+  models::PrinterType& printer_type = printer.type;
+  models::PrinterPort& port = printer.port;
   static constexpr uint8_t kParallel[] = {platform::kPrinterReady, platform::kPrinterAbsent,
                                           platform::kPrinterReady | platform::kPrinterOutOfPaper,
                                           platform::kPrinterSelected};
@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool page_printer = IsPagePrinter(printer_type);
   PrintLetterText(desk, page_printer);
   Check(rig.screen.windows.depth == 0, "printing leaves no window open");
-  if (ready && port_code == 1 && (page_printer || !((state >> 3) & 1))) {
+  if (ready && port == models::PrinterPort::Parallel(1) && (page_printer || !((state >> 3) & 1))) {
     // Every piece of the first line in use reaches the printer, merged.
     const MergeValues values = MergeValuesOf(book.buffer, rig.clock.Today());
     const std::string& printed = rig.ports.lpt(1).bytes;

@@ -74,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.ResetPorts();
   addressbook::AddressBook book;
   printing::OutputChannel channel{rig.screen, rig.ports, rig.clock, {}};
-  models::Printer printer{1 + (pick >> 3) % 18, 1};
-  int& printer_type = printer.type;
-  int& port_code = printer.port;
+  models::Printer printer = models::PrinterOf(1 + (pick >> 3) % 18, 1);
+  models::PrinterType& printer_type = printer.type;
+  models::PrinterPort& port = printer.port;
   Correspondence letters;
   LetterDesk desk{rig.screen, rig.fs, rig.clock, rig.session, book, channel, printer, {}, letters};
   LetterPage page{IsPagePrinter(printer_type)};

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int envelope_size = data[1] % 6;
   const auto choice = static_cast<PaperChoice>(data[2] % 3);
   std::string_view bytes(reinterpret_cast<const char*>(data + 3), size - 3);
-  const auto pages = Interpret(bytes, type, envelope_size, choice);
+  const auto pages = Interpret(bytes, torb::models::PrinterType{type}, envelope_size, choice);
   if (pages.empty()) {
     __builtin_trap();  // there is always at least one sheet
   }

@@ -141,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   static constexpr int kPorts[] = {1, 257, 2, 258};
   static constexpr int kTypes[] = {17, 1, 10, 5};
-  p->fs.WriteWhole("PRNT.SET",
-                   setup::PrinterSetupFileText(kTypes[(pick >> 6) & 3], kPorts[(pick >> 4) & 3]));
+  p->fs.WriteWhole("PRNT.SET", setup::PrinterSetupFileText(models::PrinterOf(
+                                   kTypes[(pick >> 6) & 3], kPorts[(pick >> 4) & 3])));
   p->ports.counts = {2, 2};
 
   // The keys come one at a time, as the program waits for them; events

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The envelope, as F2 prints a chosen address.
     rig.session.ClearAddress();
     addressbook::CopyRecordToSession(record, rig.session);
-    models::Printer printer{printer_type, port_code};
+    models::Printer printer = models::PrinterOf(printer_type, port_code);
     printing::EnvelopeJob job{
         rig.session, printer, 1 + (pick >> 3) % 4, entry::kAddressFieldCount, {}};
     printing::PrintEnvelope(channel, job);
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   // The listing of the whole book.
-  models::Printer printer{printer_type, port_code};
+  models::Printer printer = models::PrinterOf(printer_type, port_code);
   printing::ListingJob listing{printer, 1, book.count(),
                                [&](int position, addressbook::AddressRecord& record) {
                                  return addressbook::ReadRecordAtPosition(book, rig.fs,

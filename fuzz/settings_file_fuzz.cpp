@@ -55,9 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The start-up readers keep their values in range whatever the file says.
   const setup::PrinterSetup printer =
       setup::LoadPrinterSetup(rig.screen, rig.fs, rig.session.home_path);
-  Check(printer.type >= 0 && printer.type <= setup::kPrinterTypeCount, "printer type in range");
-  Check((printer.port >= 0 && printer.port <= 4) || (printer.port >= 256 && printer.port <= 260),
-        "port code in range");
+  const int type = models::Number(printer.type);
+  const int port = printer.port.Code();
+  Check(type >= 0 && type <= setup::kPrinterTypeCount, "printer type in range");
+  Check((port >= 0 && port <= 4) || (port >= 256 && port <= 260), "port code in range");
   Check(!printer.name_text.empty(), "a printer name to show");
   rig.fs.WriteWhole("TORB.CFG", file);
   const int envelope = setup::LoadEnvelopeSize(rig.screen, rig.fs, rig.session.home_path);

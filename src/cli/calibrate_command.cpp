@@ -45,7 +45,7 @@ class KeptPorts final : public platform::PrinterPorts {
 };
 
 struct Options {
-  std::optional<int> port;
+  std::optional<models::PrinterPort> port;
   std::optional<double> right;
   std::optional<double> down;
   bool print = false;
@@ -72,12 +72,12 @@ bool PrintTestEnvelope(printing::OutputChannel& channel, AnsweringConsole& conso
 
 // Where the marks are meant to be: the test envelope read back as the
 // drawing ports draw it, uncalibrated.
-void TellMarks(Context& context, int type, int size) {
+void TellMarks(Context& context, models::PrinterType type, int size) {
   AnsweringConsole console;
   screen::Screen screen(console);
   KeptPorts kept;
   printing::OutputChannel channel{screen, kept, context.clock, {}};
-  models::Printer printer{type, 1};
+  models::Printer printer{type, models::kDefaultPort};
   PrintTestEnvelope(channel, console, printer, size);
   const std::vector<preview::Page> pages =
       preview::Interpret(kept.bytes, type, size, preview::PaperChoice::kEnvelope);
@@ -112,7 +112,7 @@ bool ParseOptions(std::span<const std::string> args, Context& context, Options& 
     }
     const std::string& value = args[++i];
     if (a == "--port") {
-      o.port = setup::PortCodeOfName(value);
+      o.port = setup::PortOfName(value);
       if (!o.port) {
         status = UsageError(context, "calibrate", "no port " + value + " (LPT1..4, COM1..4)");
         return false;
@@ -137,7 +137,9 @@ bool ParseOptions(std::span<const std::string> args, Context& context, Options& 
 }  // namespace
 
 printing::CalibrationFn CalibrationOf(Context& context) {
-  return [&context](int port) { return setup::LoadCalibration(context.fs, context.home, port); };
+  return [&context](models::PrinterPort port) {
+    return setup::LoadCalibration(context.fs, context.home, port);
+  };
 }
 
 int RunCalibrate(std::span<const std::string> args, Context& context) {
@@ -151,7 +153,7 @@ int RunCalibrate(std::span<const std::string> args, Context& context) {
   setup::PrinterSetup printer;
   int size = setup::kDefaultEnvelopeSize;
   LoadPrintSetup(context, screen, printer, size);
-  const int port = o.port.value_or(printer.port == 0 ? 1 : printer.port);
+  const models::PrinterPort port = o.port.value_or(printer.port.Canonical());
   const std::string name = setup::PortName(port);
   platform::PrintOffset offset = setup::LoadCalibration(context.fs, context.home, port);
 

@@ -53,7 +53,7 @@ bool ResolveDataDirectory(platform::FileSystem& fs, const Invocation& invocation
 // The printer type and envelope size a command prints with; the program
 // lends them to the ports that draw pages.
 struct PrintSettings {
-  int printer_type = models::kDefaultPrinterType;
+  models::PrinterType printer_type = models::kDefaultPrinterType;
   int envelope_size = models::kDefaultEnvelopeSize;
 };
 

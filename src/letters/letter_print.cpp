@@ -43,7 +43,7 @@ PrintStatus Print(LetterDesk& desk, float column, float row, std::string text, P
 
 }  // namespace
 
-bool IsPagePrinter(int printer_type) {
+bool IsPagePrinter(models::PrinterType printer_type) {
   return models::PrinterModelOf(printer_type).letter_paper == models::LetterPaper::kPageFed;
 }
 

@@ -7,13 +7,14 @@
 #include "addressbook/address_record.h"
 #include "letters/correspondence.h"
 #include "letters/mail_merge.h"
+#include "models/printer_models.h"
 #include "platform/clock.h"
 
 namespace torb::letters {
 
 // True for the printer types that get no "Prepare Printer" prompt and end a
 // letter with a form feed (the page-fed models); the others end it with CR LF.
-bool IsPagePrinter(int printer_type);
+bool IsPagePrinter(models::PrinterType printer_type);
 
 // The merge values of an address record (every field trimmed, the phone in
 // phone format) and the date in words of `today`.

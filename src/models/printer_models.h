@@ -95,10 +95,19 @@ inline constexpr std::array kPrinterModels{
 };
 // clang-format on
 
+// A printer type: a row of kPrinterModels, by the number PRNT.SET stores
+// for it. The table's numbers are the types, so the enum names none of its
+// own: PrinterType{10} is the row numbered 10, and adding a type is adding
+// a row. PrinterType{0} stands for no type chosen.
+enum class PrinterType : int {};
+
+constexpr int Number(PrinterType type) { return static_cast<int>(type); }
+
 inline constexpr int kPrinterTypeCount = static_cast<int>(kPrinterModels.size());
-inline constexpr int kDefaultPrinterType = 17;  // "Standard Printer": plain text
-// What a number outside the table is printed as.
-inline constexpr int kFallbackPrinterType = 2;
+inline constexpr PrinterType kNoPrinterType{0};
+inline constexpr PrinterType kDefaultPrinterType{17};  // "Standard Printer": plain text
+// What a type outside the table is printed as.
+inline constexpr PrinterType kFallbackPrinterType{2};
 
 // True when the row at place i of `table` has the number i + 1.
 template <typename Table, typename Row>
@@ -113,11 +122,15 @@ constexpr bool NumberedFromOne(const Table& table, int Row::*number) {
 static_assert(NumberedFromOne(kPrinterModels, &PrinterModel::number),
               "a printer type's row is its number's place in the table");
 
-constexpr bool IsPrinterType(int type) { return type >= 1 && type <= kPrinterTypeCount; }
+constexpr bool IsPrinterType(PrinterType type) {
+  return Number(type) >= 1 && Number(type) <= kPrinterTypeCount;
+}
 
-// The model of a type number; a number outside the table is the fallback type.
-constexpr const PrinterModel& PrinterModelOf(int type) {
-  return kPrinterModels[static_cast<size_t>(IsPrinterType(type) ? type : kFallbackPrinterType) - 1];
+// The model of a type; a type outside the table is printed as the fallback type.
+constexpr const PrinterModel& PrinterModelOf(PrinterType type) {
+  return kPrinterModels[static_cast<size_t>(
+                            Number(IsPrinterType(type) ? type : kFallbackPrinterType)) -
+                        1];
 }
 
 }  // namespace torb::models

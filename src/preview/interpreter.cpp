@@ -6,8 +6,8 @@
 
 namespace torb::preview {
 
-std::vector<Page> Interpret(std::string_view bytes, int printer_type, int envelope_size,
-                            PaperChoice choice) {
+std::vector<Page> Interpret(std::string_view bytes, models::PrinterType printer_type,
+                            int envelope_size, PaperChoice choice) {
   const ReadSettings settings{printer_type, envelope_size, choice};
   PageBuilder pages;
   Paper blank;

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "models/printer_models.h"
 #include "preview/page_model.h"
 
 namespace torb::preview {
@@ -39,7 +40,7 @@ enum class PaperChoice {
 // The sheets printed by `bytes` on a printer of `printer_type`, with
 // `envelope_size` (1 #6, 2 #9, 3 #10, 4 #14; any other value is taken as
 // #10) the envelope in the feeder. Always at least one sheet.
-std::vector<Page> Interpret(std::string_view bytes, int printer_type, int envelope_size,
-                            PaperChoice choice = PaperChoice::kAuto);
+std::vector<Page> Interpret(std::string_view bytes, models::PrinterType printer_type,
+                            int envelope_size, PaperChoice choice = PaperChoice::kAuto);
 
 }  // namespace torb::preview

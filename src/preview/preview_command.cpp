@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "  S  envelope size: 1 #6, 2 #9, 3 #10 (default), 4 #14\n";
 
 struct Options {
-  int type = 0;
+  models::PrinterType type = models::kNoPrinterType;
   int size = 3;
   PaperChoice paper = PaperChoice::kAuto;
   double dpi = kDefaultDpi;
@@ -51,11 +51,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
     auto value = [&]() -> const std::string& { return args[++i]; };
     if (a == "--type" && has_value) {
       const auto n = WholeNumber(value());
-      if (!n || !models::IsPrinterType(*n)) {
+      if (!n || !models::IsPrinterType(models::PrinterType{*n})) {
         err << "torb-preview: the printer type is a number from 1 to 18\n";
         return std::nullopt;
       }
-      o.type = *n;
+      o.type = models::PrinterType{*n};
     } else if (a == "--size" && has_value) {
       const auto n = WholeNumber(value());
       if (!n || !models::IsEnvelopeSize(*n)) {
@@ -100,7 +100,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
       return std::nullopt;
     }
   }
-  if (o.type == 0 || o.input.empty() || o.output.empty()) {
+  if (o.type == models::kNoPrinterType || o.input.empty() || o.output.empty()) {
     err << kUsage;
     return std::nullopt;
   }

@@ -48,7 +48,7 @@ PreviewPorts::Port PreviewPorts::MakePort(const PreviewTarget& target, bool seri
 
 PreviewPorts::PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,
                            const platform::PortConfig& config, std::string home_path,
-                           Getter printer_type, Getter envelope_size)
+                           TypeGetter printer_type, Getter envelope_size)
     : ports_(std::move(ports)), home_path_(std::move(home_path)) {
   SetJobSettings(std::move(printer_type), std::move(envelope_size));
   for (int n = 1; n <= 4; ++n) {
@@ -63,7 +63,7 @@ PreviewPorts::PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,
 
 PreviewPorts::~PreviewPorts() { EndJob(); }
 
-void PreviewPorts::SetJobSettings(Getter printer_type, Getter envelope_size,
+void PreviewPorts::SetJobSettings(TypeGetter printer_type, Getter envelope_size,
                                   OffsetGetter offset) {
   printer_type_ = std::move(printer_type);
   envelope_size_ = std::move(envelope_size);
@@ -192,7 +192,7 @@ void PreviewPorts::DiscardJob() {
 }
 
 bool PreviewPorts::Draw(Port& port) {
-  const int type = printer_type_ ? printer_type_() : models::kDefaultPrinterType;
+  const models::PrinterType type = printer_type_ ? printer_type_() : models::kDefaultPrinterType;
   const int size = envelope_size_ ? envelope_size_() : models::kDefaultEnvelopeSize;
   std::vector<Page> pages = Interpret(port.held, type, size);
   if (offset_) {

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "models/printer_models.h"
 #include "platform/printer_ports.h"
 #include "preview/drawing.h"
 #include "preview/page_model.h"
@@ -43,17 +44,18 @@ std::optional<PreviewTarget> PreviewTargetOf(std::string_view setting, std::stri
 class PreviewPorts final : public platform::PrinterPorts {
  public:
   using Getter = std::function<int()>;
+  using TypeGetter = std::function<models::PrinterType()>;
   // The calibration of a port: serial or parallel, its number.
   using OffsetGetter = std::function<platform::PrintOffset(bool serial, int n)>;
 
   // `printer_type` and `envelope_size` are asked at the end of each job;
   // without them a job is drawn for type 17 on a #10 envelope.
   PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports, const platform::PortConfig& config,
-               std::string home_path, Getter printer_type = {}, Getter envelope_size = {});
+               std::string home_path, TypeGetter printer_type = {}, Getter envelope_size = {});
   // A job still open is ended.
   ~PreviewPorts() override;
 
-  void SetJobSettings(Getter printer_type, Getter envelope_size, OffsetGetter offset = {});
+  void SetJobSettings(TypeGetter printer_type, Getter envelope_size, OffsetGetter offset = {});
 
   uint8_t PrinterPrintByte(int n, uint8_t byte) override;
   uint8_t PrinterStatus(int n) override;
@@ -95,7 +97,7 @@ class PreviewPorts final : public platform::PrinterPorts {
 
   std::unique_ptr<platform::PrinterPorts> ports_;
   std::string home_path_;
-  Getter printer_type_;
+  TypeGetter printer_type_;
   Getter envelope_size_;
   OffsetGetter offset_;
   std::array<std::optional<Port>, 5> lpt_;
@@ -108,7 +110,7 @@ class PreviewPorts final : public platform::PrinterPorts {
 // ports then forget them, so that they never call into what has gone.
 class ScopedJobSettings {
  public:
-  ScopedJobSettings(PreviewPorts& ports, PreviewPorts::Getter printer_type,
+  ScopedJobSettings(PreviewPorts& ports, PreviewPorts::TypeGetter printer_type,
                     PreviewPorts::Getter envelope_size, PreviewPorts::OffsetGetter offset = {})
       : ports_(ports) {
     ports_.SetJobSettings(std::move(printer_type), std::move(envelope_size), std::move(offset));

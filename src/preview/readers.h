@@ -22,7 +22,7 @@ inline bool Printable(uint8_t ch) { return ch >= 32 && ch != 127; }
 
 // Where the paper for a sheet comes from and what the stream's family is.
 struct ReadSettings {
-  int printer_type = models::kDefaultPrinterType;
+  models::PrinterType printer_type = models::kDefaultPrinterType;
   int envelope_size = models::kDefaultEnvelopeSize;
   PaperChoice choice = PaperChoice::kAuto;
 };

@@ -233,7 +233,7 @@ class EnvelopePrinter {
 
 }  // namespace
 
-int AddressColumn(int printer_type, int envelope_size, int width) {
+int AddressColumn(models::PrinterType printer_type, int envelope_size, int width) {
   return BlockColumn(models::EnvelopeSizeOf(envelope_size)
                          .PlacesFor(models::PrinterModelOf(printer_type).envelope_layout),
                      width);

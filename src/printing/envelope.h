@@ -26,7 +26,7 @@ struct EnvelopeJob {
 };
 
 // The column at which the addressee block of width `width` starts.
-int AddressColumn(int printer_type, int envelope_size, int width);
+int AddressColumn(models::PrinterType printer_type, int envelope_size, int width);
 
 // Runs the whole envelope: store, "Insert ... Envelope" window (Enter
 // prints; Esc, "-", C, I, F9 and PgUp cancel), printer check, page set-up,

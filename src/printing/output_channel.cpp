@@ -118,10 +118,9 @@ void SendSerial(OutputChannel& channel, std::string_view text, int n, int tries,
 // The calibration of the job that the printer check has just begun, unless
 // the port draws its jobs (it moves the drawing itself).
 void StartCalibration(OutputChannel& channel, const Printer& printer) {
-  const int port = printer.port;
+  const models::PrinterPort port = printer.port;
   channel.job_calibration = {};
-  const bool serial = ((port >> 8) & 0xFF) == 1;
-  if (channel.calibration && !channel.ports.DrawsJobs(serial, port & 0xFF)) {
+  if (channel.calibration && !channel.ports.DrawsJobs(port.serial(), port.number)) {
     channel.job_calibration = CalibrationFor(printer.type, channel.calibration(port));
   }
   channel.lines_due = channel.job_calibration.lines;
@@ -134,18 +133,18 @@ float CalibratedColumn(float column, int columns) {
 
 }  // namespace
 
-int SendToPort(OutputChannel& channel, std::string_view text, int port, int attempts) {
+int SendToPort(OutputChannel& channel, std::string_view text, models::PrinterPort port,
+               int attempts) {
   int unsent = 0;
   channel.port_fault = false;
   if (text.empty()) {
     return unsent;
   }
   const int tries = 1 + attempts;
-  const setup::PrinterPort printer = setup::PrinterPort::OfCode(port);
-  if (printer.serial()) {
-    SendSerial(channel, text, printer.number, tries, unsent);
+  if (port.serial()) {
+    SendSerial(channel, text, port.number, tries, unsent);
   } else {
-    SendParallel(channel, text, printer.number, tries, unsent);
+    SendParallel(channel, text, port.number, tries, unsent);
   }
   return unsent;
 }
@@ -155,7 +154,7 @@ void PrintString(OutputChannel& channel, Printer& printer, PrintState& state) {
   float& row = state.row;
   const std::string& text = state.text;
   if (state.mode == PrintMode::kCheckFirst) {
-    printer.port = setup::PrinterPort::Canonical(printer.port);
+    printer.port = printer.port.Canonical();
     channel.abandoned = false;
     channel.ports.BeginJob();
     const bool ready = CheckPrinter(channel, printer, kDialogLeft, kDialogTop);

@@ -38,8 +38,8 @@ enum class PrintStatus : uint8_t {
 // (top, left), then refreshes whatever shows the printer name.
 using SetupPrinterFn = std::function<void(Printer& printer, int top, int left)>;
 
-// The calibration kept for a port, by its port code.
-using CalibrationFn = std::function<platform::PrintOffset(int port_code)>;
+// The calibration kept for a port.
+using CalibrationFn = std::function<platform::PrintOffset(models::PrinterPort port)>;
 
 // What the channel needs of the program: the screen (dialog, key polls),
 // the ports, the clock (pauses between serial retries) and the setup screen
@@ -81,8 +81,8 @@ struct PrintState {
 // current line, halved (and handed back halved in state.row) on the models
 // that halve rows, unless kAbsoluteRow makes it an absolute PCL row.
 // kCheckFirst checks the printer first: when the user skips, the status
-// becomes kSkipped and nothing is sent (port 0 becomes 1 and 256 becomes
-// 257 on the way). kAborted: an Esc was waiting. A printer that stops
+// becomes kSkipped and nothing is sent (LPT0 becomes LPT1 and COM0 COM1
+// on the way). kAborted: an Esc was waiting. A printer that stops
 // taking bytes is waited for; an Esc then abandons the job. A text printed
 // in full leaves the status as it was.
 void PrintString(OutputChannel& channel, Printer& printer, PrintState& state);
@@ -97,10 +97,10 @@ void PrintString(OutputChannel& channel, Printer& printer, PrintState& state);
 // when they skipped or left with Esc.
 [[nodiscard]] bool PrinterFaultDialog(OutputChannel& channel, Printer& printer);
 
-// Sends the bytes of `text` to the port (a port code), each tried
-// 1 + attempts times. Returns the count of bytes at the end of `text` not
-// taken.
-[[nodiscard]] int SendToPort(OutputChannel& channel, std::string_view text, int port, int attempts);
+// Sends the bytes of `text` to the port, each tried 1 + attempts times.
+// Returns the count of bytes at the end of `text` not taken.
+[[nodiscard]] int SendToPort(OutputChannel& channel, std::string_view text,
+                             models::PrinterPort port, int attempts);
 
 // Ends the print job begun by the last printer check: the bytes are handed
 // over as one job. When that fails, the printer-error dialog offers to try

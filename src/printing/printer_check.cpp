@@ -26,11 +26,10 @@ constexpr int kFaultDialogTop = 5;
 // Whether the printer on `port` can take a job. A serial port gets a NUL to
 // test the line and, when it answers, the line parameters of the type.
 bool PrinterReady(platform::PrinterPorts& ports, const Printer& printer_choice) {
-  const int type = printer_choice.type;
-  const int port = printer_choice.port;
+  const models::PrinterPort port = printer_choice.port;
   const platform::PortCounts counts = ports.CountPorts();
-  if (const setup::PrinterPort printer = setup::PrinterPort::OfCode(port); printer.serial()) {
-    const int n = printer.number;
+  const int n = port.number;
+  if (port.serial()) {
     if (!counts.HasSerial(n)) {
       return false;
     }
@@ -38,14 +37,14 @@ bool PrinterReady(platform::PrinterPorts& ports, const Printer& printer_choice) 
     if (line & (platform::kLineTimeOut | platform::kLineBreak)) {
       return false;
     }
-    const bool fast = models::PrinterModelOf(type).serial_baud == 9600;
+    const bool fast = models::PrinterModelOf(printer_choice.type).serial_baud == 9600;
     ports.SerialInit(n, fast ? platform::kSerial9600_8N1 : platform::kSerial1200_8N1);
     return true;
   }
-  if (!counts.HasParallel(port)) {
+  if (!counts.HasParallel(n)) {
     return false;
   }
-  return platform::PrinterStatusReady(ports.PrinterStatus(port));
+  return platform::PrinterStatusReady(ports.PrinterStatus(n));
 }
 
 // The dialog's title and option list, drawn afresh after every choice that

@@ -66,7 +66,7 @@ std::string PclNumber(float value) {
   return s;
 }
 
-CalibrationSteps CalibrationFor(int type, const platform::PrintOffset& offset) {
+CalibrationSteps CalibrationFor(models::PrinterType type, const platform::PrintOffset& offset) {
   constexpr double kMmPerInch = 25.4;
   CalibrationSteps steps;
   if (offset.IsZero()) {
@@ -90,7 +90,7 @@ CalibrationSteps CalibrationFor(int type, const platform::PrintOffset& offset) {
   return steps;
 }
 
-std::string HorizontalMove(int type, float column) {
+std::string HorizontalMove(models::PrinterType type, float column) {
   switch (models::PrinterModelOf(type).family) {
     case Family::kDiablo:
       return Bytes({kEsc, 31, 11, kEsc, 9}) + ColumnByte(column);

@@ -1,16 +1,17 @@
 // The moves of the print head and the calibration steps of each printer
 // family; what else a type sends (its set-up, what follows a text) is a
-// column of models/printer_models.h. A number outside 1..18 is treated as 2.
+// column of models/printer_models.h. A type outside 1..18 is treated as 2.
 #pragma once
 
 #include <string>
 
+#include "models/printer_models.h"
 #include "platform/printer_ports.h"
 
 namespace torb::printing {
 
 // The move of the print head to `column`.
-std::string HorizontalMove(int type, float column);
+std::string HorizontalMove(models::PrinterType type, float column);
 
 // A calibration as a printer type can carry it out.
 //   The PCL family: the printer's own offset registration,
@@ -27,7 +28,7 @@ struct CalibrationSteps {
   int columns = 0;
   int lines = 0;
 };
-CalibrationSteps CalibrationFor(int type, const platform::PrintOffset& offset);
+CalibrationSteps CalibrationFor(models::PrinterType type, const platform::PrintOffset& offset);
 
 // A number as the PCL sequences write it: decimal, no blanks, no trailing
 // point (18, 16.75, .5, -3).

@@ -45,12 +45,12 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 // The port and the offset of a line; nullopt for a line that is none.
-std::optional<std::pair<int, platform::PrintOffset>> ReadLine(std::string_view line) {
+std::optional<std::pair<PrinterPort, platform::PrintOffset>> ReadLine(std::string_view line) {
   const std::vector<std::string_view> w = Words(line);
   if (w.size() != 3) {
     return std::nullopt;
   }
-  const auto port = PortCodeOfName(w[0]);
+  const auto port = PortOfName(w[0]);
   const auto right = ParseMillimetres(w[1]);
   const auto down = ParseMillimetres(w[2]);
   if (!port || !right || !down) {
@@ -83,11 +83,9 @@ bool ReadWhole(platform::FileSystem& fs, const std::string& path, std::string& t
 
 }  // namespace
 
-std::string PortName(int port_code) {
-  return PrinterPort::OfCode(PrinterPort::Canonical(port_code)).Name();
-}
+std::string PortName(PrinterPort port) { return port.Canonical().Name(); }
 
-std::optional<int> PortCodeOfName(std::string_view name) {
+std::optional<PrinterPort> PortOfName(std::string_view name) {
   if (name.size() != 4 || name[3] < '1' || name[3] > '4') {
     return std::nullopt;
   }
@@ -97,10 +95,10 @@ std::optional<int> PortCodeOfName(std::string_view name) {
   }
   const int n = name[3] - '0';
   if (kind == "LPT") {
-    return PrinterPort::Parallel(n).Code();
+    return PrinterPort::Parallel(n);
   }
   if (kind == "COM") {
-    return PrinterPort::Serial(n).Code();
+    return PrinterPort::Serial(n);
   }
   return std::nullopt;
 }
@@ -146,45 +144,45 @@ std::string MillimetreText(double mm) {
   return s == "-0" ? "0" : s;
 }
 
-platform::PrintOffset CalibrationIn(std::string_view text, int port_code) {
-  port_code = PrinterPort::Canonical(port_code);
+platform::PrintOffset CalibrationIn(std::string_view text, PrinterPort port) {
+  port = port.Canonical();
   platform::PrintOffset offset;
   for (std::string_view line : Lines(text)) {
-    if (auto entry = ReadLine(line); entry && entry->first == port_code) {
+    if (auto entry = ReadLine(line); entry && entry->first == port) {
       offset = entry->second;  // the last line of a port counts
     }
   }
   return offset;
 }
 
-std::string WithCalibration(std::string_view text, int port_code, platform::PrintOffset offset) {
-  port_code = PrinterPort::Canonical(port_code);
+std::string WithCalibration(std::string_view text, PrinterPort port, platform::PrintOffset offset) {
+  port = port.Canonical();
   std::string out;
   for (std::string_view line : Lines(text)) {
-    if (auto entry = ReadLine(line); entry && entry->first == port_code) {
+    if (auto entry = ReadLine(line); entry && entry->first == port) {
       continue;
     }
     out.append(line);
     out.append("\r\n");
   }
   if (!offset.IsZero()) {
-    out += PortName(port_code) + " " + MillimetreText(offset.right_mm) + " " +
+    out += PortName(port) + " " + MillimetreText(offset.right_mm) + " " +
            MillimetreText(offset.down_mm) + "\r\n";
   }
   return out;
 }
 
 platform::PrintOffset LoadCalibration(platform::FileSystem& fs, std::string_view home_path,
-                                      int port_code) {
+                                      PrinterPort port) {
   const std::string full = FindSettingsFile(fs, home_path, kCalibrationFile);
   std::string text;
   if (full.empty() || !ReadWhole(fs, full, text)) {
     return {};
   }
-  return CalibrationIn(text, port_code);
+  return CalibrationIn(text, port);
 }
 
-int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, int port_code,
+int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, PrinterPort port,
                     platform::PrintOffset offset) {
   std::string text;
   if (const std::string full = FindSettingsFile(fs, home_path, kCalibrationFile); !full.empty()) {
@@ -192,8 +190,7 @@ int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, int po
       return platform::kDosAccessDenied;
     }
   }
-  return WriteSettingsFile(fs, home_path, kCalibrationFile,
-                           WithCalibration(text, port_code, offset));
+  return WriteSettingsFile(fs, home_path, kCalibrationFile, WithCalibration(text, port, offset));
 }
 
 }  // namespace torb::setup

@@ -16,32 +16,36 @@
 #include <string>
 #include <string_view>
 
+#include "models/printer.h"
 #include "platform/file_system.h"
 #include "platform/printer_ports.h"
 
 namespace torb::setup {
 
+using models::PrinterPort;
+
 inline constexpr const char* kCalibrationFile = "CALIB.CFG";
 
-// "LPT1".."LPT4", "COM1".."COM4" of a port code (1..4, 257..260; 0 is LPT1,
-// 256 is COM1); empty for any other code.
-std::string PortName(int port_code);
-// The port code of a port name in any case ("lpt2" is 2, "COM1" 257).
-std::optional<int> PortCodeOfName(std::string_view name);
+// "LPT1".."LPT4", "COM1".."COM4" of a port (LPT0 is LPT1, COM0 is COM1);
+// empty for any other number.
+std::string PortName(PrinterPort port);
+// The port of a port name in any case ("lpt2", "COM1"); nullopt for any
+// other text.
+std::optional<PrinterPort> PortOfName(std::string_view name);
 
-// The offset of `port_code` in the file contents `text`.
-platform::PrintOffset CalibrationIn(std::string_view text, int port_code);
-// `text` with the line of `port_code` replaced by `offset` (or removed for
-// a zero offset); the lines of the other ports stay as they are.
-std::string WithCalibration(std::string_view text, int port_code, platform::PrintOffset offset);
+// The offset of `port` in the file contents `text`.
+platform::PrintOffset CalibrationIn(std::string_view text, PrinterPort port);
+// `text` with the line of `port` replaced by `offset` (or removed for a
+// zero offset); the lines of the other ports stay as they are.
+std::string WithCalibration(std::string_view text, PrinterPort port, platform::PrintOffset offset);
 
 // The offset of the port as CALIB.CFG holds it; zero without the file.
 platform::PrintOffset LoadCalibration(platform::FileSystem& fs, std::string_view home_path,
-                                      int port_code);
+                                      PrinterPort port);
 // Keeps `offset` for the port in CALIB.CFG, written as the settings files
 // are (under the file's lock, through a replacement file). Returns 0 or the
 // DOS error of the failed step; on failure the file is as it was.
-int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, int port_code,
+int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, PrinterPort port,
                     platform::PrintOffset offset);
 
 // A millimetre value as the file writes it: "1.5", "-2", "0.25".

@@ -8,17 +8,17 @@
 namespace torb::setup {
 namespace {
 
-bool IsPortCode(int port) {
-  return (port >= 0 && port <= 4) || (port >= kSerialPortBase && port <= kSerialPortBase + 4);
+bool IsPortCode(int code) {
+  constexpr int kSerial = PrinterPort::kSerialCodeBase;
+  return (code >= 0 && code <= 4) || (code >= kSerial && code <= kSerial + 4);
 }
 
 }  // namespace
 
 std::array<std::string, kPrinterTypeCount + 1> LoadPrinterNames() {
   std::array<std::string, kPrinterTypeCount + 1> names;
-  for (int type = 1; type <= kPrinterTypeCount; ++type) {
-    names[static_cast<size_t>(type)] =
-        std::string(models::PrinterModelOf(type).status_name);
+  for (const models::PrinterModel& model : models::kPrinterModels) {
+    names[static_cast<size_t>(model.number)] = std::string(model.status_name);
   }
   return names;
 }
@@ -28,7 +28,7 @@ void RefreshPrinterName(PrinterSetup& setup) {
     setup.name_text = std::string(kPrinterNotSetup);
     return;
   }
-  setup.name_text = LoadPrinterNames()[static_cast<size_t>(setup.type)];
+  setup.name_text = std::string(models::PrinterModelOf(setup.type).status_name);
 }
 
 PrinterSetup LoadPrinterSetup(screen::Screen& screen, platform::FileSystem& fs,
@@ -42,26 +42,24 @@ PrinterSetup LoadPrinterSetup(screen::Screen& screen, platform::FileSystem& fs,
   if (!items) {
     return setup;
   }
-  setup.type = SettingsItem(*items, 1);
-  setup.port = SettingsItem(*items, 2);
-  if (!IsPrinterType(setup.type)) {
-    setup.type = 0;
-  }
-  if (!IsPortCode(setup.port)) {
-    setup.port = 0;
-  }
+  const int type = SettingsItem(*items, 1);
+  const int port_code = SettingsItem(*items, 2);
+  const models::Printer printer = models::PrinterOf(IsPrinterType(PrinterType{type}) ? type : 0,
+                                                    IsPortCode(port_code) ? port_code : 0);
+  setup.type = printer.type;
+  setup.port = printer.port;
   RefreshPrinterName(setup);
   return setup;
 }
 
-std::string PrinterSetupFileText(int type, int port) {
-  return SettingsLine(type) + SettingsLine(port);
+std::string PrinterSetupFileText(const models::Printer& printer) {
+  return SettingsLine(models::Number(printer.type)) + SettingsLine(printer.port.Code());
 }
 
 int SavePrinterSetup(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                     int type, int port) {
-  return SaveSettingsFile(screen, fs, home_path, kPrinterSetupFile,
-                          PrinterSetupFileText(type, port), "SavPrntr");
+                     const models::Printer& printer) {
+  return SaveSettingsFile(screen, fs, home_path, kPrinterSetupFile, PrinterSetupFileText(printer),
+                          "SavPrntr");
 }
 
 }  // namespace torb::setup

@@ -32,8 +32,8 @@ void PutCentred(screen::Screen& screen, std::string_view text, int row, int left
 
 std::vector<std::string> TypeListItems() {
   std::vector<std::string> items;
-  for (int type = 1; type <= kPrinterTypeCount; ++type) {
-    items.emplace_back(models::PrinterModelOf(type).setup_name);
+  for (const models::PrinterModel& model : models::kPrinterModels) {
+    items.emplace_back(model.setup_name);
   }
   return items;
 }
@@ -52,11 +52,11 @@ class PrinterSetupScreen {
 
   void Run() {
     screen_.ShowCursor(0);
-    if (setup_.type == 0) {
+    if (setup_.type == models::kNoPrinterType) {
       setup_.type = kSetupScreenFallbackType;
     }
-    if (setup_.port == 0) {
-      setup_.port = kDefaultPortCode;
+    if (setup_.port == PrinterPort::Parallel(0)) {
+      setup_.port = models::kDefaultPort;
     }
     const screen::Rect window{top_, left_, top_ + 15, left_ + kWidth};
     screen::ScopedWindow shown(screen_, window);
@@ -66,7 +66,7 @@ class PrinterSetupScreen {
         break;
       }
       if (ChoosePort()) {
-        (void)SavePrinterSetup(screen_, fs_, home_path_, setup_.type, setup_.port);
+        (void)SavePrinterSetup(screen_, fs_, home_path_, setup_);
         break;
       }
     }
@@ -104,33 +104,34 @@ class PrinterSetupScreen {
         top_ + 11, left_, colors.text);
     screen_.PutText(blank, 0, top_ + 12, left_ + 1, colors.text);
     PutCentred(screen_, PortLineText(setup_.port), top_ + 12, left_, colors.text);
-    int chosen = setup_.type;
-    if (!RunSetupList(screen_, list, 0, items, setup_.type, chosen, top_, left_)) {
+    int chosen = models::Number(setup_.type);
+    if (!RunSetupList(screen_, list, 0, items, models::Number(setup_.type), chosen, top_, left_)) {
       return false;
     }
-    setup_.type = chosen;
+    setup_.type = PrinterType{chosen};
     return true;
   }
 
   // Settles the port; false when the user left the port list with Esc.
   bool ChoosePort() {
-    const std::vector<int> codes = InstalledPortCodes(ports_);
-    const int count = static_cast<int>(codes.size());
+    const std::vector<PrinterPort> installed = InstalledPorts(ports_);
+    const int count = static_cast<int>(installed.size());
     if (count <= 1) {
-      setup_.port = count == 0 ? 1 : codes[0];
+      setup_.port = count == 0 ? models::kDefaultPort : installed[0];
       return true;
     }
     const std::vector<std::string> items = PortListItems(ports_);
     const int w = Widest(items);
     const int c = CenterWidth(left_, w);
     const screen::Rect list{top_ + 5, c, top_ + 6 + std::min(count, 4), c + w + 4};
-    const auto current = std::find(codes.begin(), codes.end(), setup_.port);
-    const int initial = current == codes.end() ? 1 : static_cast<int>(current - codes.begin()) + 1;
+    const auto current = std::find(installed.begin(), installed.end(), setup_.port);
+    const int initial =
+        current == installed.end() ? 1 : static_cast<int>(current - installed.begin()) + 1;
     screen::ScopedWindow window(screen_, list);
     int chosen = initial;
     bool ok = RunSetupList(screen_, list, screen::BoxDouble, items, initial, chosen, top_, left_);
     if (ok) {
-      setup_.port = codes[static_cast<size_t>(chosen - 1)];
+      setup_.port = installed[static_cast<size_t>(chosen - 1)];
     }
     return ok;
   }
@@ -146,32 +147,29 @@ class PrinterSetupScreen {
 
 }  // namespace
 
-std::string PortLineText(int port) {
-  if (port < kSerialPortBase) {
-    return "Port = [LPT" + std::to_string(port) + ":]";
-  }
-  return "Port = [COM" + std::to_string(port - kSerialPortBase) + ":]";
+std::string PortLineText(PrinterPort port) {
+  return std::string(port.serial() ? "Port = [COM" : "Port = [LPT") + std::to_string(port.number) +
+         ":]";
 }
 
-std::vector<int> InstalledPortCodes(platform::PortCounts ports) {
-  std::vector<int> codes;
+std::vector<PrinterPort> InstalledPorts(platform::PortCounts ports) {
+  std::vector<PrinterPort> installed;
   for (int n = 1; n <= ports.parallel; ++n) {
     if (ports.HasParallel(n)) {
-      codes.push_back(n);
+      installed.push_back(PrinterPort::Parallel(n));
     }
   }
   for (int n = 1; n <= ports.serial; ++n) {
     if (ports.HasSerial(n)) {
-      codes.push_back(PrinterPort::Serial(n).Code());
+      installed.push_back(PrinterPort::Serial(n));
     }
   }
-  return codes;
+  return installed;
 }
 
 std::vector<std::string> PortListItems(platform::PortCounts ports) {
   std::vector<std::string> items;
-  for (int code : InstalledPortCodes(ports)) {
-    const PrinterPort port = PrinterPort::OfCode(code);
+  for (const PrinterPort port : InstalledPorts(ports)) {
     const std::string n = std::to_string(port.number);
     items.push_back((port.serial() ? " SERIAL PORT  #" : "PARALLEL PORT #") + n + " [" +
                     port.Name() + ":]");

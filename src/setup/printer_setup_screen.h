@@ -14,14 +14,14 @@
 
 namespace torb::setup {
 
-// The port line under the list: "Port = [LPT1:]" for codes below 256,
-// "Port = [COM<code - 256>:]" otherwise.
-std::string PortLineText(int port);
+// The port line under the list: "Port = [LPT<n>:]" for a parallel port,
+// "Port = [COM<n>:]" for a serial one (also for n = 0).
+std::string PortLineText(PrinterPort port);
 
-// The port codes of the installed ports, the parallel ones first (LPT2 is
-// 2, COM2 is 258), and the entries of the port list that offers them,
-// in the same order: "PARALLEL PORT #2 [LPT2:]" ... " SERIAL PORT  #2 [COM2:]" ...
-std::vector<int> InstalledPortCodes(platform::PortCounts ports);
+// The installed ports, the parallel ones first, and the entries of the
+// port list that offers them, in the same order:
+// "PARALLEL PORT #2 [LPT2:]" ... " SERIAL PORT  #2 [COM2:]" ...
+std::vector<PrinterPort> InstalledPorts(platform::PortCounts ports);
 std::vector<std::string> PortListItems(platform::PortCounts ports);
 
 // Runs the setup screen with its window's top-left corner at (top, left)

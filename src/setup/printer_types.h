@@ -11,6 +11,6 @@ using models::kDefaultPrinterType;
 using models::kPrinterTypeCount;
 
 // The type the setup screen starts on when none is chosen.
-inline constexpr int kSetupScreenFallbackType = 10;
+inline constexpr models::PrinterType kSetupScreenFallbackType{10};
 
 }  // namespace torb::setup

@@ -35,9 +35,9 @@ std::string StartDirectory(torb::platform::FileSystem& fs) {
 torb::preview::PreviewPorts::OffsetGetter CalibrationOf(torb::platform::FileSystem& fs,
                                                         const std::string& home) {
   return [&fs, home](bool serial, int n) {
-    using torb::setup::PrinterPort;
-    return torb::setup::LoadCalibration(
-        fs, home, (serial ? PrinterPort::Serial(n) : PrinterPort::Parallel(n)).Code());
+    using torb::models::PrinterPort;
+    return torb::setup::LoadCalibration(fs, home,
+                                        serial ? PrinterPort::Serial(n) : PrinterPort::Parallel(n));
   };
 }
 

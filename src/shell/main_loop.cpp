@@ -27,7 +27,7 @@ MainLoop::MainLoop(Machine machine)
                  printer = printer_;
                }} {
   // Everything printed on a port moves by its calibration.
-  channel_.calibration = [this](int port) {
+  channel_.calibration = [this](models::PrinterPort port) {
     return setup::LoadCalibration(m_.fs, session_.home_path, port);
   };
 }

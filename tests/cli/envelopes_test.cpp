@@ -51,7 +51,7 @@ TEST_F(EnvelopesTest, AllOrMatchingInListOrderOneJobEach) {
   rig.ports.jobs.clear();
   ASSERT_EQ(rig.Run({"envelopes", "--match", "BOST", "--match", "ada"}), kExitOk);
   EXPECT_EQ(PrintedNames(), (std::vector<std::string>{"Adams", "Smith"}));
-  EXPECT_EQ(rig.print_settings.printer_type, 17);
+  EXPECT_EQ(models::Number(rig.print_settings.printer_type), 17);
   EXPECT_EQ(rig.print_settings.envelope_size, 3);
 }
 

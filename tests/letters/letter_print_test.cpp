@@ -68,7 +68,7 @@ TEST_F(LetterPrintTest, PrintsMergedWrappedLinesAndTheEndOfLetterPerPrinterType)
   for (const TypeCase& t : kTypes) {
     SCOPED_TRACE(t.type);
     ports.lpt(1).bytes.clear();
-    printer_type = t.type;
+    printer_type = models::PrinterType{t.type};
     PrintFromMenu();
     if (t.prompt) {
       console.Key(KeyEnter);  // Prepare Printer: Enter
@@ -179,7 +179,7 @@ TEST_F(LetterPrintTest, EmptyBookPrintsWithoutRecipientList) {
   ASSERT_EQ(addressbook::LoadAddressBook(book, fs, screen, session),
             addressbook::LoadResult::kLoaded);
   book.buffer = addressbook::AddressRecord{};
-  printer_type = 15;
+  printer_type = models::PrinterType{15};
   console.Press({screen::KeyHome, screen::KeyDown, screen::KeyDown});
   console.Key(KeyEnter);
   console.Key(KeyEnter);  // THANKS; no list of addresses, no prompt on type 15
@@ -201,7 +201,7 @@ TEST_F(LetterPrintTest, PrinterNotReadyAndSkippedPrintsNothing) {
 }
 
 TEST_F(LetterPrintTest, EscWhilePrintingStopsAfterTheLineWithoutTheEnd) {
-  printer_type = 10;
+  printer_type = models::PrinterType{10};
   letters.lines.fill({});
   letters.lines[0] = "Dear ^to_name^,";
   letters.lines[1] = "second line";
@@ -213,7 +213,7 @@ TEST_F(LetterPrintTest, EscWhilePrintingStopsAfterTheLineWithoutTheEnd) {
 }
 
 TEST_F(LetterPrintTest, EmptyLinesBeforeTheLastPrintAndAfterItDoNot) {
-  printer_type = 15;
+  printer_type = models::PrinterType{15};
   letters.lines.fill({});
   letters.lines[1] = "  x  ";
   ASSERT_EQ(addressbook::ReadRecord(book, fs, 2), 0);
@@ -251,7 +251,7 @@ TEST_F(LetterPrintTest, LongLettersBreakIntoPages) {
     SCOPED_TRACE(c.what);
     ports.lpt(1).bytes.clear();
     ports.jobs.clear();
-    printer_type = c.type;
+    printer_type = models::PrinterType{c.type};
     letters.lines.fill({});
     std::vector<std::string> printed;  // the printed lines, in order
     for (int i = 1; i <= c.lines; ++i) {
@@ -290,12 +290,12 @@ TEST(PagePrinterTest, OnlyTheLaserJetTheLaserProAndTheDeskJetTakeWholePages) {
   // The LaserJet IIIP (18) is fed sheet by sheet like the line printers.
   for (int type = 0; type <= 19; ++type) {
     SCOPED_TRACE(type);
-    EXPECT_EQ(IsPagePrinter(type), type == 10 || type == 15 || type == 16);
+    EXPECT_EQ(IsPagePrinter(models::PrinterType{type}), type == 10 || type == 15 || type == 16);
   }
 }
 
 TEST_F(LetterPrintTest, NextSheetPromptIsTheListingsWindow) {
-  printer_type = 11;
+  printer_type = models::PrinterType{11};
   letters.lines.fill({});
   for (int i = 0; i < 56; ++i) {
     letters.lines[i] = "x";

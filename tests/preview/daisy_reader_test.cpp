@@ -47,7 +47,7 @@ TEST(DaisyReader, EnvelopeLinesInEveryFamily) {
                               f.setup + LF(2) + f.column(1) + "12 Oak St" + f.after +  //
                               f.setup + LF(15) + f.column(53) + "John Smith" + f.after + "\r" +
                               f.after;
-    const std::vector<Page> pages = Interpret(bytes, f.type, 3);
+    const std::vector<Page> pages = Interpret(bytes, models::PrinterType{f.type}, 3);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].paper, "#10 envelope");
     // Type 9's line feed after every text moves the paper one line more.
@@ -66,7 +66,7 @@ TEST(DaisyReader, EnvelopeLinesInEveryFamily) {
 TEST(DaisyReader, NecColumnsBeyondThirtyTwo) {
   // Column 33 is ESC 81 64; column 70 is ESC 82 69.
   const std::string bytes = Nec(33) + "A" + Nec(70) + "B";
-  const std::vector<Page> pages = Interpret(bytes, 4, 3);
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{4}, 3);
   ASSERT_EQ(pages[0].texts.size(), 2u);
   EXPECT_NEAR(pages[0].texts[0].x, kLeft + 32 * kTwelfth, kNear);
   EXPECT_NEAR(pages[0].texts[1].x, kLeft + 69 * kTwelfth, kNear);
@@ -78,7 +78,7 @@ TEST(DaisyReader, DiabloMovesAndUnknownEscapes) {
                             B({27, 10}) + "C" +       // reverse line feed
                             B({27, 'U'}) + "\rD" +    // half line down
                             B({8}) + "E";             // backspace: over D
-  const std::vector<Page> pages = Interpret(bytes, 3, 3);
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{3}, 3);
   const std::vector<TextRun>& t = pages[0].texts;
   ASSERT_EQ(t.size(), 4u);
   EXPECT_EQ(t[0].text, "AB");

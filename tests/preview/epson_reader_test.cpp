@@ -32,7 +32,7 @@ TEST(EpsonReader, Number10EnvelopeOnTheFx) {
                             kSetup11 + LF(9) + Column(53) + "John Smith\r" +      //
                             kSetup11 + LF(2) + Column(53) + "456 Elm Avenue\r" +  //
                             kSetup11 + LF(2) + Column(53) + "Chicago, IL  60601\r" + "\r\r";
-  const std::vector<Page> pages = Interpret(bytes, 11, 3);
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{11}, 3);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].paper, "#10 envelope");
   ExpectRuns(pages[0],
@@ -65,7 +65,8 @@ TEST(EpsonReader, EachModelCountsLineSpacingInItsOwnUnit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    const std::vector<Page> pages = Interpret(c.setup + LF(6) + "x", c.type, 3);
+    const std::vector<Page> pages =
+        Interpret(c.setup + LF(6) + "x", models::PrinterType{c.type}, 3);
     ASSERT_EQ(pages[0].texts.size(), 1u);
     EXPECT_NEAR(pages[0].texts[0].y, kTop + 0.5, kNear);
     EXPECT_NEAR(pages[0].texts[0].x, kLeft, kNear);
@@ -83,7 +84,7 @@ TEST(EpsonReader, TabsPitchesAndMoves) {
       B({27, '$', 90, 0, 27, 'g', 27, 'J', 60}) + "E" +
       // A bit image of 3 columns is data, not text: F follows E.
       B({27, 'K', 3, 0, 'x', 'y', 'z'}) + "F";
-  const std::vector<Page> pages = Interpret(bytes, 11, 3);
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{11}, 3);
   const std::vector<TextRun>& t = pages.at(0).texts;
   ASSERT_EQ(t.size(), 4u);
   EXPECT_EQ(t[0].text, "A");

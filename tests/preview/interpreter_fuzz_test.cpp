@@ -122,7 +122,7 @@ TEST(InterpreterFuzz, RandomBytesForEveryType) {
       SCOPED_TRACE("round " + std::to_string(round));
       const std::string bytes = round % 2 == 0 ? RandomBytes(rng, 4096) : RandomPieces(rng, 2000);
       const int size = round % 6;  // 0 and 5 are no envelope size
-      const std::vector<Page> pages = Interpret(bytes, type, size);
+      const std::vector<Page> pages = Interpret(bytes, models::PrinterType{type}, size);
       CheckPages(pages);
       if (round == 1) {
         // The drawer takes whatever the reader gave.
@@ -144,7 +144,7 @@ TEST(InterpreterFuzz, TruncatedSequencesAtTheEnd) {
   for (int type : {10, 11, 1, 2, 6, 17}) {
     for (const std::string* s : {&pcl, &epson, &daisy}) {
       for (size_t n = 0; n <= s->size(); ++n) {
-        CheckPages(Interpret(s->substr(0, n), type, 3));
+        CheckPages(Interpret(s->substr(0, n), models::PrinterType{type}, 3));
       }
     }
   }

@@ -52,7 +52,7 @@ std::string Type10Envelope() {
 }
 
 TEST(PclReader, Number10EnvelopeWithZipPlus4) {
-  const std::vector<Page> pages = Interpret(Type10Envelope(), 10, 3);
+  const std::vector<Page> pages = Interpret(Type10Envelope(), models::PrinterType{10}, 3);
   ASSERT_EQ(pages.size(), 1u);
   const Page& page = pages[0];
   EXPECT_EQ(page.paper, "#10 envelope");
@@ -89,7 +89,8 @@ TEST(PclReader, Number10EnvelopeWithZipPlus4) {
 
 TEST(PclReader, HalfBarsHangFromTheFullBarsTop) {
   const std::vector<Page> pages =
-      Interpret(kPageSetup + ESC + "&l81A" + ESC + "&a0R" + ESC + "&a0C" + Bars("10"), 10, 3);
+      Interpret(kPageSetup + ESC + "&l81A" + ESC + "&a0R" + ESC + "&a0C" + Bars("10"),
+                models::PrinterType{10}, 3);
   ASSERT_EQ(pages[0].rects.size(), 2u);
   const FilledRect& full = pages[0].rects[0];
   const FilledRect& half = pages[0].rects[1];
@@ -123,7 +124,7 @@ TEST(PclReader, PaperFollowsPageSizeOrientationAndEnvelopeSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.paper + " size " + std::to_string(c.size));
-    const std::vector<Page> pages = Interpret(c.bytes + "x", 10, c.size);
+    const std::vector<Page> pages = Interpret(c.bytes + "x", models::PrinterType{10}, c.size);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].paper, c.paper);
     EXPECT_NEAR(pages[0].width, c.width, kNear);
@@ -138,7 +139,7 @@ TEST(PclReader, RowsColumnsAndSpacings) {
                             ESC + "&l12C" + "\n" + ESC + "&k6H" + "\rDE" +  // VMI 1/4, HMI 1/20
                             ESC + "*p300x150Y" + "F" +                      // dots, combined
                             ESC + "&a720H" + ESC + "&a+360V" + "G";         // decipoints
-  const std::vector<Page> pages = Interpret(bytes, 15, 3);
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{15}, 3);
   ASSERT_EQ(pages.size(), 1u);
   // Without set-up the printer's own pitch (10 an inch) and spacing apply.
   const double a_y = kTop + 2 * kLine;
@@ -176,7 +177,7 @@ TEST(PclReader, FormFeedResetAndTheFootOfThePageEjectSheets) {
   // page with nothing on it is not kept.
   const std::string bytes =
       "one\f\f" + ESC + "&l1O" + ESC + "&k6H" + "two" + ESC + "E" + "three" + LF(60) + "four";
-  const std::vector<Page> pages = Interpret(bytes, 10, 3);
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{10}, 3);
   ASSERT_EQ(pages.size(), 4u);
   EXPECT_EQ(pages[0].texts.at(0).text, "one");
   EXPECT_EQ(pages[1].texts.at(0).text, "two");
@@ -211,7 +212,7 @@ TEST(PclReader, LineTerminationModesAddTheirLineFeedsAndCarriageReturns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.modes.substr(1));
     const std::string bytes = c.modes + "AB\rC\nD\fE";
-    const std::vector<Page> pages = Interpret(bytes, 15, 3);
+    const std::vector<Page> pages = Interpret(bytes, models::PrinterType{15}, 3);
     ASSERT_EQ(pages.size(), 2u);
     ExpectRuns(pages[0], {{"AB", kLeft, kTop}, {"C", kLeft, c.c_y}, {"D", c.d_x, c.d_y}}, kPitch);
     ExpectRuns(pages[1], {{"E", c.e_x, kTop}}, kPitch);
@@ -229,8 +230,8 @@ TEST(PclReader, UnknownBytesAreSkipped) {
   std::string noisy = clean;
   noisy.insert(noisy.find("John Smith"), noise);
   noisy.insert(kPageSetup.size(), noise);
-  const std::vector<Page> want = Interpret(clean, 10, 3);
-  const std::vector<Page> got = Interpret(noisy, 10, 3);
+  const std::vector<Page> want = Interpret(clean, models::PrinterType{10}, 3);
+  const std::vector<Page> got = Interpret(noisy, models::PrinterType{10}, 3);
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].texts.size(), want[0].texts.size());
   for (size_t i = 0; i < want[0].texts.size(); ++i) {
@@ -245,7 +246,7 @@ TEST(PclReader, UnknownBytesAreSkipped) {
 TEST(PclReader, RectanglesAreCutAtThePaperEdge) {
   const std::string bytes = ESC + "&l81A" + ESC + "*p2700x900Y" + ESC + "*c300a300b0P" + ESC +
                             "*c25g2P" + ESC + "*c99999A" + ESC + "*c1P";
-  const std::vector<Page> pages = Interpret(bytes, 18, 3);
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{18}, 3);
   ASSERT_EQ(pages[0].rects.size(), 3u);
   // From 9.25 and 3.5 inches, on a 9.5 x 4.125 page.
   for (const FilledRect& r : pages[0].rects) {
@@ -282,7 +283,7 @@ TEST(PclReader, ListingIsALetterPage) {
     bytes += kSetup + LF(1) + ESC + "&a5C" + line;
   }
   bytes += "\f";
-  const std::vector<Page> pages = Interpret(bytes, 10, 3);
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{10}, 3);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].paper, "Letter");
   EXPECT_NEAR(pages[0].width, 8.5, kNear);

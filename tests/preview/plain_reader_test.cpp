@@ -24,7 +24,7 @@ TEST(PlainReader, Number10EnvelopeWithReturnAddress) {
                             // RemainingRows 15, halved to 7; width 14: column 53
                             At(53, 7, "John Smith") + At(53, 1, "456 Elm Avenue") +
                             At(53, 1, "Chicago, IL  60601") + "\f\r";
-  const std::vector<Page> pages = Interpret(bytes, 17, 3);
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{17}, 3);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].paper, "#10 envelope");
   EXPECT_NEAR(pages[0].width, 9.5, kNear);
@@ -51,7 +51,8 @@ TEST(PlainReader, EnvelopeSizesGiveTheirPaper) {
       {1, 6.5, 3.625}, {2, 8.875, 3.875}, {3, 9.5, 4.125}, {4, 11.5, 5}, {7, 9.5, 4.125}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    const std::vector<Page> pages = Interpret(At(25, 10, "John Smith") + "\f\r", 17, c.size);
+    const std::vector<Page> pages =
+        Interpret(At(25, 10, "John Smith") + "\f\r", models::PrinterType{17}, c.size);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NEAR(pages[0].width, c.width, kNear);
     EXPECT_NEAR(pages[0].height, c.height, kNear);
@@ -69,7 +70,7 @@ TEST(PlainReader, ListingIsALetterPage) {
   bytes += At(5, 1, std::string(38, ' ') + "Page #1") + "\f" + "\r";
   for (int size : {1, 3, 4}) {
     SCOPED_TRACE(size);
-    const std::vector<Page> pages = Interpret(bytes, 17, size);
+    const std::vector<Page> pages = Interpret(bytes, models::PrinterType{17}, size);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].paper, "Letter");
     ExpectRuns(pages[0],
@@ -84,17 +85,19 @@ TEST(PlainReader, ListingIsALetterPage) {
 
 TEST(PlainReader, PaperCanBeChosen) {
   const std::string envelope = At(25, 10, "John Smith");
-  EXPECT_EQ(Interpret(envelope, 17, 3, PaperChoice::kSheet)[0].paper, "Letter");
+  EXPECT_EQ(Interpret(envelope, models::PrinterType{17}, 3, PaperChoice::kSheet)[0].paper,
+            "Letter");
   const std::string long_line = At(5, 1, std::string(60, 'x'));
-  EXPECT_EQ(Interpret(long_line, 17, 3)[0].paper, "Letter");
-  EXPECT_EQ(Interpret(long_line, 17, 3, PaperChoice::kEnvelope)[0].paper, "#10 envelope");
+  EXPECT_EQ(Interpret(long_line, models::PrinterType{17}, 3)[0].paper, "Letter");
+  EXPECT_EQ(Interpret(long_line, models::PrinterType{17}, 3, PaperChoice::kEnvelope)[0].paper,
+            "#10 envelope");
 }
 
 TEST(PlainReader, FormFeedsAndTheFootOfTheFormStartNewSheets) {
   // From 0.625, the 63rd line feed of 1/6 inch passes the foot of the
   // 11-inch form: the next form goes on at its top.
   const std::string bytes = "one\ftwo\r" + LF(63) + "three";
-  const std::vector<Page> pages = Interpret(bytes, 17, 3);
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{17}, 3);
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[0].texts.at(0).text, "one");
   EXPECT_EQ(pages[1].texts.at(0).text, "two");
@@ -104,7 +107,7 @@ TEST(PlainReader, FormFeedsAndTheFootOfTheFormStartNewSheets) {
 
 TEST(PlainReader, EscapesAndControlBytesPrintNothing) {
   const std::string bytes = B({27, 'E', 1, 2, 27}) + "\x7f" + "Hello" + B({7, 0}) + "\tX";
-  const std::vector<Page> pages = Interpret(bytes, 17, 3);
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{17}, 3);
   ASSERT_EQ(pages[0].texts.size(), 2u);
   EXPECT_EQ(pages[0].texts[0].text, "Hello");
   EXPECT_NEAR(pages[0].texts[0].x, kLeft, kNear);

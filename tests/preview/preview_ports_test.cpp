@@ -86,7 +86,8 @@ struct PortsRig {
     auto owned = std::make_unique<testing::FakePrinterPorts>();
     fake = owned.get();
     ports = std::make_unique<PreviewPorts>(
-        std::move(owned), config, home, [this] { return type; }, [this] { return size; });
+        std::move(owned), config, home, [this] { return models::PrinterType{type}; },
+        [this] { return size; });
   }
 
   void Job(int lpt, const std::string& bytes) {
@@ -153,7 +154,7 @@ TEST(PreviewPorts, CalibrationMovesTheDrawingExactly) {
   PortsRig moved(moved_dir);
   moved.type = 10;
   std::vector<std::pair<bool, int>> asked;
-  moved.ports->SetJobSettings([] { return 10; }, [] { return 3; },
+  moved.ports->SetJobSettings([] { return models::PrinterType{10}; }, [] { return 3; },
                               [&asked](bool serial, int n) {
                                 asked.emplace_back(serial, n);
                                 return platform::PrintOffset{12.7, -2.54};
@@ -236,7 +237,7 @@ TEST(PreviewPorts, ScopedSettingsEndTheOpenJobWhileTheyAreValid) {
   {
     int type = 10;
     const ScopedJobSettings settings(
-        ports, [&type] { return type; }, [] { return 1; });
+        ports, [&type] { return models::PrinterType{type}; }, [] { return 1; });
     ports.BeginJob();
     for (char c : kPclJob) {
       ports.PrinterPrintByte(1, static_cast<uint8_t>(c));

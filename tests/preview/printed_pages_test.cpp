@@ -36,7 +36,7 @@ struct Desk {
     session.return_address = {"",   "Jane Doe",  "12 Oak St", "", "Springfield",
                               "IL", "627011234", ""};
     console.Key(screen::KeyEnter);
-    models::Printer printer{type, port};
+    models::Printer printer = models::PrinterOf(type, port);
     printing::EnvelopeJob job{session, printer, size, entry::kAddressFieldCount, {}};
     printing::PrintEnvelope(channel, job);
     return ports.lpt(1).bytes;
@@ -53,7 +53,7 @@ struct Desk {
 
 TEST(PrintedPages, LaserJetEnvelopeWithZipPlus4) {
   Desk desk;
-  const std::vector<Page> pages = Interpret(desk.Envelope(10, 3), 10, 3);
+  const std::vector<Page> pages = Interpret(desk.Envelope(10, 3), models::PrinterType{10}, 3);
   ASSERT_EQ(pages.size(), 1u);
   const Page& page = pages[0];
   EXPECT_EQ(page.paper, "#10 envelope");
@@ -81,7 +81,8 @@ TEST(PrintedPages, EpsonAndPlainEnvelopesAreTextOnly) {
   for (const Case& c : {Case{11, 1.0 / 12, 1.0 / 6}, Case{17, 0.1, 1.0 / 6}}) {
     SCOPED_TRACE(c.type);
     Desk desk;
-    const std::vector<Page> pages = Interpret(desk.Envelope(c.type, 3), c.type, 3);
+    const std::vector<Page> pages =
+        Interpret(desk.Envelope(c.type, 3), models::PrinterType{c.type}, 3);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].paper, "#10 envelope");
     EXPECT_TRUE(pages[0].rects.empty());
@@ -114,13 +115,14 @@ TEST(PrintedPages, ListingIsALetterPageOfTheBoxedReport) {
     record.phone = "3125551212";
     record.comments1 = "Old friend";
     desk.console.Key(screen::KeyEnter);  // "Prepare Printer"
-    models::Printer printer{type, desk.port};
+    models::Printer printer = models::PrinterOf(type, desk.port);
     printing::ListingJob job{printer, 1, 1, [&](int, addressbook::AddressRecord& r) {
                                r = record;
                                return true;
                              }};
     printing::PrintListing(desk.channel, job);
-    const std::vector<Page> pages = Interpret(desk.ports.lpt(1).bytes, type, 3);
+    const std::vector<Page> pages =
+        Interpret(desk.ports.lpt(1).bytes, models::PrinterType{type}, 3);
     ASSERT_EQ(pages.size(), 1u);
     const Page& page = pages[0];
     EXPECT_EQ(page.paper, "Letter");

@@ -15,14 +15,14 @@ namespace {
 std::string PrintJob(int type, platform::PrintOffset offset, bool calibrated = true) {
   PrintRig rig;
   if (calibrated) {
-    rig.channel.calibration = [offset](int port) {
-      EXPECT_EQ(port, 1);
+    rig.channel.calibration = [offset](PrinterPort port) {
+      EXPECT_EQ(port, PrinterPort::Parallel(1));
       return offset;
     };
   }
   PrintState s;
   s.mode = PrintMode::kCheckFirst;
-  Printer printer{type, 1};
+  Printer printer = PrinterOf(type, 1);
   PrintString(rig.channel, printer, s);
   s.mode = PrintMode::kPrint;
   for (const char* text : {"AB", "CD", "\f", "EF"}) {
@@ -97,7 +97,7 @@ TEST(CalibrationTest, OffsetsBelowOneStepChangeNoByte) {
   // 1 mm is less than half a step of every line printer; PCL still gets it.
   EXPECT_BYTES(PrintJob(2, {1, -1}), PrintJob(2, {}, false));
   EXPECT_BYTES(PrintJob(17, {1.2, 2.1}), PrintJob(17, {}, false));
-  EXPECT_EQ(CalibrationFor(10, {1, -1}).registration, ESC + "&l28U" + ESC + "&l-28Z");
+  EXPECT_EQ(CalibrationFor(PrinterType{10}, {1, -1}).registration, ESC + "&l28U" + ESC + "&l-28Z");
 }
 
 TEST(CalibrationTest, ColumnsNeverGoLeftOfTheFirst) {

@@ -50,7 +50,7 @@ struct EnvelopeRig : PrintRig {
     session.return_address = {"", name, street1, street2, city, state, zip, attention};
   }
   void Print(int measured = 11) {
-    models::Printer printer{type, port};
+    models::Printer printer = models::PrinterOf(type, port);
     EnvelopeJob job{session, printer, size, measured, [this] { ++stores; }};
     PrintEnvelope(channel, job);
   }
@@ -407,7 +407,7 @@ TEST(EnvelopeTest, AddressColumnByGroupAndSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type * 100 + c.size);
-    EXPECT_EQ(AddressColumn(c.type, c.size, c.width), c.column);
+    EXPECT_EQ(AddressColumn(PrinterType{c.type}, c.size, c.width), c.column);
   }
 }
 

@@ -45,7 +45,7 @@ struct RealPortRig {
   }
   void Print(int type_code) {
     type = type_code;
-    models::Printer printer{type, port};
+    models::Printer printer = models::PrinterOf(type, port);
     EnvelopeJob job{session, printer, 3, 11, {}};
     PrintEnvelope(channel, job);
   }

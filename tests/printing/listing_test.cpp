@@ -68,7 +68,7 @@ struct ListingRig : PrintRig {
     clock.today = {2024, 3, 1, 5};
   }
   void Print() {
-    models::Printer printer{type, port};
+    models::Printer printer = models::PrinterOf(type, port);
     ListingJob job{printer, 1, static_cast<int>(book.size()), [this](int i, AddressRecord& r) {
                      ++reads;
                      if (on_read) {

@@ -71,7 +71,7 @@ TEST(PrntstrTest, EachTypeGetsItsOwnSequences) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PrintRig rig;
-    Printer printer{c.type, 1};
+    Printer printer = PrinterOf(c.type, 1);
     PrintState state{c.column, c.row, "T", c.mode, PrintStatus::kPrinted};
     PrintString(rig.channel, printer, state);
     EXPECT_BYTES(rig.lpt1(), c.expected);
@@ -83,7 +83,7 @@ TEST(PrntstrTest, EachTypeGetsItsOwnSequences) {
 
 TEST(PrntstrTest, EmptyTextSendsNothingEvenWithAPosition) {
   PrintRig rig;
-  Printer printer{10, 1};
+  Printer printer = PrinterOf(10, 1);
   PrintState state{10, 5, "", PrintMode::kPrint, PrintStatus::kPrinted};
   PrintString(rig.channel, printer, state);
   EXPECT_EQ(rig.ports.touches, 0);
@@ -93,7 +93,7 @@ TEST(PrntstrTest, EmptyTextSendsNothingEvenWithAPosition) {
 TEST(PrntstrTest, EscWaitingSkipsTheMoveSendsTheTextAndReportsStatus1) {
   PrintRig rig;
   rig.console.TypeAhead("ab\x1b" "c");
-  Printer printer{11, 1};
+  Printer printer = PrinterOf(11, 1);
   PrintState state{10, 0, "T", PrintMode::kPrint, PrintStatus::kPrinted};
   PrintString(rig.channel, printer, state);
   // Set-up, no move, the text, and no carriage return.
@@ -107,7 +107,7 @@ TEST(PrntstrTest, KeysWithoutEscAreDroppedAndPrintingGoesOn) {
   PrintRig rig;
   rig.console.TypeAhead("xyz");
   rig.console.PressAhead({screen::KeyF1});
-  Printer printer{17, 1};
+  Printer printer = PrinterOf(17, 1);
   PrintState state{2, 0, "T", PrintMode::kPrint, PrintStatus::kPrinted};
   PrintString(rig.channel, printer, state);
   EXPECT_BYTES(rig.lpt1(), "  T\r");
@@ -118,7 +118,7 @@ TEST(PrntstrTest, KeysWithoutEscAreDroppedAndPrintingGoesOn) {
 TEST(PrntstrTest, UnpositionedTextLeavesWaitingKeysAlone) {
   PrintRig rig;
   rig.console.TypeAhead("\x1b");
-  Printer printer{10, 1};
+  Printer printer = PrinterOf(10, 1);
   PrintState state{0, 0, "T", PrintMode::kPrint, PrintStatus::kPrinted};
   PrintString(rig.channel, printer, state);
   EXPECT_EQ(state.status, PrintStatus::kPrinted);
@@ -127,7 +127,7 @@ TEST(PrntstrTest, UnpositionedTextLeavesWaitingKeysAlone) {
 
 TEST(PrntstrTest, APrintWithoutCheckKeepsTheStatus) {
   PrintRig rig;
-  Printer printer{17, 1};
+  Printer printer = PrinterOf(17, 1);
   PrintState state{1, 0, "T", PrintMode::kPrint, PrintStatus::kAborted};
   PrintString(rig.channel, printer, state);
   EXPECT_EQ(state.status, PrintStatus::kAborted);
@@ -136,10 +136,10 @@ TEST(PrntstrTest, APrintWithoutCheckKeepsTheStatus) {
 
 TEST(PrntstrTest, CheckFirstTurnsPort0Into1AndResetsTheStatus) {
   PrintRig rig;
-  Printer printer{10, 0};
+  Printer printer = PrinterOf(10, 0);
   PrintState state{0, 0, "", PrintMode::kCheckFirst, PrintStatus::kAborted};
   PrintString(rig.channel, printer, state);
-  EXPECT_EQ(printer.port, 1);
+  EXPECT_EQ(printer.port.Code(), 1);
   EXPECT_EQ(state.status, PrintStatus::kPrinted);
   EXPECT_EQ(rig.ports.lpt(1).status_reads, 1);
   EXPECT_EQ(rig.ports.begins, 1);
@@ -148,10 +148,10 @@ TEST(PrntstrTest, CheckFirstTurnsPort0Into1AndResetsTheStatus) {
 
 TEST(PrntstrTest, CheckFirstTurnsPort256IntoCom1) {
   PrintRig rig;
-  Printer printer{17, 256};
+  Printer printer = PrinterOf(17, 256);
   PrintState state{0, 0, "X", PrintMode::kCheckFirst, PrintStatus::kPrinted};
   PrintString(rig.channel, printer, state);
-  EXPECT_EQ(printer.port, 257);
+  EXPECT_EQ(printer.port.Code(), 257);
   // The check's NUL, then the text and its carriage return.
   EXPECT_BYTES(rig.ports.com(1).bytes, std::string(1, '\0') + "X\r");
   EXPECT_EQ(rig.ports.com(1).inits, std::vector<uint8_t>{131});
@@ -161,7 +161,7 @@ TEST(PrntstrTest, PrintAndAbsoluteRowDoNotCheck) {
   for (PrintMode mode : {PrintMode::kPrint, PrintMode::kAbsoluteRow}) {
     PrintRig rig;
     rig.ports.lpt(1).status = platform::kPrinterOutOfPaper;
-    Printer printer{10, 1};
+    Printer printer = PrinterOf(10, 1);
     PrintState state{0, 0, "X", mode, PrintStatus::kPrinted};
     PrintString(rig.channel, printer, state);
     EXPECT_EQ(rig.ports.lpt(1).status_reads, 0);
@@ -173,7 +173,7 @@ TEST(PrntstrTest, TextRefusedMidwayIsSentAgainUntilTaken) {
   PrintRig rig;
   // "A" is refused three times, all the tries of one SendToPort; the
   // channel hands the rest over again.
-  Printer printer{10, 1};
+  Printer printer = PrinterOf(10, 1);
   PrintState state{0, 0, "ABC", PrintMode::kPrint, PrintStatus::kPrinted};
   rig.ports.lpt(1).refusals = {platform::kPrinterTimeOut, platform::kPrinterTimeOut,
                                platform::kPrinterTimeOut};
@@ -190,7 +190,7 @@ TEST(PrntstrTest, TheScreenIsShownBeforeEachTextGoesOut) {
   PrintRig rig;
   std::vector<std::string> printed_at_show;
   rig.console.on_progress = [&] { printed_at_show.push_back(rig.lpt1()); };
-  Printer printer{17, 1};
+  Printer printer = PrinterOf(17, 1);
   PrintState state{0, 0, "", PrintMode::kPrint, PrintStatus::kPrinted};
   for (const char* text : {"AB", "CD"}) {
     state.text = text;
@@ -205,7 +205,7 @@ TEST(PrntstrTest, EscGivesUpOnAPrinterThatTakesNothing) {
   PrintRig rig;
   rig.ports.lpt(1).refusals.assign(30, platform::kPrinterTimeOut);
   rig.console.TypeAhead("\x1b");
-  Printer printer{10, 1};
+  Printer printer = PrinterOf(10, 1);
   PrintState state{0, 0, "AB", PrintMode::kPrint, PrintStatus::kPrinted};
   PrintString(rig.channel, printer, state);
   EXPECT_EQ(state.status, PrintStatus::kAborted);
@@ -217,7 +217,7 @@ TEST(PrntstrTest, AfterGivingUpNothingMoreIsSentUntilTheNextCheck) {
   PrintRig rig;
   rig.ports.lpt(1).refusals.assign(3, platform::kPrinterTimeOut);
   rig.console.TypeAhead("\x1b");
-  Printer printer{10, 1};
+  Printer printer = PrinterOf(10, 1);
   PrintState state{0, 0, "AB", PrintMode::kPrint, PrintStatus::kPrinted};
   PrintString(rig.channel, printer, state);
   ASSERT_EQ(state.status, PrintStatus::kAborted);
@@ -249,7 +249,7 @@ TEST(PrntstrTest, APrinterThatFailsMidwayBringsUpTheDialog) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PrintRig rig;
-    Printer printer{10, 1};
+    Printer printer = PrinterOf(10, 1);
     PrintState state{0, 0, "A", PrintMode::kPrint, PrintStatus::kPrinted};
     PrintString(rig.channel, printer, state);
     ASSERT_EQ(rig.lpt1(), "A");
@@ -272,7 +272,7 @@ TEST(PrntstrTest, APrinterThatFailsMidwayBringsUpTheDialog) {
 
 TEST(PrntstrTest, AStateMadeFieldByFieldPrintsAsInTheTable) {
   PrintRig rig;
-  Printer printer{10, 1};
+  Printer printer = PrinterOf(10, 1);
   PrintState state;
   state.column = 5;
   state.row = 4;

@@ -18,6 +18,10 @@
 
 namespace torb::printing::test {
 
+using models::PrinterOf;
+using models::PrinterPort;
+using models::PrinterType;
+
 inline const std::string ESC = "\x1b";
 
 // Bytes by value: B({27, 30, 5}).
@@ -68,12 +72,13 @@ struct PrintRig {
   testing::FakeClock clock;
   std::vector<SetupCall> setup_calls;
   std::function<void(Printer&)> on_setup;  // what the fake setup screen changes
-  OutputChannel channel{screen, ports, clock, [this](Printer& printer, int top, int left) {
-                          setup_calls.push_back({printer.type, printer.port, top, left});
-                          if (on_setup) {
-                            on_setup(printer);
-                          }
-                        }};
+  OutputChannel channel{
+      screen, ports, clock, [this](Printer& printer, int top, int left) {
+        setup_calls.push_back({models::Number(printer.type), printer.port.Code(), top, left});
+        if (on_setup) {
+          on_setup(printer);
+        }
+      }};
 };
 
 }  // namespace torb::printing::test

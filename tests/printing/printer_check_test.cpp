@@ -18,7 +18,7 @@ PrintStatus Check(PrintRig& rig, Printer& printer) {
 }
 
 PrintStatus CheckCopy(PrintRig& rig, int type = 10, int port = 1) {
-  Printer printer{type, port};
+  Printer printer = PrinterOf(type, port);
   return Check(rig, printer);
 }
 
@@ -132,7 +132,7 @@ TEST(PrinterCheckTest, SkipPrintsNothingAndRestoresTheScreen) {
   const auto before = rig.console.video;
   rig.ports.lpt(1).status = platform::kPrinterAbsent;
   rig.console.Type("3");
-  Printer printer{10, 1};
+  Printer printer = PrinterOf(10, 1);
   PrintState state{1, 1, "never", PrintMode::kCheckFirst, PrintStatus::kPrinted};
   PrintString(rig.channel, printer, state);
   EXPECT_EQ(state.status, PrintStatus::kSkipped);
@@ -159,24 +159,24 @@ TEST(PrinterCheckTest, AfterChangeSetupThePrinterCountsAsNotReadyUntilTryAgain) 
   rig.ports.lpt(1).status = platform::kPrinterAbsent;
   rig.ports.counts = {2, 0};
   rig.on_setup = [&](Printer& printer) {
-    printer.port = 2;  // the user picked LPT2, which is ready
-    printer.type = 17;
+    printer.port = PrinterPort::Parallel(2);  // the user picked LPT2, which is ready
+    printer.type = PrinterType{17};
   };
   rig.console.Type("1");
   rig.console.Type("3");
-  Printer printer{10, 1};
+  Printer printer = PrinterOf(10, 1);
   EXPECT_EQ(Check(rig, printer), PrintStatus::kSkipped);  // "3" still read and obeyed
-  EXPECT_EQ(printer.port, 2);
-  EXPECT_EQ(printer.type, 17);
+  EXPECT_EQ(printer.port.Code(), 2);
+  EXPECT_EQ(models::Number(printer.type), 17);
 }
 
 TEST(PrinterCheckTest, TryAgainAfterTheSetupPrints) {
   PrintRig rig;
   rig.ports.lpt(1).status = platform::kPrinterAbsent;
   rig.ports.counts = {2, 0};
-  rig.on_setup = [&](Printer& printer) { printer.port = 2; };
+  rig.on_setup = [&](Printer& printer) { printer.port = PrinterPort::Parallel(2); };
   rig.console.Type("12");
-  Printer printer{17, 1};
+  Printer printer = PrinterOf(17, 1);
   PrintState state{0, 0, "X", PrintMode::kCheckFirst, PrintStatus::kPrinted};
   PrintString(rig.channel, printer, state);
   EXPECT_EQ(state.status, PrintStatus::kPrinted);
@@ -199,7 +199,7 @@ TEST(PrinterCheckTest, EscLetsTheJobPrintAnyway) {
   PrintRig rig;
   rig.ports.lpt(1).status = platform::kPrinterOutOfPaper;
   rig.console.Key(screen::KeyEsc);
-  Printer printer{17, 1};
+  Printer printer = PrinterOf(17, 1);
   PrintState state{0, 0, "X", PrintMode::kCheckFirst, PrintStatus::kPrinted};
   PrintString(rig.channel, printer, state);
   EXPECT_EQ(state.status, PrintStatus::kPrinted);
@@ -217,7 +217,7 @@ TEST(PrinterCheckTest, EnterOnTheFirstOptionIsChangeSetup) {
 
 TEST(FinishPrintJobTest, HandsTheJobOver) {
   PrintRig rig;
-  Printer printer{10, 1};
+  Printer printer = PrinterOf(10, 1);
   rig.ports.BeginJob();
   rig.ports.PrinterPrintByte(1, 'A');
   FinishPrintJob(rig.channel, printer);
@@ -235,7 +235,7 @@ TEST(FinishPrintJobTest, AJobNotTakenBringsUpTheDialog) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     PrintRig rig;
-    Printer printer{10, 1};
+    Printer printer = PrinterOf(10, 1);
     rig.ports.BeginJob();
     rig.ports.PrinterPrintByte(1, 'A');
     rig.ports.end_failures = std::string(c.keys) == "22" ? 2 : 1;

@@ -7,11 +7,12 @@ namespace {
 
 using platform::SerialByte;
 
-constexpr int kCom1 = 257;
+constexpr PrinterPort kLpt1 = PrinterPort::Parallel(1);
+constexpr PrinterPort kCom1 = PrinterPort::Serial(1);
 
 TEST(SendToPortTest, EmptyTextReturnsAtOnce) {
   PrintRig rig;
-  const int unsent = SendToPort(rig.channel, "", 1, 2);
+  const int unsent = SendToPort(rig.channel, "", kLpt1, 2);
   EXPECT_EQ(unsent, 0);
   EXPECT_EQ(rig.ports.touches, 0);
 }
@@ -19,7 +20,7 @@ TEST(SendToPortTest, EmptyTextReturnsAtOnce) {
 TEST(SendToPortTest, ParallelByteTakenOnItsThirdTry) {
   PrintRig rig;
   rig.ports.lpt(1).refusals = {platform::kPrinterTimeOut, platform::kPrinterTimeOut};
-  const int unsent = SendToPort(rig.channel, "AB", 1, 2);
+  const int unsent = SendToPort(rig.channel, "AB", kLpt1, 2);
   EXPECT_EQ(unsent, 0);
   EXPECT_EQ(rig.ports.lpt(1).offered, "AAAB");
   EXPECT_EQ(rig.lpt1(), "AB");
@@ -28,7 +29,7 @@ TEST(SendToPortTest, ParallelByteTakenOnItsThirdTry) {
 TEST(SendToPortTest, ParallelGivesUpAfterThreeTriesAndReadsTheStatus) {
   PrintRig rig;
   rig.ports.lpt(1).refusals.assign(3, platform::kPrinterTimeOut);
-  const int unsent = SendToPort(rig.channel, "ABC", 1, 2);
+  const int unsent = SendToPort(rig.channel, "ABC", kLpt1, 2);
   EXPECT_EQ(unsent, 3);
   EXPECT_EQ(rig.ports.lpt(1).offered, "AAA");
   EXPECT_EQ(rig.ports.lpt(1).status_reads, 1);
@@ -38,7 +39,7 @@ TEST(SendToPortTest, ParallelTryCountStartsAfreshForEachByte) {
   PrintRig rig;
   // Each byte is refused twice, then the third reply says taken.
   rig.ports.lpt(1).refusals = {1, 1, 0x90, 1, 1, 0x90};
-  const int unsent = SendToPort(rig.channel, "AB", 1, 2);
+  const int unsent = SendToPort(rig.channel, "AB", kLpt1, 2);
   EXPECT_EQ(unsent, 0);
   EXPECT_EQ(rig.ports.lpt(1).offered, "AAABBB");
 }
@@ -62,7 +63,7 @@ TEST(SendToPortTest, ParallelStatusThatMeansTaken) {
     SCOPED_TRACE(static_cast<int>(r.status));
     PrintRig rig;
     rig.ports.lpt(1).refusals = {r.status};
-    const int unsent = SendToPort(rig.channel, "A", 1, 2);
+    const int unsent = SendToPort(rig.channel, "A", kLpt1, 2);
     EXPECT_EQ(rig.ports.lpt(1).offered.size(), r.taken ? 1u : 2u);
   }
 }
@@ -132,10 +133,10 @@ TEST(SendToPortTest, NoReceiveWithoutDataReady) {
   EXPECT_EQ(rig.ports.com(1).receives, 0);
 }
 
-TEST(SendToPortTest, TheHighByteSelectsTheSerialPort) {
+TEST(SendToPortTest, TheKindSelectsTheSerialPort) {
   PrintRig rig;
-  EXPECT_EQ(SendToPort(rig.channel, "S", 258, 2), 0);
-  EXPECT_EQ(SendToPort(rig.channel, "P", 2, 2), 0);
+  EXPECT_EQ(SendToPort(rig.channel, "S", PrinterPort::Serial(2), 2), 0);
+  EXPECT_EQ(SendToPort(rig.channel, "P", PrinterPort::Parallel(2), 2), 0);
   EXPECT_EQ(rig.ports.com(2).bytes, "S");
   EXPECT_EQ(rig.ports.lpt(2).bytes, "P");
 }

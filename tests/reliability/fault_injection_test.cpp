@@ -206,13 +206,15 @@ Scenario CleanLetters() {
 
 Scenario SavePrinter() {
   return {"save the printer setup", {{"PRNT.SET", "10\r\n1\r\n"}}, {}, [](Rig& r) {
-            (void)setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path, 3, 258);
+            (void)setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path,
+                                          models::PrinterOf(3, 258));
           }};
 }
 
 Scenario SaveFirstPrinter() {
   return {"save the first printer setup", {}, {}, [](Rig& r) {
-            (void)setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path, 12, 2);
+            (void)setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path,
+                                          models::PrinterOf(12, 2));
           }};
 }
 
@@ -245,7 +247,7 @@ TEST(SettingsFiles, ReadOnlyFileIsRefusedAndKept) {
   Rig r(Files{{"PRNT.SET", std::string("10\r\n1\r\n")}});
   ASSERT_EQ(r.fs.SetReadOnly(r.fs.Path("PRNT.SET"), true), 0);
   r.console.Key(KeyEsc);  // the error screen
-  EXPECT_EQ(setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path, 3, 2),
+  EXPECT_EQ(setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path, models::PrinterOf(3, 2)),
             platform::kDosAccessDenied);
   EXPECT_EQ(r.fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
   EXPECT_FALSE(r.fs.Exists("PRNT.NEW"));

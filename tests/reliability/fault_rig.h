@@ -95,9 +95,9 @@ struct Rig {
   entry::Session session;
   addressbook::AddressBook book;
   printing::OutputChannel channel{screen, ports, clock, {}};
-  models::Printer printer{17, 1};
-  int& printer_type = printer.type;
-  int& port_code = printer.port;
+  models::Printer printer = models::PrinterOf(17, 1);
+  models::PrinterType& printer_type = printer.type;
+  models::PrinterPort& port = printer.port;
   letters::Correspondence letters;
   letters::LetterDesk desk{screen, fs, clock, session, book, channel, printer, {}, letters};
 };

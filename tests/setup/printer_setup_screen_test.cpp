@@ -67,8 +67,8 @@ TEST_F(PrinterSetupScreenTest, ChoosingHpLaserJetOnOneParallelPortWritesTheFile)
   Enter();
   Run({1, 0});
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), std::string("10") + '\r' + '\n' + "1" + '\r' + '\n');
-  EXPECT_EQ(setup.type, 10);
-  EXPECT_EQ(setup.port, 1);
+  EXPECT_EQ(models::Number(setup.type), 10);
+  EXPECT_EQ(setup.port.Code(), 1);
   EXPECT_EQ(setup.name_text, "Printer NOT Setup");  // the caller refreshes it
   RefreshPrinterName(setup);
   EXPECT_EQ(setup.name_text, "HP LaserJet II/III");
@@ -91,7 +91,7 @@ TEST_F(PrinterSetupScreenTest, FewerThanTwoPortsNeedNoPortList) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     setup = PrinterSetup{};
-    setup.port = 3;
+    setup.port = models::PrinterPort::OfCode(3);
     Enter();
     Run(c.ports);
     EXPECT_EQ(fs.ReadWhole("PRNT.SET"), c.bytes);
@@ -118,7 +118,7 @@ TEST_F(PrinterSetupScreenTest, PortListWithOneParallelAndOneSerialPort) {
   console.Press({KeyDown});  // the serial port
   Enter();
   Run({1, 1});
-  EXPECT_EQ(setup.port, 257);
+  EXPECT_EQ(setup.port.Code(), 257);
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "17\r\n257\r\n");
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
@@ -134,7 +134,7 @@ TEST_F(PrinterSetupScreenTest, EscInThePortListGoesBackWithoutSaving) {
   EXPECT_EQ(Row(16, 10, 41), "║Printer Setup = HP LaserJet II/III/IIID║");
   EXPECT_EQ(Row(11, 10, 41), "║        HP LaserJet II/III/IIID        ║");
   EXPECT_EQ(MarkedRow(), 11);
-  EXPECT_EQ(setup.type, 10);
+  EXPECT_EQ(models::Number(setup.type), 10);
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "17\r\n1\r\n");
 
   console.keys.clear();
@@ -146,15 +146,15 @@ TEST_F(PrinterSetupScreenTest, EscInThePortListGoesBackWithoutSaving) {
   Esc();
   Esc();  // Esc in the type list leaves
   Run({1, 1});
-  EXPECT_EQ(setup.type, 10);  // in effect for the run
-  EXPECT_EQ(setup.port, 1);
+  EXPECT_EQ(models::Number(setup.type), 10);  // in effect for the run
+  EXPECT_EQ(setup.port.Code(), 1);
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "17\r\n1\r\n");
   EXPECT_EQ(console.video, before);
 }
 
 TEST_F(PrinterSetupScreenTest, SerialPortIsShownAndPreselected) {
-  setup.type = 12;
-  setup.port = 258;
+  setup.type = models::PrinterType{12};
+  setup.port = models::PrinterPort::OfCode(258);
   Enter();
   EXPECT_THROW(Run({2, 2}), OutOfKeys);
   EXPECT_EQ(Row(17, 10, 41), "║            Port = [COM2:]             ║");
@@ -172,7 +172,7 @@ TEST_F(PrinterSetupScreenTest, SerialPortIsShownAndPreselected) {
 
 TEST_F(PrinterSetupScreenTest, PortListOffersOnlyThePortsThatAreSet) {
   const platform::PortCounts lpt2_and_com2{2, 2, 0b01, 0b01};
-  setup.port = 258;
+  setup.port = models::PrinterPort::OfCode(258);
   Enter();
   EXPECT_THROW(Run(lpt2_and_com2), OutOfKeys);
   EXPECT_EQ(Row(10, 18, 29), "╔═══════════════════════════╗");
@@ -194,7 +194,7 @@ TEST_F(PrinterSetupScreenTest, PortListOffersOnlyThePortsThatAreSet) {
     console.video = before;
     screen.windows.depth = 0;
     setup = PrinterSetup{};
-    setup.port = c.port;
+    setup.port = models::PrinterPort::OfCode(c.port);
     Enter();
     console.Press({c.key});
     Enter();
@@ -247,12 +247,12 @@ TEST_F(PrinterSetupScreenTest, TypeOutsideTheTableIsShownAsHpLaserJet) {
     console.keys.clear();
     console.video = before;
     screen.windows.depth = 0;
-    setup.type = type;
-    setup.port = 0;
+    setup.type = models::PrinterType{type};
+    setup.port = models::PrinterPort::OfCode(0);
     EXPECT_THROW(Run(), OutOfKeys);
     EXPECT_EQ(Row(16, 10, 41), "║Printer Setup = HP LaserJet II/III/IIID║");
     EXPECT_EQ(Row(17, 10, 41), "║            Port = [LPT1:]             ║");
-    EXPECT_EQ(setup.type, 10);
+    EXPECT_EQ(models::Number(setup.type), 10);
   }
 }
 
@@ -262,24 +262,27 @@ TEST_F(PrinterSetupScreenTest, FailedSaveIsShownThenTheWindowCloses) {
   Enter();
   Esc();  // closes the error screen
   Run();
-  EXPECT_EQ(setup.type, 10);
+  EXPECT_EQ(models::Number(setup.type), 10);
   EXPECT_FALSE(fs.Exists("PRNT.SET"));
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
 TEST(PortTexts, LinesAndListEntries) {
-  EXPECT_EQ(PortLineText(1), "Port = [LPT1:]");
-  EXPECT_EQ(PortLineText(4), "Port = [LPT4:]");
-  EXPECT_EQ(PortLineText(257), "Port = [COM1:]");
-  EXPECT_EQ(PortLineText(260), "Port = [COM4:]");
+  EXPECT_EQ(PortLineText(models::PrinterPort::OfCode(1)), "Port = [LPT1:]");
+  EXPECT_EQ(PortLineText(models::PrinterPort::OfCode(4)), "Port = [LPT4:]");
+  EXPECT_EQ(PortLineText(models::PrinterPort::OfCode(257)), "Port = [COM1:]");
+  EXPECT_EQ(PortLineText(models::PrinterPort::OfCode(260)), "Port = [COM4:]");
   EXPECT_EQ(PortListItems({2, 1}),
             (std::vector<std::string>{"PARALLEL PORT #1 [LPT1:]", "PARALLEL PORT #2 [LPT2:]",
                                       " SERIAL PORT  #1 [COM1:]"}));
   EXPECT_EQ(PortListItems({4, 3, 0b0101, 0b011}),
             (std::vector<std::string>{"PARALLEL PORT #2 [LPT2:]", "PARALLEL PORT #4 [LPT4:]",
                                       " SERIAL PORT  #3 [COM3:]"}));
-  EXPECT_EQ(InstalledPortCodes({4, 3, 0b0101, 0b011}), (std::vector<int>{2, 4, 259}));
+  using models::PrinterPort;
+  EXPECT_EQ(InstalledPorts({4, 3, 0b0101, 0b011}),
+            (std::vector<PrinterPort>{PrinterPort::Parallel(2), PrinterPort::Parallel(4),
+                                      PrinterPort::Serial(3)}));
 }
 
 }  // namespace

@@ -11,15 +11,15 @@ using PrinterSetupFile = SetupTest;
 
 TEST(PrinterTypes, BothNameColumns) {
   // Spot checks of the rows whose two names differ.
-  EXPECT_EQ(models::PrinterModelOf(10).status_name, "HP LaserJet II/III");
-  EXPECT_EQ(models::PrinterModelOf(10).setup_name, "HP LaserJet II/III/IIID");
-  EXPECT_EQ(models::PrinterModelOf(12).status_name, "Epson LQ-1050");
-  EXPECT_EQ(models::PrinterModelOf(12).setup_name, "Epson LQ 1050");
-  EXPECT_EQ(models::PrinterModelOf(13).setup_name, "Panasonic KX-P1624 (LQ)");
-  EXPECT_EQ(models::PrinterModelOf(16).status_name, "HP Deskjet/Deskjet+");
-  EXPECT_EQ(models::PrinterModelOf(16).setup_name, "HP-DeskJet/DeskJet+");
-  EXPECT_EQ(models::PrinterModelOf(17).status_name, "Standard Printer");
-  EXPECT_EQ(models::PrinterModelOf(18).setup_name, "HP-LaserJet IIIP");
+  EXPECT_EQ(models::PrinterModelOf(models::PrinterType{10}).status_name, "HP LaserJet II/III");
+  EXPECT_EQ(models::PrinterModelOf(models::PrinterType{10}).setup_name, "HP LaserJet II/III/IIID");
+  EXPECT_EQ(models::PrinterModelOf(models::PrinterType{12}).status_name, "Epson LQ-1050");
+  EXPECT_EQ(models::PrinterModelOf(models::PrinterType{12}).setup_name, "Epson LQ 1050");
+  EXPECT_EQ(models::PrinterModelOf(models::PrinterType{13}).setup_name, "Panasonic KX-P1624 (LQ)");
+  EXPECT_EQ(models::PrinterModelOf(models::PrinterType{16}).status_name, "HP Deskjet/Deskjet+");
+  EXPECT_EQ(models::PrinterModelOf(models::PrinterType{16}).setup_name, "HP-DeskJet/DeskJet+");
+  EXPECT_EQ(models::PrinterModelOf(models::PrinterType{17}).status_name, "Standard Printer");
+  EXPECT_EQ(models::PrinterModelOf(models::PrinterType{18}).setup_name, "HP-LaserJet IIIP");
   auto names = LoadPrinterNames();
   EXPECT_EQ(names[1], "NEC 3510/3520/7710/7720");
   EXPECT_EQ(names[18], "HP LaserJet IIIP");
@@ -27,8 +27,8 @@ TEST(PrinterTypes, BothNameColumns) {
 
 TEST_F(PrinterSetupFile, NoFileGivesTheDefaults) {
   const PrinterSetup setup = LoadPrinterSetup(screen, fs, home);
-  EXPECT_EQ(setup.type, 17);
-  EXPECT_EQ(setup.port, 1);
+  EXPECT_EQ(models::Number(setup.type), 17);
+  EXPECT_EQ(setup.port.Code(), 1);
   EXPECT_EQ(setup.name_text, "Printer NOT Setup");
   EXPECT_EQ(console.video, before);  // no dialog
 }
@@ -57,8 +57,8 @@ TEST_F(PrinterSetupFile, LoadsTypePortAndName) {
     SCOPED_TRACE(c.bytes);
     fs.WriteWhole("PRNT.SET", c.bytes);
     const PrinterSetup setup = LoadPrinterSetup(screen, fs, home);
-    EXPECT_EQ(setup.type, c.type);
-    EXPECT_EQ(setup.port, c.port);
+    EXPECT_EQ(models::Number(setup.type), c.type);
+    EXPECT_EQ(setup.port.Code(), c.port);
     EXPECT_EQ(setup.name_text, c.name);
   }
 }
@@ -69,11 +69,11 @@ TEST_F(PrinterSetupFile, FoundAlongPathIsReadAndWrittenThere) {
   fs.WriteWhole("etc/PRNT.SET", "13\r\n257\r\n");
   fs.env["PATH"] = fs.Path("bin") + ":" + fs.Path("etc");
   const PrinterSetup setup = LoadPrinterSetup(screen, fs, home);
-  EXPECT_EQ(setup.type, 13);
-  EXPECT_EQ(setup.port, 257);
+  EXPECT_EQ(models::Number(setup.type), 13);
+  EXPECT_EQ(setup.port.Code(), 257);
   EXPECT_EQ(setup.name_text, "Panasonic KX-P1624");
 
-  EXPECT_EQ(SavePrinterSetup(screen, fs, home, 2, 1), 0);
+  EXPECT_EQ(SavePrinterSetup(screen, fs, home, models::PrinterOf(2, 1)), 0);
   EXPECT_EQ(fs.ReadWhole("etc/PRNT.SET"), "2\r\n1\r\n");
   EXPECT_FALSE(fs.Exists("PRNT.SET"));
 }
@@ -90,7 +90,7 @@ TEST_F(PrinterSetupFile, SaveWritesExactlyTwoLines) {
   fs.WriteWhole("PRNT.SET", "a much longer old file\r\nwith more lines\r\n\r\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(SavePrinterSetup(screen, fs, home, c.type, c.port), 0);
+    EXPECT_EQ(SavePrinterSetup(screen, fs, home, models::PrinterOf(c.type, c.port)), 0);
     EXPECT_EQ(fs.ReadWhole("PRNT.SET"), c.bytes);
   }
   EXPECT_EQ(console.video, before);
@@ -98,7 +98,7 @@ TEST_F(PrinterSetupFile, SaveWritesExactlyTwoLines) {
 
 TEST_F(PrinterSetupFile, FailedSaveIsShownOnTheErrorScreen) {
   fs.Fail(testing::FsOp::kCreate, platform::kDosAccessDenied);
-  EXPECT_THROW(SavePrinterSetup(screen, fs, home, 10, 1), testing::OutOfKeys);
+  EXPECT_THROW(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)), testing::OutOfKeys);
   EXPECT_NE(Row(10).find("Error #5 Creating /PRNT.SET"), std::string::npos);
   EXPECT_NE(Row(12).find("OCCURED AT SavPrntr"), std::string::npos);
 }
@@ -106,20 +106,20 @@ TEST_F(PrinterSetupFile, FailedSaveIsShownOnTheErrorScreen) {
 TEST_F(PrinterSetupFile, FailedWriteIsReportedToo) {
   fs.Fail(testing::FsOp::kWrite, platform::kDosDiskFull);
   console.Key(27);
-  EXPECT_EQ(SavePrinterSetup(screen, fs, home, 10, 1), platform::kDosDiskFull);
+  EXPECT_EQ(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)), platform::kDosDiskFull);
   EXPECT_EQ(console.KeysLeft(), 0u);  // the error screen took the Esc
   EXPECT_EQ(console.video, before);
 }
 
 TEST(RefreshPrinterName, MainScreenNameOrNotSetup) {
   PrinterSetup setup;
-  setup.type = 10;
+  setup.type = PrinterType{10};
   RefreshPrinterName(setup);
   EXPECT_EQ(setup.name_text, "HP LaserJet II/III");
-  setup.type = 0;
+  setup.type = models::kNoPrinterType;
   RefreshPrinterName(setup);
   EXPECT_EQ(setup.name_text, "Printer NOT Setup");
-  setup.type = 19;
+  setup.type = PrinterType{19};
   RefreshPrinterName(setup);
   EXPECT_EQ(setup.name_text, "Printer NOT Setup");
 }
@@ -131,7 +131,8 @@ TEST(RefreshPrinterName, MainScreenNameOrNotSetup) {
 namespace torb::setup {
 namespace {
 
-// The port code of PRNT.SET and the port it stands for.
+// The port code of PRNT.SET and the port it stands for. 0 and 256 are the
+// ports numbered 0 that a damaged file gives; they print on port 1.
 TEST(PrinterPortTest, CodesAndPorts) {
   struct Case {
     int code;
@@ -141,14 +142,14 @@ TEST(PrinterPortTest, CodesAndPorts) {
   } cases[] = {
       {1, PrinterPort::Parallel(1), 1, "LPT1"},   {4, PrinterPort::Parallel(4), 4, "LPT4"},
       {257, PrinterPort::Serial(1), 257, "COM1"}, {260, PrinterPort::Serial(4), 260, "COM4"},
-      {0, PrinterPort::Parallel(0), 1, ""},       {256, PrinterPort::Parallel(256), 257, ""},
+      {0, PrinterPort::Parallel(0), 1, ""},       {256, PrinterPort::Serial(0), 257, ""},
       {5, PrinterPort::Parallel(5), 5, ""},       {261, PrinterPort::Serial(5), 261, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(PrinterPort::OfCode(c.code), c.port);
     EXPECT_EQ(PrinterPort::OfCode(c.code).Name(), c.name);
-    EXPECT_EQ(PrinterPort::Canonical(c.code), c.canonical);
+    EXPECT_EQ(PrinterPort::OfCode(c.code).Canonical().Code(), c.canonical);
     EXPECT_EQ(c.port.Code(), c.code);
   }
 }

@@ -250,7 +250,7 @@ TEST_F(MainLoopTest, SettingsLoadAtStartUpAndShowOnTheStatusLine) {
   ASSERT_EQ(fs.Close(h), 0);
   MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
-  EXPECT_EQ(loop.printer().type, 10);
+  EXPECT_EQ(models::Number(loop.printer().type), 10);
   EXPECT_EQ(RowText(console, 22, 17, 45), "     │Printer Setup=HP LaserJet II/III│      ");
 }
 

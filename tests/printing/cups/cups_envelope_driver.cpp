@@ -76,7 +76,7 @@ struct CupsRig {
     session.address[entry::kZip] = "123456789";
   }
   void Print() {
-    models::Printer printer{type, port};
+    models::Printer printer = models::PrinterOf(type, port);
     EnvelopeJob job{session, printer, size, 11, {}};
     PrintEnvelope(channel, job);
   }
@@ -87,7 +87,8 @@ struct CupsRig {
   int port = 1;
   int size = 3;  // #10
   std::unique_ptr<preview::PreviewPorts> ports = CupsPorts();
-  preview::ScopedJobSettings settings{*ports, [this] { return type; }, [this] { return size; }};
+  preview::ScopedJobSettings settings{*ports, [this] { return models::PrinterType{type}; },
+                                      [this] { return size; }};
   OutputChannel channel{screen, *ports, clock, {}};
   entry::Session session;
 };
