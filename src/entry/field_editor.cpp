@@ -112,11 +112,11 @@ class FieldEdit {
 
 void SetCursorForMode(Screen& screen, bool clear_mode, bool insert) {
   if (clear_mode) {
-    screen.ShowCursor(0);
+    screen.ShowCursor(false);
     return;
   }
-  screen.ShowCursor(1);
-  screen.SetCursorShape(insert ? 1 : 0);
+  screen.ShowCursor(true);
+  screen.SetCursorShape(insert);
 }
 
 // What one key does: whether it ends the editing, and with which code.
@@ -239,7 +239,7 @@ FieldResult EditField(Screen& screen, std::string_view text, const FieldOptions&
   field.PlaceHardwareCursor();
   result.text = field.cells();
   screen.PaintAttr(0, options.row, options.column, options.normal_attr, field.width());
-  screen.ShowCursor(0);
+  screen.ShowCursor(false);
   result.end = key_result.end;
   return result;
 }

@@ -88,16 +88,16 @@ void LetterEditor::Start() {
 }
 
 void LetterEditor::DrawFrame() {
-  screen_.ShowCursor(0);
+  screen_.ShowCursor(false);
   screen::DrawBox(screen_, colors_.text, frame_style_, colors_.frame, 0, text_top_ - 1,
                   kTextLeft - 1, text_top_ + view_.height, kTextLeft + view_.width);
   screen_.PutText(RulerShown(ruler_, 1, view_.width), 0, text_top_ - 1, kTextLeft, colors_.bar);
 }
 
 void LetterEditor::ShowMode() {
-  screen_.ShowCursor(0);
+  screen_.ShowCursor(false);
   screen_.PutText(ModeText(state_.insert_mode), 0, status_row_, view_.width - 17 + 4, colors_.bar);
-  screen_.SetCursorShape(state_.insert_mode ? 1 : 0);
+  screen_.SetCursorShape(state_.insert_mode);
 }
 
 void LetterEditor::ShowRuler() {
@@ -108,7 +108,7 @@ void LetterEditor::ShowRuler() {
 
 void LetterEditor::DrawText() {
   screen_.SetCursorPos(text_top_, kTextLeft);
-  screen_.ShowCursor(0);
+  screen_.ShowCursor(false);
   ShowLines(screen_, state_.lines, state_.top_line, view_.height, state_.left_column, view_.width,
             colors_.text);
 }
@@ -122,8 +122,8 @@ void LetterEditor::RedisplayLine() {
 void LetterEditor::PlaceCursor() {
   screen_.SetCursorPos(text_top_ - state_.top_line + state_.cursor_line,
                        kTextLeft - state_.left_column + state_.cursor_column);
-  screen_.ShowCursor(1);
-  screen_.SetCursorShape(state_.insert_mode ? 1 : 0);
+  screen_.ShowCursor(true);
+  screen_.SetCursorShape(state_.insert_mode);
 }
 
 int LetterEditor::Run() {
@@ -145,7 +145,7 @@ int LetterEditor::Run() {
       exit_key = screen::KeyF10;
       break;
     }
-    screen_.ShowCursor(0);
+    screen_.ShowCursor(false);
     const int top = state_.top_line;
     const int left = state_.left_column;
     // A key that would make a line longer than the file keeps is undone:
@@ -165,7 +165,7 @@ int LetterEditor::Run() {
     }
     AfterKey(top, left);
   }
-  screen_.ShowCursor(0);
+  screen_.ShowCursor(false);
   return exit_key;
 }
 

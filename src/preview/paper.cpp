@@ -18,10 +18,7 @@ std::optional<Paper> PclPaper(int code, int envelope_size) {
     return EnvelopePaper(envelope_size);
   }
   switch (code) {
-    case 1:
-      if (envelope_size == 4) {
-        return EnvelopePaper(4);
-      }
+    case 1:  // the #14 envelope's code, taken above when that is the size
       return Paper{7.25, 10.5, "Executive", false, "na_executive_7.25x10.5in"};
     case 2:
       return LetterPaper();

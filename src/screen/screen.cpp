@@ -56,13 +56,13 @@ Screen::CursorPos Screen::GetCursorPos() const {
   return {console_.CursorRow() & 0xFF, console_.CursorColumn() & 0xFF};
 }
 
-void Screen::SetCursorShape(int block) { console_.SetCursorShape(block != 0); }
+void Screen::SetCursorShape(bool block) { console_.SetCursorShape(block); }
 
-void Screen::ShowCursor(int on) {
-  if (on != 0) {
+void Screen::ShowCursor(bool on) {
+  if (on) {
     console_.SetCursorShape(false);
   }
-  console_.SetCursorVisible(on != 0);
+  console_.SetCursorVisible(on);
 }
 
 int Screen::DetectAdapter() { return console_.HasColors() ? 7 : 6; }

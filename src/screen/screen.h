@@ -55,8 +55,8 @@ class Screen {
     int row, column;
   };
   CursorPos GetCursorPos() const;
-  void SetCursorShape(int block);
-  void ShowCursor(int on);
+  void SetCursorShape(bool block);
+  void ShowCursor(bool on);
 
   // 7 (colour) or 6 (monochrome), from the terminal.
   int DetectAdapter();

@@ -21,7 +21,7 @@ constexpr int kWidth = 30;  // the window spans columns left..left+30
 void RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int& size, int top, int left,
               std::string_view home_path) {
   const auto& colors = screen.colors();
-  screen.ShowCursor(0);
+  screen.ShowCursor(false);
   // A size that is none of the four (none chosen yet, or a damaged
   // TORB.CFG) becomes #10 on entry, even when the user then leaves with
   // Esc; the file is not touched then.

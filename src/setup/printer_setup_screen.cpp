@@ -51,7 +51,7 @@ class PrinterSetupScreen {
         home_path_(home_path) {}
 
   void Run() {
-    screen_.ShowCursor(0);
+    screen_.ShowCursor(false);
     if (setup_.type == models::kNoPrinterType) {
       setup_.type = kSetupScreenFallbackType;
     }

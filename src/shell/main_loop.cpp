@@ -51,10 +51,10 @@ bool MainLoop::StartUp() {
     return false;
   }
   session_.list_frame_style = 1;
-  OpenWindow(screen_, kMainWindow);
+  main_window_.emplace(screen_, kMainWindow);
   DrawBox(screen_, screen_.colors().fill, session_.list_frame_style, screen_.colors().frame, 0,
           kMainWindow.top, kMainWindow.left, kMainWindow.bottom, kMainWindow.right);
-  screen_.ShowCursor(0);
+  screen_.ShowCursor(false);
   return true;
 }
 
@@ -204,11 +204,9 @@ bool MainLoop::ReloadBook() {
 }
 
 void MainLoop::ExitProgram() {
-  if (screen_.windows.depth >= 1) {
-    CloseWindow(screen_, kMainWindow);
-  }
+  main_window_.reset();
   addressbook::CloseAddressFile(book_, m_.fs);
-  screen_.ShowCursor(1);
+  screen_.ShowCursor(true);
 }
 
 }  // namespace torb::shell

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "addressbook/address_book.h"
@@ -69,6 +70,8 @@ class MainLoop {
   Machine m_;
   screen::Screen& screen_;
   entry::Session session_;
+  // What the main window covered, from a good start until the exit.
+  std::optional<screen::ScopedWindow> main_window_;
   setup::PrinterSetup printer_;
   int envelope_size_ = setup::kDefaultEnvelopeSize;
   addressbook::AddressBook book_;

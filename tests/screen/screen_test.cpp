@@ -73,11 +73,11 @@ TEST(Cursor, RowAndColumnZeroLeaveItWhereItIs) {
   const Screen::CursorPos at = screen.GetCursorPos();
   EXPECT_EQ(at.row, 7);
   EXPECT_EQ(at.column, 9);
-  screen.ShowCursor(0);
+  screen.ShowCursor(false);
   EXPECT_FALSE(console.cursor_visible);
-  screen.SetCursorShape(1);
+  screen.SetCursorShape(true);
   EXPECT_TRUE(console.cursor_block);
-  screen.ShowCursor(1);
+  screen.ShowCursor(true);
   EXPECT_TRUE(console.cursor_visible);
   EXPECT_FALSE(console.cursor_block);  // shown means the normal underline
 }
