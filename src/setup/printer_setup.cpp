@@ -15,14 +15,6 @@ bool IsPortCode(int code) {
 
 }  // namespace
 
-std::array<std::string, kPrinterTypeCount + 1> LoadPrinterNames() {
-  std::array<std::string, kPrinterTypeCount + 1> names;
-  for (const models::PrinterModel& model : models::kPrinterModels) {
-    names[static_cast<size_t>(model.number)] = std::string(model.status_name);
-  }
-  return names;
-}
-
 void RefreshPrinterName(PrinterSetup& setup) {
   if (!IsPrinterType(setup.type)) {
     setup.name_text = std::string(kPrinterNotSetup);

@@ -5,7 +5,6 @@
 // and the port code, in decimal without sign or blanks ("10\r\n1\r\n").
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -29,9 +28,6 @@ struct PrinterSetup : models::Printer {
   // The printer's name as shown after "│Printer Setup=" on the main screen.
   std::string name_text = std::string(kPrinterNotSetup);
 };
-
-// The main-screen names of the printer types, index 1..18 (0 is empty).
-std::array<std::string, kPrinterTypeCount + 1> LoadPrinterNames();
 
 // Sets name_text to the main-screen name of the type, or to "Printer NOT
 // Setup" when the type is none of 1..18. Callers of RunPrinterSetup call it after.

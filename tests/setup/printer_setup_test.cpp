@@ -20,9 +20,8 @@ TEST(PrinterTypes, BothNameColumns) {
   EXPECT_EQ(models::PrinterModelOf(models::PrinterType{16}).setup_name, "HP-DeskJet/DeskJet+");
   EXPECT_EQ(models::PrinterModelOf(models::PrinterType{17}).status_name, "Standard Printer");
   EXPECT_EQ(models::PrinterModelOf(models::PrinterType{18}).setup_name, "HP-LaserJet IIIP");
-  auto names = LoadPrinterNames();
-  EXPECT_EQ(names[1], "NEC 3510/3520/7710/7720");
-  EXPECT_EQ(names[18], "HP LaserJet IIIP");
+  EXPECT_EQ(models::PrinterModelOf(models::PrinterType{1}).status_name, "NEC 3510/3520/7710/7720");
+  EXPECT_EQ(models::PrinterModelOf(models::PrinterType{18}).status_name, "HP LaserJet IIIP");
 }
 
 TEST_F(PrinterSetupFile, NoFileGivesTheDefaults) {
