@@ -22,7 +22,7 @@ namespace {
 
 // Larger files are refused unread: an export of a few hundred contacts
 // without photos is far smaller.
-constexpr int64_t kMaxFileBytes = 8 * 1024 * 1024;
+constexpr int64_t kMaxFileBytes = int64_t{8} * 1024 * 1024;
 // More contacts than this in one run are refused: the book takes 200.
 constexpr size_t kMaxContacts = 1000;
 

@@ -117,9 +117,15 @@ bool ParseLine(std::string_view line, int number, Property& p) {
 std::string DecodeQuotedPrintable(std::string_view s) {
   std::string out;
   auto hex = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9') {
+      return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+      return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+      return c - 'a' + 10;
+    }
     return -1;
   };
   for (size_t i = 0; i < s.size(); ++i) {

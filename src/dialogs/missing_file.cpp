@@ -53,7 +53,7 @@ MissingFileChoice MissingFileDialog(screen::Screen& screen, platform::FileSystem
   screen.PutText("ERROR HANDLER: MISSING FILE", 0, top + 2, left + 5, colors.bright);
   screen.PutText("(SELECT NUMBER)", 0, top + 16, left + 11, colors.text + screen::AttrBlink);
   // Texts end before the right frame line at left + 37.
-  const size_t room = static_cast<size_t>(left + 36 - (left + 5) + 1);
+  constexpr size_t room = 36 - 5 + 1;  // columns left + 5 .. left + 36
   const std::string file_label = "Missing File: ";
   const std::string path_label = "In Path: ";
   screen.PutText(file_label + FitTail(split.file, room - file_label.size()), 0, top + 11, left + 5,

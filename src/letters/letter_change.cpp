@@ -9,7 +9,7 @@ namespace torb::letters {
 namespace {
 
 // Whether two records hold the same letter, whatever their numbers say.
-bool SameLetter(std::string a, std::string_view b) {
+bool SameLetter(const std::string& a, std::string_view b) {
   if (a.size() != b.size() || a.size() < kLetterKeyWidth) {
     return false;
   }

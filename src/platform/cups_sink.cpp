@@ -29,6 +29,7 @@ namespace torb::platform {
   X(ippPort)
 
 struct CupsFunctions {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): `name` is a declarator
 #define TORB_CUPS_POINTER(name) decltype(&::name) name = nullptr;
   TORB_CUPS_FUNCTIONS(TORB_CUPS_POINTER)
 #undef TORB_CUPS_POINTER

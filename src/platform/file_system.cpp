@@ -459,7 +459,13 @@ std::string PosixFileSystem::ResolveLinks(std::string_view path) {
       return name;
     }
     target.resize(static_cast<size_t>(n));
-    name = target.front() == '/' ? target : DirectoryOf(name) + "/" + target;
+    if (target.front() == '/') {
+      name = target;
+    } else {
+      name = DirectoryOf(name);
+      name += '/';
+      name += target;
+    }
   }
   return name;
 }

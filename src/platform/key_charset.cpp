@@ -97,6 +97,7 @@ KeyCharset::KeyCharset(const std::string& name) : name_(name) {
     return;  // decoded without a converter
   }
   iconv_t cd = Open(name_);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's error value
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     name_ = kUtf8;  // no converter on this system
     return;

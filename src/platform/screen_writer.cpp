@@ -11,7 +11,7 @@
 namespace torb::platform {
 namespace {
 
-constexpr size_t kRowBytes = 2 * kColumns;
+constexpr size_t kRowBytes = size_t{2} * kColumns;
 bool IsBlank(const CellLook& look) { return look.glyph == U' '; }
 
 // Whether the cell shows only the terminal's cleared background.
@@ -300,10 +300,9 @@ void ScreenWriter::DrawRow(int row, std::span<const uint8_t> now, std::span<cons
                            bool whole, std::string& out) {
   RowCells cells;
   cells.looks = RowLooks(now, depth_);
-  for (int c = 0; c < kColumns; ++c) {
-    cells.changed[static_cast<size_t>(c)] =
-        whole ? !ShowsCleared(cells.looks[static_cast<size_t>(c)])
-              : now[2 * c] != shown[2 * c] || now[2 * c + 1] != shown[2 * c + 1];
+  for (size_t c = 0; c < kColumns; ++c) {
+    cells.changed[c] = whole ? !ShowsCleared(cells.looks[c])
+                             : now[2 * c] != shown[2 * c] || now[2 * c + 1] != shown[2 * c + 1];
   }
   int c = 0;
   while (c < kColumns) {
@@ -312,7 +311,7 @@ void ScreenWriter::DrawRow(int row, std::span<const uint8_t> now, std::span<cons
       continue;
     }
     int last = c;  // the run of changed cells
-    while (last + 1 < kColumns && cells.changed[static_cast<size_t>(last + 1)]) {
+    while (last + 1 < kColumns && cells.changed[static_cast<size_t>(last) + 1]) {
       ++last;
     }
     // Cell by cell; or, where its blanks are all of one background the

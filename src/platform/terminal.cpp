@@ -61,7 +61,7 @@ std::string UserLocaleName() {
 std::string SetUpLocale() {
   const bool loaded = std::setlocale(LC_CTYPE, "") != nullptr;
   const char* codeset = loaded ? nl_langinfo(CODESET) : nullptr;
-  const std::string keys = KeyCharsetName(UserLocaleName(), codeset != nullptr ? codeset : "");
+  std::string keys = KeyCharsetName(UserLocaleName(), codeset != nullptr ? codeset : "");
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }

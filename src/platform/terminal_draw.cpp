@@ -70,7 +70,7 @@ CellLook LookOf(uint8_t ch, uint8_t attr, ColorDepth depth) {
 
 std::array<CellLook, kColumns> RowLooks(std::span<const uint8_t> row, ColorDepth depth) {
   std::array<CellLook, kColumns> looks;
-  for (int c = 0; c < kColumns; ++c) {
+  for (size_t c = 0; c < kColumns; ++c) {
     looks[c] = LookOf(row[2 * c], row[2 * c + 1], depth);
   }
   const CellLook plain;

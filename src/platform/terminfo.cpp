@@ -14,6 +14,7 @@ namespace {
 // when the name is no string capability).
 const char* StringCapability(const char* name) {
   const char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): tigetstr's "no such capability"
   return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 

@@ -171,7 +171,7 @@ class EpsonReader {
       case 'Z': {  // bit image: one byte a column
         const int lo = Next();
         const int hi = Next();
-        Skip(static_cast<size_t>(lo + 256 * hi));
+        Skip(static_cast<size_t>(lo) + 256 * static_cast<size_t>(hi));
         break;
       }
       case '*': {  // bit image: m, then columns of 1, 3 or 6 bytes

@@ -69,7 +69,7 @@ StoreStatus Save(Screen& screen, std::span<uint8_t> b, int page, const Rect& rec
   int at = offset;
   for (int r = top; r <= bottom; ++r) {
     int from = platform::CellOffset(r, left, page);
-    std::memcpy(&b[at], &video[from], 2 * w);
+    std::memcpy(&b[at], &video[from], 2 * static_cast<size_t>(w));
     at += 2 * w;
   }
   return StoreStatus::kOk;
@@ -91,7 +91,7 @@ StoreStatus Restore(Screen& screen, std::span<uint8_t> b, int page, const Rect& 
   int at = offset;
   for (int r = top; r <= bottom; ++r) {
     int to = platform::CellOffset(r, left, page);
-    std::memcpy(&video[to], &b[at], 2 * w);
+    std::memcpy(&video[to], &b[at], 2 * static_cast<size_t>(w));
     at += 2 * w;
   }
   return StoreStatus::kOk;

@@ -32,6 +32,7 @@ void PutCentred(screen::Screen& screen, std::string_view text, int row, int left
 
 std::vector<std::string> TypeListItems() {
   std::vector<std::string> items;
+  items.reserve(models::kPrinterModels.size());
   for (const models::PrinterModel& model : models::kPrinterModels) {
     items.emplace_back(model.setup_name);
   }
