@@ -59,11 +59,11 @@ struct OutputChannel {
   bool port_fault = false;
   // Asked at each printer check for the port's calibration; may be empty
   // (no offset). Ports that draw their jobs move the drawing themselves.
-  CalibrationFn calibration;
+  CalibrationFn calibration = {};
   // The calibration of the job begun by the last printer check, in the
   // steps of the printer type, and the line feeds still to be added to (or
   // taken from) the first line of the sheet.
-  CalibrationSteps job_calibration;
+  CalibrationSteps job_calibration = {};
   int lines_due = 0;
 };
 

@@ -63,7 +63,7 @@ TEST(SendToPortTest, ParallelStatusThatMeansTaken) {
     SCOPED_TRACE(static_cast<int>(r.status));
     PrintRig rig;
     rig.ports.lpt(1).refusals = {r.status};
-    const int unsent = SendToPort(rig.channel, "A", kLpt1, 2);
+    (void)SendToPort(rig.channel, "A", kLpt1, 2);
     EXPECT_EQ(rig.ports.lpt(1).offered.size(), r.taken ? 1u : 2u);
   }
 }
