@@ -15,7 +15,7 @@ declare -A allowed=(
   [platform]=""
   [screen]="platform"
   [files]="platform"
-  [entry]="screen platform"
+  [entry]="screen"
   [dialogs]="files entry screen platform"
   [addressbook]="dialogs files entry screen platform"
   [setup]="models dialogs files entry screen platform"
@@ -23,7 +23,7 @@ declare -A allowed=(
   [letters]="models printing addressbook dialogs files entry screen platform"
   [preview]="models platform"
   [cli]="models preview printing addressbook setup entry files screen platform"
-  [shell]="models cli letters preview printing addressbook setup entry files screen platform"
+  [shell]="cli letters preview printing addressbook setup entry files screen platform"
 )
 system_headers='curses|ncurses|term|unistd|fcntl|sys/|dlfcn|cups/|termios|poll|langinfo|iconv|linux/|pwd|dirent|signal|spawn'
 
