@@ -7,7 +7,8 @@
 //                directory); always ready;
 //   cups:QUEUE   one raw job per print job on that CUPS queue ("cups:" is
 //                the default destination); ready when the queue exists,
-//                accepts jobs and is not stopped;
+//                accepts jobs and is not stopped; a drawn job handed over
+//                whole (SubmitDocument) goes to it as one job of its own;
 //   cups+pdf:QUEUE
 //                the same queue and readiness, but each job is drawn
 //                (src/preview wraps these ports, takes the bytes and hands
@@ -22,6 +23,9 @@
 //                honours XOFF/XON.
 // Only the ports named are installed. With none named, LPT1 is
 // file:LPT1.PRN in the start-up directory.
+//
+// A wrapper in front of these ports that takes a port's bytes and answers
+// for it claims the port (ClaimPort).
 #pragma once
 
 #include <algorithm>
@@ -132,7 +136,7 @@ class PrinterPorts {
   virtual PortCounts CountPorts() = 0;
 
   // Whether the port draws its jobs as pages rather than passing the bytes
-  // on (pdf:, png:, svg:, cups+pdf:): such a port moves the drawing by the
+  // on (a drawing port of a wrapper): such a port moves the drawing by the
   // calibration itself, so the bytes it is given stay uncalibrated.
   virtual bool DrawsJobs(bool serial, int n) {
     (void)serial;
@@ -140,13 +144,26 @@ class PrinterPorts {
     return false;
   }
 
-  // Hands a drawn job to a port that takes documents (cups+pdf:) as one job
-  // of its own. False when the port takes none or the job was not accepted.
+  // Hands a drawn job to a port that takes documents (a cups: queue) as one
+  // job of its own. False when the port takes none or the job was not
+  // accepted.
   virtual bool SubmitDocument(bool serial, int n, const PrintDocument& document) {
     (void)serial;
     (void)n;
     (void)document;
     return false;
+  }
+
+  // For a wrapper in front of these ports that takes port n's bytes and
+  // answers for the port itself: from now on the port here drops whatever
+  // reaches it, and its readiness and the documents it takes are those of
+  // the port `value` names (one of the kinds above), or, for an empty
+  // value, it is always ready and takes none. A port that is not installed
+  // stays so.
+  virtual void ClaimPort(bool serial, int n, const std::string& value) {
+    (void)serial;
+    (void)n;
+    (void)value;
   }
 
   // Print jobs. A job is the bytes from one printer check to the end of that

@@ -187,6 +187,35 @@ TEST(DevicePortTest, ADeviceWithoutPrinterStatusCountsAsReady) {
   EXPECT_EQ(ports->SerialReceive(1).status & kLineTimeOut, kLineTimeOut);  // nothing comes
 }
 
+// A port a wrapper has claimed: always ready, whatever reaches it
+// dropped, no document taken. A port not installed stays so.
+TEST(ClaimedPortTest, IsReadyAndDropsWhatReachesIt) {
+  TempDir dir;
+  PortConfig config;
+  config.lpt[2] = "file:" + dir.File("LPT2.PRN");
+  config.com[1] = "/dev/torb-no-such-line";
+  auto ports = OpenPrinterPorts(config, "/");
+  ports->ClaimPort(false, 2, "");
+  ports->ClaimPort(true, 1, "");
+  ports->ClaimPort(false, 3, "");
+  const PortCounts counts = ports->CountPorts();
+  EXPECT_EQ(counts.parallel, 2);
+  EXPECT_EQ(counts.serial, 1);
+  EXPECT_FALSE(counts.HasParallel(1));
+  EXPECT_EQ(ports->PrinterStatus(2), kPrinterReady);
+  EXPECT_EQ(ports->PrinterStatus(3), kPrinterAbsent);
+  EXPECT_EQ(ports->SerialLineStatus(1), kLineTransmitEmpty);
+  ports->BeginJob();
+  Print(*ports, 2, "dropped");
+  EXPECT_EQ(ports->SerialSend(1, 'A'), kLineTransmitEmpty);
+  EXPECT_EQ(ports->SerialReceive(1).status, kLineTimeOut);
+  EXPECT_TRUE(ports->EndJob());
+  EXPECT_FALSE(fs::exists(dir.File("LPT2.PRN")));
+  const PrintDocument document{"%PDF-1.5", "application/pdf", "na_letter_8.5x11in", false};
+  EXPECT_FALSE(ports->SubmitDocument(false, 2, document));
+  EXPECT_FALSE(ports->SubmitDocument(true, 1, document));
+}
+
 // The real queue is tried by tests/printing/cups; without a scheduler a
 // cups+pdf: port is not ready and takes no drawn job. Only documents reach
 // a queue this way: a file: port takes none.
