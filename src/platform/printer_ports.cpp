@@ -395,13 +395,6 @@ std::unique_ptr<Sink> MakeSink(const std::string& value, bool serial,
   if (value.rfind("cups:", 0) == 0) {
     return std::make_unique<CupsSink>(value.substr(5));
   }
-  if (value.rfind("cups+pdf:", 0) == 0) {
-    return std::make_unique<ClaimedSink>(std::make_unique<CupsSink>(value.substr(9)));
-  }
-  if (value.rfind("pdf:", 0) == 0 || value.rfind("png:", 0) == 0 ||
-      value.rfind("svg:", 0) == 0) {
-    return std::make_unique<ClaimedSink>(nullptr);
-  }
   if (serial) {
     return std::make_unique<SerialDeviceSink>(value);
   }

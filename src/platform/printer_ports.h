@@ -9,14 +9,6 @@
 //                the default destination); ready when the queue exists,
 //                accepts jobs and is not stopped; a drawn job handed over
 //                whole (SubmitDocument) goes to it as one job of its own;
-//   cups+pdf:QUEUE
-//                the same queue and readiness, but each job is drawn
-//                (src/preview wraps these ports, takes the bytes and hands
-//                the drawing back through SubmitDocument) and goes to the
-//                queue as one PDF job;
-//   pdf:PATH, png:PATH, svg:PATH
-//                drawn pages (src/preview wraps these ports and takes the
-//                bytes); here installed, always ready, the bytes dropped;
 //   a device     /dev/usb/lp0, /dev/ttyS0, ...: a parallel device is written
 //                directly, its status read where the driver gives one; a
 //                serial device is set up from the parameter byte and
@@ -24,8 +16,10 @@
 // Only the ports named are installed. With none named, LPT1 is
 // file:LPT1.PRN in the start-up directory.
 //
-// A wrapper in front of these ports that takes a port's bytes and answers
-// for it claims the port (ClaimPort).
+// A wrapper in front of these ports may have port kinds of its own (the
+// drawing ports of src/preview): it claims such a port (ClaimPort), takes
+// its bytes and answers for it. Until it is claimed, such a value is a
+// device like any other.
 #pragma once
 
 #include <algorithm>

@@ -216,9 +216,21 @@ TEST(ClaimedPortTest, IsReadyAndDropsWhatReachesIt) {
   EXPECT_FALSE(ports->SubmitDocument(true, 1, document));
 }
 
+// The drawing kinds are a wrapper's: here, until claimed, such a value is
+// a device like any other.
+TEST(ClaimedPortTest, UntilClaimedAValueOfAWrappersKindIsADevice) {
+  PortConfig config;
+  config.lpt[1] = "pdf:torb-no-such-dir/env.pdf";
+  auto ports = OpenPrinterPorts(config, "/");
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);
+  ports->ClaimPort(false, 1, "");
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterReady);
+}
+
 // The real queue is tried by tests/printing/cups; without a scheduler a
-// cups+pdf: port is not ready and takes no drawn job. Only documents reach
-// a queue this way: a file: port takes none.
+// port claimed as a queue (a cups+pdf: drawing port's) is not ready and
+// takes no drawn job. Only documents reach a queue this way: a file: port
+// takes none.
 TEST(CupsPdfPortTest, WithoutASchedulerItIsNotReadyAndTakesNoDocument) {
   const char* old = std::getenv("CUPS_SERVER");
   const std::string saved = old != nullptr ? old : "";
@@ -229,6 +241,8 @@ TEST(CupsPdfPortTest, WithoutASchedulerItIsNotReadyAndTakesNoDocument) {
   config.com[2] = "cups+pdf:";
   config.lpt[2] = "file:" + dir.File("LPT2.PRN");
   auto ports = OpenPrinterPorts(config, "/");
+  ports->ClaimPort(false, 1, "cups:office");
+  ports->ClaimPort(true, 2, "cups:");
   EXPECT_EQ(ports->CountPorts().parallel, 2);
   EXPECT_EQ(ports->CountPorts().serial, 2);
   EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);
