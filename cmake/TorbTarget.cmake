@@ -4,12 +4,29 @@ function(torb_target target)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
                          -ffunction-sections -fdata-sections)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
-# A subsystem library from the .cpp files of its folder.
+# Gives target the headers of the src/ folders named, included as
+# "folder/header.h". Each folder has its own include directory in the
+# build tree, include/<folder>/, holding nothing but the link
+# <folder> -> src/<folder>: a target sees a folder's headers only when it
+# is given that directory, which the folder's library passes on to what
+# links it. So the build refuses an include of a library a target does
+# not link (directly or through the PUBLIC links of what it links).
+function(torb_headers target scope)
+  foreach(folder ${ARGN})
+    set(dir ${PROJECT_BINARY_DIR}/include/${folder})
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${dir}/${folder} SYMBOLIC)
+    target_include_directories(${target} ${scope} ${dir})
+  endforeach()
+endfunction()
+
+# A subsystem library from the .cpp files of its folder, with the headers
+# of that folder and of the libraries it links.
 function(torb_library name)
   cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -18,11 +35,12 @@ function(torb_library name)
   endif()
   get_target_property(type ${name} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    torb_headers(${name} INTERFACE ${folder})
     target_compile_features(${name} INTERFACE cxx_std_20)
     target_link_libraries(${name} INTERFACE ${L_LIBS})
   else()
     torb_target(${name})
+    torb_headers(${name} PUBLIC ${folder})
     target_link_libraries(${name} PUBLIC ${L_LIBS})
   endif()
 endfunction()

@@ -3,19 +3,23 @@
 # include the headers of the libraries listed for it below and no others,
 # and only src/platform/ includes the operating system's, curses', CUPS' or
 # cairo's headers (the cairo drawing of src/preview/draw/ being the one
-# other place for cairo). Exits 1 and names each include that breaks it.
+# other place for cairo). The folder's CMakeLists.txt must link exactly the
+# libraries of its row, and each of them must be included somewhere in the
+# folder: no missing link and no dead one. Exits 1 and names each include
+# or link that breaks it.
 #
 #   scripts/check-includes.sh [SRC_DIR]
 set -euo pipefail
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}"
 
-# What each library may use. Keep in step with the CMake links and HACKING.md.
+# What each library uses: the CMake links of its folder (checked below).
+# Keep HACKING.md in step.
 declare -A allowed=(
   [models]=""
   [platform]=""
   [screen]="platform"
   [files]="platform"
-  [entry]="screen platform"
+  [entry]="screen"
   [dialogs]="files entry screen platform"
   [addressbook]="dialogs files entry screen platform"
   [setup]="models dialogs files entry screen platform"
@@ -23,7 +27,7 @@ declare -A allowed=(
   [letters]="models printing addressbook dialogs files entry screen platform"
   [preview]="models platform"
   [cli]="models preview printing addressbook setup entry files screen platform"
-  [shell]="models cli letters preview printing addressbook setup entry files screen platform"
+  [shell]="cli letters preview printing addressbook setup entry files screen platform"
 )
 system_headers='curses|ncurses|term|unistd|fcntl|sys/|dlfcn|cups/|termios|poll|langinfo|iconv|linux/|pwd|dirent|signal|spawn'
 
@@ -33,18 +37,47 @@ fail() {
   failures=$((failures + 1))
 }
 
+# A CMakeLists.txt without its comments, on one line.
+cmake_text() { sed 's/#.*//' "$1" | tr '\n' ' '; }
+
+# Which src/ folder makes each CMake target.
+declare -A folder_of=()
+for cmake in "$src"/*/CMakeLists.txt; do
+  while read -r target; do
+    folder_of[$target]="$(basename "$(dirname "$cmake")")"
+  done < <(cmake_text "$cmake" | grep -oE '(torb_library|add_library|add_executable)\([[:space:]]*[A-Za-z0-9_-]+' |
+    sed -E 's/.*\([[:space:]]*//')
+done
+
+# What the targets of a folder's CMakeLists.txt link, one a line as
+# "NAME FOLDER": each torb_ library they link with the folder that makes it
+# ("?" when none does), and each folder whose headers torb_headers() gives
+# them, as "headers:FOLDER FOLDER" (these do not stand for a link).
+links_of() {  # CMAKE-FILE
+  local text
+  text="$(cmake_text "$1")"
+  grep -oE '(torb_library|target_link_libraries)\([^)]*\)' <<<"$text" |
+    sed -E 's/^[a-z_]+\([[:space:]]*[^[:space:])]+//' | tr -s ' \t()' '\n' | grep -E '^torb' |
+    while read -r name; do echo "$name ${folder_of[$name]-?}"; done || true
+  grep -oE 'torb_headers\([^)]*\)' <<<"$text" |
+    sed -E 's/^torb_headers\([[:space:]]*[^[:space:]]+[[:space:]]+[A-Z]+//' | tr -s ' \t()' '\n' |
+    grep -E '^[a-z]' | while read -r name; do echo "headers:$name $name"; done || true
+}
+
 for dir in "$src"/*/; do
   lib="$(basename "$dir")"
   if [ -z "${allowed[$lib]+set}" ]; then
     fail "src/$lib is a library the graph does not know; add it to ${BASH_SOURCE[0]}"
     continue
   fi
+  included=" "
   while IFS= read -r file; do
     rel="${file#"$src"/}"
     while IFS=: read -r line used; do
       if [ "$used" != "$lib" ] && [[ " ${allowed[$lib]} " != *" $used "* ]]; then
         fail "src/$rel:$line includes a header of $used, which $lib must not use"
       fi
+      included+="$used "
     done < <(grep -noE '^#include "[a-z_]+/' "$file" | sed -E 's/#include "([a-z_]+)\//\1/')
     if [ "$lib" != platform ]; then
       while IFS=: read -r line header; do
@@ -57,10 +90,41 @@ for dir in "$src"/*/; do
       fi
     fi
   done < <(find "$dir" -name '*.cpp' -o -name '*.h')
+
+  cmake="$dir/CMakeLists.txt"
+  if [ ! -f "$cmake" ]; then
+    fail "src/$lib has no CMakeLists.txt"
+    continue
+  fi
+  linked=" "
+  if [ "${folder_of[torb_$lib]-}" != "$lib" ]; then
+    fail "src/$lib/CMakeLists.txt makes no library torb_$lib"
+  fi
+  while read -r name used; do
+    if [ "$used" = "?" ]; then
+      fail "src/$lib/CMakeLists.txt links $name, which no folder of src/ makes"
+    elif [ "$used" != "$lib" ] && [[ " ${allowed[$lib]} " != *" $used "* ]]; then
+      if [[ "$name" == headers:* ]]; then
+        fail "src/$lib/CMakeLists.txt gives a target the headers of $used, which $lib does not use"
+      else
+        fail "src/$lib/CMakeLists.txt links $name, but $lib does not use $used"
+      fi
+    elif [[ "$name" != headers:* ]]; then
+      linked+="$used "
+    fi
+  done < <(links_of "$cmake")
+  for used in ${allowed[$lib]}; do
+    if [[ "$linked" != *" $used "* ]]; then
+      fail "src/$lib/CMakeLists.txt links no library of $used, which $lib uses"
+    fi
+    if [[ "$included" != *" $used "* ]]; then
+      fail "no file of src/$lib/ includes a header of $used: drop $used from $lib's links and row"
+    fi
+  done
 done
 
 if ((failures > 0)); then
-  echo "include check: $failures include(s) break the dependency graph"
+  echo "include check: $failures include(s) or link(s) break the dependency graph"
   exit 1
 fi
-echo "include check: every include keeps to the graph"
+echo "include check: every include keeps to the graph, and every library links its row"

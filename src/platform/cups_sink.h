@@ -1,6 +1,5 @@
 // Print jobs on a CUPS queue, for the printer ports: raw jobs (cups:) and
-// drawn documents (cups+pdf:). Used only inside
-// the platform layer.
+// drawn documents handed over whole. Used only inside the platform layer.
 //
 // libcups is not linked: it and the thirty-odd libraries it pulls in
 // (TLS, Kerberos, service discovery) would cost every start-up several

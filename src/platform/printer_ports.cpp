@@ -49,13 +49,20 @@ class DeadSink final : public Sink {
   uint8_t Status() override { return kPrinterAbsent; }
 };
 
-// pdf:, png:, svg: ports: drawn by the preview ports that wrap these ones,
-// which take the bytes before they get here. Always ready; what reaches
-// it is dropped.
-class DrawnSink final : public Sink {
+// A port that a wrapper in front of these ports has claimed (ClaimPort):
+// the wrapper takes the bytes, so what reaches it is dropped. Its status
+// and the documents it takes are those of the port the claim names, if
+// any; without one it is always ready and takes none.
+class ClaimedSink final : public Sink {
  public:
+  explicit ClaimedSink(std::unique_ptr<Sink> port) : port_(std::move(port)) {}
+
   bool Put(uint8_t) override { return true; }
-  uint8_t Status() override { return kPrinterReady; }
+  uint8_t Status() override { return port_ ? port_->Status() : kPrinterReady; }
+  bool Submit(const PrintDocument& document) override { return port_ && port_->Submit(document); }
+
+ private:
+  std::unique_ptr<Sink> port_;
 };
 
 // Waits until the descriptor can take (POLLOUT) or give (POLLIN) a byte.
@@ -325,7 +332,9 @@ uint8_t QueueStatus(CupsLibrary& cups, const std::string& queue) {
   }
 }
 
-// cups:QUEUE: the job's bytes are held and submitted whole as one raw job.
+// cups:QUEUE: the job's bytes are held and submitted whole as one raw job;
+// a drawn job goes as one job of its own, with the paper's media and the
+// drawing's orientation.
 class CupsSink final : public Sink {
  public:
   explicit CupsSink(std::string queue) : queue_(std::move(queue)) {}
@@ -352,23 +361,6 @@ class CupsSink final : public Sink {
     return true;
   }
   void Discard() override { held_.clear(); }
-
- private:
-  std::string queue_;
-  std::string held_;
-  CupsLibrary cups_;  // loaded when the queue is first asked about
-};
-
-// cups+pdf:QUEUE: the preview ports in front take the bytes and draw them;
-// this sink gives the queue's status and submits each drawing as one job
-// with the paper's media and the drawing's orientation. Bytes that reach
-// it are dropped.
-class CupsDocumentSink final : public Sink {
- public:
-  explicit CupsDocumentSink(std::string queue) : queue_(std::move(queue)) {}
-
-  bool Put(uint8_t) override { return true; }
-  uint8_t Status() override { return QueueStatus(cups_, queue_); }
   bool Submit(const PrintDocument& document) override {
     CupsJobOptions job;
     job.format = std::string(document.format);
@@ -383,7 +375,8 @@ class CupsDocumentSink final : public Sink {
 
  private:
   std::string queue_;
-  CupsLibrary cups_;
+  std::string held_;
+  CupsLibrary cups_;  // loaded when the queue is first asked about
 };
 
 std::unique_ptr<Sink> MakeSink(const std::string& value, bool serial,
@@ -402,13 +395,6 @@ std::unique_ptr<Sink> MakeSink(const std::string& value, bool serial,
   if (value.rfind("cups:", 0) == 0) {
     return std::make_unique<CupsSink>(value.substr(5));
   }
-  if (value.rfind("cups+pdf:", 0) == 0) {
-    return std::make_unique<CupsDocumentSink>(value.substr(9));
-  }
-  if (value.rfind("pdf:", 0) == 0 || value.rfind("png:", 0) == 0 ||
-      value.rfind("svg:", 0) == 0) {
-    return std::make_unique<DrawnSink>();
-  }
   if (serial) {
     return std::make_unique<SerialDeviceSink>(value);
   }
@@ -417,14 +403,14 @@ std::unique_ptr<Sink> MakeSink(const std::string& value, bool serial,
 
 class RealPrinterPorts final : public PrinterPorts {
  public:
-  RealPrinterPorts(const PortConfig& config, const std::string& home_path) {
+  RealPrinterPorts(const PortConfig& config, const std::string& home_path) : home_path_(home_path) {
     for (int n = 1; n <= 4; ++n) {
       if (!config.lpt[n].empty()) {
-        lpt_[n] = MakeSink(config.lpt[n], false, home_path);
+        lpt_[n] = MakeSink(config.lpt[n], false, home_path_);
         counts_.AddParallel(n);
       }
       if (!config.com[n].empty()) {
-        com_[n] = MakeSink(config.com[n], true, home_path);
+        com_[n] = MakeSink(config.com[n], true, home_path_);
         counts_.AddSerial(n);
       }
     }
@@ -481,6 +467,17 @@ class RealPrinterPorts final : public PrinterPorts {
     return s != nullptr && s->Submit(document);
   }
 
+  void ClaimPort(bool serial, int n, const std::string& value) override {
+    if (n < 1 || n > 4) {
+      return;
+    }
+    std::unique_ptr<Sink>& s = serial ? com_[n] : lpt_[n];
+    if (s) {
+      s = std::make_unique<ClaimedSink>(value.empty() ? nullptr
+                                                      : MakeSink(value, serial, home_path_));
+    }
+  }
+
   void BeginJob() override { EndJob(); }
   bool EndJob() override {
     bool ok = true;
@@ -511,6 +508,7 @@ class RealPrinterPorts final : public PrinterPorts {
     }
   }
 
+  std::string home_path_;
   std::array<std::unique_ptr<Sink>, 5> lpt_;
   std::array<std::unique_ptr<Sink>, 5> com_;
   PortCounts counts_;

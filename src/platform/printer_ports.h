@@ -7,21 +7,19 @@
 //                directory); always ready;
 //   cups:QUEUE   one raw job per print job on that CUPS queue ("cups:" is
 //                the default destination); ready when the queue exists,
-//                accepts jobs and is not stopped;
-//   cups+pdf:QUEUE
-//                the same queue and readiness, but each job is drawn
-//                (src/preview wraps these ports, takes the bytes and hands
-//                the drawing back through SubmitDocument) and goes to the
-//                queue as one PDF job;
-//   pdf:PATH, png:PATH, svg:PATH
-//                drawn pages (src/preview wraps these ports and takes the
-//                bytes); here installed, always ready, the bytes dropped;
+//                accepts jobs and is not stopped; a drawn job handed over
+//                whole (SubmitDocument) goes to it as one job of its own;
 //   a device     /dev/usb/lp0, /dev/ttyS0, ...: a parallel device is written
 //                directly, its status read where the driver gives one; a
 //                serial device is set up from the parameter byte and
 //                honours XOFF/XON.
 // Only the ports named are installed. With none named, LPT1 is
 // file:LPT1.PRN in the start-up directory.
+//
+// A wrapper in front of these ports may have port kinds of its own (the
+// drawing ports of src/preview): it claims such a port (ClaimPort), takes
+// its bytes and answers for it. Until it is claimed, such a value is a
+// device like any other.
 #pragma once
 
 #include <algorithm>
@@ -132,7 +130,7 @@ class PrinterPorts {
   virtual PortCounts CountPorts() = 0;
 
   // Whether the port draws its jobs as pages rather than passing the bytes
-  // on (pdf:, png:, svg:, cups+pdf:): such a port moves the drawing by the
+  // on (a drawing port of a wrapper): such a port moves the drawing by the
   // calibration itself, so the bytes it is given stay uncalibrated.
   virtual bool DrawsJobs(bool serial, int n) {
     (void)serial;
@@ -140,13 +138,26 @@ class PrinterPorts {
     return false;
   }
 
-  // Hands a drawn job to a port that takes documents (cups+pdf:) as one job
-  // of its own. False when the port takes none or the job was not accepted.
+  // Hands a drawn job to a port that takes documents (a cups: queue) as one
+  // job of its own. False when the port takes none or the job was not
+  // accepted.
   virtual bool SubmitDocument(bool serial, int n, const PrintDocument& document) {
     (void)serial;
     (void)n;
     (void)document;
     return false;
+  }
+
+  // For a wrapper in front of these ports that takes port n's bytes and
+  // answers for the port itself: from now on the port here drops whatever
+  // reaches it, and its readiness and the documents it takes are those of
+  // the port `value` names (one of the kinds above), or, for an empty
+  // value, it is always ready and takes none. A port that is not installed
+  // stays so.
+  virtual void ClaimPort(bool serial, int n, const std::string& value) {
+    (void)serial;
+    (void)n;
+    (void)value;
   }
 
   // Print jobs. A job is the bytes from one printer check to the end of that

@@ -13,6 +13,16 @@ namespace {
 constexpr double kMillimetresPerInch = 25.4;
 constexpr std::string_view kQueueKind = "cups+pdf";
 
+// What a drawing port still needs of the wrapped port it claims, as a
+// value of the wrapped ports' kinds: for cups+pdf:QUEUE the CUPS queue,
+// which gives the readiness and takes the drawing; for a file, nothing.
+std::string ClaimOf(const PreviewTarget& target, std::string_view setting) {
+  if (!target.queue) {
+    return "";
+  }
+  return "cups:" + std::string(setting.substr(kQueueKind.size() + 1));
+}
+
 }  // namespace
 
 std::optional<PreviewTarget> PreviewTargetOf(std::string_view setting, std::string_view home_path) {
@@ -52,11 +62,19 @@ PreviewPorts::PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,
     : ports_(std::move(ports)), home_path_(std::move(home_path)) {
   SetJobSettings(std::move(printer_type), std::move(envelope_size));
   for (int n = 1; n <= 4; ++n) {
+    // The wrapped ports know nothing of the drawing kinds: each drawing
+    // port claims its port there.
     if (auto target = PreviewTargetOf(config.lpt[n], home_path_)) {
       lpt_[n] = MakePort(*target, false, n);
+      if (ports_) {
+        ports_->ClaimPort(false, n, ClaimOf(*target, config.lpt[n]));
+      }
     }
     if (auto target = PreviewTargetOf(config.com[n], home_path_)) {
       com_[n] = MakePort(*target, true, n);
+      if (ports_) {
+        ports_->ClaimPort(true, n, ClaimOf(*target, config.com[n]));
+      }
     }
   }
 }

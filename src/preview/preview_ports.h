@@ -14,6 +14,8 @@
 // rectangle by the offset right and down.
 // Relative paths are taken from the start-up directory. Every other port
 // is the wrapped ports' own. The files of an earlier run are overwritten.
+// The wrapped ports know none of these kinds: each drawing port claims its
+// port there (ClaimPort), a cups+pdf:QUEUE port as the queue cups:QUEUE.
 #pragma once
 
 #include <array>

@@ -187,9 +187,50 @@ TEST(DevicePortTest, ADeviceWithoutPrinterStatusCountsAsReady) {
   EXPECT_EQ(ports->SerialReceive(1).status & kLineTimeOut, kLineTimeOut);  // nothing comes
 }
 
+// A port a wrapper has claimed: always ready, whatever reaches it
+// dropped, no document taken. A port not installed stays so.
+TEST(ClaimedPortTest, IsReadyAndDropsWhatReachesIt) {
+  TempDir dir;
+  PortConfig config;
+  config.lpt[2] = "file:" + dir.File("LPT2.PRN");
+  config.com[1] = "/dev/torb-no-such-line";
+  auto ports = OpenPrinterPorts(config, "/");
+  ports->ClaimPort(false, 2, "");
+  ports->ClaimPort(true, 1, "");
+  ports->ClaimPort(false, 3, "");
+  const PortCounts counts = ports->CountPorts();
+  EXPECT_EQ(counts.parallel, 2);
+  EXPECT_EQ(counts.serial, 1);
+  EXPECT_FALSE(counts.HasParallel(1));
+  EXPECT_EQ(ports->PrinterStatus(2), kPrinterReady);
+  EXPECT_EQ(ports->PrinterStatus(3), kPrinterAbsent);
+  EXPECT_EQ(ports->SerialLineStatus(1), kLineTransmitEmpty);
+  ports->BeginJob();
+  Print(*ports, 2, "dropped");
+  EXPECT_EQ(ports->SerialSend(1, 'A'), kLineTransmitEmpty);
+  EXPECT_EQ(ports->SerialReceive(1).status, kLineTimeOut);
+  EXPECT_TRUE(ports->EndJob());
+  EXPECT_FALSE(fs::exists(dir.File("LPT2.PRN")));
+  const PrintDocument document{"%PDF-1.5", "application/pdf", "na_letter_8.5x11in", false};
+  EXPECT_FALSE(ports->SubmitDocument(false, 2, document));
+  EXPECT_FALSE(ports->SubmitDocument(true, 1, document));
+}
+
+// The drawing kinds are a wrapper's: here, until claimed, such a value is
+// a device like any other.
+TEST(ClaimedPortTest, UntilClaimedAValueOfAWrappersKindIsADevice) {
+  PortConfig config;
+  config.lpt[1] = "pdf:torb-no-such-dir/env.pdf";
+  auto ports = OpenPrinterPorts(config, "/");
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);
+  ports->ClaimPort(false, 1, "");
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterReady);
+}
+
 // The real queue is tried by tests/printing/cups; without a scheduler a
-// cups+pdf: port is not ready and takes no drawn job. Only documents reach
-// a queue this way: a file: port takes none.
+// port claimed as a queue (a cups+pdf: drawing port's) is not ready and
+// takes no drawn job. Only documents reach a queue this way: a file: port
+// takes none.
 TEST(CupsPdfPortTest, WithoutASchedulerItIsNotReadyAndTakesNoDocument) {
   const char* old = std::getenv("CUPS_SERVER");
   const std::string saved = old != nullptr ? old : "";
@@ -200,6 +241,8 @@ TEST(CupsPdfPortTest, WithoutASchedulerItIsNotReadyAndTakesNoDocument) {
   config.com[2] = "cups+pdf:";
   config.lpt[2] = "file:" + dir.File("LPT2.PRN");
   auto ports = OpenPrinterPorts(config, "/");
+  ports->ClaimPort(false, 1, "cups:office");
+  ports->ClaimPort(true, 2, "cups:");
   EXPECT_EQ(ports->CountPorts().parallel, 2);
   EXPECT_EQ(ports->CountPorts().serial, 2);
   EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);

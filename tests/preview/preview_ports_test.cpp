@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -274,17 +275,67 @@ TEST(PreviewPorts, OtherPortsAreTheWrappedPorts) {
   EXPECT_EQ(counts.serial, 4);
 }
 
-// The machine's own ports count a drawing port as installed and ready,
-// and leave its bytes to the drawing ports.
+// Wrapped ports that only note the ports claimed from them.
+struct ClaimedPorts final : platform::PrinterPorts {
+  struct Claim {
+    bool serial;
+    int n;
+    std::string value;
+  };
+  uint8_t PrinterPrintByte(int, uint8_t) override { return kPrinterAbsent; }
+  uint8_t PrinterStatus(int) override { return kPrinterAbsent; }
+  uint8_t SerialSend(int, uint8_t) override { return kLineTimeOut; }
+  platform::SerialByte SerialReceive(int) override { return {0, kLineTimeOut}; }
+  uint8_t SerialLineStatus(int) override { return kLineTimeOut; }
+  void SerialInit(int, uint8_t) override {}
+  platform::PortCounts CountPorts() override { return {}; }
+  void ClaimPort(bool serial, int n, const std::string& value) override {
+    claims.push_back({serial, n, value});
+  }
+  void BeginJob() override {}
+  bool EndJob() override { return true; }
+  void DiscardJob() override {}
+  std::vector<Claim> claims;
+};
+
+// Each drawing port claims its port from the wrapped ports: a queue port
+// as that CUPS queue, a file port with nothing; the other ports stay the
+// wrapped ports' own.
+TEST(PreviewPorts, ClaimTheirPortsFromTheWrappedPorts) {
+  platform::PortConfig config;
+  config.lpt[1] = "cups+pdf:office";
+  config.lpt[2] = "file:LPT2.PRN";
+  config.lpt[4] = "png:env.png";
+  config.com[1] = "cups:office";
+  config.com[2] = "cups+pdf:";
+  config.com[3] = "svg:env.svg";
+  auto owned = std::make_unique<ClaimedPorts>();
+  ClaimedPorts* wrapped = owned.get();
+  PreviewPorts ports(std::move(owned), config, "/home/u");
+  ASSERT_EQ(wrapped->claims.size(), 4u);
+  const ClaimedPorts::Claim expected[] = {
+      {false, 1, "cups:office"}, {true, 2, "cups:"}, {true, 3, ""}, {false, 4, ""}};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(wrapped->claims[i].serial, expected[i].serial);
+    EXPECT_EQ(wrapped->claims[i].n, expected[i].n);
+    EXPECT_EQ(wrapped->claims[i].value, expected[i].value);
+  }
+}
+
+// The machine's own ports, once the drawing ports have claimed a drawing
+// port there, count it as installed and ready, and leave its bytes to the
+// drawing ports.
 TEST(PreviewPorts, WrapTheMachinesPorts) {
   TempDir dir;
   platform::PortConfig config;
   config.lpt[2] = "pdf:env.pdf";
   config.com[1] = "file:COM1.PRN";
   auto real = platform::OpenPrinterPorts(config, dir.path());
-  EXPECT_EQ(real->PrinterStatus(2), kPrinterReady);
-  EXPECT_EQ(real->CountPorts().parallel, 2);
+  platform::PrinterPorts* machine = real.get();
   auto ports = WithPreviewPorts(std::move(real), config, dir.path());
+  EXPECT_EQ(machine->PrinterStatus(2), kPrinterReady);
+  EXPECT_EQ(machine->CountPorts().parallel, 2);
   ports->BeginJob();
   for (char c : kPlainJob) {
     EXPECT_EQ(ports->PrinterPrintByte(2, static_cast<uint8_t>(c)), kPrinterReady);
