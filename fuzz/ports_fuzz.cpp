@@ -1,6 +1,6 @@
 // The values that choose the printer ports and the settings files' places:
 // TORB_LPT1..4 and TORB_COM1..4 of any bytes, the preview ports among them
-// (pdf:, png:, svg:), and PATH, searched for PRNT.SET on the fake disk.
+// (pdf:, png:, svg:, cups+pdf:), and PATH, searched for PRNT.SET on the fake disk.
 // A port is what its variable says, LPT1 a file only when none is set; a
 // preview target is one only for its prefixes; a settings file is found
 // only where one is.
@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const std::string* value : {&config.lpt[n], &config.com[n]}) {
       const auto target = preview::PreviewTargetOf(*value, rig.fs.root());
-      const bool preview =
-          StartsWith(*value, "pdf:") || StartsWith(*value, "png:") || StartsWith(*value, "svg:");
-      Check(target.has_value() == preview, "a preview port is one of pdf:, png:, svg:");
+      const bool preview = StartsWith(*value, "pdf:") || StartsWith(*value, "png:") ||
+                           StartsWith(*value, "svg:") || StartsWith(*value, "cups+pdf:");
+      Check(target.has_value() == preview, "a preview port is one of pdf:, png:, svg:, cups+pdf:");
       if (target && !target->path.empty() && value->size() > 4 && (*value)[4] != '/') {
         Check(StartsWith(target->path, rig.fs.root().c_str()),
               "a relative preview file is taken from the start-up directory");
