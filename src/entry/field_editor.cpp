@@ -238,7 +238,7 @@ FieldResult EditField(Screen& screen, std::string_view text, const FieldOptions&
   field.cursor = std::min(result.content_length, std::max(field.width() - 1, 0));
   field.PlaceHardwareCursor();
   result.text = field.cells();
-  screen.PaintAttr(0, options.row, options.column, options.normal_attr, field.width());
+  screen.PaintAttr(0, {options.row, options.column, field.width()}, options.normal_attr);
   screen.ShowCursor(false);
   result.end = key_result.end;
   return result;

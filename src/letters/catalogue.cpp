@@ -41,10 +41,9 @@ constexpr const char* kMenuHelpLines[] = {
 void DrawMenu(screen::Screen& s) {
   const screen::ColorScheme& c = s.colors();
   s.ClearWindow(kMenu.top, kMenu.left, kMenu.bottom, kMenu.right, c.text);
-  screen::DrawGrid(s, "///", entry::ZeroPad2(kMenu.left) + entry::ZeroPad2(kMenu.right),
-                   entry::ZeroPad2(kMenu.top) + entry::ZeroPad2(kMenu.top + 2) +
-                       entry::ZeroPad2(kMenu.bottom),
-                   c.frame);
+  const int columns[] = {kMenu.left, kMenu.right};
+  const int rows[] = {kMenu.top, kMenu.top + 2, kMenu.bottom};
+  screen::DrawGrid(s, "///", columns, rows, c.frame);
   s.PutText("CORRESPONDENCE", 0, 10, 42, c.bright);
 }
 

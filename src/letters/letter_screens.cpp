@@ -26,10 +26,9 @@ void DrawPanel(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
   const screen::ColorScheme& c = s.colors();
   screen::DrawBox(s, c.fill, 0, c.frame, 0, kPanel.top, kPanel.left, kPanel.bottom, kPanel.right);
-  screen::DrawGrid(s, "///", entry::ZeroPad2(kPanel.left) + entry::ZeroPad2(kPanel.right),
-                   entry::ZeroPad2(kPanel.top) + entry::ZeroPad2(8) +
-                       entry::ZeroPad2(kPanel.bottom),
-                   c.frame);
+  const int columns[] = {kPanel.left, kPanel.right};
+  const int rows[] = {kPanel.top, 8, kPanel.bottom};
+  screen::DrawGrid(s, "///", columns, rows, c.frame);
   s.PutText("EXISTING LETTERS", 0, 7, 20, c.bright);
 }
 

@@ -30,19 +30,6 @@ FrameChars FrameFor(int style) {
   }
 }
 
-std::vector<int> ParsePositions(std::string_view text) {
-  std::vector<int> out;
-  for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    char a = text[i];
-    char b = text[i + 1];
-    if (a < '0' || a > '9' || b < '0' || b > '9') {
-      break;
-    }
-    out.push_back((a - '0') * 10 + (b - '0'));
-  }
-  return out;
-}
-
 void PutCell(Screen& screen, int row, int column, uint8_t ch, int attr) {
   if (row < 1 || row > platform::kRows || column < 1 || column > platform::kColumns) {
     return;
@@ -116,10 +103,8 @@ void DrawBox(Screen& screen, int fill_attr, int style, int frame_attr, int page,
                  left, frame_attr);
 }
 
-void DrawGrid(Screen& screen, std::string_view style, std::string_view columns,
-              std::string_view rows, int attr) {
-  std::vector<int> cols = ParsePositions(columns);
-  std::vector<int> rws = ParsePositions(rows);
+void DrawGrid(Screen& screen, std::string_view style, std::span<const int> cols,
+              std::span<const int> rws, int attr) {
   if (cols.empty() || rws.empty() || style.empty()) {
     return;
   }

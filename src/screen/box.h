@@ -1,6 +1,7 @@
 // Framed boxes and ruled grids.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "screen/screen.h"
@@ -17,12 +18,12 @@ inline constexpr int BoxDouble = 2;
 void DrawBox(Screen& screen, int fill_attr, int style, int frame_attr, int page, int top,
              int left, int bottom, int right);
 
-// Draws the lines of a table on page 0. `columns` and `rows` are two-digit
-// numbers one after another ("052075" for columns 5, 20, 75), ascending.
+// Draws the lines of a table on page 0 at the columns and rows given, in
+// ascending order (the first and last of each are the frame).
 // Style "/" single, "//" double, "///" double outside and single inside; any
 // other first character draws every line, junctions included, with it.
 // Leaves the cursor on the last junction written.
-void DrawGrid(Screen& screen, std::string_view style, std::string_view columns,
-              std::string_view rows, int attr);
+void DrawGrid(Screen& screen, std::string_view style, std::span<const int> columns,
+              std::span<const int> rows, int attr);
 
 }  // namespace torb::screen

@@ -55,16 +55,15 @@ Layout MakeLayout(int top, int left, int bottom, int right, const std::vector<in
 
 class PickList {
  public:
-  PickList(Screen& screen, int page, int top, const Layout& layout, int normal_attr,
-           int hot_attr, int bar_attr, const std::vector<int>& hot,
-           const std::vector<std::string>& items)
+  PickList(Screen& screen, int page, int top, const Layout& layout, const PickStyle& style,
+           const std::vector<int>& hot, const std::vector<std::string>& items)
       : screen_(screen),
         page_(page),
         top_(top),
         l_(layout),
-        normal_(normal_attr),
-        hot_attr_(hot_attr),
-        bar_(bar_attr),
+        normal_(style.normal_attr),
+        hot_attr_(style.hot_attr),
+        bar_(style.bar_attr),
         hot_(hot),
         items_(items),
         row_(l_.n + 1, 0),
@@ -97,7 +96,7 @@ class PickList {
           text.resize(l_.width, ' ');
           screen_.PutText(text, page_, r, x, normal_);
           if (hot_[item] > 0) {
-            screen_.PaintAttr(page_, r, x + hot_[item] - 1, hot_attr_, 1);
+            screen_.PaintAttr(page_, {r, x + hot_[item] - 1, 1}, hot_attr_);
           }
           row_[item] = r;
           col_[item] = x;
@@ -122,7 +121,7 @@ class PickList {
 
   void Mark(int item) {
     if (OnPage(item)) {
-      screen_.PaintAttr(page_, row_[item], col_[item], bar_, l_.width);
+      screen_.PaintAttr(page_, {row_[item], col_[item], l_.width}, bar_);
     }
   }
 
@@ -130,9 +129,9 @@ class PickList {
     if (!OnPage(item)) {
       return;
     }
-    screen_.PaintAttr(page_, row_[item], col_[item], normal_, l_.width);
+    screen_.PaintAttr(page_, {row_[item], col_[item], l_.width}, normal_);
     if (with_hot_letter && hot_[item] > 0) {
-      screen_.PaintAttr(page_, row_[item], col_[item] + hot_[item] - 1, hot_attr_, 1);
+      screen_.PaintAttr(page_, {row_[item], col_[item] + hot_[item] - 1, 1}, hot_attr_);
     }
   }
 
@@ -229,8 +228,7 @@ PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
     DrawBox(screen, screen.colors().fill, style.box_style, style.frame_attr, page, box.top,
             box.left, box.bottom, box.right);
   }
-  PickList list(screen, page, box.top, layout, style.normal_attr, style.hot_attr, style.bar_attr,
-                hot, texts);
+  PickList list(screen, page, box.top, layout, style, hot, texts);
   list.DrawPage(result.selection);
   if (!options.display_only) {
     for (;;) {

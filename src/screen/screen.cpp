@@ -20,13 +20,14 @@ void Screen::PutText(std::string_view text, int page, int row, int column, int a
   }
 }
 
-void Screen::PaintAttr(int page, int row, int column, int attr, int count) {
-  if (page < 0 || page > 3 || count <= 0) {
+void Screen::PaintAttr(int page, CellRun cells, int attr) {
+  if (page < 0 || page > 3 || cells.count <= 0) {
     return;
   }
   auto video = console_.Video();
-  int offset = platform::CellOffset(row, column, page) + 1;
-  for (int i = 0; i < count && offset >= 0 && offset < platform::kVideoBytes; ++i, offset += 2) {
+  int offset = platform::CellOffset(cells.row, cells.column, page) + 1;
+  for (int i = 0; i < cells.count && offset >= 0 && offset < platform::kVideoBytes;
+       ++i, offset += 2) {
     video[offset] = static_cast<uint8_t>(attr);
   }
 }

@@ -44,8 +44,13 @@ class Screen {
   // runs past column 80 goes on at column 1 of the next row. Page above 3 or
   // an empty text: nothing is written.
   void PutText(std::string_view text, int page, int row, int column, int attr);
-  // Sets the attribute of `count` consecutive cells, keeping the characters.
-  void PaintAttr(int page, int row, int column, int attr, int count);
+  // `count` consecutive cells from (row, column), on into the next row as
+  // PutText's texts go.
+  struct CellRun {
+    int row, column, count;
+  };
+  // Sets the attribute of the cells, keeping the characters.
+  void PaintAttr(int page, CellRun cells, int attr);
   // Blanks the rectangle of page 0 in the attribute.
   void ClearWindow(int top, int left, int bottom, int right, int attr);
 

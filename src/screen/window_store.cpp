@@ -17,9 +17,15 @@ void Put16(std::span<uint8_t> b, int at, int value) {
 
 int SlotEntry(int slot) { return kHeaderBytes + (slot - 1) * 4; }
 
+// The header: the buffer's size in use, then its count of slots.
+int BufferSize(std::span<uint8_t> b) { return Get16(b, 0); }
+int SlotCount(std::span<uint8_t> b) { return Get16(b, 2); }
+
 // Moves the data of every placed slot after `slot` up by `growth` bytes,
 // the last one first. False when one would pass the end of the buffer.
-bool MakeRoom(std::span<uint8_t> b, int slot, int slot_count, int buffer_size, int growth) {
+bool MakeRoom(std::span<uint8_t> b, int slot, int growth) {
+  const int slot_count = SlotCount(b);
+  const int buffer_size = BufferSize(b);
   for (int k = slot_count; k > slot; --k) {
     int offset = Get16(b, SlotEntry(k));
     if (offset != 0 && offset + Get16(b, SlotEntry(k) + 2) + growth > buffer_size) {
@@ -38,8 +44,7 @@ bool MakeRoom(std::span<uint8_t> b, int slot, int slot_count, int buffer_size, i
   return true;
 }
 
-StoreStatus Save(Screen& screen, std::span<uint8_t> b, int page, const Rect& rect, int slot,
-                 int slot_count, int buffer_size) {
+StoreStatus Save(Screen& screen, std::span<uint8_t> b, int page, const Rect& rect, int slot) {
   const auto [top, left, bottom, right] = rect;
   int w = right - left + 1;
   int h = bottom - top + 1;
@@ -51,18 +56,18 @@ StoreStatus Save(Screen& screen, std::span<uint8_t> b, int page, const Rect& rec
   if (offset == 0) {
     return StoreStatus::kNotPlaced;
   }
-  if (offset + need > buffer_size) {
+  if (offset + need > BufferSize(b)) {
     return StoreStatus::kFull;
   }
   int size = Get16(b, SlotEntry(slot) + 2);
   if (need > size) {
-    if (!MakeRoom(b, slot, slot_count, buffer_size, need - size)) {
+    if (!MakeRoom(b, slot, need - size)) {
       return StoreStatus::kFull;
     }
     Put16(b, SlotEntry(slot) + 2, need);
     size = need;
   }
-  if (slot < slot_count && Get16(b, SlotEntry(slot + 1)) == 0) {
+  if (slot < SlotCount(b) && Get16(b, SlotEntry(slot + 1)) == 0) {
     Put16(b, SlotEntry(slot + 1), offset + size);
   }
   auto video = screen.console().Video();
@@ -107,7 +112,7 @@ StoreStatus CheckSlotAndRect(std::span<uint8_t> buffer, int slot, const Rect& r,
   if (buffer.empty()) {
     return StoreStatus::kNoBuffer;
   }
-  if (slot < 1 || slot > Get16(buffer, 2)) {
+  if (slot < 1 || slot > SlotCount(buffer)) {
     return StoreStatus::kBadSlot;
   }
   if (!InsideScreen(page, r) && r.right - r.left >= 0 && r.bottom - r.top >= 0) {
@@ -141,7 +146,7 @@ StoreStatus SaveWindow(Screen& screen, std::span<uint8_t> buffer, int slot, cons
       status != StoreStatus::kOk) {
     return status;
   }
-  return Save(screen, buffer, page, rect, slot, Get16(buffer, 2), Get16(buffer, 0));
+  return Save(screen, buffer, page, rect, slot);
 }
 
 StoreStatus RestoreWindow(Screen& screen, std::span<uint8_t> buffer, int slot, const Rect& rect,

@@ -31,9 +31,8 @@ void RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int& siz
   const screen::Rect window{top, left, top + 9, left + kWidth};
   screen::ScopedWindow shown(screen, window);
   screen.ClearWindow(window.top, window.left, window.bottom, window.right, colors.text);
-  std::string columns = entry::ZeroPad2(left) + entry::ZeroPad2(left + kWidth);
-  std::string rows = entry::ZeroPad2(top) + entry::ZeroPad2(top + 2) + entry::ZeroPad2(top + 7) +
-                     entry::ZeroPad2(top + 9);
+  const int columns[] = {left, left + kWidth};
+  const int rows[] = {top, top + 2, top + 7, top + 9};
   screen::DrawGrid(screen, "///", columns, rows, colors.frame);
 
   auto centred = [&](std::string_view text, int row, int attr) {

@@ -77,10 +77,8 @@ class PrinterSetupScreen {
   void DrawFrame(const screen::Rect& window) {
     const auto& colors = screen_.colors();
     screen_.ClearWindow(window.top, window.left, window.bottom, window.right, colors.text);
-    std::string columns = entry::ZeroPad2(left_) + entry::ZeroPad2(left_ + kWidth);
-    std::string rows = entry::ZeroPad2(top_) + entry::ZeroPad2(top_ + 2) +
-                       entry::ZeroPad2(top_ + 10) + entry::ZeroPad2(top_ + 13) +
-                       entry::ZeroPad2(top_ + 15);
+    const int columns[] = {left_, left_ + kWidth};
+    const int rows[] = {top_, top_ + 2, top_ + 10, top_ + 13, top_ + 15};
     screen::DrawGrid(screen_, "///", columns, rows, colors.frame);
   }
 

@@ -69,7 +69,7 @@ TEST(DrawBox, TwoRowsHaveNoMiddle) {
 TEST(DrawGrid, MixedStyleJunctions) {
   FakeConsole console;
   Screen screen(console);
-  DrawGrid(screen, "///", "052075", "030610", 11);
+  DrawGrid(screen, "///", std::vector{5, 20, 75}, std::vector{3, 6, 10}, 11);
   auto at = [&](int r, int c) { return RowText(console, r, c, 1); };
   EXPECT_EQ(at(3, 5), "╔");
   EXPECT_EQ(at(3, 20), "╤");
@@ -104,7 +104,7 @@ TEST(DrawGrid, SingleAndDoubleStyles) {
     SCOPED_TRACE(c.style);
     FakeConsole console;
     Screen screen(console);
-    DrawGrid(screen, c.style, "010407", "01030507", 7);
+    DrawGrid(screen, c.style, std::vector{1, 4, 7}, std::vector{1, 3, 5, 7}, 7);
     EXPECT_EQ(RowText(console, 1, 1, 7), c.top);
     EXPECT_EQ(RowText(console, 2, 1, 7), c.middle);
     EXPECT_EQ(RowText(console, 3, 1, 7), c.inner);
@@ -115,7 +115,7 @@ TEST(DrawGrid, SingleAndDoubleStyles) {
 TEST(DrawGrid, CustomCharacterDrawsEveryLineWithIt) {
   FakeConsole console;
   Screen screen(console);
-  DrawGrid(screen, "*", "0104", "0103", 7);
+  DrawGrid(screen, "*", std::vector{1, 4}, std::vector{1, 3}, 7);
   EXPECT_EQ(RowText(console, 1, 1, 4), "****");
   EXPECT_EQ(RowText(console, 2, 1, 4), "*  *");
   EXPECT_EQ(RowText(console, 3, 1, 4), "****");

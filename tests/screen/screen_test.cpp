@@ -27,9 +27,9 @@ TEST(PutText, PageFourAndEmptyTextChangeNothing) {
   Screen screen(console);
   auto before = console.video;
   screen.PutText("X", 4, 1, 1, 7);
-  screen.PaintAttr(4, 1, 1, 7, 5);
+  screen.PaintAttr(4, {1, 1, 5}, 7);
   screen.PutText("", 0, 1, 1, 7);
-  screen.PaintAttr(0, 1, 1, 7, 0);
+  screen.PaintAttr(0, {1, 1, 0}, 7);
   EXPECT_EQ(console.video, before);
 }
 
@@ -46,7 +46,7 @@ TEST(PaintAttr, ChangesOnlyAttributes) {
   FakeConsole console;
   Screen screen(console);
   screen.PutText("abc", 0, 5, 10, 7);
-  screen.PaintAttr(0, 5, 11, 48, 1);
+  screen.PaintAttr(0, {5, 11, 1}, 48);
   EXPECT_EQ(RowText(console, 5, 10, 3), "abc");
   EXPECT_EQ(AttrAt(console, 5, 10), 7);
   EXPECT_EQ(AttrAt(console, 5, 11), 48);
