@@ -307,17 +307,16 @@ void LetterEditor::ShowHelp(const std::vector<std::string>& help, int column, in
 
 }  // namespace
 
-void EditText(screen::Screen& screen, std::span<std::string> lines, int view_width, int view_height,
-              int wrap_column, int frame_style, int& exit_key, int max_line_length) {
-  exit_key = screen::KeyEsc;
+int EditText(screen::Screen& screen, std::span<std::string> lines, int view_width, int view_height,
+             int wrap_column, int frame_style, int max_line_length) {
   if (lines.empty()) {
-    return;  // nothing to edit
+    return screen::KeyEsc;  // nothing to edit
   }
   // The view must fit between the frame columns and rows of the screen.
   const TextView view{std::clamp(view_width, 1, platform::kColumns - kTextLeft),
                       std::clamp(view_height, 1, platform::kRows - 3), std::max(wrap_column, 0)};
   LetterEditor editor(screen, lines, view, frame_style, max_line_length);
-  exit_key = editor.Run();
+  return editor.Run();
 }
 
 }  // namespace torb::letters

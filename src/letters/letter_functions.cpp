@@ -136,9 +136,7 @@ void DeleteLetters(LetterDesk& desk) {
 }  // namespace
 
 int EditLetter(LetterDesk& desk) {
-  int exit_key = 0;
-  EditText(desk.screen, desk.letters.lines, 70, 20, 70, 1, exit_key, kLetterLineWidth);
-  return exit_key;
+  return EditText(desk.screen, desk.letters.lines, 70, 20, 70, 1, kLetterLineWidth);
 }
 
 void NewLetter(LetterDesk& desk) {
