@@ -83,9 +83,7 @@ bool RunFunction(LetterDesk& desk, int item) {
       addressbook::LoadResult::kTooMany) {
     return false;
   }
-  int ascii_key = 0;
-  int scan_key = 0;
-  RunLetterFunction(desk, item, ascii_key, scan_key);
+  RunLetterFunction(desk, item);
   if (item == kPrintLetter || item == kCleanLetterFile) {
     ShowRecordOnMainScreen(desk.book.buffer, desk.session);
   }
@@ -161,10 +159,8 @@ void CorrespondenceHelp(LetterDesk& desk) {
   } while (key != screen::Key::Char(screen::KeyEsc).Text());
 }
 
-void RunLetterFunction(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {
+screen::Key RunLetterFunction(LetterDesk& desk, int choice) {
   Correspondence& c = desk.letters;
-  ascii_key = 0;
-  scan_key = 0;
   c.last_ascii_key = 0;
   c.last_scan_key = 0;
   c.lines.fill({});
@@ -194,8 +190,8 @@ void RunLetterFunction(LetterDesk& desk, int choice, int& ascii_key, int& scan_k
       break;
   }
   c.file.Close();
-  ascii_key = c.last_ascii_key;
-  scan_key = c.last_scan_key;
+  return c.last_scan_key != 0 ? screen::Key::Extended(c.last_scan_key)
+                              : screen::Key::Char(c.last_ascii_key);
 }
 
 }  // namespace torb::letters
