@@ -104,11 +104,12 @@ class PrinterSetupScreen {
         top_ + 11, left_, colors.text);
     screen_.PutText(blank, 0, top_ + 12, left_ + 1, colors.text);
     PutCentred(screen_, PortLineText(setup_.port), top_ + 12, left_, colors.text);
-    int chosen = setup_.type;
-    if (!RunSetupList(screen_, list, 0, items, setup_.type, chosen, top_, left_)) {
+    const std::optional<int> chosen =
+        RunSetupList(screen_, list, 0, items, setup_.type, top_, left_);
+    if (!chosen) {
       return false;
     }
-    setup_.type = chosen;
+    setup_.type = *chosen;
     return true;
   }
 
@@ -127,12 +128,12 @@ class PrinterSetupScreen {
     const auto current = std::find(codes.begin(), codes.end(), setup_.port);
     const int initial = current == codes.end() ? 1 : static_cast<int>(current - codes.begin()) + 1;
     screen::ScopedWindow window(screen_, list);
-    int chosen = initial;
-    bool ok = RunSetupList(screen_, list, screen::BoxDouble, items, initial, chosen, top_, left_);
-    if (ok) {
-      setup_.port = codes[static_cast<size_t>(chosen - 1)];
+    const std::optional<int> chosen =
+        RunSetupList(screen_, list, screen::BoxDouble, items, initial, top_, left_);
+    if (chosen) {
+      setup_.port = codes[static_cast<size_t>(*chosen - 1)];
     }
-    return ok;
+    return chosen.has_value();
   }
 
   screen::Screen& screen_;
