@@ -32,32 +32,31 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
   return full;
 }
 
-int FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask, std::string& directory) {
+FoundFile FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask) {
+  const FoundFile not_found;
   if (name.empty()) {
-    return kFindNotFound;
+    return not_found;
   }
   std::string bare(name);
   if (Matches(fs, bare, attribute_mask)) {
-    directory.clear();
-    return 0;
+    return {.error = 0, .directory = ""};
   }
   std::optional<std::string> path = fs.GetEnv("PATH");
   if (!path) {
-    return kFindNotFound;
+    return not_found;
   }
   std::string_view rest = *path;
   while (true) {
     size_t colon = rest.find(':');
     std::string_view entry = rest.substr(0, colon);
     if (entry.empty()) {
-      return kFindNotFound;  // an empty entry ends the search
+      return not_found;  // an empty entry ends the search
     }
     if (Matches(fs, JoinPath(entry, bare), attribute_mask)) {
-      directory = std::string(entry);
-      return 0;
+      return {.error = 0, .directory = std::string(entry)};
     }
     if (colon == std::string_view::npos) {
-      return kFindNotFound;
+      return not_found;
     }
     rest.remove_prefix(colon + 1);
   }

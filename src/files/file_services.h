@@ -29,14 +29,20 @@ inline constexpr int kFindNotFound = 256 + platform::kDosFileNotFound;  // 258
 inline constexpr int kAttrFiles = 0x27;
 inline constexpr int kAttrDirectory = 0x10;
 
+// Where FindOnPath found a name. When it was not found, `error` is
+// kFindNotFound (258) and `directory` is empty.
+struct FoundFile {
+  int error = kFindNotFound;  // 0 found, else 256 + the DOS error number
+  std::string directory;      // "" for the current directory, else the PATH entry
+};
+
 // Looks for `name` (a bare file name) in the current directory, then in
-// each PATH entry in order. Returns 0 and sets `directory` to "" when it is
-// in the current directory, or to the PATH entry exactly as written there
-// when it is found in one; returns 258 when the name is empty or found
-// nowhere, leaving `directory` unchanged. An empty PATH entry ends the
-// search. An unreadable or missing PATH directory counts as not found.
-[[nodiscard]] int FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask,
-                             std::string& directory);
+// each PATH entry in order. Found in the current directory: error 0 and
+// directory ""; found in a PATH entry: error 0 and that entry exactly as
+// written there; the name empty or found nowhere: error 258. An empty PATH
+// entry ends the search. An unreadable or missing PATH directory counts as
+// not found.
+[[nodiscard]] FoundFile FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask);
 
 // The full name of `name` in `directory`: joined with '/' unless the
 // directory already ends in one.
