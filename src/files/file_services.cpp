@@ -1,5 +1,6 @@
 #include "files/file_services.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 
@@ -112,11 +113,13 @@ FileHandle FileOpen(FileSystem& fs, std::string_view name, platform::OpenMode mo
 
 int FileClose(FileSystem& fs, FileHandle handle) { return fs.Close(handle) == 0 ? 0 : -1; }
 
-int FileRead(FileSystem& fs, FileHandle handle, std::string& buffer, int& count) {
+FileReadResult FileRead(FileSystem& fs, FileHandle handle, size_t max_bytes) {
+  FileReadResult read;
+  read.bytes.resize(max_bytes);
   size_t got = 0;
-  int error = fs.Read(handle, std::span<char>(buffer.data(), buffer.size()), got);
-  count = error == 0 ? static_cast<int>(got) : 0;
-  return error;
+  read.error = fs.Read(handle, std::span<char>(read.bytes.data(), read.bytes.size()), got);
+  read.bytes.resize(read.error == 0 ? std::min(got, max_bytes) : 0);
+  return read;
 }
 
 int FileWrite(FileSystem& fs, FileHandle handle, std::string_view text, int* dos_error) {

@@ -74,10 +74,15 @@ std::string JoinPath(std::string_view directory, std::string_view name);
 // 0 or -1.
 [[nodiscard]] int FileClose(FileSystem& fs, FileHandle handle);
 
-// Reads up to buffer.size() bytes into the buffer itself (its length stays);
-// `count` = bytes read, fewer at the end of the file, 0 at the end. Returns
-// 0, or the DOS error number with count 0.
-[[nodiscard]] int FileRead(FileSystem& fs, FileHandle handle, std::string& buffer, int& count);
+// What FileRead read. After a failed read `error` is the DOS error number
+// and `bytes` is empty.
+struct FileReadResult {
+  int error = 0;      // 0, or the DOS error number
+  std::string bytes;  // the bytes read: fewer than asked for near the end of the file, none at it
+};
+
+// Reads up to `max_bytes` bytes from the current position.
+[[nodiscard]] FileReadResult FileRead(FileSystem& fs, FileHandle handle, size_t max_bytes);
 
 // Writes every byte of the text. 0, or -1 when the text is empty or the
 // write fails or comes up short (a full disk); `dos_error` (when given) gets

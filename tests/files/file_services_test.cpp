@@ -142,25 +142,25 @@ TEST(FileServicesTest, CreateOpenReadWriteSeekSize) {
   EXPECT_EQ(FileSeek(fs, h, 0, 0, position), 0);
   EXPECT_EQ(position, 0u);
 
-  std::string buffer(100, '.');
-  int count = -1;
-  EXPECT_EQ(FileRead(fs, h, buffer, count), 0);
-  EXPECT_EQ(count, 30);
-  EXPECT_EQ(buffer.size(), 100u);
-  EXPECT_EQ(buffer.substr(0, 31), std::string(30, 'z') + ".");
-  EXPECT_EQ(FileRead(fs, h, buffer, count), 0);
-  EXPECT_EQ(count, 0);
+  FileReadResult read = FileRead(fs, h, 100);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.bytes, std::string(30, 'z'));
+  read = FileRead(fs, h, 100);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.bytes, "");
 
   EXPECT_EQ(FileSeek(fs, h, -10, 2, position), 0);
   EXPECT_EQ(position, 20u);
   EXPECT_EQ(FileSeek(fs, h, 5, 1, position), 0);
   EXPECT_EQ(position, 25u);
+  EXPECT_EQ(FileRead(fs, h, 3).bytes, "zzz");     // no more than asked for
   EXPECT_NE(FileSeek(fs, h, 7, 3, position), 0);  // no such method
   EXPECT_EQ(position, 7u);                        // the requested offset comes back
   EXPECT_EQ(FileClose(fs, h), 0);
   EXPECT_EQ(FileClose(fs, h), -1);
-  EXPECT_NE(FileRead(fs, h, buffer, count), 0);
-  EXPECT_EQ(count, 0);
+  read = FileRead(fs, h, 100);
+  EXPECT_NE(read.error, 0);
+  EXPECT_EQ(read.bytes, "");
   EXPECT_NE(FileSize(fs, h, size), 0);
   EXPECT_EQ(size, 0u);
 }
