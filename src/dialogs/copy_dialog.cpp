@@ -126,9 +126,7 @@ bool CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, i
       ShowErrorScreen(screen, "FromFile", "Can't find FROM: file - Try Again.");
       continue;
     }
-    std::string buffer(kCopyBufferBytes, '\0');
-    int code = 0;
-    FCopy(fs, from, to, buffer, code);
+    const int code = FCopy(fs, from, to, kCopyBufferBytes);
     if (code == kCopyOk) {
       return true;
     }
