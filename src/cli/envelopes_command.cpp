@@ -85,12 +85,12 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     return UsageError(context, "envelopes", "give either --all or --match TEXT");
   }
   Output& err = context.err;
-  BookFile book;
-  std::string error;
-  if (!ReadBookFile(context.fs, context.home, book, error)) {
-    err << "torb envelopes: " << error << "\n";
+  const BookRead read = ReadBookFile(context.fs, context.home);
+  if (!read.error.empty()) {
+    err << "torb envelopes: " << read.error << "\n";
     return kExitFailed;
   }
+  const BookFile& book = read.book;
   std::vector<addressbook::AddressRecord> chosen;
   for (int n : book.list) {
     addressbook::AddressRecord r = RecordOf(book, n);
