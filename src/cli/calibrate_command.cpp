@@ -148,9 +148,9 @@ int RunCalibrate(std::span<const std::string> args, Context& context) {
   }
   AnsweringConsole console;
   screen::Screen screen(console);
-  setup::PrinterSetup printer;
-  int size = setup::kDefaultEnvelopeSize;
-  LoadPrintSetup(context, screen, printer, size);
+  const LoadedPrintSetup loaded = LoadPrintSetup(context, screen);
+  const setup::PrinterSetup& printer = loaded.printer;
+  const int size = loaded.envelope_size;
   const int port = o.port.value_or(printer.port == 0 ? 1 : printer.port);
   const std::string name = setup::PortName(port);
   platform::PrintOffset offset = setup::LoadCalibration(context.fs, context.home, port);
