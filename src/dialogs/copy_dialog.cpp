@@ -56,10 +56,13 @@ std::string ProposedDestination(platform::FileSystem& fs, std::string_view name)
   if (name.size() <= static_cast<size_t>(kFieldWidth)) {
     return std::string(name);
   }
-  std::string cwd;
   size_t slash = name.rfind('/');
-  if (slash != std::string_view::npos && fs.CurrentDirectory(cwd) == 0 &&
-      name.substr(0, slash) == cwd && name.size() - slash - 1 <= static_cast<size_t>(kFieldWidth)) {
+  if (slash == std::string_view::npos) {
+    return {};
+  }
+  const platform::CurrentDir cwd = fs.CurrentDirectory();
+  if (cwd.error == 0 && name.substr(0, slash) == cwd.path &&
+      name.size() - slash - 1 <= static_cast<size_t>(kFieldWidth)) {
     return std::string(name.substr(slash + 1));
   }
   return {};

@@ -24,9 +24,8 @@ namespace {
 // The absolute start-up directory; "." in the unlikely case that it cannot
 // be read.
 std::string StartDirectory(torb::platform::FileSystem& fs) {
-  std::string path;
-  if (fs.CurrentDirectory(path) == 0 && !path.empty()) {
-    return path;
+  if (torb::platform::CurrentDir cwd = fs.CurrentDirectory(); cwd.error == 0 && !cwd.path.empty()) {
+    return std::move(cwd.path);
   }
   return std::string(1, '.');
 }
