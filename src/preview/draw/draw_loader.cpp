@@ -22,11 +22,10 @@ const DrawModule& Module() {
   static const DrawModule loaded = [] {
     DrawModule m;
     const std::string here = platform::ProgramDirectory();
-    std::string error;
-    m.module = platform::SharedModule::Open(
-        {here + "/" + kDrawModuleFile,
-         here + "/" + kDrawModuleInstallDir + "/" + kDrawModuleFile},
-        error);
+    m.module =
+        platform::SharedModule::Open({here + "/" + kDrawModuleFile,
+                                      here + "/" + kDrawModuleInstallDir + "/" + kDrawModuleFile})
+            .module;
     if (!m.module) {
       return m;
     }
