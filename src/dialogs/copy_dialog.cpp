@@ -45,7 +45,7 @@ bool ShowsDiskBox(int code) {
 void WaitForEsc(screen::Screen& screen) {
   std::string key;
   do {
-    screen.WaitKey(key);
+    key = screen.WaitKey();
   } while (key != screen::Key::Char(screen::KeyEsc).Text());
 }
 

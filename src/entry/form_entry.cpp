@@ -186,8 +186,7 @@ class Form {
     const std::string hidden(2, ' ');
     for (;;) {
       Put(yes, blinking);
-      std::string key;
-      screen_.WaitKey(key);
+      const std::string key = screen_.WaitKey();
       // ASCII and extended codes overlap ('C' is 67 like F9), so each kind
       // is only compared with the codes of its own kind.
       if (screen::IsExtended(key)) {

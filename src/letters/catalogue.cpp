@@ -155,7 +155,7 @@ void CorrespondenceHelp(LetterDesk& desk) {
   }
   std::string key;
   do {
-    s.WaitKey(key);
+    key = s.WaitKey();
   } while (key != screen::Key::Char(screen::KeyEsc).Text());
 }
 

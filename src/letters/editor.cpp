@@ -139,8 +139,7 @@ int LetterEditor::Run() {
       state_.needs_redraw = false;
     }
     PlaceCursor();
-    std::string key;
-    screen_.WaitKey(key);
+    const std::string key = screen_.WaitKey();
     if (screen::IsExtended(key) && screen::KeyCode(key) == screen::KeyF10) {
       exit_key = screen::KeyF10;
       break;
@@ -301,7 +300,7 @@ void LetterEditor::ShowHelp(const std::vector<std::string>& help, int column, in
   ShowLines(screen_, help, 1, static_cast<int>(help.size()), 1, width, screen::AttrHelp);
   std::string key;
   do {
-    screen_.WaitKey(key);
+    key = screen_.WaitKey();
   } while (key != std::string(1, static_cast<char>(screen::KeyEsc)));
 }
 

@@ -139,8 +139,7 @@ bool PreparePrinterPrompt(LetterDesk& desk) {
   }
   bool go = false;
   while (true) {
-    std::string key;
-    s.WaitKey(key);
+    const std::string key = s.WaitKey();
     if (key.size() != 1) {
       continue;
     }

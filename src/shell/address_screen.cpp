@@ -126,7 +126,7 @@ void ShowHelpBox(screen::Screen& screen, entry::Session& session) {
   }
   std::string key;
   do {
-    screen.WaitKey(key);
+    key = screen.WaitKey();
   } while (key.empty() || key[0] != static_cast<char>(screen::KeyEsc));
 }
 
