@@ -80,7 +80,7 @@ void PrintLetter(LetterDesk& desk) {
         ShowLetterError(desk, "PrintLetter",
                         "Cannot read the letter: " + platform::DosErrorText(e) + ".");
       } else {
-        UnpackLetter(c.record, c.current_name, c.lines);
+        c.current_name = UnpackLetter(c.record, c.lines);
         if (ChooseRecipient(desk)) {
           PrintLetterText(desk, page_printer);
         }
