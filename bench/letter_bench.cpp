@@ -92,9 +92,8 @@ void BM_TypeIntoParagraph(benchmark::State& state) {
       console.Key(static_cast<char>('a' + i % 26));
     }
     console.Press(screen::KeyF10);
-    int exit_key = 0;
     const auto start = std::chrono::steady_clock::now();
-    letters::EditText(screen, letter, 70, 20, 70, 1, exit_key, 80);
+    const int exit_key = letters::EditText(screen, letter, 70, 20, 70, 1, 80);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
     seconds += took.count();

@@ -15,14 +15,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace torb;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::vector<cli::CsvRow> rows;
-  std::string error;
-  if (cli::ReadCsvRows(cli::FileTextToUtf8(bytes), rows, error)) {
-    for (size_t i = 1; i < rows.size(); ++i) {
-      fuzz::Check(rows[i].line > rows[i - 1].line, "rows begin on later lines");
+  const cli::CsvRows read = cli::ReadCsvRows(cli::FileTextToUtf8(bytes));
+  if (read.error.empty()) {
+    for (size_t i = 1; i < read.rows.size(); ++i) {
+      fuzz::Check(read.rows[i].line > read.rows[i - 1].line, "rows begin on later lines");
     }
   } else {
-    fuzz::Check(!error.empty(), "a refused text says why");
+    fuzz::Check(read.rows.empty(), "a refused text gives no row");
   }
   const cli::ReadResult result = cli::ReadCsvContacts(bytes);
   fuzz::Check(result.error.empty() || result.contacts.empty(), "a refused file gives no contact");

@@ -101,9 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int active = 0;
   for (int r = 1; r <= stored; ++r) {
     const std::string raw = RawRecord(file, r);
-    std::string name;
     LetterLines lines;
-    UnpackLetter(raw, name, lines);
+    const std::string name = UnpackLetter(raw, lines);
     Check(name.size() == static_cast<size_t>(kLetterNameWidth), "names are 8 characters");
     for (const std::string& line : lines) {
       Check(line.size() <= static_cast<size_t>(kLetterLineWidth), "lines fit 80 columns");
@@ -112,9 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Unpacked and packed again, the text is what the record held.
     LetterRecord again = raw;
     PackLetter(again, name, lines);
-    std::string name2;
     LetterLines lines2;
-    UnpackLetter(again, name2, lines2);
+    const std::string name2 = UnpackLetter(again, lines2);
     Check(name2 == name && lines2 == lines, "a letter packs back to the same text");
     if (IsActiveLetter(raw)) {
       ++active;

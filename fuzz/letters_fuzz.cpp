@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The editor on every record's text, as "Modify a letter" runs it.
   for (int r = 1; r <= stored; ++r) {
-    UnpackLetter(RawRecord(file, r), letters.current_name, letters.lines);
+    letters.current_name = UnpackLetter(RawRecord(file, r), letters.lines);
     QueueKeys(rig, edit_keys);
     const int exit_key = EditLetter(desk);
     Check(exit_key == 68 || exit_key == 27, "the editor ends with F10 or Esc");
@@ -136,9 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What F10 would store reads back as the same text.
     LetterRecord record = BlankLetterRecord();
     PackLetter(record, letters.current_name, letters.lines);
-    std::string name;
     LetterLines again;
-    UnpackLetter(record, name, again);
+    UnpackLetter(record, again);  // its name is the one just packed
     for (int i = 0; i < kLetterLineCount; ++i) {
       Check(again[i] == entry::TrimBoth(letters.lines[i]),
             "an edited letter is stored as it was edited");
@@ -148,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first record printed for the fixed address: the prompt answered
   // with Enter or Esc, the next sheets with Enter.
   book.buffer = Addressee(1);
-  UnpackLetter(RawRecord(file, 1), letters.current_name, letters.lines);
+  letters.current_name = UnpackLetter(RawRecord(file, 1), letters.lines);
   rig.console.keys.clear();
   rig.console.Key((state >> 3) & 1 ? 27 : 13);
   for (int i = 0; i < 4; ++i) {

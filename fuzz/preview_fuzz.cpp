@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (pages.empty()) {
     __builtin_trap();  // there is always at least one sheet
   }
-  std::string out;
-  (void)DrawPage(pages.front(), ImageFormat::kSvg, out, 10);
+  (void)DrawPage(pages.front(), ImageFormat::kSvg, 10);
   return 0;
 }

@@ -5,39 +5,39 @@
 
 namespace torb::cli {
 
-int ReadWholeFile(platform::FileSystem& fs, const std::string& path, std::string& bytes) {
-  bytes.clear();
+WholeFile ReadWholeFile(platform::FileSystem& fs, const std::string& path) {
+  WholeFile file;
   platform::FileHandle handle = 0;
-  int error = fs.Open(path, platform::OpenMode::kRead, handle);
-  if (error != 0) {
-    return error;
+  file.error = fs.Open(path, platform::OpenMode::kRead, handle);
+  if (file.error != 0) {
+    return file;
   }
   int64_t size = 0;
-  error = fs.Size(handle, size);
-  if (error == 0) {
-    bytes.resize(static_cast<size_t>(size));
+  file.error = fs.Size(handle, size);
+  if (file.error == 0) {
+    file.bytes.resize(static_cast<size_t>(size));
     size_t got = 0;
-    error = fs.Read(handle, std::span<char>(bytes.data(), bytes.size()), got);
-    bytes.resize(error == 0 ? got : 0);
+    file.error = fs.Read(handle, std::span<char>(file.bytes.data(), file.bytes.size()), got);
+    file.bytes.resize(file.error == 0 ? got : 0);
   }
   (void)fs.Close(handle);
-  return error;
+  return file;
 }
 
-bool ReadBookFile(platform::FileSystem& fs, const std::string& home, BookFile& book,
-                  std::string& error) {
-  book = BookFile{};
+BookRead ReadBookFile(platform::FileSystem& fs, const std::string& home) {
+  BookRead read;
+  BookFile& book = read.book;
   book.path = files::LocateDataFile(fs, home, addressbook::kAddressFileName);
-  std::string bytes;
-  int result = ReadWholeFile(fs, book.path, bytes);
-  if (result == platform::kDosFileNotFound) {
-    return true;  // no book yet
+  const WholeFile file = ReadWholeFile(fs, book.path);
+  if (file.error == platform::kDosFileNotFound) {
+    return read;  // no book yet
   }
-  if (result != 0) {
-    error = std::string(addressbook::kAddressFileName) + " cannot be read - " +
-            platform::DosErrorText(result);
-    return false;
+  if (file.error != 0) {
+    read.error = std::string(addressbook::kAddressFileName) + " cannot be read - " +
+                 platform::DosErrorText(file.error);
+    return read;
   }
+  const std::string& bytes = file.bytes;
   const int count = addressbook::RecordsInLength(static_cast<int64_t>(bytes.size()));
   addressbook::AddressBook index;
   for (int r = 1; r <= count; ++r) {
@@ -54,7 +54,7 @@ bool ReadBookFile(platform::FileSystem& fs, const std::string& home, BookFile& b
   for (int p = 1; p <= index.count(); ++p) {
     book.list.push_back(addressbook::RecordAtPosition(index, p));
   }
-  return true;
+  return read;
 }
 
 addressbook::AddressRecord RecordOf(const BookFile& book, int n) {

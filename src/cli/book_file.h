@@ -22,13 +22,26 @@ struct BookFile {
   std::vector<int> list;
 };
 
-// Reads the book of the data home. A missing file is an empty book. On
-// failure returns false with `error` set ("ENV.DAT cannot be read - ...").
-bool ReadBookFile(platform::FileSystem& fs, const std::string& home, BookFile& book,
-                  std::string& error);
+// The book as read, or why it could not be. When the file cannot be read,
+// `error` says so ("ENV.DAT cannot be read - access denied") and `book`
+// holds nothing but its path.
+struct BookRead {
+  BookFile book;
+  std::string error;  // "" when the book was read
+};
 
-// Reads a whole file; 0 or the DOS error.
-int ReadWholeFile(platform::FileSystem& fs, const std::string& path, std::string& bytes);
+// Reads the book of the data home. A missing file is an empty book.
+[[nodiscard]] BookRead ReadBookFile(platform::FileSystem& fs, const std::string& home);
+
+// A whole file's bytes, or the DOS error that stopped the reading (then
+// `bytes` is empty).
+struct WholeFile {
+  int error = 0;  // 0, or the DOS error number
+  std::string bytes;
+};
+
+// Reads a whole file.
+[[nodiscard]] WholeFile ReadWholeFile(platform::FileSystem& fs, const std::string& path);
 
 // The record of number n (1-based).
 addressbook::AddressRecord RecordOf(const BookFile& book, int n);

@@ -150,9 +150,9 @@ int RunCalibrate(std::span<const std::string> args, Context& context) {
   }
   AnsweringConsole console;
   screen::Screen screen(console);
-  setup::PrinterSetup printer;
-  int size = setup::kDefaultEnvelopeSize;
-  LoadPrintSetup(context, screen, printer, size);
+  const LoadedPrintSetup loaded = LoadPrintSetup(context, screen);
+  const setup::PrinterSetup& printer = loaded.printer;
+  const int size = loaded.envelope_size;
   const models::PrinterPort port = o.port.value_or(printer.port.Canonical());
   const std::string name = setup::PortName(port);
   platform::PrintOffset offset = setup::LoadCalibration(context.fs, context.home, port);

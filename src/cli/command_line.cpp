@@ -1,16 +1,20 @@
 #include "cli/command_line.h"
 
-#include "cli/output.h"
+#include <utility>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "files/data_file.h"
 #include "files/file_services.h"
 
 namespace torb::cli {
 
-bool ParseInvocation(std::span<const std::string> args, Invocation& invocation,
-                     std::string& error) {
-  invocation = Invocation{};
+ParsedInvocation ParseInvocation(std::span<const std::string> args) {
+  // A usage error: its text, and nothing to run.
+  auto usage_error = [](std::string error) {
+    return ParsedInvocation{.invocation = {}, .error = std::move(error)};
+  };
+  Invocation invocation;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -21,36 +25,31 @@ bool ParseInvocation(std::span<const std::string> args, Invocation& invocation,
       std::string dir;
       if (a == "--data-dir") {
         if (i + 1 >= args.size()) {
-          error = "--data-dir needs a directory";
-          return false;
+          return usage_error("--data-dir needs a directory");
         }
         dir = args[++i];
       } else {
         dir = a.substr(std::string_view("--data-dir=").size());
       }
       if (dir.empty()) {
-        error = "--data-dir needs a directory";
-        return false;
+        return usage_error("--data-dir needs a directory");
       }
       invocation.data_dir = dir;
     } else if (invocation.command.empty() && a.starts_with("-")) {
-      error = "unknown option " + a;
-      return false;
+      return usage_error("unknown option " + a);
     } else {
       invocation.command.push_back(a);
     }
   }
-  return true;
+  return {.invocation = std::move(invocation), .error = ""};
 }
 
-bool ResolveDataDirectory(platform::FileSystem& fs, const Invocation& invocation,
-                          const std::string& start_directory, std::string& data_dir,
-                          std::string& error) {
-  std::string dir = invocation.data_dir.value_or(
-      fs.GetEnv(files::kDataDirVariable).value_or(std::string()));
-  data_dir.clear();
+ResolvedDataDir ResolveDataDirectory(platform::FileSystem& fs, const Invocation& invocation,
+                                     const std::string& start_directory) {
+  std::string dir =
+      invocation.data_dir.value_or(fs.GetEnv(files::kDataDirVariable).value_or(std::string()));
   if (dir.empty()) {
-    return true;
+    return {};
   }
   if (dir.front() != '/') {
     dir = files::JoinPath(start_directory, dir);
@@ -60,11 +59,9 @@ bool ResolveDataDirectory(platform::FileSystem& fs, const Invocation& invocation
   }
   platform::FileInfo info;
   if (fs.Stat(dir, info) != 0 || !info.exists || !info.directory) {
-    error = "the data directory " + dir + " is not a directory";
-    return false;
+    return {.data_dir = "", .error = "the data directory " + dir + " is not a directory"};
   }
-  data_dir = dir;
-  return true;
+  return {.data_dir = std::move(dir), .error = ""};
 }
 
 std::string VersionText() { return std::string("torb ") + TORB_VERSION; }

@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "printing/output_channel.h"
 #include "screen/screen.h"
+#include "setup/envelope_size.h"
 #include "setup/printer_setup.h"
 
 namespace torb::cli {
@@ -17,11 +18,19 @@ int RunImport(std::span<const std::string> args, Context& context);
 int RunEnvelopes(std::span<const std::string> args, Context& context);
 int RunCalibrate(std::span<const std::string> args, Context& context);
 
+// The printer setup and envelope size a command prints with. Loading them
+// never fails: a missing or unreadable PRNT.SET or TORB.CFG gives the
+// defaults the full-screen program starts with (setup/printer_setup.h,
+// setup/envelope_size.h).
+struct LoadedPrintSetup {
+  setup::PrinterSetup printer;
+  int envelope_size = setup::kDefaultEnvelopeSize;
+};
+
 // The screen's colours, the printer setup and the envelope size as the
 // full-screen program loads them at start-up; the ports that draw pages
 // are lent the type and size.
-void LoadPrintSetup(Context& context, screen::Screen& screen, setup::PrinterSetup& printer,
-                    int& envelope_size);
+[[nodiscard]] LoadedPrintSetup LoadPrintSetup(Context& context, screen::Screen& screen);
 
 // The calibration of each port as CALIB.CFG keeps it, for the channel.
 printing::CalibrationFn CalibrationOf(Context& context);

@@ -255,8 +255,8 @@ Contact TorbContactOf(const Columns& columns, const CsvRow& row) {
 
 }  // namespace
 
-bool ReadCsvRows(std::string_view text, std::vector<CsvRow>& rows, std::string& error) {
-  rows.clear();
+CsvRows ReadCsvRows(std::string_view text) {
+  std::vector<CsvRow> rows;
   const char separator = Separator(text);
   int line = 1;
   size_t i = 0;
@@ -272,8 +272,9 @@ bool ReadCsvRows(std::string_view text, std::vector<CsvRow>& rows, std::string& 
         ++i;
         for (;;) {
           if (i >= text.size()) {
-            error = "the quote opened in line " + std::to_string(opened) + " is never closed";
-            return false;
+            return {
+                .rows = {},
+                .error = "the quote opened in line " + std::to_string(opened) + " is never closed"};
           }
           if (text[i] == '"') {
             if (i + 1 < text.size() && text[i + 1] == '"') {
@@ -305,16 +306,17 @@ bool ReadCsvRows(std::string_view text, std::vector<CsvRow>& rows, std::string& 
     }
     rows.push_back(std::move(row));
   }
-  return true;
+  return {.rows = std::move(rows), .error = ""};
 }
 
 ReadResult ReadCsvContacts(std::string_view bytes) {
   ReadResult result;
-  std::vector<CsvRow> rows;
-  const std::string text = FileTextToUtf8(bytes);
-  if (!ReadCsvRows(text, rows, result.error)) {
+  CsvRows read = ReadCsvRows(FileTextToUtf8(bytes));
+  if (!read.error.empty()) {
+    result.error = std::move(read.error);
     return result;
   }
+  const std::vector<CsvRow>& rows = read.rows;
   if (rows.empty()) {
     result.error = "it is empty";
     return result;

@@ -18,10 +18,17 @@ struct CsvRow {
   std::vector<std::string> fields;
 };
 
+// The rows of a CSV text, or why it has none. After a quote that is never
+// closed `error` says where it opened and `rows` is empty.
+struct CsvRows {
+  std::vector<CsvRow> rows;
+  std::string error;  // "" when the text was read
+};
+
 // The rows of a CSV text (UTF-8). The separator is a comma, or a semicolon
 // or tab when the first line has more of those than commas (Outlook in some
-// countries). False with `error` set on a quote that is never closed.
-bool ReadCsvRows(std::string_view text, std::vector<CsvRow>& rows, std::string& error);
+// countries).
+[[nodiscard]] CsvRows ReadCsvRows(std::string_view text);
 
 // The contacts of a CSV file (its bytes as on the disk). A header that names
 // no known column set, or a row with more or fewer fields than the header,

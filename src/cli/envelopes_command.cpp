@@ -54,12 +54,12 @@ Answer Ask(Context& context, int n, int total, const std::string& name) {
 
 }  // namespace
 
-void LoadPrintSetup(Context& context, screen::Screen& screen, setup::PrinterSetup& printer,
-                    int& envelope_size) {
+LoadedPrintSetup LoadPrintSetup(Context& context, screen::Screen& screen) {
   (void)screen.InitColors();
-  printer = setup::LoadPrinterSetup(screen, context.fs, context.home);
-  envelope_size = setup::LoadEnvelopeSize(screen, context.fs, context.home);
+  setup::PrinterSetup printer = setup::LoadPrinterSetup(screen, context.fs, context.home);
+  const int envelope_size = setup::LoadEnvelopeSize(screen, context.fs, context.home);
   context.print_settings = {printer.type, envelope_size};
+  return {.printer = std::move(printer), .envelope_size = envelope_size};
 }
 
 int RunEnvelopes(std::span<const std::string> args, Context& context) {
@@ -85,12 +85,12 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     return UsageError(context, "envelopes", "give either --all or --match TEXT");
   }
   Output& err = context.err;
-  BookFile book;
-  std::string error;
-  if (!ReadBookFile(context.fs, context.home, book, error)) {
-    err << "torb envelopes: " << error << "\n";
+  const BookRead read = ReadBookFile(context.fs, context.home);
+  if (!read.error.empty()) {
+    err << "torb envelopes: " << read.error << "\n";
     return kExitFailed;
   }
+  const BookFile& book = read.book;
   std::vector<addressbook::AddressRecord> chosen;
   for (int n : book.list) {
     addressbook::AddressRecord r = RecordOf(book, n);
@@ -105,9 +105,9 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
 
   AnsweringConsole console;
   screen::Screen screen(console);
-  setup::PrinterSetup printer;
-  int size = setup::kDefaultEnvelopeSize;
-  LoadPrintSetup(context, screen, printer, size);
+  LoadedPrintSetup loaded = LoadPrintSetup(context, screen);
+  setup::PrinterSetup& printer = loaded.printer;
+  const int size = loaded.envelope_size;
   const int total = static_cast<int>(chosen.size());
   const bool ask = context.interactive();
   for (int i = 0; i < total && dry_run; ++i) {

@@ -62,12 +62,12 @@ int RunExport(std::span<const std::string> args, Context& context) {
     format = output.ends_with(".csv") || output.ends_with(".CSV") ? Format::kCsv : Format::kVcard;
   }
 
-  BookFile book;
-  std::string error;
-  if (!ReadBookFile(context.fs, context.home, book, error)) {
-    context.err << "torb export: " << error << "\n";
+  const BookRead read = ReadBookFile(context.fs, context.home);
+  if (!read.error.empty()) {
+    context.err << "torb export: " << read.error << "\n";
     return kExitFailed;
   }
+  const BookFile& book = read.book;
   std::string text = *format == Format::kCsv ? CsvHeader() : std::string();
   int count = 0;
   for (size_t n = 1; n <= book.records.size(); ++n) {

@@ -45,10 +45,11 @@ std::string ReadContacts(platform::FileSystem& fs, const std::string& name, Sour
     return "it is larger than 8 MB (" + std::to_string(info.size) +
            " bytes); export the contacts without photos";
   }
-  std::string bytes;
-  if (int error = ReadWholeFile(fs, name, bytes); error != 0) {
-    return "it cannot be read - " + platform::DosErrorText(error);
+  WholeFile whole = ReadWholeFile(fs, name);
+  if (whole.error != 0) {
+    return "it cannot be read - " + platform::DosErrorText(whole.error);
   }
+  std::string& bytes = whole.bytes;
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     bytes = FileTextToUtf8(bytes);  // UTF-16: read on as UTF-8
   }
@@ -150,12 +151,12 @@ int RunImport(std::span<const std::string> args, Context& context) {
       return kExitFailed;
     }
   }
-  BookFile book;
-  std::string error;
-  if (!ReadBookFile(context.fs, context.home, book, error)) {
-    err << "torb import: " << error << "; nothing imported\n";
+  BookRead read = ReadBookFile(context.fs, context.home);
+  if (!read.error.empty()) {
+    err << "torb import: " << read.error << "; nothing imported\n";
     return kExitFailed;
   }
+  BookFile& book = read.book;
   if (book.active > addressbook::kMaxAddresses) {
     err << "torb import: ENV.DAT holds more than 200 addresses; nothing imported\n";
     return kExitFailed;

@@ -45,7 +45,7 @@ bool ShowsDiskBox(int code) {
 void WaitForEsc(screen::Screen& screen) {
   std::string key;
   do {
-    screen.WaitKey(key);
+    key = screen.WaitKey();
   } while (key != screen::Key::Char(screen::KeyEsc).Text());
 }
 
@@ -56,10 +56,13 @@ std::string ProposedDestination(platform::FileSystem& fs, std::string_view name)
   if (name.size() <= static_cast<size_t>(kFieldWidth)) {
     return std::string(name);
   }
-  std::string cwd;
   size_t slash = name.rfind('/');
-  if (slash != std::string_view::npos && fs.CurrentDirectory(cwd) == 0 &&
-      name.substr(0, slash) == cwd && name.size() - slash - 1 <= static_cast<size_t>(kFieldWidth)) {
+  if (slash == std::string_view::npos) {
+    return {};
+  }
+  const platform::CurrentDir cwd = fs.CurrentDirectory();
+  if (cwd.error == 0 && name.substr(0, slash) == cwd.path &&
+      name.size() - slash - 1 <= static_cast<size_t>(kFieldWidth)) {
     return std::string(name.substr(slash + 1));
   }
   return {};
@@ -126,9 +129,7 @@ bool CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, i
       ShowErrorScreen(screen, "FromFile", "Can't find FROM: file - Try Again.");
       continue;
     }
-    std::string buffer(kCopyBufferBytes, '\0');
-    int code = 0;
-    FCopy(fs, from, to, buffer, code);
+    const int code = FCopy(fs, from, to, kCopyBufferBytes);
     if (code == kCopyOk) {
       return true;
     }

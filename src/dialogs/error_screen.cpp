@@ -52,7 +52,7 @@ void ShowErrorScreen(screen::Screen& screen, std::string_view location, std::str
   }
   std::string key;
   do {
-    screen.WaitKey(key);
+    key = screen.WaitKey();
   } while (!(key.size() == 1 && screen::KeyCode(key) == screen::KeyEsc));
 }
 

@@ -84,18 +84,17 @@ int ReadChunks(platform::FileSystem& fs, FileHandle handle, ItemReader& reader) 
     return e;
   }
   uint32_t left = size;
-  std::string chunk;
   while (left > 0) {
-    chunk.assign(std::min<uint32_t>(left, kSeqChunkBytes), '\0');
-    int got = 0;
-    if (int e = FileRead(fs, handle, chunk, got); e != 0) {
-      return e;
+    const files::FileReadResult chunk =
+        FileRead(fs, handle, std::min<uint32_t>(left, kSeqChunkBytes));
+    if (chunk.error != 0) {
+      return chunk.error;
     }
-    if (got <= 0) {
+    if (chunk.bytes.empty()) {
       break;  // the file became shorter while it was read
     }
-    reader.Feed(std::string_view(chunk).substr(0, static_cast<size_t>(got)));
-    left -= static_cast<uint32_t>(got);
+    reader.Feed(chunk.bytes);
+    left -= static_cast<uint32_t>(chunk.bytes.size());
   }
   return 0;
 }

@@ -122,14 +122,9 @@ std::string FormatPhone(std::string_view text) {
   }
 }
 
-void CleanText(std::string_view source, int switches, std::string& destination, int& length) {
-  const size_t room = destination.size();
-  size_t out = 0;
+std::string CleanText(std::string_view source, int switches, size_t room) {
   if (switches == 0) {
-    out = std::min(room, source.size());
-    std::copy_n(source.begin(), out, destination.begin());
-    length = static_cast<int>(out);
-    return;
+    return std::string(source.substr(0, room));
   }
   const bool drop_blanks = (switches & kCleanDropBlanks) != 0;
   const bool drop_controls = (switches & kCleanDropControls) != 0;
@@ -138,20 +133,21 @@ void CleanText(std::string_view source, int switches, std::string& destination, 
   const bool upper = (switches & kCleanUpperCase) != 0;
   const bool drop_trailing = (switches & kCleanDropTrailing) != 0;
 
+  std::string out;
   size_t trailing_from = 0;  // where the run of blanks and tabs at the end begins
-  for (size_t i = 0; i < source.size() && out < room; ++i) {
+  for (size_t i = 0; i < source.size() && out.size() < room; ++i) {
     char c = source[i];
     if (IsBlankOrTab(c)) {
-      if (drop_blanks || (drop_leading && out == 0)) {
+      if (drop_blanks || (drop_leading && out.empty())) {
         continue;
       }
       if (squeeze) {
-        if (out > 0 && IsBlankOrTab(destination[out - 1])) {
+        if (!out.empty() && IsBlankOrTab(out.back())) {
           continue;
         }
         c = ' ';
       }
-      destination[out++] = c;
+      out += c;
       continue;
     }
     if (upper) {
@@ -160,21 +156,13 @@ void CleanText(std::string_view source, int switches, std::string& destination, 
     if (drop_controls && IsDroppedControl(c)) {
       continue;
     }
-    destination[out++] = c;
-    trailing_from = out;
+    out += c;
+    trailing_from = out.size();
   }
   if (drop_trailing) {
-    out = trailing_from;
+    out.resize(trailing_from);
   }
-  length = static_cast<int>(out);
-}
-
-std::string CleanText(std::string_view source, int switches) {
-  std::string destination(source.size(), ' ');
-  int length = 0;
-  CleanText(source, switches, destination, length);
-  destination.resize(static_cast<size_t>(length));
-  return destination;
+  return out;
 }
 
 std::string StateCodeOfName(std::string_view text) {

@@ -3,6 +3,7 @@
 // clean-up of names read from files. None of them keeps state.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,11 +39,11 @@ inline constexpr int kCleanDropTrailing = 128;  // blanks and tabs after the las
 inline constexpr int kCleanAll = -1;        // no blank, tab or control character; upper case
 inline constexpr int kCleanFileName = 142;  // 2 + 4 + 8 + 128: no blank, tab or control
 
-// Copies `source` into `destination` by the switches, never more characters
-// than destination.size() (its room); `length` says how many characters at
-// its start are valid. Switches 0 copy unchanged.
-void CleanText(std::string_view source, int switches, std::string& destination, int& length);
-// The same with unlimited room, returning just the valid characters.
-std::string CleanText(std::string_view source, int switches);
+// `source` cleaned by the switches (switches 0 copy it unchanged), never
+// longer than `room` characters: the cleaning stops when the room is full,
+// and kCleanDropTrailing applies to what fitted, so "ab  cd" in a room of 4
+// gives "ab".
+[[nodiscard]] std::string CleanText(std::string_view source, int switches,
+                                    size_t room = std::string_view::npos);
 
 }  // namespace torb::entry

@@ -224,8 +224,7 @@ FieldResult EditField(Screen& screen, std::string_view text, const FieldOptions&
   KeyResult key_result;
   while (!key_result.ends) {
     field.PlaceHardwareCursor();
-    std::string key;
-    screen.WaitKey(key);
+    const std::string key = screen.WaitKey();
     if (key.size() == 1) {
       key_result = HandleAscii(field, key[0], options, insert);
     } else if (screen::IsExtended(key)) {

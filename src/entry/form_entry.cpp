@@ -31,16 +31,16 @@ bool IsTextType(int type) {
 class Form {
  public:
   Form(Screen& screen, const FieldTable& table, std::span<std::string> values,
-       std::span<const std::string> defaults, int& last_key)
+       std::span<const std::string> defaults)
       : screen_(screen),
         table_(table),
         values_(values),
         defaults_(defaults),
-        last_key_(last_key),
         count_(static_cast<int>(
             std::min({table.size(), values.size(), static_cast<size_t>(kMaxFormFields)}))) {}
 
-  void Run() {
+  // The key that left the form; 0 when there was no field to visit.
+  int Run() {
     ShowAll();
     for (field_ = 1; field_ <= count_; ++field_) {
       if (Spec().type == kFieldYesNo) {
@@ -49,6 +49,7 @@ class Form {
         VisitText();
       }
     }
+    return last_key_;
   }
 
  private:
@@ -185,8 +186,7 @@ class Form {
     const std::string hidden(2, ' ');
     for (;;) {
       Put(yes, blinking);
-      std::string key;
-      screen_.WaitKey(key);
+      const std::string key = screen_.WaitKey();
       // ASCII and extended codes overlap ('C' is 67 like F9), so each kind
       // is only compared with the codes of its own kind.
       if (screen::IsExtended(key)) {
@@ -226,16 +226,16 @@ class Form {
   const FieldTable& table_;
   std::span<std::string> values_;
   std::span<const std::string> defaults_;
-  int& last_key_;
   int count_;
+  int last_key_ = 0;
   int field_ = 1;
 };
 
 }  // namespace
 
-void RunFormEntry(Screen& screen, const FieldTable& table, std::span<std::string> values,
-                  std::span<const std::string> defaults, int& last_key) {
-  Form(screen, table, values, defaults, last_key).Run();
+FormResult RunFormEntry(Screen& screen, const FieldTable& table, std::span<std::string> values,
+                        std::span<const std::string> defaults) {
+  return {.last_key = Form(screen, table, values, defaults).Run()};
 }
 
 }  // namespace torb::entry

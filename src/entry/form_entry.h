@@ -34,14 +34,21 @@ inline constexpr int kMaxFormFields = 20;
 // The fields of one form, in the order they are visited.
 using FieldTable = std::vector<FieldSpec>;
 
+// How a form ended. A form with no field to visit (an empty table or no
+// values) ends at once with last_key 0.
+struct FormResult {
+  // The key code that left the form: KeyEnter, KeyEsc, KeyF1..KeyF10,
+  // KeyPgUp, KeyPgDn or KeyMinus.
+  int last_key = 0;
+};
+
 // Runs the form. values[i] is the value of table[i] (in/out: replaced by
 // the accepted values, trimmed); defaults[i] is what a field falls back to
 // when the user cancels it with '-' (an empty span means every default is
-// empty). `last_key` gets the key code that left the form: KeyEnter,
-// KeyEsc, KeyF1..KeyF10, KeyPgUp, KeyPgDn or KeyMinus. values must have at
-// least table.size() elements; a table of more than kMaxFormFields fields
-// uses only the first kMaxFormFields.
-void RunFormEntry(screen::Screen& screen, const FieldTable& table, std::span<std::string> values,
-                  std::span<const std::string> defaults, int& last_key);
+// empty). values must have at least table.size() elements; a table of more
+// than kMaxFormFields fields uses only the first kMaxFormFields.
+[[nodiscard]] FormResult RunFormEntry(screen::Screen& screen, const FieldTable& table,
+                                      std::span<std::string> values,
+                                      std::span<const std::string> defaults);
 
 }  // namespace torb::entry

@@ -1,5 +1,7 @@
 #include "files/data_file.h"
 
+#include <utility>
+
 #include "files/file_services.h"
 
 namespace torb::files {
@@ -8,23 +10,22 @@ std::string DataDirectory(platform::FileSystem& fs) {
   return fs.GetEnv(kDataDirVariable).value_or(std::string());
 }
 
-int FindDataFile(platform::FileSystem& fs, std::string_view name, std::string& directory) {
-  const std::string fixed = DataDirectory(fs);
+FoundFile FindDataFile(platform::FileSystem& fs, std::string_view name) {
+  std::string fixed = DataDirectory(fs);
   if (fixed.empty()) {
-    return FindOnPath(fs, name, kAttrFiles, directory);
+    return FindOnPath(fs, name, kAttrFiles);
   }
   if (name.empty() || FileExists(fs, JoinPath(fixed, name)) != 0) {
-    return kFindNotFound;
+    return {};  // not found
   }
-  directory = fixed;
-  return 0;
+  return {.error = 0, .directory = std::move(fixed)};
 }
 
 std::string LocateDataFile(platform::FileSystem& fs, std::string_view home_path,
                            std::string_view name) {
-  std::string directory;
-  if (FindDataFile(fs, name, directory) == 0 && !directory.empty()) {
-    return JoinPath(directory, name);
+  if (const FoundFile found = FindDataFile(fs, name);
+      found.error == 0 && !found.directory.empty()) {
+    return JoinPath(found.directory, name);
   }
   // In the current directory or nowhere: the start-up directory, where a
   // missing file is created.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 
 #include "files/file_services.h"
 
@@ -45,8 +46,8 @@ int CheckPath(FileSystem& fs, std::string_view name) {
 // One copy in progress: the two files it holds open, closed in any case.
 class Copy {
  public:
-  Copy(FileSystem& fs, std::string_view source, std::string_view destination, std::string& buffer)
-      : fs_(fs), source_(source), destination_(destination), buffer_(buffer) {}
+  Copy(FileSystem& fs, std::string_view source, std::string_view destination, size_t chunk_bytes)
+      : fs_(fs), source_(source), destination_(destination), buffer_(chunk_bytes, '\0') {}
 
   int Run() {
     int code = OpenSource();
@@ -212,7 +213,7 @@ class Copy {
   FileSystem& fs_;
   std::string_view source_;
   std::string_view destination_;
-  std::string& buffer_;
+  std::string buffer_;  // one chunk
   FileInfo source_info_;
   FileHandle source_handle_ = 0;
   FileHandle destination_handle_ = 0;
@@ -228,13 +229,12 @@ int DeviceErrorCode(int dos_error) {
   return kDeviceCodes[critical];
 }
 
-void FCopy(FileSystem& fs, std::string_view source, std::string_view destination,
-           std::string& buffer, int& error) {
-  if (buffer.size() < static_cast<size_t>(kMinimumBuffer)) {
-    error = kCopyBufferTooSmall;
-    return;
+int FCopy(FileSystem& fs, std::string_view source, std::string_view destination,
+          size_t chunk_bytes) {
+  if (chunk_bytes < static_cast<size_t>(kMinimumBuffer)) {
+    return kCopyBufferTooSmall;
   }
-  error = Copy(fs, source, destination, buffer).Run();
+  return Copy(fs, source, destination, chunk_bytes).Run();
 }
 
 }  // namespace torb::files

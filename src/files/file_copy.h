@@ -3,7 +3,7 @@
 // dialogs/copy_dialog.h).
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -42,15 +42,16 @@ inline constexpr int kCopyBufferBytes = 32256;
 // write-protected to 31 general failure); 0 when it is not a device error.
 int DeviceErrorCode(int dos_error);
 
-// Copies `source` to `destination`, buffer.size() bytes at a time (the
-// buffer's contents are overwritten; it must be longer than 64 bytes).
-// An existing destination is replaced and gets the source's date and time.
-// A destination that is read-only, a directory, or the source itself (by
-// any spelling of its name) is refused and left as it is. After a failed
-// write the destination holds what was written, except after a full disk
-// (code 12), which deletes it. `error` gets the code; a device error gives
-// its device code and never stops the program.
-void FCopy(platform::FileSystem& fs, std::string_view source, std::string_view destination,
-           std::string& buffer, int& error);
+// Copies `source` to `destination`, `chunk_bytes` bytes at a time (more
+// than 64, else nothing is copied and the code is 13). An existing
+// destination is replaced and gets the source's date and time. A
+// destination that is read-only, a directory, or the source itself (by any
+// spelling of its name) is refused and left as it is. After a failed write
+// the destination holds what was written, except after a full disk (code
+// 12), which deletes it. Returns the code: kCopyOk, one of the error codes
+// above, or for a device error its device code (it never stops the
+// program).
+[[nodiscard]] int FCopy(platform::FileSystem& fs, std::string_view source,
+                        std::string_view destination, size_t chunk_bytes);
 
 }  // namespace torb::files

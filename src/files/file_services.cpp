@@ -1,5 +1,6 @@
 #include "files/file_services.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 
@@ -32,32 +33,31 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
   return full;
 }
 
-int FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask, std::string& directory) {
+FoundFile FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask) {
+  const FoundFile not_found;
   if (name.empty()) {
-    return kFindNotFound;
+    return not_found;
   }
   std::string bare(name);
   if (Matches(fs, bare, attribute_mask)) {
-    directory.clear();
-    return 0;
+    return {.error = 0, .directory = ""};
   }
   std::optional<std::string> path = fs.GetEnv("PATH");
   if (!path) {
-    return kFindNotFound;
+    return not_found;
   }
   std::string_view rest = *path;
   while (true) {
     size_t colon = rest.find(':');
     std::string_view entry = rest.substr(0, colon);
     if (entry.empty()) {
-      return kFindNotFound;  // an empty entry ends the search
+      return not_found;  // an empty entry ends the search
     }
     if (Matches(fs, JoinPath(entry, bare), attribute_mask)) {
-      directory = std::string(entry);
-      return 0;
+      return {.error = 0, .directory = std::string(entry)};
     }
     if (colon == std::string_view::npos) {
-      return kFindNotFound;
+      return not_found;
     }
     rest.remove_prefix(colon + 1);
   }
@@ -113,11 +113,13 @@ FileHandle FileOpen(FileSystem& fs, std::string_view name, platform::OpenMode mo
 
 int FileClose(FileSystem& fs, FileHandle handle) { return fs.Close(handle) == 0 ? 0 : -1; }
 
-int FileRead(FileSystem& fs, FileHandle handle, std::string& buffer, int& count) {
+FileReadResult FileRead(FileSystem& fs, FileHandle handle, size_t max_bytes) {
+  FileReadResult read;
+  read.bytes.resize(max_bytes);
   size_t got = 0;
-  int error = fs.Read(handle, std::span<char>(buffer.data(), buffer.size()), got);
-  count = error == 0 ? static_cast<int>(got) : 0;
-  return error;
+  read.error = fs.Read(handle, std::span<char>(read.bytes.data(), read.bytes.size()), got);
+  read.bytes.resize(read.error == 0 ? std::min(got, max_bytes) : 0);
+  return read;
 }
 
 int FileWrite(FileSystem& fs, FileHandle handle, std::string_view text, int* dos_error) {

@@ -29,14 +29,20 @@ inline constexpr int kFindNotFound = 256 + platform::kDosFileNotFound;  // 258
 inline constexpr int kAttrFiles = 0x27;
 inline constexpr int kAttrDirectory = 0x10;
 
+// Where FindOnPath found a name. When it was not found, `error` is
+// kFindNotFound (258) and `directory` is empty.
+struct FoundFile {
+  int error = kFindNotFound;  // 0 found, else 256 + the DOS error number
+  std::string directory;      // "" for the current directory, else the PATH entry
+};
+
 // Looks for `name` (a bare file name) in the current directory, then in
-// each PATH entry in order. Returns 0 and sets `directory` to "" when it is
-// in the current directory, or to the PATH entry exactly as written there
-// when it is found in one; returns 258 when the name is empty or found
-// nowhere, leaving `directory` unchanged. An empty PATH entry ends the
-// search. An unreadable or missing PATH directory counts as not found.
-[[nodiscard]] int FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask,
-                             std::string& directory);
+// each PATH entry in order. Found in the current directory: error 0 and
+// directory ""; found in a PATH entry: error 0 and that entry exactly as
+// written there; the name empty or found nowhere: error 258. An empty PATH
+// entry ends the search. An unreadable or missing PATH directory counts as
+// not found.
+[[nodiscard]] FoundFile FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask);
 
 // The full name of `name` in `directory`: joined with '/' unless the
 // directory already ends in one.
@@ -68,10 +74,15 @@ std::string JoinPath(std::string_view directory, std::string_view name);
 // 0 or -1.
 [[nodiscard]] int FileClose(FileSystem& fs, FileHandle handle);
 
-// Reads up to buffer.size() bytes into the buffer itself (its length stays);
-// `count` = bytes read, fewer at the end of the file, 0 at the end. Returns
-// 0, or the DOS error number with count 0.
-[[nodiscard]] int FileRead(FileSystem& fs, FileHandle handle, std::string& buffer, int& count);
+// What FileRead read. After a failed read `error` is the DOS error number
+// and `bytes` is empty.
+struct FileReadResult {
+  int error = 0;      // 0, or the DOS error number
+  std::string bytes;  // the bytes read: fewer than asked for near the end of the file, none at it
+};
+
+// Reads up to `max_bytes` bytes from the current position.
+[[nodiscard]] FileReadResult FileRead(FileSystem& fs, FileHandle handle, size_t max_bytes);
 
 // Writes every byte of the text. 0, or -1 when the text is empty or the
 // write fails or comes up short (a full disk); `dos_error` (when given) gets

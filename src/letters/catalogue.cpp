@@ -82,9 +82,7 @@ bool RunFunction(LetterDesk& desk, int item) {
       addressbook::LoadResult::kTooMany) {
     return false;
   }
-  int ascii_key = 0;
-  int scan_key = 0;
-  RunLetterFunction(desk, item, ascii_key, scan_key);
+  RunLetterFunction(desk, item);
   if (item == kPrintLetter || item == kCleanLetterFile) {
     ShowRecordOnMainScreen(desk.book.buffer, desk.session);
   }
@@ -156,14 +154,12 @@ void CorrespondenceHelp(LetterDesk& desk) {
   }
   std::string key;
   do {
-    s.WaitKey(key);
+    key = s.WaitKey();
   } while (key != screen::Key::Char(screen::KeyEsc).Text());
 }
 
-void RunLetterFunction(LetterDesk& desk, int choice, int& ascii_key, int& scan_key) {
+screen::Key RunLetterFunction(LetterDesk& desk, int choice) {
   Correspondence& c = desk.letters;
-  ascii_key = 0;
-  scan_key = 0;
   c.last_ascii_key = 0;
   c.last_scan_key = 0;
   c.lines.fill({});
@@ -193,8 +189,8 @@ void RunLetterFunction(LetterDesk& desk, int choice, int& ascii_key, int& scan_k
       break;
   }
   c.file.Close();
-  ascii_key = c.last_ascii_key;
-  scan_key = c.last_scan_key;
+  return c.last_scan_key != 0 ? screen::Key::Extended(c.last_scan_key)
+                              : screen::Key::Char(c.last_ascii_key);
 }
 
 }  // namespace torb::letters

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "letters/correspondence.h"
+#include "screen/keys.h"
 
 namespace torb::letters {
 
@@ -28,9 +29,9 @@ void CorrespondenceMenu(LetterDesk& desk);
 void CorrespondenceHelp(LetterDesk& desk);
 
 // RunLetterFunction: runs menu function `choice` (1-5) inside the framed letter
-// window. `ascii_key` and `scan_key` get the keys that ended the last letter
-// list (0 when none ran).
-void RunLetterFunction(LetterDesk& desk, int choice, int& ascii_key, int& scan_key);
+// window and returns the key that ended the last letter list: a character
+// key (Enter, Esc) or an extended one; no key (code 0) when no list ran.
+screen::Key RunLetterFunction(LetterDesk& desk, int choice);
 
 // Copies the book's record buffer into the session: address fields 1-7, the
 // return-address flag, the return address when the flag is set, phone and

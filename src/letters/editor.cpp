@@ -139,8 +139,7 @@ int LetterEditor::Run() {
       state_.needs_redraw = false;
     }
     PlaceCursor();
-    std::string key;
-    screen_.WaitKey(key);
+    const std::string key = screen_.WaitKey();
     if (screen::IsExtended(key) && screen::KeyCode(key) == screen::KeyF10) {
       exit_key = screen::KeyF10;
       break;
@@ -301,23 +300,22 @@ void LetterEditor::ShowHelp(const std::vector<std::string>& help, int column, in
   ShowLines(screen_, help, 1, static_cast<int>(help.size()), 1, width, screen::AttrHelp);
   std::string key;
   do {
-    screen_.WaitKey(key);
+    key = screen_.WaitKey();
   } while (key != std::string(1, static_cast<char>(screen::KeyEsc)));
 }
 
 }  // namespace
 
-void EditText(screen::Screen& screen, std::span<std::string> lines, int view_width, int view_height,
-              int wrap_column, int frame_style, int& exit_key, int max_line_length) {
-  exit_key = screen::KeyEsc;
+int EditText(screen::Screen& screen, std::span<std::string> lines, int view_width, int view_height,
+             int wrap_column, int frame_style, int max_line_length) {
   if (lines.empty()) {
-    return;  // nothing to edit
+    return screen::KeyEsc;  // nothing to edit
   }
   // The view must fit between the frame columns and rows of the screen.
   const TextView view{std::clamp(view_width, 1, platform::kColumns - kTextLeft),
                       std::clamp(view_height, 1, platform::kRows - 3), std::max(wrap_column, 0)};
   LetterEditor editor(screen, lines, view, frame_style, max_line_length);
-  exit_key = editor.Run();
+  return editor.Run();
 }
 
 }  // namespace torb::letters

@@ -94,7 +94,7 @@ void ModifyLetters(LetterDesk& desk) {
                       "Cannot read the letter: " + platform::DosErrorText(e) + ".");
       return;
     }
-    UnpackLetter(c.record, c.current_name, c.lines);
+    c.current_name = UnpackLetter(c.record, c.lines);
     (void)EditAndStore(desk, LetterRecord(c.record));
   }
 }
@@ -114,7 +114,7 @@ void DeleteLetters(LetterDesk& desk) {
       continue;  // deleted earlier in this run: marking it again would cut its name
     }
     const LetterRecord original = c.record;
-    UnpackLetter(c.record, c.current_name, c.lines);
+    c.current_name = UnpackLetter(c.record, c.lines);
     c.current_name = static_cast<char>(kDeletedMark) + c.current_name;
     PackLetter(c.record, c.current_name, c.lines);
     const LetterWrite w = WriteLetterLocked(desk, c.record, original, false);
@@ -136,9 +136,7 @@ void DeleteLetters(LetterDesk& desk) {
 }  // namespace
 
 int EditLetter(LetterDesk& desk) {
-  int exit_key = 0;
-  EditText(desk.screen, desk.letters.lines, 70, 20, 70, 1, exit_key, kLetterLineWidth);
-  return exit_key;
+  return EditText(desk.screen, desk.letters.lines, 70, 20, 70, 1, kLetterLineWidth);
 }
 
 void NewLetter(LetterDesk& desk) {

@@ -80,7 +80,7 @@ void PrintLetter(LetterDesk& desk) {
         ShowLetterError(desk, "PrintLetter",
                         "Cannot read the letter: " + platform::DosErrorText(e) + ".");
       } else {
-        UnpackLetter(c.record, c.current_name, c.lines);
+        c.current_name = UnpackLetter(c.record, c.lines);
         if (ChooseRecipient(desk)) {
           PrintLetterText(desk, page_printer);
         }
@@ -139,8 +139,7 @@ bool PreparePrinterPrompt(LetterDesk& desk) {
   }
   bool go = false;
   while (true) {
-    std::string key;
-    s.WaitKey(key);
+    const std::string key = s.WaitKey();
     if (key.size() != 1) {
       continue;
     }

@@ -45,13 +45,13 @@ void PackLetter(LetterRecord& record, std::string_view name, std::span<const std
   }
 }
 
-void UnpackLetter(std::string_view record, std::string& name, std::span<std::string> lines) {
-  name = GetField(record, kLetterNameOffset, kLetterNameWidth);
+std::string UnpackLetter(std::string_view record, std::span<std::string> lines) {
   const int count = std::min<int>(kLetterLineCount, static_cast<int>(lines.size()));
   for (int i = 0; i < count; ++i) {
     lines[i] = entry::TrimBoth(
         GetField(record, kLetterTextOffset + i * kLetterLineWidth, kLetterLineWidth));
   }
+  return GetField(record, kLetterNameOffset, kLetterNameWidth);
 }
 
 void SetLetterNumber(LetterRecord& record, int n) {

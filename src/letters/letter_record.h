@@ -47,10 +47,11 @@ LetterRecord BlankLetterRecord();
 // of the wrong size is first made a blank one.
 void PackLetter(LetterRecord& record, std::string_view name, std::span<const std::string> lines);
 
-// `name` = the Name field, all 8 characters; line i = the 80 characters of
-// line i without leading and trailing blanks. Lines past the span's end
-// are not read; a short record reads as blanks where bytes are missing.
-void UnpackLetter(std::string_view record, std::string& name, std::span<std::string> lines);
+// Returns the Name field, all 8 characters, and sets line i to the 80
+// characters of line i without leading and trailing blanks. Lines past the
+// span's end are not read; a short record reads as blanks where bytes are
+// missing.
+std::string UnpackLetter(std::string_view record, std::span<std::string> lines);
 
 // Number field = n as decimal digits, left-justified, blank-filled.
 void SetLetterNumber(LetterRecord& record, int n);

@@ -63,8 +63,7 @@ int AskLetterName(LetterDesk& desk) {
 
   const entry::FieldTable table{{48, 9, kLetterNameWidth, entry::kFieldText}};
   std::array<std::string, 1> values{""};
-  int last_key = 0;
-  entry::RunFormEntry(s, table, values, {}, last_key);
+  const int last_key = entry::RunFormEntry(s, table, values, {}).last_key;
   std::string& name = desk.letters.current_name;
   name = entry::TrimBoth(values[0]);
 

@@ -558,14 +558,13 @@ int PosixFileSystem::SetReadOnly(std::string_view path, bool read_only) {
   return ::chmod(name.c_str(), mode) == 0 ? 0 : LastError();
 }
 
-int PosixFileSystem::CurrentDirectory(std::string& path) {
+CurrentDir PosixFileSystem::CurrentDirectory() {
   std::string buffer(PATH_MAX, '\0');
   if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    return LastError();
+    return {.error = LastError(), .path = ""};
   }
   buffer.resize(buffer.find('\0'));
-  path = buffer;
-  return 0;
+  return {.error = 0, .path = std::move(buffer)};
 }
 
 std::optional<std::string> PosixFileSystem::GetEnv(std::string_view name) {

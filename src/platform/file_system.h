@@ -86,6 +86,13 @@ enum class LockMissing {
                    // rename (settings files)
 };
 
+// The current directory as FileSystem::CurrentDirectory tells it. When it
+// cannot be read, `error` is the DOS error number and `path` is empty.
+struct CurrentDir {
+  int error = 0;     // 0, or the DOS error number
+  std::string path;  // absolute, without a trailing '/' (except "/")
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -149,8 +156,8 @@ class FileSystem {
   [[nodiscard]] virtual int LockFile(std::string_view path, LockMissing missing, int wait_ms,
                                      std::unique_ptr<FileLock>& lock) = 0;
 
-  // The absolute current directory, without a trailing '/' (except "/").
-  [[nodiscard]] virtual int CurrentDirectory(std::string& path) = 0;
+  // The absolute current directory.
+  [[nodiscard]] virtual CurrentDir CurrentDirectory() = 0;
   // An environment variable; nullopt when it is not set.
   virtual std::optional<std::string> GetEnv(std::string_view name) = 0;
 };
@@ -185,7 +192,7 @@ class PosixFileSystem : public FileSystem {
   std::string ResolveLinks(std::string_view path) override;
   int LockFile(std::string_view path, LockMissing missing, int wait_ms,
                std::unique_ptr<FileLock>& lock) override;
-  int CurrentDirectory(std::string& path) override;
+  CurrentDir CurrentDirectory() override;
   std::optional<std::string> GetEnv(std::string_view name) override;
 
  private:

@@ -4,22 +4,22 @@
 #include <unistd.h>
 
 #include <climits>
+#include <utility>
 
 namespace torb::platform {
 
-std::unique_ptr<SharedModule> SharedModule::Open(const std::vector<std::string>& paths,
-                                                 std::string& error) {
-  error = "no module to load";
+SharedModule::Opened SharedModule::Open(const std::vector<std::string>& paths) {
+  std::string error = "no module to load";
   for (const std::string& path : paths) {
     // NODELETE: what the module's libraries register at load (fontconfig's
     // caches) must not outlive their code.
     if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
-      return std::unique_ptr<SharedModule>(new SharedModule(handle));
+      return {.module = std::unique_ptr<SharedModule>(new SharedModule(handle)), .error = ""};
     }
     const char* why = ::dlerror();
     error = why != nullptr ? why : path + ": cannot be loaded";
   }
-  return nullptr;
+  return {.module = nullptr, .error = std::move(error)};
 }
 
 SharedModule::~SharedModule() { ::dlclose(handle_); }

@@ -12,10 +12,16 @@ namespace torb::platform {
 
 class SharedModule {
  public:
-  // Opens the first of `paths` that loads; nullptr when none does, with
-  // `error` saying why (dlerror's text for the last one tried).
-  static std::unique_ptr<SharedModule> Open(const std::vector<std::string>& paths,
-                                            std::string& error);
+  // What Open gives. When no path loads, `module` is nullptr and `error`
+  // says why: dlerror's text for the last path tried, "no module to load"
+  // when there was none to try.
+  struct Opened {
+    std::unique_ptr<SharedModule> module;
+    std::string error;  // "" when a module was opened
+  };
+
+  // Opens the first of `paths` that loads.
+  [[nodiscard]] static Opened Open(const std::vector<std::string>& paths);
   ~SharedModule();
   SharedModule(const SharedModule&) = delete;
   SharedModule& operator=(const SharedModule&) = delete;

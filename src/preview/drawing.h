@@ -25,10 +25,12 @@ std::optional<ImageFormat> ImageFormatOfPath(std::string_view path);
 // The extension's name without the dot: "pdf", "png", "svg".
 std::string_view ExtensionOf(ImageFormat format);
 
-// The file bytes of the pages as one PDF. False (and `out` undefined) when
-// cairo fails.
-bool DrawPdf(std::span<const Page> pages, std::string& out);
-// The file bytes of one page in `format` (a PDF of that page alone).
-bool DrawPage(const Page& page, ImageFormat format, std::string& out, double dpi = kDefaultDpi);
+// The file bytes of the pages as one PDF; nullopt when there is no page, a
+// page is not between 0 and 100 inches wide and high, or cairo fails.
+[[nodiscard]] std::optional<std::string> DrawPdf(std::span<const Page> pages);
+// The file bytes of one page in `format` (a PDF of that page alone);
+// nullopt as for DrawPdf, and for a dpi that is not above 0 and at most 2400.
+[[nodiscard]] std::optional<std::string> DrawPage(const Page& page, ImageFormat format,
+                                                  double dpi = kDefaultDpi);
 
 }  // namespace torb::preview

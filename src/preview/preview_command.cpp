@@ -152,22 +152,22 @@ int RunPreviewCommand(const std::vector<std::string>& args, std::istream& in, st
   }
   const std::vector<Page> pages = Interpret(bytes, o->type, o->size, o->paper);
   if (*o->format == ImageFormat::kPdf) {
-    std::string drawn;
-    if (!DrawPdf(pages, drawn)) {
+    const std::optional<std::string> drawn = DrawPdf(pages);
+    if (!drawn) {
       err << "torb-preview: drawing failed\n";
       return 1;
     }
-    return Write(o->output, drawn, out, err) ? 0 : 1;
+    return Write(o->output, *drawn, out, err) ? 0 : 1;
   }
   for (size_t i = 0; i < pages.size(); ++i) {
-    std::string drawn;
-    if (!DrawPage(pages[i], *o->format, drawn, o->dpi)) {
+    const std::optional<std::string> drawn = DrawPage(pages[i], *o->format, o->dpi);
+    if (!drawn) {
       err << "torb-preview: drawing failed\n";
       return 1;
     }
     const std::string path =
         pages.size() == 1 ? o->output : NumberedPath(o->output, static_cast<int>(i) + 1);
-    if (!Write(path, drawn, out, err)) {
+    if (!Write(path, *drawn, out, err)) {
       return 1;
     }
   }

@@ -227,8 +227,8 @@ bool PreviewPorts::Draw(Port& port) {
   } else if (port.target.format == ImageFormat::kPdf) {
     std::vector<Page> all = port.pages;
     all.insert(all.end(), pages.begin(), pages.end());
-    std::string bytes;
-    if (!DrawPdf(all, bytes) || !WriteWholeFile(path, bytes)) {
+    const std::optional<std::string> bytes = DrawPdf(all);
+    if (!bytes || !WriteWholeFile(path, *bytes)) {
       return false;
     }
     port.pages = std::move(all);
@@ -240,11 +240,11 @@ bool PreviewPorts::Draw(Port& port) {
     // leaves the numbers to be used again by the next try.
     std::vector<std::string> files;
     for (const Page& page : pages) {
-      std::string bytes;
-      if (!DrawPage(page, port.target.format, bytes)) {
+      std::optional<std::string> bytes = DrawPage(page, port.target.format);
+      if (!bytes) {
         return false;
       }
-      files.push_back(std::move(bytes));
+      files.push_back(std::move(*bytes));
     }
     int number = port.next_number;
     for (const std::string& bytes : files) {
@@ -262,10 +262,14 @@ bool PreviewPorts::Draw(Port& port) {
 }
 
 bool PreviewPorts::Submit(const Port& port, const std::vector<Page>& pages) {
-  std::string bytes;
-  if (!ports_ || !DrawPdf(pages, bytes)) {
+  if (!ports_) {
     return false;
   }
+  const std::optional<std::string> drawn = DrawPdf(pages);
+  if (!drawn) {
+    return false;
+  }
+  const std::string& bytes = *drawn;
   // One paper for the job: the first sheet's (a job is one envelope, or a
   // listing or letter on letter sheets).
   const Page& first = pages.front();

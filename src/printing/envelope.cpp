@@ -39,8 +39,7 @@ bool AskForEnvelope(screen::Screen& screen, const models::EnvelopeSize& size) {
   centred(platform::Cp437("Press [◄─┘] To Print"), r.top + 3, colors.text);
   centred("Press [-] to Cancel", r.top + 4, colors.text);
   for (;;) {
-    std::string key;
-    screen.WaitKey(key);
+    const std::string key = screen.WaitKey();
     // An extended key is a NUL and its scan code: both bytes are looked at
     // as characters, so F9 and PgUp cancel like C and I, whose codes their
     // scan codes are.

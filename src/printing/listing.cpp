@@ -52,8 +52,7 @@ class ListingPrinter {
     DrawPromptFrame(channel_.screen, window_);
     ShowPreparePrinter(channel_.screen, window_);
     for (;;) {
-      std::string key;
-      channel_.screen.WaitKey(key);
+      const std::string key = channel_.screen.WaitKey();
       const int code = FirstCode(key);
       if (code == screen::KeyEsc || code == screen::KeyMinus || IsPgUp(key)) {
         return false;

@@ -51,8 +51,7 @@ bool NextSheetPrompt(OutputChannel& channel, Printer& printer, const PromptWindo
   for (;;) {
     DrawPromptFrame(channel.screen, window);
     ShowPreparePrinter(channel.screen, window);
-    std::string key;
-    channel.screen.WaitKey(key);
+    const std::string key = channel.screen.WaitKey();
     const int code = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
     if (code == screen::KeyEsc || IsPgUp(key)) {
       return false;

@@ -234,8 +234,7 @@ PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
     for (;;) {
       list.Mark(result.selection);
       screen.FlushKeys();
-      std::string key;
-      screen.WaitKey(key);
+      std::string key = screen.WaitKey();
       if (key.size() == 1) {
         key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
       }

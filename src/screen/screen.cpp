@@ -80,7 +80,7 @@ int Screen::InitColors() {
 
 std::string Screen::PollKey() { return console_.PollKey(); }
 
-void Screen::WaitKey(std::string& key) { key = console_.WaitKey(); }
+std::string Screen::WaitKey() { return console_.WaitKey(); }
 
 void Screen::ShowProgress() { console_.ShowProgress(); }
 

@@ -69,10 +69,10 @@ class Screen {
   int InitColors();
   const ColorScheme& colors() const { return colors_; }
 
-  // Key input: the next waiting key or empty; a wait for one key; dropping
-  // every key typed ahead.
+  // Key input: the next waiting key or empty; a wait for one key, which
+  // returns its key text; dropping every key typed ahead.
   std::string PollKey();
-  void WaitKey(std::string& key);
+  std::string WaitKey();
   void FlushKeys();
   // During long work that reads no keys: shows what changed on the screen.
   void ShowProgress();

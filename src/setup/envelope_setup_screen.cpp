@@ -1,6 +1,7 @@
 #include "setup/envelope_setup_screen.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@ constexpr int kWidth = 30;  // the window spans columns left..left+30
 
 }  // namespace
 
-void RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int& size, int top, int left,
-              std::string_view home_path) {
+int RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int size, int top, int left,
+                     std::string_view home_path) {
   const auto& colors = screen.colors();
   screen.ShowCursor(false);
   // A size that is none of the four (none chosen yet, or a damaged
@@ -49,11 +50,11 @@ void RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int& siz
   }
   const int c = entry::CenterColumn(left, left + kWidth, std::string(w, ' '));
   const screen::Rect list{top + 2, c - 2, top + 7, c - 2 + static_cast<int>(w) + 4};
-  int chosen = size;
-  if (RunSetupList(screen, list, 0, items, size, chosen, top, left)) {
-    size = chosen;
+  if (const std::optional<int> chosen = RunSetupList(screen, list, 0, items, size, top, left)) {
+    size = *chosen;
     (void)SaveEnvelopeSize(screen, fs, home_path, size);
   }
+  return size;
 }
 
 }  // namespace torb::setup

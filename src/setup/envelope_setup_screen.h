@@ -9,11 +9,13 @@
 
 namespace torb::setup {
 
-// Runs the screen with its window's top-left corner at (top, left) (the
-// main screen passes 5 and 10). A size outside 1..4 becomes 3 (#10) on
-// entry. Enter sets `size` and writes TORB.CFG; Esc leaves the file and
-// the size as they were (apart from that change to 3).
-void RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int& size, int top, int left,
-              std::string_view home_path);
+// Runs the screen for the current `size`, with its window's top-left
+// corner at (top, left) (the main screen passes 5 and 10), and returns the
+// size from then on. A size outside 1..4 becomes 3 (#10) on entry. Enter
+// writes the chosen size to TORB.CFG and returns it (also when writing
+// failed: the error screen said so); Esc leaves the file alone and returns
+// the size it came with (3 for one outside 1..4).
+[[nodiscard]] int RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int size,
+                                   int top, int left, std::string_view home_path);
 
 }  // namespace torb::setup

@@ -103,11 +103,12 @@ class PrinterSetupScreen {
         top_ + 11, left_, colors.text);
     screen_.PutText(blank, 0, top_ + 12, left_ + 1, colors.text);
     PutCentred(screen_, PortLineText(setup_.port), top_ + 12, left_, colors.text);
-    int chosen = models::Number(setup_.type);
-    if (!RunSetupList(screen_, list, 0, items, models::Number(setup_.type), chosen, top_, left_)) {
+    const std::optional<int> chosen =
+        RunSetupList(screen_, list, 0, items, models::Number(setup_.type), top_, left_);
+    if (!chosen) {
       return false;
     }
-    setup_.type = PrinterType{chosen};
+    setup_.type = PrinterType{*chosen};
     return true;
   }
 
@@ -127,12 +128,12 @@ class PrinterSetupScreen {
     const int initial =
         current == installed.end() ? 1 : static_cast<int>(current - installed.begin()) + 1;
     screen::ScopedWindow window(screen_, list);
-    int chosen = initial;
-    bool ok = RunSetupList(screen_, list, screen::BoxDouble, items, initial, chosen, top_, left_);
-    if (ok) {
-      setup_.port = installed[static_cast<size_t>(chosen - 1)];
+    const std::optional<int> chosen =
+        RunSetupList(screen_, list, screen::BoxDouble, items, initial, top_, left_);
+    if (chosen) {
+      setup_.port = installed[static_cast<size_t>(*chosen - 1)];
     }
-    return ok;
+    return chosen.has_value();
   }
 
   screen::Screen& screen_;

@@ -14,11 +14,11 @@ namespace torb::setup {
 
 std::string FindSettingsFile(platform::FileSystem& fs, std::string_view home_path,
                              std::string_view name) {
-  std::string directory;
-  if (files::FindDataFile(fs, name, directory) != 0) {
+  const files::FoundFile found = files::FindDataFile(fs, name);
+  if (found.error != 0) {
     return {};
   }
-  std::string full = files::JoinPath(directory.empty() ? home_path : directory, name);
+  std::string full = files::JoinPath(found.directory.empty() ? home_path : found.directory, name);
   return files::FileExists(fs, full) == 0 ? full : std::string();
 }
 
@@ -44,10 +44,10 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std:
   // Where an existing file was found, or the start-up directory. The found
   // directory is used as it is: names on this system keep their case and
   // may hold blanks.
-  std::string directory;
-  if (files::FindDataFile(fs, name, directory) != 0 || directory.empty()) {
-    directory = std::string(home_path);
-  }
+  files::FoundFile found = files::FindDataFile(fs, name);
+  const std::string directory = found.error != 0 || found.directory.empty()
+                                    ? std::string(home_path)
+                                    : std::move(found.directory);
   const std::string full = files::JoinPath(directory, name);
   // Another torb may save the same file: one save at a time.
   std::unique_ptr<platform::FileLock> lock;

@@ -30,7 +30,7 @@ void ShowSetupHelp(screen::Screen& screen, int top, int left) {
   }
   std::string key;
   do {
-    screen.WaitKey(key);
+    key = screen.WaitKey();
   } while (!(key.size() == 1 && screen::KeyCode(key) == screen::KeyEsc));
 }
 

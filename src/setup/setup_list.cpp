@@ -6,9 +6,9 @@
 
 namespace torb::setup {
 
-bool RunSetupList(screen::Screen& screen, const screen::Rect& area, int box_style,
-                  const std::vector<std::string>& items, int initial, int& chosen, int help_top,
-                  int help_left) {
+std::optional<int> RunSetupList(screen::Screen& screen, const screen::Rect& area, int box_style,
+                                const std::vector<std::string>& items, int initial, int help_top,
+                                int help_left) {
   const auto& colors = screen.colors();
   const std::vector<screen::PickItem> list = screen::PickItemsOf(items);
   const std::string hot_keys =
@@ -18,12 +18,11 @@ bool RunSetupList(screen::Screen& screen, const screen::Rect& area, int box_styl
     const screen::PickResult result = screen::PickBox(screen, 0, area, initial, style, list,
                                                       hot_keys, {.hot_key_selects = true});
     if (result.key == screen::Key::Char(screen::KeyEsc)) {
-      return false;
+      return std::nullopt;
     }
     if (result.key == screen::Key::Char(screen::KeyEnter) ||
         result.key == screen::Key::Char(screen::KeyPlus)) {
-      chosen = result.selection;
-      return true;
+      return result.selection;
     }
     if (result.key == screen::Key::Extended(screen::KeyF1)) {
       ShowSetupHelp(screen, help_top, help_left);

@@ -2,6 +2,7 @@
 // F1 shows the help box and starts the list again on the current setting.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,11 @@
 namespace torb::setup {
 
 // Runs the list of `items` in `area` (a frame of `box_style`, 0 for none)
-// with item `initial` (from 1) marked. Returns true with `chosen` (from 1)
-// set when the user chose an item, false on Esc. The help box is placed for the setup window
-// at (help_top, help_left).
-bool RunSetupList(screen::Screen& screen, const screen::Rect& area, int box_style,
-                  const std::vector<std::string>& items, int initial, int& chosen, int help_top,
-                  int help_left);
+// with item `initial` (from 1) marked. Returns the item the user chose
+// (from 1), or nullopt when the user left with Esc. The help box is placed
+// for the setup window at (help_top, help_left).
+[[nodiscard]] std::optional<int> RunSetupList(screen::Screen& screen, const screen::Rect& area,
+                                              int box_style, const std::vector<std::string>& items,
+                                              int initial, int help_top, int help_left);
 
 }  // namespace torb::setup

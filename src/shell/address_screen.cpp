@@ -110,7 +110,7 @@ void DrawLabels(screen::Screen& screen, const std::array<Label, N>& labels) {
 void EditAddressScreen(screen::Screen& screen, entry::Session& session) {
   DrawLabels(screen, kAddressLabels);
   std::span<std::string> values(session.address.data() + 1, entry::kAddressFieldCount);
-  entry::RunFormEntry(screen, kAddressFields, values, {}, session.last_key);
+  session.last_key = entry::RunFormEntry(screen, kAddressFields, values, {}).last_key;
   for (std::string& value : values) {
     value = entry::TrimBoth(value);
   }
@@ -126,7 +126,7 @@ void ShowHelpBox(screen::Screen& screen, entry::Session& session) {
   }
   std::string key;
   do {
-    screen.WaitKey(key);
+    key = screen.WaitKey();
   } while (key.empty() || key[0] != static_cast<char>(screen::KeyEsc));
 }
 
@@ -138,7 +138,7 @@ void EditReturnAddress(screen::Screen& screen, entry::Session& session) {
   screen.PutText("RETURN ADDRESS", 0, kReturnTitleRow, kReturnTitleColumn, screen.colors().bright);
   DrawLabels(screen, kReturnLabels);
   std::span<std::string> values(session.return_address.data() + 1, entry::kReturnFieldCount);
-  entry::RunFormEntry(screen, kReturnFields, values, {}, session.last_key);
+  session.last_key = entry::RunFormEntry(screen, kReturnFields, values, {}).last_key;
 }
 
 }  // namespace torb::shell

@@ -24,9 +24,8 @@ namespace {
 // The absolute start-up directory; "." in the unlikely case that it cannot
 // be read.
 std::string StartDirectory(torb::platform::FileSystem& fs) {
-  std::string path;
-  if (fs.CurrentDirectory(path) == 0 && !path.empty()) {
-    return path;
+  if (torb::platform::CurrentDir cwd = fs.CurrentDirectory(); cwd.error == 0 && !cwd.path.empty()) {
+    return std::move(cwd.path);
   }
   return std::string(1, '.');
 }
@@ -73,19 +72,19 @@ int RunFullScreen(torb::platform::FileSystem& fs, torb::preview::PreviewPorts& p
 int main(int argc, char** argv) {
   namespace cli = torb::cli;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  cli::Invocation invocation;
-  std::string error;
-  if (!cli::ParseInvocation(args, invocation, error)) {
-    std::fprintf(stderr, "torb: %s (torb --help tells more)\n", error.c_str());
+  const cli::ParsedInvocation parsed = cli::ParseInvocation(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "torb: %s (torb --help tells more)\n", parsed.error.c_str());
     return cli::kExitUsage;
   }
+  const cli::Invocation& invocation = parsed.invocation;
   torb::platform::PosixFileSystem fs;
   const std::string start_directory = StartDirectory(fs);
-  std::string data_dir;
+  const cli::ResolvedDataDir resolved = cli::ResolveDataDirectory(fs, invocation, start_directory);
+  const std::string& data_dir = resolved.data_dir;
   // --help and --version work whatever the data directory says.
-  if (!cli::ResolveDataDirectory(fs, invocation, start_directory, data_dir, error) &&
-      !invocation.help && !invocation.version) {
-    std::fprintf(stderr, "torb: %s\n", error.c_str());
+  if (!resolved.error.empty() && !invocation.help && !invocation.version) {
+    std::fprintf(stderr, "torb: %s\n", resolved.error.c_str());
     return cli::kExitFailed;
   }
   if (!data_dir.empty()) {

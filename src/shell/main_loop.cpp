@@ -116,7 +116,8 @@ bool MainLoop::Dispatch() {
       Listing();
       return ReloadBook();
     case KeyF9:
-      setup::RunEnvelopeSetup(screen_, m_.fs, envelope_size_, 5, 10, session_.home_path);
+      envelope_size_ =
+          setup::RunEnvelopeSetup(screen_, m_.fs, envelope_size_, 5, 10, session_.home_path);
       return true;
     case KeyEsc:
     case KeyPgUp:

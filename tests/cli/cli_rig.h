@@ -29,12 +29,12 @@ struct CliRig {
   int Run(const std::vector<std::string>& args) {
     out.clear();
     err.clear();
-    Invocation invocation;
-    std::string error;
-    if (!ParseInvocation(args, invocation, error)) {
-      err << error << "\n";
+    const ParsedInvocation parsed = ParseInvocation(args);
+    if (!parsed.error.empty()) {
+      err << parsed.error << "\n";
       return kExitUsage;
     }
+    const Invocation& invocation = parsed.invocation;
     Context context{fs,
                     ports,
                     clock,

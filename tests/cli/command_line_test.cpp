@@ -35,18 +35,37 @@ TEST(ParseInvocationTest, SortsOptionsFromTheCommand) {
       joined += a + " ";
     }
     SCOPED_TRACE(joined);
-    Invocation inv;
-    std::string error;
-    ASSERT_EQ(ParseInvocation(c.args, inv, error), c.ok);
+    const ParsedInvocation parsed = ParseInvocation(c.args);
+    ASSERT_EQ(parsed.error.empty(), c.ok) << parsed.error;
     if (!c.ok) {
-      EXPECT_FALSE(error.empty());
       continue;
     }
+    const Invocation& inv = parsed.invocation;
     EXPECT_EQ(inv.data_dir, c.data_dir);
     EXPECT_EQ(inv.help, c.help);
     EXPECT_EQ(inv.version, c.version);
     EXPECT_EQ(inv.command, c.command);
     EXPECT_EQ(RunsFullScreen(inv), c.full_screen);
+  }
+}
+
+TEST(ParseInvocationTest, AUsageErrorSaysWhatIsWrongAndGivesNothingToRun) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--data-dir"}, "--data-dir needs a directory"},
+      {{"export", "--data-dir="}, "--data-dir needs a directory"},
+      {{"--help", "--data-dir", "d", "--colour"}, "unknown option --colour"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const ParsedInvocation parsed = ParseInvocation(c.args);
+    EXPECT_EQ(parsed.error, c.error);
+    EXPECT_EQ(parsed.invocation.data_dir, std::nullopt);
+    EXPECT_FALSE(parsed.invocation.help);
+    EXPECT_FALSE(parsed.invocation.version);
+    EXPECT_TRUE(parsed.invocation.command.empty());
   }
 }
 
@@ -57,25 +76,27 @@ TEST(ResolveDataDirectoryTest, OptionBeforeVariableMadeAbsoluteAndChecked) {
   fs.WriteWhole("plain", "x");
   const std::string start = fs.root();
   Invocation inv;
-  std::string dir;
-  std::string error;
 
-  ASSERT_TRUE(ResolveDataDirectory(fs, inv, start, dir, error));
-  EXPECT_EQ(dir, "");  // neither: the search of always
+  ResolvedDataDir resolved = ResolveDataDirectory(fs, inv, start);
+  ASSERT_EQ(resolved.error, "");
+  EXPECT_EQ(resolved.data_dir, "");  // neither: the search of always
 
   fs.env["TORB_DATA_DIR"] = "env/";
-  ASSERT_TRUE(ResolveDataDirectory(fs, inv, start, dir, error));
-  EXPECT_EQ(dir, fs.Path("env"));
+  resolved = ResolveDataDirectory(fs, inv, start);
+  ASSERT_EQ(resolved.error, "");
+  EXPECT_EQ(resolved.data_dir, fs.Path("env"));
 
   inv.data_dir = fs.Path("opt");
-  ASSERT_TRUE(ResolveDataDirectory(fs, inv, start, dir, error));
-  EXPECT_EQ(dir, fs.Path("opt"));
+  resolved = ResolveDataDirectory(fs, inv, start);
+  ASSERT_EQ(resolved.error, "");
+  EXPECT_EQ(resolved.data_dir, fs.Path("opt"));
 
   for (const char* bad : {"missing", "plain"}) {
     SCOPED_TRACE(bad);
     inv.data_dir = bad;
-    EXPECT_FALSE(ResolveDataDirectory(fs, inv, start, dir, error));
-    EXPECT_NE(error.find(fs.Path(bad)), std::string::npos) << error;
+    resolved = ResolveDataDirectory(fs, inv, start);
+    EXPECT_EQ(resolved.error, "the data directory " + fs.Path(bad) + " is not a directory");
+    EXPECT_EQ(resolved.data_dir, "");
   }
 }
 

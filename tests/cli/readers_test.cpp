@@ -57,18 +57,16 @@ TEST(CsvReaderTest, QuotesSeparatorsAndLineBreaks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<CsvRow> rows;
-    std::string error;
-    ASSERT_TRUE(ReadCsvRows(c.text, rows, error)) << error;
-    ASSERT_EQ(rows.size(), c.rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rows[i].fields, c.rows[i]);
+    const CsvRows read = ReadCsvRows(c.text);
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.rows.size(), c.rows.size());
+    for (size_t i = 0; i < read.rows.size(); ++i) {
+      EXPECT_EQ(read.rows[i].fields, c.rows[i]);
     }
   }
-  std::vector<CsvRow> rows;
-  std::string error;
-  EXPECT_FALSE(ReadCsvRows("a,b\n\"open,c\n", rows, error));
-  EXPECT_EQ(error, "the quote opened in line 2 is never closed");
+  const CsvRows read = ReadCsvRows("a,b\n\"open,c\n");
+  EXPECT_EQ(read.error, "the quote opened in line 2 is never closed");
+  EXPECT_TRUE(read.rows.empty());
 }
 
 }  // namespace

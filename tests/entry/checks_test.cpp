@@ -128,30 +128,13 @@ TEST(CleanTextTest, SwitchesAsCombined) {
 }
 
 TEST(CleanTextTest, NeverWritesPastTheRoom) {
-  std::string room(4, '#');
-  int length = -1;
-  CleanText("abcdefgh", 0, room, length);
-  EXPECT_EQ(room, "abcd");
-  EXPECT_EQ(length, 4);
-
-  room.assign(4, '#');
-  CleanText(" a b c d e ", kCleanFileName, room, length);
-  EXPECT_EQ(room.size(), 4u);
-  EXPECT_EQ(length, 4);
-  EXPECT_EQ(room, "abcd");
-
-  std::string none;
-  CleanText("abc", kCleanAll, none, length);
-  EXPECT_EQ(length, 0);
-  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(CleanText("abcdefgh", 0, 4), "abcd");
+  EXPECT_EQ(CleanText(" a b c d e ", kCleanFileName, 4), "abcd");
+  EXPECT_EQ(CleanText("abc", kCleanAll, 0), "");
 }
 
 TEST(CleanTextTest, TrailingCutAppliesToWhatFitInTheRoom) {
-  std::string room(4, '#');
-  int length = -1;
-  CleanText("ab  cd", kCleanDropTrailing, room, length);  // "ab  " fits
-  EXPECT_EQ(length, 2);
-  EXPECT_EQ(room.substr(0, 2), "ab");
+  EXPECT_EQ(CleanText("ab  cd", kCleanDropTrailing, 4), "ab");  // "ab  " fits
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ class FormEntryTest : public ::testing::Test {
  protected:
   // Runs the form over `values`; the queued keys must end it.
   void Run() {
-    RunFormEntry(screen, kTable, values, defaults, last_key);
+    last_key = RunFormEntry(screen, kTable, values, defaults).last_key;
     EXPECT_EQ(console.KeysLeft(), 0u) << "keys left after the form ended";
   }
   void RunUntilKeysRunOut() {
-    EXPECT_THROW(RunFormEntry(screen, kTable, values, defaults, last_key), OutOfKeys);
+    EXPECT_THROW((void)RunFormEntry(screen, kTable, values, defaults), OutOfKeys);
   }
   std::string Shown(int field) {
     const FieldSpec& f = kTable[field];
@@ -52,7 +52,7 @@ class FormEntryTest : public ::testing::Test {
   Screen screen{console};
   std::array<std::string, 5> values{"Ann", "CO", "803011234", "", "5551234"};
   std::array<std::string, 5> defaults{};
-  int last_key = -1;
+  int last_key = -1;  // what the last Run() returned
 };
 
 TEST_F(FormEntryTest, ShowsEveryValueFirstWithTheZipFormatted) {
@@ -306,10 +306,12 @@ TEST_F(FormEntryTest, YesNoTakesYesAndNo) {
 }
 
 TEST_F(FormEntryTest, YesNoLastKeyAfterItsAnswer) {
+  // The form without the phone field: the yes/no answer ends it.
+  const FieldTable table(kTable.begin(), kTable.begin() + kPhone);
   EnterTo(3);
   console.Type("n");
-  RunUntilKeysRunOut();
-  EXPECT_EQ(last_key, KeyMinus);
+  EXPECT_EQ(RunFormEntry(screen, table, values, defaults).last_key, KeyMinus);
+  EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
 TEST_F(FormEntryTest, YesNoRefusesOtherKeys) {
@@ -348,10 +350,8 @@ TEST(FormEntryFirstFieldTest, YesNoUpOnTheFirstFieldEndsTheForm) {
   Screen screen{console};
   FieldTable table{{5, 5, 2, kFieldYesNo}, {5, 6, 4, kFieldText}};
   std::array<std::string, 2> values{"", "ab"};
-  int last_key = 0;
   console.Press({KeyUp});
-  RunFormEntry(screen, table, values, {}, last_key);
-  EXPECT_EQ(last_key, KeyF9);
+  EXPECT_EQ(RunFormEntry(screen, table, values, {}).last_key, KeyF9);
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
@@ -360,12 +360,22 @@ TEST(FormEntryFirstFieldTest, AStoredValueLongerThanTheFieldIsShownCut) {
   Screen screen{console};
   FieldTable table{{5, 5, 4, kFieldText}, {5, 6, 4, kFieldText}};
   std::array<std::string, 2> values{"abcdefgh", "1"};
-  int last_key = 0;
   console.Press({KeyDown, KeyPgDn});
-  RunFormEntry(screen, table, values, {}, last_key);
+  const FormResult result = RunFormEntry(screen, table, values, {});
   EXPECT_EQ(RowText(console, 5, 5, 5), "abcd ");
   EXPECT_EQ(values[0], "abcd");  // passed through: the field's cells
-  EXPECT_EQ(last_key, KeyPgDn);
+  EXPECT_EQ(result.last_key, KeyPgDn);
+}
+
+TEST(FormEntryFirstFieldTest, AFormWithNoFieldsEndsAtOnceWithNoKey) {
+  FakeConsole console;
+  Screen screen{console};
+  console.Press({KeyPgDn});
+  std::array<std::string, 1> values{"a"};
+  EXPECT_EQ(RunFormEntry(screen, {}, values, {}).last_key, 0);
+  EXPECT_EQ(RunFormEntry(screen, {{5, 5, 4, kFieldText}}, {}, {}).last_key, 0);
+  EXPECT_EQ(console.KeysLeft(), 1u);
+  EXPECT_EQ(values[0], "a");
 }
 
 }  // namespace

@@ -33,11 +33,8 @@ std::string Pattern(size_t size) {
 
 class FCopyTest : public ::testing::Test {
  protected:
-  int Copy(std::string_view from, std::string_view to, size_t buffer_size = kCopyBufferBytes) {
-    std::string buffer(buffer_size, '\0');
-    int error = -1;
-    FCopy(fs, from, to, buffer, error);
-    return error;
+  int Copy(std::string_view from, std::string_view to, size_t chunk_bytes = kCopyBufferBytes) {
+    return FCopy(fs, from, to, chunk_bytes);
   }
   // The writes FCopy made to `name`, as the fake logged them.
   std::vector<std::string> Writes(const std::string& name) const {

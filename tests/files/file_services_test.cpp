@@ -25,9 +25,9 @@ TEST_F(FindOnPathTest, CurrentDirectoryComesFirstAndGivesAnEmptyDirectory) {
   fs.WriteWhole("ENV.DAT", "x");
   fs.WriteWhole("bin/ENV.DAT", "y");
   fs.env["PATH"] = fs.Path("bin");
-  std::string directory = "unchanged";
-  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 0);
-  EXPECT_EQ(directory, "");
+  const FoundFile found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
+  EXPECT_EQ(found.error, 0);
+  EXPECT_EQ(found.directory, "");
 }
 
 TEST_F(FindOnPathTest, GivesThePathEntryExactlyAsWritten) {
@@ -41,9 +41,9 @@ TEST_F(FindOnPathTest, GivesThePathEntryExactlyAsWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     fs.WriteWhole(c.where, "x");
-    std::string directory;
-    EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 0);
-    EXPECT_EQ(directory, c.expected);
+    const FoundFile found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
+    EXPECT_EQ(found.error, 0);
+    EXPECT_EQ(found.directory, c.expected);
     EXPECT_EQ(LocateDataFile(fs, "/home/start", "ENV.DAT"),
               c.expected.back() == '/' ? c.expected + "ENV.DAT" : c.expected + "/ENV.DAT");
   }
@@ -52,35 +52,34 @@ TEST_F(FindOnPathTest, GivesThePathEntryExactlyAsWritten) {
 TEST_F(FindOnPathTest, AnEmptyEntryEndsTheSearch) {
   fs.WriteWhole("far/ENV.DAT", "x");
   fs.env["PATH"] = fs.Path("bin") + "::" + fs.Path("far");
-  std::string directory = "unchanged";
-  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 258);
-  EXPECT_EQ(directory, "unchanged");
+  const FoundFile found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
+  EXPECT_EQ(found.error, 258);
+  EXPECT_EQ(found.directory, "");
 }
 
 TEST_F(FindOnPathTest, MissingOrUnreadableEntriesAreSkipped) {
   fs.WriteWhole("far/ENV.DAT", "x");
   fs.WriteWhole("plainfile", "x");  // a file where a directory is expected
   fs.env["PATH"] = fs.Path("nosuchdir") + ":" + fs.Path("plainfile") + ":" + fs.Path("far");
-  std::string directory;
-  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 0);
-  EXPECT_EQ(directory, fs.Path("far"));
+  const FoundFile found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
+  EXPECT_EQ(found.error, 0);
+  EXPECT_EQ(found.directory, fs.Path("far"));
 }
 
 TEST_F(FindOnPathTest, NotFoundCases) {
-  std::string directory = "unchanged";
-  EXPECT_EQ(FindOnPath(fs, "", kAttrFiles, directory), 258);
-  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 258);  // no PATH at all
+  EXPECT_EQ(FindOnPath(fs, "", kAttrFiles).error, 258);
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles).error, 258);  // no PATH at all
   fs.env["PATH"] = fs.Path("bin");
-  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 258);
-  EXPECT_EQ(directory, "unchanged");
+  const FoundFile found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
+  EXPECT_EQ(found.error, 258);
+  EXPECT_EQ(found.directory, "");
   EXPECT_EQ(LocateDataFile(fs, "/home/start", "ENV.DAT"), "/home/start/ENV.DAT");
 }
 
 TEST_F(FindOnPathTest, DirectoriesAreFoundOnlyWhenTheMaskAsksForThem) {
   fs.MakeDirectory("ENV.DAT");
-  std::string directory;
-  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles, directory), 258);
-  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles | kAttrDirectory, directory), 0);
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles).error, 258);
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles | kAttrDirectory).error, 0);
 }
 
 TEST(JoinPathTest, AddsASlashOnlyWhenMissing) {
@@ -143,25 +142,25 @@ TEST(FileServicesTest, CreateOpenReadWriteSeekSize) {
   EXPECT_EQ(FileSeek(fs, h, 0, 0, position), 0);
   EXPECT_EQ(position, 0u);
 
-  std::string buffer(100, '.');
-  int count = -1;
-  EXPECT_EQ(FileRead(fs, h, buffer, count), 0);
-  EXPECT_EQ(count, 30);
-  EXPECT_EQ(buffer.size(), 100u);
-  EXPECT_EQ(buffer.substr(0, 31), std::string(30, 'z') + ".");
-  EXPECT_EQ(FileRead(fs, h, buffer, count), 0);
-  EXPECT_EQ(count, 0);
+  FileReadResult read = FileRead(fs, h, 100);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.bytes, std::string(30, 'z'));
+  read = FileRead(fs, h, 100);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(read.bytes, "");
 
   EXPECT_EQ(FileSeek(fs, h, -10, 2, position), 0);
   EXPECT_EQ(position, 20u);
   EXPECT_EQ(FileSeek(fs, h, 5, 1, position), 0);
   EXPECT_EQ(position, 25u);
+  EXPECT_EQ(FileRead(fs, h, 3).bytes, "zzz");     // no more than asked for
   EXPECT_NE(FileSeek(fs, h, 7, 3, position), 0);  // no such method
   EXPECT_EQ(position, 7u);                        // the requested offset comes back
   EXPECT_EQ(FileClose(fs, h), 0);
   EXPECT_EQ(FileClose(fs, h), -1);
-  EXPECT_NE(FileRead(fs, h, buffer, count), 0);
-  EXPECT_EQ(count, 0);
+  read = FileRead(fs, h, 100);
+  EXPECT_NE(read.error, 0);
+  EXPECT_EQ(read.bytes, "");
   EXPECT_NE(FileSize(fs, h, size), 0);
   EXPECT_EQ(size, 0u);
 }
@@ -230,16 +229,19 @@ TEST_F(FindOnPathTest, DataDirectoryReplacesTheSearch) {
   fs.WriteWhole("data/ENV.DAT", "data");
   fs.env["PATH"] = fs.Path("bin");
   fs.env["TORB_DATA_DIR"] = fs.Path("data");
-  std::string directory;
-  EXPECT_EQ(FindDataFile(fs, "ENV.DAT", directory), 0);
-  EXPECT_EQ(directory, fs.Path("data"));
-  EXPECT_EQ(FindDataFile(fs, "PRNT.SET", directory), kFindNotFound);
+  FoundFile found = FindDataFile(fs, "ENV.DAT");
+  EXPECT_EQ(found.error, 0);
+  EXPECT_EQ(found.directory, fs.Path("data"));
+  found = FindDataFile(fs, "PRNT.SET");
+  EXPECT_EQ(found.error, kFindNotFound);
+  EXPECT_EQ(found.directory, "");
   EXPECT_EQ(LocateDataFile(fs, fs.Path("data"), "ENV.DAT"), fs.Path("data") + "/ENV.DAT");
   EXPECT_EQ(LocateDataFile(fs, fs.Path("data"), "PRNT.SET"), fs.Path("data") + "/PRNT.SET");
   // Unset or empty: the search of always.
   fs.env["TORB_DATA_DIR"] = "";
-  EXPECT_EQ(FindDataFile(fs, "PRNT.SET", directory), 0);
-  EXPECT_EQ(directory, fs.Path("bin"));
+  found = FindDataFile(fs, "PRNT.SET");
+  EXPECT_EQ(found.error, 0);
+  EXPECT_EQ(found.directory, fs.Path("bin"));
   EXPECT_EQ(LocateDataFile(fs, "/home/start", "ENV.DAT"), "/home/start/ENV.DAT");
 }
 

@@ -289,6 +289,22 @@ TEST_F(CatalogueTest, ChooseLetterShowsKeyLineAndRemembersThePosition) {
   EXPECT_EQ(testing::AttrAt(console, 11, 21), screen.colors().bar);  // B marked
 }
 
+TEST_F(CatalogueTest, LetterFunctionReturnsTheKeyThatEndedItsList) {
+  fs.WriteWhole("ENVLTR.DAT", LetterBytes("A", "1", {"a"}) + LetterBytes("B", "2", {"b"}));
+  console.Key(KeyEnter);  // letter A
+  console.Key(KeyEsc);    // editor
+  console.Key(KeyEsc);    // list
+  EXPECT_EQ(RunLetterFunction(desk, kModifyLetter), screen::Key::Char(KeyEsc));
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+TEST_F(CatalogueTest, LetterFunctionWithoutAListReturnsNoKey) {
+  fs.WriteWhole("ENVLTR.DAT", LetterBytes("A", "1", {"a"}));
+  console.Key(KeyEsc);  // the name dialog
+  EXPECT_EQ(RunLetterFunction(desk, kCreateLetter), screen::Key{});
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
 TEST_F(CatalogueTest, CleanKeepsActiveLettersRenumberedInOrder) {
   std::string a = LetterBytes("A", "1", {"alpha"});
   std::string b = LetterBytes("B", "2", {"beta"});

@@ -37,11 +37,7 @@ class EditTextTest : public ::testing::Test {
   }
 
   // Runs the editor as the letters do and returns the key it ended with.
-  int Edit() {
-    int exit_key = -1;
-    EditText(screen, lines, 70, 20, 70, 1, exit_key);
-    return exit_key;
-  }
+  int Edit() { return EditText(screen, lines, 70, 20, 70, 1); }
 
   // Runs the editor over the queued keys and stops it at the next key wait,
   // leaving the screen as the user sees it then.
@@ -476,9 +472,7 @@ TEST(EditTextLineLimit, AWordWithNoBlankStopsAtTheLineLength) {
   std::vector<std::string> lines(68);
   console.Type(std::string(85, 'x'));
   console.Press({screen::KeyF10});
-  int exit_key = 0;
-  EditText(screen, lines, 70, 20, 70, 1, exit_key, 80);
-  EXPECT_EQ(exit_key, screen::KeyF10);
+  EXPECT_EQ(EditText(screen, lines, 70, 20, 70, 1, 80), screen::KeyF10);
   EXPECT_EQ(lines[0].substr(0, 80), std::string(80, 'x'));
   EXPECT_EQ(lines[0].find_last_not_of(' '), 79u);
   EXPECT_EQ(lines[1].find_first_not_of(' '), std::string::npos);

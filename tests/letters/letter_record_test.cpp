@@ -65,10 +65,9 @@ TEST(LetterRecord, NumberFieldIsLeftJustifiedAndBlankFilled) {
 TEST(LetterRecord, UnpackTrimsLinesAndKeepsAllEightNameCharacters) {
   std::string bytes = ThanksRecordBytes();
   bytes.replace(11 + 3 * 80, 12, "   indented ");  // line 4
-  std::string name;
   LetterLines lines;
   lines.fill("stale");
-  UnpackLetter(bytes, name, lines);
+  const std::string name = UnpackLetter(bytes, lines);
 
   EXPECT_EQ(name, "THANKS  ");
   EXPECT_EQ(lines[0], "Dear ^to_name^,");
@@ -80,10 +79,8 @@ TEST(LetterRecord, UnpackTrimsLinesAndKeepsAllEightNameCharacters) {
 
 TEST(LetterRecord, ShortRecordFromDamagedFileUnpacksWithBlanks) {
   std::string bytes = ThanksRecordBytes().substr(0, 20);  // 9 bytes of line 1
-  std::string name;
   LetterLines lines;
-  UnpackLetter(bytes, name, lines);
-  EXPECT_EQ(name, "THANKS  ");
+  EXPECT_EQ(UnpackLetter(bytes, lines), "THANKS  ");
   EXPECT_EQ(lines[0], "Dear ^to_");
   EXPECT_EQ(lines[1], "");
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -61,6 +62,36 @@ TEST(PosixFileSystemTest, StatTellsFilesDirectoriesAndReadOnly) {
   ASSERT_EQ(fs.Stat("missing", info), 0);
   EXPECT_FALSE(info.exists);
   EXPECT_EQ(fs.Stat("f/under", info), kDosPathNotFound);
+}
+
+// The real current directory, and what a directory removed under the
+// program gives. The test goes back to where it started in any case.
+TEST(CurrentDirectoryTest, TheAbsoluteDirectoryOrTheDosError) {
+  testing::FakeFileSystem scratch;
+  scratch.MakeDirectory("here");
+  scratch.MakeDirectory("gone");
+  const std::string start = std::filesystem::current_path().string();
+  struct GoBack {
+    std::string to;
+    ~GoBack() { (void)::chdir(to.c_str()); }
+  } go_back{start};
+  PosixFileSystem fs;
+
+  ASSERT_EQ(::chdir(scratch.Path("here").c_str()), 0);
+  CurrentDir cwd = fs.CurrentDirectory();
+  EXPECT_EQ(cwd.error, 0);
+  EXPECT_EQ(cwd.path, std::filesystem::canonical(scratch.Path("here")).string());
+
+  ASSERT_EQ(::chdir("/"), 0);
+  cwd = fs.CurrentDirectory();
+  EXPECT_EQ(cwd.error, 0);
+  EXPECT_EQ(cwd.path, "/");
+
+  ASSERT_EQ(::chdir(scratch.Path("gone").c_str()), 0);
+  ASSERT_EQ(::rmdir(scratch.Path("gone").c_str()), 0);
+  cwd = fs.CurrentDirectory();
+  EXPECT_EQ(cwd.error, kDosFileNotFound);
+  EXPECT_EQ(cwd.path, "");
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ uint32_t BigEndian(const std::string& s, size_t at) {
 }
 
 TEST(Drawing, PngIsThePageAtTheResolution) {
-  std::string png;
-  ASSERT_TRUE(DrawPage(Envelope(), ImageFormat::kPng, png, 150));
+  const std::optional<std::string> drawn = DrawPage(Envelope(), ImageFormat::kPng, 150);
+  ASSERT_TRUE(drawn);
+  const std::string& png = *drawn;
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   // The IHDR chunk: width and height in pixels, 9.5 x 4.125 inches at 150.
@@ -40,8 +41,9 @@ TEST(Drawing, PngIsThePageAtTheResolution) {
 }
 
 TEST(Drawing, SvgIsThePageInPoints) {
-  std::string svg;
-  ASSERT_TRUE(DrawPage(Envelope(), ImageFormat::kSvg, svg));
+  const std::optional<std::string> drawn = DrawPage(Envelope(), ImageFormat::kSvg);
+  ASSERT_TRUE(drawn);
+  const std::string& svg = *drawn;
   EXPECT_EQ(svg.substr(0, 5), "<?xml");
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_NE(svg.find("width=\"684pt\""), std::string::npos);
@@ -52,8 +54,9 @@ TEST(Drawing, PdfHoldsEveryPage) {
   Page letter;
   letter.texts.push_back({0.5, 1, 0.1, 1.0 / 6, "Page #1"});
   const std::vector<Page> pages = {Envelope(), letter, Envelope()};
-  std::string pdf;
-  ASSERT_TRUE(DrawPdf(pages, pdf));
+  const std::optional<std::string> drawn = DrawPdf(pages);
+  ASSERT_TRUE(drawn);
+  const std::string& pdf = *drawn;
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_NE(pdf.find("/Count 3"), std::string::npos);
   // Each page at its own size, in points.
@@ -63,12 +66,11 @@ TEST(Drawing, PdfHoldsEveryPage) {
 }
 
 TEST(Drawing, RefusesWhatCannotBeDrawn) {
-  std::string out;
-  EXPECT_FALSE(DrawPdf({}, out));
+  EXPECT_EQ(DrawPdf({}), std::nullopt);
   Page zero;
   zero.width = 0;
-  EXPECT_FALSE(DrawPage(zero, ImageFormat::kPng, out));
-  EXPECT_FALSE(DrawPage(Envelope(), ImageFormat::kPng, out, 0));
+  EXPECT_EQ(DrawPage(zero, ImageFormat::kPng), std::nullopt);
+  EXPECT_EQ(DrawPage(Envelope(), ImageFormat::kPng, 0), std::nullopt);
 }
 
 TEST(Drawing, FormatsByNameAndExtension) {

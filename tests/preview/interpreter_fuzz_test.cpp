@@ -126,11 +126,9 @@ TEST(InterpreterFuzz, RandomBytesForEveryType) {
       CheckPages(pages);
       if (round == 1) {
         // The drawer takes whatever the reader gave.
-        std::string png;
-        EXPECT_TRUE(DrawPage(pages.front(), ImageFormat::kPng, png, 20));
-        std::string pdf;
+        EXPECT_TRUE(DrawPage(pages.front(), ImageFormat::kPng, 20));
         EXPECT_TRUE(
-            DrawPdf(std::span<const Page>(pages.data(), std::min<size_t>(pages.size(), 3)), pdf));
+            DrawPdf(std::span<const Page>(pages.data(), std::min<size_t>(pages.size(), 3))));
       }
     }
   }

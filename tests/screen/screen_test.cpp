@@ -109,13 +109,11 @@ TEST(Keys, WaitKeyGivesExtendedAndAsciiTexts) {
   Screen screen(console);
   console.Press({KeyF1});
   console.Type("a");
-  std::string key;
-  screen.WaitKey(key);
+  const std::string key = screen.WaitKey();
   ASSERT_EQ(key.size(), 2u);
   EXPECT_EQ(key[0], '\0');
   EXPECT_EQ(key[1], 59);
-  screen.WaitKey(key);
-  EXPECT_EQ(key, "a");
+  EXPECT_EQ(screen.WaitKey(), "a");
 }
 
 TEST(Keys, FlushKeysDropsEverythingTypedAhead) {

@@ -43,7 +43,7 @@ TEST_F(EnvelopeSizeFile, SaveWritesOneLine) {
 // rows 8-11 from column 16.
 class EnvelopeSetupScreenTest : public SetupTest {
  protected:
-  void Run() { RunEnvelopeSetup(screen, fs, size, 5, 10, home); }
+  void Run() { size = RunEnvelopeSetup(screen, fs, size, 5, 10, home); }
   int MarkedRow() const {
     for (int r = 8; r <= 11; ++r) {
       if (Attr(r, 16) == colors().bar && Attr(r, 34) == colors().bar) {

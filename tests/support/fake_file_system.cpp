@@ -288,10 +288,7 @@ int FakeFileSystem::SetReadOnly(std::string_view path, bool read_only) {
   return real_.SetReadOnly(Resolve(path), read_only);
 }
 
-int FakeFileSystem::CurrentDirectory(std::string& path) {
-  path = root_;
-  return 0;
-}
+platform::CurrentDir FakeFileSystem::CurrentDirectory() { return {.error = 0, .path = root_}; }
 
 std::optional<std::string> FakeFileSystem::GetEnv(std::string_view name) {
   auto it = env.find(std::string(name));

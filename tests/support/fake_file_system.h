@@ -82,7 +82,7 @@ class FakeFileSystem final : public platform::FileSystem {
   std::string ResolveLinks(std::string_view path) override;
   int LockFile(std::string_view path, platform::LockMissing missing, int wait_ms,
                std::unique_ptr<platform::FileLock>& lock) override;
-  int CurrentDirectory(std::string& path) override;
+  platform::CurrentDir CurrentDirectory() override;
   std::optional<std::string> GetEnv(std::string_view name) override;
 
  private:

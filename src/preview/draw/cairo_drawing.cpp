@@ -119,10 +119,8 @@ bool DrawPng(const Page& page, std::string& out, double dpi) {
   return ok;
 }
 
-}  // namespace
-
-bool DrawPdf(std::span<const Page> pages, std::string& out) {
-  out.clear();
+// DrawPdf into `out`; false when it cannot be drawn.
+bool DrawPdfInto(std::span<const Page> pages, std::string& out) {
   if (pages.empty() || !std::all_of(pages.begin(), pages.end(), Sane)) {
     return false;
   }
@@ -131,14 +129,14 @@ bool DrawPdf(std::span<const Page> pages, std::string& out) {
   return DrawVector(surface, pages);
 }
 
-bool DrawPage(const Page& page, ImageFormat format, std::string& out, double dpi) {
-  out.clear();
+// DrawPage into `out`; false when it cannot be drawn.
+bool DrawPageInto(const Page& page, ImageFormat format, double dpi, std::string& out) {
   if (!Sane(page) || !std::isfinite(dpi) || dpi <= 0 || dpi > 2400) {
     return false;
   }
   switch (format) {
     case ImageFormat::kPdf:
-      return DrawPdf(std::span<const Page>(&page, 1), out);
+      return DrawPdfInto(std::span<const Page>(&page, 1), out);
     case ImageFormat::kSvg: {
       cairo_surface_t* surface = cairo_svg_surface_create_for_stream(
           Append, &out, page.width * kPointsPerInch, page.height * kPointsPerInch);
@@ -148,6 +146,24 @@ bool DrawPage(const Page& page, ImageFormat format, std::string& out, double dpi
       return DrawPng(page, out, dpi);
   }
   return false;
+}
+
+}  // namespace
+
+std::optional<std::string> DrawPdf(std::span<const Page> pages) {
+  std::string out;
+  if (!DrawPdfInto(pages, out)) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<std::string> DrawPage(const Page& page, ImageFormat format, double dpi) {
+  std::string out;
+  if (!DrawPageInto(page, format, dpi, out)) {
+    return std::nullopt;
+  }
+  return out;
 }
 
 }  // namespace torb::preview

@@ -22,11 +22,10 @@ const DrawModule& Module() {
   static const DrawModule loaded = [] {
     DrawModule m;
     const std::string here = platform::ProgramDirectory();
-    std::string error;
-    m.module = platform::SharedModule::Open(
-        {here + "/" + kDrawModuleFile,
-         here + "/" + kDrawModuleInstallDir + "/" + kDrawModuleFile},
-        error);
+    m.module =
+        platform::SharedModule::Open({here + "/" + kDrawModuleFile,
+                                      here + "/" + kDrawModuleInstallDir + "/" + kDrawModuleFile})
+            .module;
     if (!m.module) {
       return m;
     }
@@ -43,16 +42,22 @@ const DrawModule& Module() {
 
 }  // namespace
 
-bool DrawPdf(std::span<const Page> pages, std::string& out) {
-  out.clear();
+std::optional<std::string> DrawPdf(std::span<const Page> pages) {
   const DrawModule& m = Module();
-  return m.pdf != nullptr && m.pdf(pages.data(), pages.size(), &out);
+  std::string out;
+  if (m.pdf == nullptr || !m.pdf(pages.data(), pages.size(), &out)) {
+    return std::nullopt;
+  }
+  return out;
 }
 
-bool DrawPage(const Page& page, ImageFormat format, std::string& out, double dpi) {
-  out.clear();
+std::optional<std::string> DrawPage(const Page& page, ImageFormat format, double dpi) {
   const DrawModule& m = Module();
-  return m.page != nullptr && m.page(&page, static_cast<int>(format), &out, dpi);
+  std::string out;
+  if (m.page == nullptr || !m.page(&page, static_cast<int>(format), &out, dpi)) {
+    return std::nullopt;
+  }
+  return out;
 }
 
 }  // namespace torb::preview

@@ -19,9 +19,10 @@ inline constexpr int kDrawModuleVersion = 1;
 
 extern "C" {
 using DrawVersionFn = int();
-// DrawPdf of `count` pages.
+// DrawPdf of `count` pages: true with the file bytes in *out, false with
+// *out empty when DrawPdf gives none.
 using DrawPdfFn = bool(const Page* pages, size_t count, std::string* out);
-// DrawPage; `format` is an ImageFormat.
+// DrawPage, the same way; `format` is an ImageFormat.
 using DrawPageFn = bool(const Page* page, int format, std::string* out, double dpi);
 }
 

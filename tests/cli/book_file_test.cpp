@@ -1,0 +1,70 @@
+// The address book as the commands read it: the records, the list order,
+// and what a book that cannot be read gives.
+#include "cli/book_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_file_system.h"
+
+namespace torb::cli {
+namespace {
+
+// A 450-byte record holding only a name (the Name field is its first 31
+// bytes).
+std::string NameRecord(const std::string& name) {
+  return name + std::string(450 - name.size(), ' ');
+}
+
+TEST(BookFileTest, RecordsAndTheListByName) {
+  testing::FakeFileSystem fs;
+  const std::string zed = NameRecord("Zed");
+  const std::string old = NameRecord(
+      "\xFF"
+      "Old");
+  const std::string amy = NameRecord("Amy");
+  fs.WriteWhole("ENV.DAT", zed + old + amy);
+  const BookRead read = ReadBookFile(fs, fs.root());
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.book.path, fs.root() + "/ENV.DAT");
+  EXPECT_EQ(read.book.records, (std::vector<std::string>{zed, old, amy}));
+  EXPECT_EQ(read.book.active, 2);
+  EXPECT_EQ(read.book.list, (std::vector<int>{3, 1}));
+}
+
+TEST(BookFileTest, AMissingFileIsAnEmptyBook) {
+  testing::FakeFileSystem fs;
+  const BookRead read = ReadBookFile(fs, fs.root());
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.book.path, fs.root() + "/ENV.DAT");
+  EXPECT_TRUE(read.book.records.empty());
+  EXPECT_EQ(read.book.active, 0);
+}
+
+TEST(BookFileTest, AFileThatCannotBeReadSaysSoAndGivesNoRecord) {
+  testing::FakeFileSystem fs;
+  fs.WriteWhole("ENV.DAT", NameRecord("Amy"));
+  fs.Fail(testing::FsOp::kOpen, platform::kDosAccessDenied);
+  const BookRead read = ReadBookFile(fs, fs.root());
+  EXPECT_EQ(read.error, "ENV.DAT cannot be read - access denied");
+  EXPECT_EQ(read.book.path, fs.root() + "/ENV.DAT");
+  EXPECT_TRUE(read.book.records.empty());
+  EXPECT_EQ(read.book.active, 0);
+  EXPECT_TRUE(read.book.list.empty());
+}
+
+TEST(BookFileTest, WholeFileBytesOrTheDosError) {
+  testing::FakeFileSystem fs;
+  fs.WriteWhole("a.txt", std::string("one\0two\r\n", 9));
+  WholeFile file = ReadWholeFile(fs, fs.Path("a.txt"));
+  EXPECT_EQ(file.error, 0);
+  EXPECT_EQ(file.bytes, std::string("one\0two\r\n", 9));
+  file = ReadWholeFile(fs, fs.Path("missing.txt"));
+  EXPECT_EQ(file.error, platform::kDosFileNotFound);
+  EXPECT_EQ(file.bytes, "");
+}
+
+}  // namespace
+}  // namespace torb::cli
