@@ -3,9 +3,19 @@
 # src/, with the compile commands of a build directory, and fails when it
 # finds anything. Each finding is printed once.
 #
-#   scripts/tidy.sh [BUILD_DIR]      (build/ by default)
+#   scripts/tidy.sh [--if-long] [BUILD_DIR]      (build/ by default)
+#
+# --if-long: only when TORB_LONG_TESTS=1 (./test.sh --long), else exit 77,
+# which ctest reports as skipped. It takes a few CPU minutes.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [ "${1:-}" = --if-long ]; then
+  shift
+  if [ "${TORB_LONG_TESTS:-}" != 1 ]; then
+    echo "tidy: skipped (only with ./test.sh --long)"
+    exit 77
+  fi
+fi
 build="${1:-$root/build}"
 runner="$(command -v run-clang-tidy-14 || command -v run-clang-tidy || true)"
 if [ -z "$runner" ]; then

@@ -166,7 +166,7 @@ std::string CleanText(std::string_view source, int switches, size_t room) {
 }
 
 std::string StateCodeOfName(std::string_view text) {
-  const std::string trimmed = TrimBoth(text);
+  std::string trimmed = TrimBoth(text);
   for (const StateName& state : kStateNames) {
     if (state.name.size() == trimmed.size() &&
         std::equal(trimmed.begin(), trimmed.end(), state.name.begin(),

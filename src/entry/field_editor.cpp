@@ -22,13 +22,13 @@ bool IsDigitsOnlyChar(char c) {
 // is always what the user sees.
 class FieldEdit {
  public:
-  FieldEdit(Screen& screen, std::string_view text, bool upper, int edit_attr, int row, int column)
+  FieldEdit(Screen& screen, std::string_view text, const FieldOptions& options)
       : screen_(screen),
         cells_(text),
-        upper_(upper),
-        edit_attr_(edit_attr),
-        row_(row),
-        column_(column) {
+        upper_(options.upper_case),
+        edit_attr_(options.edit_attr),
+        row_(options.row),
+        column_(options.column) {
     if (upper_) {
       std::transform(cells_.begin(), cells_.end(), cells_.begin(), Upper);
     }
@@ -217,7 +217,7 @@ KeyResult HandleExtended(Screen& screen, FieldEdit& field, int scan, bool clear_
 }  // namespace
 
 FieldResult EditField(Screen& screen, std::string_view text, const FieldOptions& options) {
-  FieldEdit field(screen, text, options.upper_case, options.edit_attr, options.row, options.column);
+  FieldEdit field(screen, text, options);
   bool insert = false;  // every call starts in overstrike
   SetCursorForMode(screen, options.clear_mode, insert);
 

@@ -34,9 +34,9 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
 }
 
 FoundFile FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask) {
-  const FoundFile not_found;
+  // A FoundFile as it starts is "not found".
   if (name.empty()) {
-    return not_found;
+    return {};
   }
   std::string bare(name);
   if (Matches(fs, bare, attribute_mask)) {
@@ -44,20 +44,20 @@ FoundFile FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask) 
   }
   std::optional<std::string> path = fs.GetEnv("PATH");
   if (!path) {
-    return not_found;
+    return {};
   }
   std::string_view rest = *path;
   while (true) {
     size_t colon = rest.find(':');
     std::string_view entry = rest.substr(0, colon);
     if (entry.empty()) {
-      return not_found;  // an empty entry ends the search
+      return {};  // an empty entry ends the search
     }
     if (Matches(fs, JoinPath(entry, bare), attribute_mask)) {
       return {.error = 0, .directory = std::string(entry)};
     }
     if (colon == std::string_view::npos) {
-      return not_found;
+      return {};
     }
     rest.remove_prefix(colon + 1);
   }

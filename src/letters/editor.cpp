@@ -109,13 +109,13 @@ void LetterEditor::ShowRuler() {
 void LetterEditor::DrawText() {
   screen_.SetCursorPos(text_top_, kTextLeft);
   screen_.ShowCursor(false);
-  ShowLines(screen_, state_.lines, state_.top_line, view_.height, state_.left_column, view_.width,
+  ShowLines(screen_, state_.lines, {state_.top_line, view_.height, state_.left_column, view_.width},
             colors_.text);
 }
 
 void LetterEditor::RedisplayLine() {
   screen_.SetCursorPos(text_top_ - state_.top_line + state_.cursor_line, kTextLeft);
-  ShowLines(screen_, state_.lines, state_.cursor_line, 1, state_.left_column, view_.width,
+  ShowLines(screen_, state_.lines, {state_.cursor_line, 1, state_.left_column, view_.width},
             colors_.text);
 }
 
@@ -297,7 +297,7 @@ void LetterEditor::ExtendedKey(int code) {
 void LetterEditor::ShowHelp(const std::vector<std::string>& help, int column, int width) {
   screen::ScopedWindow window(screen_, kWholeScreen);
   screen_.SetCursorPos(2, column);
-  ShowLines(screen_, help, 1, static_cast<int>(help.size()), 1, width, screen::AttrHelp);
+  ShowLines(screen_, help, {1, static_cast<int>(help.size()), 1, width}, screen::AttrHelp);
   std::string key;
   do {
     key = screen_.WaitKey();

@@ -38,8 +38,9 @@ int LastUsedLine(std::span<const std::string> list, int ub) {
   return 0;
 }
 
-void ShowLines(screen::Screen& screen, std::span<const std::string> list, int first_line, int count,
-               int start_column, int width, int attribute) {
+void ShowLines(screen::Screen& screen, std::span<const std::string> list, const LinesShown& shown,
+               int attribute) {
+  const auto [first_line, count, start_column, width] = shown;
   auto video = screen.console().Video();
   auto [row, column] = screen.GetCursorPos();
   const int ub = static_cast<int>(list.size());

@@ -25,12 +25,20 @@ void InsertLine(std::span<std::string> list, int k, std::string text, int n);
 // all are empty. `ub` above the list's size counts from its last line.
 int LastUsedLine(std::span<const std::string> list, int ub);
 
-// Writes `count` lines from `first_line` on, one per screen row downward
-// from the cursor position: each row shows `width` characters of its line
-// from column `start_column`, blank-filled where the line is shorter.
-// Attribute 255 writes the characters only and keeps the attributes on the
-// screen. Lines past the list's end show as blank rows.
-void ShowLines(screen::Screen& screen, std::span<const std::string> list, int first_line, int count,
-               int start_column, int width, int attribute);
+// Which part of a list of lines is shown: `count` lines from `first_line`
+// on (from 1), each from column `start_column` (from 1), `width` wide.
+struct LinesShown {
+  int first_line;
+  int count;
+  int start_column;
+  int width;
+};
+
+// Writes the lines one per screen row downward from the cursor position,
+// blank-filled where a line is shorter. Attribute 255 writes the
+// characters only and keeps the attributes on the screen. Lines past the
+// list's end show as blank rows.
+void ShowLines(screen::Screen& screen, std::span<const std::string> list, const LinesShown& shown,
+               int attribute);
 
 }  // namespace torb::letters

@@ -190,7 +190,8 @@ int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, Printe
       return platform::kDosAccessDenied;
     }
   }
-  return WriteSettingsFile(fs, home_path, kCalibrationFile, WithCalibration(text, port, offset));
+  return WriteSettingsFile(fs, home_path, {.name = kCalibrationFile, .error_location = {}},
+                           WithCalibration(text, port, offset));
 }
 
 }  // namespace torb::setup

@@ -23,8 +23,9 @@ std::string EnvelopeSizeFileText(int size) { return SettingsLine(size); }
 
 int SaveEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
                      int size) {
-  return SaveSettingsFile(screen, fs, home_path, kEnvelopeSettingsFile, EnvelopeSizeFileText(size),
-                          "SavCFG");
+  return SaveSettingsFile(screen, fs, home_path,
+                          {.name = kEnvelopeSettingsFile, .error_location = "SavCFG"},
+                          EnvelopeSizeFileText(size));
 }
 
 }  // namespace torb::setup

@@ -50,8 +50,9 @@ std::string PrinterSetupFileText(const models::Printer& printer) {
 
 int SavePrinterSetup(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
                      const models::Printer& printer) {
-  return SaveSettingsFile(screen, fs, home_path, kPrinterSetupFile, PrinterSetupFileText(printer),
-                          "SavPrntr");
+  return SaveSettingsFile(screen, fs, home_path,
+                          {.name = kPrinterSetupFile, .error_location = "SavPrntr"},
+                          PrinterSetupFileText(printer));
 }
 
 }  // namespace torb::setup

@@ -39,8 +39,9 @@ int SettingsItem(const std::vector<std::string>& items, int number) {
   return ConvertSettingsNumber(items[static_cast<size_t>(number - 1)]);
 }
 
-int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std::string_view name,
-                      std::string_view contents) {
+int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
+                      const SettingsFile& settings, std::string_view contents) {
+  const std::string_view name = settings.name;
   // Where an existing file was found, or the start-up directory. The found
   // directory is used as it is: names on this system keep their case and
   // may hold blanks.
@@ -95,11 +96,12 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std:
 }
 
 int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                     std::string_view name, std::string_view contents, std::string_view location) {
-  int error = WriteSettingsFile(fs, home_path, name, contents);
+                     const SettingsFile& file, std::string_view contents) {
+  int error = WriteSettingsFile(fs, home_path, file, contents);
   if (error != 0) {
-    std::string message = "Error #" + std::to_string(error) + " Creating /" + std::string(name);
-    dialogs::ShowErrorScreen(screen, location, message);
+    std::string message =
+        "Error #" + std::to_string(error) + " Creating /" + std::string(file.name);
+    dialogs::ShowErrorScreen(screen, file.error_location, message);
   }
   return error;
 }

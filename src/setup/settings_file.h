@@ -30,16 +30,23 @@ std::string FindSettingsFile(platform::FileSystem& fs, std::string_view home_pat
 // count them) as a number; 0 when the file has no such item.
 int SettingsItem(const std::vector<std::string>& items, int number);
 
-// Writes `contents` as the settings file `name`: into the PATH directory
-// that holds it, otherwise into home_path. Returns 0, or the DOS error
-// number of the failed step (creating, opening, writing or closing).
-int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path, std::string_view name,
-                      std::string_view contents);
+// A settings file to write: its name ("PRNT.SET"), and the place a failed
+// save names on the error screen ("SavPrntr").
+struct SettingsFile {
+  std::string_view name;
+  std::string_view error_location;
+};
+
+// Writes `contents` as the settings file: into the PATH directory that
+// holds it, otherwise into home_path. Returns 0, or the DOS error number of
+// the failed step (creating, opening, writing or closing).
+int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
+                      const SettingsFile& settings, std::string_view contents);
 
 // Writes the settings file and, when that fails with DOS error e, shows
-// "Error #e Creating /NAME" on the error screen at `location`. Returns the
-// DOS error number or 0.
+// "Error #e Creating /NAME" on the error screen at the file's error
+// location. Returns the DOS error number or 0.
 int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                     std::string_view name, std::string_view contents, std::string_view location);
+                     const SettingsFile& file, std::string_view contents);
 
 }  // namespace torb::setup
