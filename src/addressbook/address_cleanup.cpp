@@ -27,8 +27,8 @@ void DrawPanel(screen::Screen& screen, entry::Session& session) {
   const screen::ColorScheme& colors = screen.colors();
   screen.PutText("[F6]-CleanUp Data File", 0, 23, 17, colors.bar);
   session.list_frame_style = 1;
-  screen::DrawBox(screen, colors.fill, session.list_frame_style, colors.frame, 0, kPanel.top,
-                  kPanel.left, kPanel.bottom, kPanel.right);
+  screen::DrawBox(screen, kPanel,
+                  {.style = session.list_frame_style, .frame = colors.frame, .fill = colors.fill});
   screen.PutText("SYSTEM WORKING", 0, 13, 31, colors.bright);
   screen.ShowProgress();  // reading the book afresh may take a while
 }

@@ -163,8 +163,8 @@ ChangeResult ModifyAddress(AddressBook& book, FileSystem& fs, screen::Screen& sc
                            entry::Session& session, const AddressScreens& screens) {
   screen::ScopedWindow window(screen, kMainWindow);
   const screen::ColorScheme& colors = screen.colors();
-  screen::DrawBox(screen, colors.fill, session.list_frame_style, colors.frame, 0, kMainWindow.top,
-                  kMainWindow.left, kMainWindow.bottom, kMainWindow.right);
+  screen::DrawBox(screen, kMainWindow,
+                  {.style = session.list_frame_style, .frame = colors.frame, .fill = colors.fill});
   ChangeResult written = ChangeResult::kDone;
   bool cancelled = false;
   if (screens.edit_address) {

@@ -104,8 +104,8 @@ bool CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, i
                     std::string_view default_destination) {
   const auto& colors = screen.colors();
   screen::ScopedWindow window(screen, kWholeScreen);
-  screen::DrawBox(screen, colors.fill, screen::BoxSingle, colors.frame, 0, top, left, top + 4,
-                  left + 67);
+  screen::DrawBox(screen, {top, left, top + 4, left + 67},
+                  {.style = screen::BoxSingle, .frame = colors.frame, .fill = colors.fill});
   const std::string blank_field(kFieldPaint, ' ');
   screen.PutText("FROM:", 0, top + 1, left + 1, colors.text);
   screen.PutText("TO:", 0, top + 3, left + 3, colors.text);

@@ -45,8 +45,9 @@ void ShowErrorScreen(screen::Screen& screen, std::string_view location, std::str
 
   const screen::Rect box{kTop, left, kBottom, right};
   screen::ScopedWindow window(screen, box);
-  screen::DrawBox(screen, screen::AttrError, screen::BoxSingle, screen::AttrError, 0, kTop, left,
-                  kBottom, right);
+  screen::DrawBox(
+      screen, {kTop, left, kBottom, right},
+      {.style = screen::BoxSingle, .frame = screen::AttrError, .fill = screen::AttrError});
   for (size_t i = 0; i < lines.size(); ++i) {
     screen.PutText(lines[i], 0, 6 + 2 * static_cast<int>(i + 1), columns[i], screen::AttrError);
   }

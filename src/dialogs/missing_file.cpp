@@ -44,12 +44,12 @@ MissingFileChoice MissingFileDialog(screen::Screen& screen, platform::FileSystem
   const auto& colors = screen.colors();
   const screen::Rect area{top, left, top + 17, left + 37};
   screen::ScopedWindow window(screen, area);
-  screen::DrawBox(screen, colors.fill, screen::BoxSingle, colors.frame, 0, area.top, area.left,
-                  area.bottom, area.right);
+  screen::DrawBox(screen, area,
+                  {.style = screen::BoxSingle, .frame = colors.frame, .fill = colors.fill});
 
   SplitName split = SplitMissingName(name);
-  screen::DrawBox(screen, colors.fill, screen::BoxDouble, colors.frame, 0, top + 1, left + 2,
-                  top + 3, left + 33);
+  screen::DrawBox(screen, {top + 1, left + 2, top + 3, left + 33},
+                  {.style = screen::BoxDouble, .frame = colors.frame, .fill = colors.fill});
   screen.PutText("ERROR HANDLER: MISSING FILE", 0, top + 2, left + 5, colors.bright);
   screen.PutText("(SELECT NUMBER)", 0, top + 16, left + 11, colors.text + screen::AttrBlink);
   // Texts end before the right frame line at left + 37.

@@ -40,7 +40,7 @@ constexpr const char* kMenuHelpLines[] = {
 
 void DrawMenu(screen::Screen& s) {
   const screen::ColorScheme& c = s.colors();
-  s.ClearWindow(kMenu.top, kMenu.left, kMenu.bottom, kMenu.right, c.text);
+  s.ClearWindow(kMenu, c.text);
   const int columns[] = {kMenu.left, kMenu.right};
   const int rows[] = {kMenu.top, kMenu.top + 2, kMenu.bottom};
   screen::DrawGrid(s, "///", columns, rows, c.frame);
@@ -146,8 +146,7 @@ void CorrespondenceMenu(LetterDesk& desk) {
 void CorrespondenceHelp(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
   screen::ScopedWindow window(s, kMenuHelp);
-  s.ClearWindow(kMenuHelp.top, kMenuHelp.left, kMenuHelp.bottom, kMenuHelp.right,
-                s.colors().text);
+  s.ClearWindow(kMenuHelp, s.colors().text);
   int row = kMenuHelp.top;
   for (const char* line : kMenuHelpLines) {
     s.PutText(platform::Cp437(line), 0, row++, kMenuHelp.left, screen::AttrHelp);
@@ -167,8 +166,8 @@ screen::Key RunLetterFunction(LetterDesk& desk, int choice) {
 
   screen::Screen& s = desk.screen;
   screen::ScopedWindow window(s, kLetterWindow);
-  screen::DrawBox(s, s.colors().fill, screen::BoxSingle, s.colors().frame, 0, kLetterWindow.top,
-                  kLetterWindow.left, kLetterWindow.bottom, kLetterWindow.right);
+  screen::DrawBox(s, kLetterWindow,
+                  {.style = screen::BoxSingle, .frame = s.colors().frame, .fill = s.colors().fill});
   switch (choice) {
     case kCreateLetter:
       NewLetter(desk);

@@ -80,7 +80,7 @@ void LetterEditor::Start() {
   }
   ShowMode();
   if (frame_style_ > 0) {
-    screen_.ClearWindow(status_row_, 2, status_row_, 2 + view_.width - 5, colors_.bar);
+    screen_.ClearWindow({status_row_, 2, status_row_, 2 + view_.width - 5}, colors_.bar);
     screen_.PutText(StatusText(), 0, status_row_, 2, colors_.bar);
     ShowMode();
   }
@@ -89,8 +89,9 @@ void LetterEditor::Start() {
 
 void LetterEditor::DrawFrame() {
   screen_.ShowCursor(false);
-  screen::DrawBox(screen_, colors_.text, frame_style_, colors_.frame, 0, text_top_ - 1,
-                  kTextLeft - 1, text_top_ + view_.height, kTextLeft + view_.width);
+  screen::DrawBox(screen_,
+                  {text_top_ - 1, kTextLeft - 1, text_top_ + view_.height, kTextLeft + view_.width},
+                  {.style = frame_style_, .frame = colors_.frame, .fill = colors_.text});
   screen_.PutText(RulerShown(ruler_, 1, view_.width), 0, text_top_ - 1, kTextLeft, colors_.bar);
 }
 

@@ -24,8 +24,7 @@ constexpr int kMarkSpan = 23;  // marks run from column 27 to 49, then start aga
 
 void DrawCleanPanel(screen::Screen& s) {
   const screen::ColorScheme& c = s.colors();
-  screen::DrawBox(s, c.fill, screen::BoxSingle, c.frame, 0, kPanel.top, kPanel.left,
-                  kPanel.bottom, kPanel.right);
+  screen::DrawBox(s, kPanel, {.style = screen::BoxSingle, .frame = c.frame, .fill = c.fill});
   const std::string working = "SYSTEM WORKING";
   s.PutText(working, 0, 12, entry::CenterColumn(kPanel.left, kPanel.right, working), c.bright);
   s.PutText(platform::Cp437("░"), 0, kMarkRow, kMarkColumn, c.text);

@@ -130,8 +130,7 @@ bool PreparePrinterPrompt(LetterDesk& desk) {
   const screen::ColorScheme& colors = s.colors();
   const screen::Rect& w = kPromptWindow;
   screen::ScopedWindow window(s, w);
-  screen::DrawBox(s, colors.fill, screen::BoxSingle, colors.frame, 0, w.top, w.left, w.bottom,
-                  w.right);
+  screen::DrawBox(s, w, {.style = screen::BoxSingle, .frame = colors.frame, .fill = colors.fill});
   const std::string lines[] = {"Prepare Printer", platform::Cp437("Press [◄─┘]"), "To Print"};
   for (int i = 0; i < 3; ++i) {
     s.PutText(lines[i], 0, w.top + 1 + i, entry::CenterColumn(w.left, w.right, lines[i]),

@@ -25,7 +25,7 @@ constexpr int kPanelNamesShown = 13;  // rows 10 to 22
 void DrawPanel(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
   const screen::ColorScheme& c = s.colors();
-  screen::DrawBox(s, c.fill, 0, c.frame, 0, kPanel.top, kPanel.left, kPanel.bottom, kPanel.right);
+  screen::DrawBox(s, kPanel, {.style = 0, .frame = c.frame, .fill = c.fill});
   const int columns[] = {kPanel.left, kPanel.right};
   const int rows[] = {kPanel.top, 8, kPanel.bottom};
   screen::DrawGrid(s, "///", columns, rows, c.frame);
@@ -57,7 +57,8 @@ void ShowExistingLetters(LetterDesk& desk) {
 int AskLetterName(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
   const screen::ColorScheme& c = s.colors();
-  screen::DrawBox(s, c.fill, screen::BoxSingle, c.frame, 0, 7, 40, 10, 56);
+  screen::DrawBox(s, {7, 40, 10, 56},
+                  {.style = screen::BoxSingle, .frame = c.frame, .fill = c.fill});
   s.PutText("Create a letter", 0, 8, 41, c.text);
   s.PutText("named:", 0, 9, 41, c.text);
 

@@ -246,8 +246,10 @@ void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {
   const screen::Rect rect{kMainWindow.top + 4, kMainWindow.left + 16, kMainWindow.bottom - 8,
                           kMainWindow.right - 7};
   screen::ScopedWindow window(screen, rect);
-  screen::DrawBox(screen, screen.colors().fill, job.session.list_frame_style,
-                  screen.colors().frame, 0, rect.top, rect.left, rect.bottom, rect.right);
+  screen::DrawBox(screen, rect,
+                  {.style = job.session.list_frame_style,
+                   .frame = screen.colors().frame,
+                   .fill = screen.colors().fill});
   if (!AskForEnvelope(screen, models::EnvelopeSizeOf(job.envelope_size))) {
     return;
   }

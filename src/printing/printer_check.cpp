@@ -54,8 +54,8 @@ int AskOption(screen::Screen& screen, int left, int top) {
   const int right = left + 39;
   const std::string title = "PRINTER ERROR DETECTED";
   const int c = entry::CenterColumn(left, right, title);
-  screen::DrawBox(screen, colors.fill, screen::BoxDouble, colors.frame, 0, top + 1, c - 2, top + 3,
-                  c + 24);
+  screen::DrawBox(screen, {top + 1, c - 2, top + 3, c + 24},
+                  {.style = screen::BoxDouble, .frame = colors.frame, .fill = colors.fill});
   screen.PutText(title, 0, top + 2, c, colors.bright);
 
   const std::vector<screen::PickItem> items = {
@@ -85,8 +85,9 @@ DialogResult ErrorDialog(OutputChannel& channel, Printer& printer, int left, int
   screen::Screen& screen = channel.screen;
   const screen::Rect rect{top, left, top + 16, left + 39};
   screen::ScopedWindow window(screen, rect);
-  screen::DrawBox(screen, screen.colors().fill, screen::BoxSingle, screen.colors().frame, 0,
-                  rect.top, rect.left, rect.bottom, rect.right);
+  screen::DrawBox(
+      screen, rect,
+      {.style = screen::BoxSingle, .frame = screen.colors().frame, .fill = screen.colors().fill});
   DialogResult result = DialogResult::kReady;
   for (;;) {
     const int option = AskOption(screen, left, top);

@@ -30,8 +30,7 @@ PromptWindow PrintingWindow(int frame_style) {
 void DrawPromptFrame(screen::Screen& screen, const PromptWindow& window) {
   const auto& c = screen.colors();
   const screen::Rect& r = window.rect;
-  screen::DrawBox(screen, c.fill, window.frame_style, c.frame, 0, r.top, r.left, r.bottom,
-                  r.right);
+  screen::DrawBox(screen, r, {.style = window.frame_style, .frame = c.frame, .fill = c.fill});
 }
 
 void ShowPreparePrinter(screen::Screen& screen, const PromptWindow& window) {

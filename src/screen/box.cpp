@@ -67,15 +67,17 @@ uint8_t JunctionChar(int code, int style_index) {
 
 }  // namespace
 
-void DrawBox(Screen& screen, int fill_attr, int style, int frame_attr, int page, int top,
-             int left, int bottom, int right) {
+void DrawBox(Screen& screen, Rect rect, const BoxLook& look, int page) {
+  auto& [top, left, bottom, right] = rect;
+  const int fill_attr = look.fill;
+  const int frame_attr = look.frame;
   if (top > bottom) {
     std::swap(top, bottom);
   }
   if (left > right) {
     std::swap(left, right);
   }
-  FrameChars f = FrameFor(style);
+  FrameChars f = FrameFor(look.style);
   int inner = right - left - 1;
   auto line = [&](uint8_t first, uint8_t middle, uint8_t last, int attr_middle) {
     std::string s(1, static_cast<char>(first));

@@ -13,10 +13,17 @@ namespace torb::screen {
 inline constexpr int BoxSingle = 1;
 inline constexpr int BoxDouble = 2;
 
-// Draws the frame in frame_attr and blanks the inside in fill_attr. The
-// corners may be given in either order.
-void DrawBox(Screen& screen, int fill_attr, int style, int frame_attr, int page, int top,
-             int left, int bottom, int right);
+// How a box is drawn: its frame style and the attributes of its frame and
+// of the blanks inside.
+struct BoxLook {
+  int style = BoxSingle;
+  int frame = 0;
+  int fill = 0;
+};
+
+// Draws the frame around the rectangle and blanks its inside. The corners
+// may be given in either order.
+void DrawBox(Screen& screen, Rect rect, const BoxLook& look, int page = 0);
 
 // Draws the lines of a table on page 0 at the columns and rows given, in
 // ascending order (the first and last of each are the frame).

@@ -225,8 +225,9 @@ PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
     screen.pick_first = 1;
   }
   if (style.box_style != 0) {
-    DrawBox(screen, screen.colors().fill, style.box_style, style.frame_attr, page, box.top,
-            box.left, box.bottom, box.right);
+    DrawBox(screen, box,
+            {.style = style.box_style, .frame = style.frame_attr, .fill = screen.colors().fill},
+            page);
   }
   PickList list(screen, page, box.top, layout, style, hot, texts);
   list.DrawPage(result.selection);

@@ -32,7 +32,8 @@ void Screen::PaintAttr(int page, CellRun cells, int attr) {
   }
 }
 
-void Screen::ClearWindow(int top, int left, int bottom, int right, int attr) {
+void Screen::ClearWindow(const Rect& rect, int attr) {
+  const auto [top, left, bottom, right] = rect;
   if (top > bottom || left > right) {
     return;
   }

@@ -13,6 +13,11 @@
 
 namespace torb::screen {
 
+// A rectangle of cells, its corners inclusive, rows and columns from 1.
+struct Rect {
+  int top, left, bottom, right;
+};
+
 inline constexpr int AttrBlink = 128;
 inline constexpr int AttrError = 79;  // bright white on red
 inline constexpr int AttrHelp = 31;   // bright white on blue
@@ -52,7 +57,7 @@ class Screen {
   // Sets the attribute of the cells, keeping the characters.
   void PaintAttr(int page, CellRun cells, int attr);
   // Blanks the rectangle of page 0 in the attribute.
-  void ClearWindow(int top, int left, int bottom, int right, int attr);
+  void ClearWindow(const Rect& rect, int attr);
 
   // Cursor of page 0; row 0 and column 0 together leave it where it is.
   void SetCursorPos(int row, int column);

@@ -20,10 +20,6 @@
 
 namespace torb::screen {
 
-struct Rect {
-  int top, left, bottom, right;
-};
-
 // What an operation on the arena came to. The numbers are those the arena
 // has always reported; a failed operation changes neither screen nor arena.
 enum class StoreStatus : uint8_t {

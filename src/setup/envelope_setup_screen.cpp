@@ -31,7 +31,7 @@ int RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int size,
   }
   const screen::Rect window{top, left, top + 9, left + kWidth};
   screen::ScopedWindow shown(screen, window);
-  screen.ClearWindow(window.top, window.left, window.bottom, window.right, colors.text);
+  screen.ClearWindow(window, colors.text);
   const int columns[] = {left, left + kWidth};
   const int rows[] = {top, top + 2, top + 7, top + 9};
   screen::DrawGrid(screen, "///", columns, rows, colors.frame);

@@ -76,7 +76,7 @@ class PrinterSetupScreen {
  private:
   void DrawFrame(const screen::Rect& window) {
     const auto& colors = screen_.colors();
-    screen_.ClearWindow(window.top, window.left, window.bottom, window.right, colors.text);
+    screen_.ClearWindow(window, colors.text);
     const int columns[] = {left_, left_ + kWidth};
     const int rows[] = {top_, top_ + 2, top_ + 10, top_ + 13, top_ + 15};
     screen::DrawGrid(screen_, "///", columns, rows, colors.frame);

@@ -133,8 +133,10 @@ void ShowHelpBox(screen::Screen& screen, entry::Session& session) {
 void EditReturnAddress(screen::Screen& screen, entry::Session& session) {
   const screen::Rect& w = kReturnWindow;
   screen::ScopedWindow window(screen, w);
-  screen::DrawBox(screen, screen.colors().fill, session.list_frame_style, screen.colors().frame, 0,
-                  w.top, w.left, w.bottom, w.right);
+  screen::DrawBox(screen, w,
+                  {.style = session.list_frame_style,
+                   .frame = screen.colors().frame,
+                   .fill = screen.colors().fill});
   screen.PutText("RETURN ADDRESS", 0, kReturnTitleRow, kReturnTitleColumn, screen.colors().bright);
   DrawLabels(screen, kReturnLabels);
   std::span<std::string> values(session.return_address.data() + 1, entry::kReturnFieldCount);

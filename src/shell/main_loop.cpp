@@ -52,8 +52,10 @@ bool MainLoop::StartUp() {
   }
   session_.list_frame_style = 1;
   main_window_.emplace(screen_, kMainWindow);
-  DrawBox(screen_, screen_.colors().fill, session_.list_frame_style, screen_.colors().frame, 0,
-          kMainWindow.top, kMainWindow.left, kMainWindow.bottom, kMainWindow.right);
+  DrawBox(screen_, kMainWindow,
+          {.style = session_.list_frame_style,
+           .frame = screen_.colors().frame,
+           .fill = screen_.colors().fill});
   screen_.ShowCursor(false);
   return true;
 }

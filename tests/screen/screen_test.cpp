@@ -58,7 +58,7 @@ TEST(ClearWindow, BlanksTheRectangleOnly) {
   testing::FillPattern(console);
   Screen screen(console);
   uint8_t outside = CharAt(console, 2, 2);
-  screen.ClearWindow(3, 3, 4, 6, 15);
+  screen.ClearWindow({3, 3, 4, 6}, 15);
   EXPECT_EQ(RowText(console, 3, 3, 4), "    ");
   EXPECT_EQ(AttrAt(console, 4, 6), 15);
   EXPECT_EQ(CharAt(console, 2, 2), outside);

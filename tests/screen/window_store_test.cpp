@@ -62,13 +62,13 @@ TEST_F(WindowStoreTest, NestedWindowsRestoreStepByStep) {
   Rect b{5, 10, 15, 70};
   Rect c{1, 1, 25, 80};
   OpenWindow(screen, a);
-  DrawBox(screen, 0, 1, 11, 0, a.top, a.left, a.bottom, a.right);
+  DrawBox(screen, a, {.style = 1, .frame = 11, .fill = 0});
   auto v1 = console.video;
   OpenWindow(screen, b);
-  DrawBox(screen, 0, 2, 11, 0, b.top, b.left, b.bottom, b.right);
+  DrawBox(screen, b, {.style = 2, .frame = 11, .fill = 0});
   auto v2 = console.video;
   OpenWindow(screen, c);
-  screen.ClearWindow(1, 1, 25, 80, 0);
+  screen.ClearWindow({1, 1, 25, 80}, 0);
   EXPECT_EQ(screen.windows.depth, 3);
   CloseWindow(screen, c);
   EXPECT_EQ(console.video, v2);
@@ -83,11 +83,11 @@ TEST_F(WindowStoreTest, ScopedWindowClosesAtTheEndOfItsScope) {
   auto v0 = console.video;
   {
     ScopedWindow outer(screen, {2, 2, 20, 60});
-    screen.ClearWindow(2, 2, 20, 60, 0);
+    screen.ClearWindow({2, 2, 20, 60}, 0);
     {
       ScopedWindow inner(screen, {5, 10, 15, 70});
       EXPECT_EQ(screen.windows.depth, 2);
-      screen.ClearWindow(5, 10, 15, 70, 0x70);
+      screen.ClearWindow({5, 10, 15, 70}, 0x70);
     }
     EXPECT_EQ(screen.windows.depth, 1);
     EXPECT_NE(console.video, v0);
@@ -99,15 +99,15 @@ TEST_F(WindowStoreTest, ScopedWindowClosesAtTheEndOfItsScope) {
 TEST_F(WindowStoreTest, ScopedWindowClosedEarlyIsNotClosedAgain) {
   auto v0 = console.video;
   OpenWindow(screen, {1, 1, 25, 80});  // a window below, left open
-  screen.ClearWindow(1, 1, 25, 80, 0);
+  screen.ClearWindow({1, 1, 25, 80}, 0);
   auto v1 = console.video;
   {
     ScopedWindow w(screen, {5, 10, 15, 70});
-    screen.ClearWindow(5, 10, 15, 70, 0x70);
+    screen.ClearWindow({5, 10, 15, 70}, 0x70);
     w.Close();
     EXPECT_EQ(console.video, v1);
     EXPECT_EQ(screen.windows.depth, 1);
-    screen.ClearWindow(5, 10, 15, 70, 0x70);
+    screen.ClearWindow({5, 10, 15, 70}, 0x70);
   }
   EXPECT_EQ(screen.windows.depth, 1);  // the window below is still open
   CloseWindow(screen, {1, 1, 25, 80});
@@ -118,7 +118,7 @@ TEST_F(WindowStoreTest, ScopedWindowLeftByAnExceptionStaysOnTheScreen) {
   struct Stop {};
   try {
     ScopedWindow w(screen, {5, 10, 15, 70});
-    screen.ClearWindow(5, 10, 15, 70, 0x70);
+    screen.ClearWindow({5, 10, 15, 70}, 0x70);
     throw Stop{};
   } catch (const Stop&) {
   }
@@ -130,7 +130,7 @@ TEST_F(WindowStoreTest, GrowingASlotMovesTheDeeperSlotsWhichStayRestorable) {
   ASSERT_EQ(Save(1, 1, 1, 1, 10), StoreStatus::kOk);  // 20 bytes
   auto under2 = console.video;
   ASSERT_EQ(Save(2, 10, 10, 12, 20), StoreStatus::kOk);  // 66 bytes, at 64
-  screen.ClearWindow(10, 10, 12, 20, 0);
+  screen.ClearWindow({10, 10, 12, 20}, 0);
   ASSERT_EQ(Save(1, 1, 1, 5, 80), StoreStatus::kOk);  // slot 1 grows to 800 bytes
   const auto& b = screen.windows.buffer;
   EXPECT_EQ(Get16(b, 6), 800);
@@ -159,7 +159,7 @@ TEST_F(WindowStoreTest, ErrorCodes) {
 
 TEST_F(WindowStoreTest, RestoreOfALargerRectangleChangesNothingAndReports3) {
   ASSERT_EQ(Save(1, 3, 3, 4, 4), StoreStatus::kOk);
-  screen.ClearWindow(1, 1, 25, 80, 0);
+  screen.ClearWindow({1, 1, 25, 80}, 0);
   auto before = console.video;
   EXPECT_EQ(Restore(1, 3, 3, 5, 5), StoreStatus::kTooLarge);
   EXPECT_EQ(console.video, before);
