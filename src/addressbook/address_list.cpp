@@ -23,15 +23,16 @@ constexpr int kNameCells = 31;
 constexpr int kCityCells = 14;
 constexpr int kListBottomMost = 20;
 
-std::string ListTitle(int list_mode) {
+std::string ListTitle(entry::ListMode list_mode) {
   switch (list_mode) {
-    case entry::kListModify:
+    case entry::ListMode::kModify:
       return "[F4] - Modify";
-    case entry::kListDelete:
+    case entry::ListMode::kDelete:
       return "[F3] - Delete";
-    default:
-      return "[F2] - Choose to print";
+    case entry::ListMode::kChoose:
+      break;
   }
+  return "[F2] - Choose to print";
 }
 
 // The record the chosen position of the list stands for, or 0 when nothing

@@ -36,15 +36,13 @@ inline constexpr int kReturnFieldCount = 7;
 inline constexpr const char* kYesMark = "XX";
 
 // What the address list is opened for (Session::list_mode).
-inline constexpr int kListChoose = 0;
-inline constexpr int kListModify = 1;
-inline constexpr int kListDelete = 2;
+enum class ListMode { kChoose, kModify, kDelete };
 
 struct Session {
   std::array<std::string, kAddressFieldCount + 1> address;        // 1..11
   std::array<std::string, kReturnFieldCount + 1> return_address;  // 1..7, as kName..kAttention
   int last_key = 0;          // the key that ended the last screen or list
-  int list_mode = 0;         // kListChoose, kListModify or kListDelete
+  ListMode list_mode = ListMode::kChoose;
   int list_frame_style = 1;  // frame style of the address list's box
   std::string home_path;     // absolute start-up directory, no trailing '/'
 

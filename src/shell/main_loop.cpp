@@ -86,15 +86,15 @@ bool MainLoop::Dispatch() {
       ShowHelpBox(screen_, session_);
       return true;
     case KeyF2:
-      return WithChosenAddress(entry::kListChoose,
+      return WithChosenAddress(entry::ListMode::kChoose,
                                [this] { return PrintEnvelope(entry::kAddressFieldCount); });
     case KeyF3:
-      return WithChosenAddress(entry::kListDelete, [this] {
+      return WithChosenAddress(entry::ListMode::kDelete, [this] {
         return addressbook::DeleteAddress(book_, m_.fs, screen_, session_) !=
                addressbook::ChangeResult::kTooMany;
       });
     case KeyF4:
-      return WithChosenAddress(entry::kListModify, [this] {
+      return WithChosenAddress(entry::ListMode::kModify, [this] {
         addressbook::AddressScreens screens{
             [this] { EditAddressScreen(screen_, session_); },
             [this] { EditReturnAddress(screen_, session_); }};
@@ -159,7 +159,7 @@ bool MainLoop::PrintPath() {
   return go_on;
 }
 
-bool MainLoop::WithChosenAddress(int list_mode, const std::function<bool()>& use) {
+bool MainLoop::WithChosenAddress(entry::ListMode list_mode, const std::function<bool()>& use) {
   session_.list_mode = list_mode;
   const bool loaded = addressbook::ChooseAddress(book_, m_.fs, screen_, session_) !=
                       addressbook::LoadResult::kTooMany;

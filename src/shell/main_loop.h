@@ -58,7 +58,7 @@ class MainLoop {
   bool PrintPath();
   // Chooses an address from the book for F2, F3 and F4 and, unless the
   // user left the list with Esc, runs `use` on it; then clears the address.
-  bool WithChosenAddress(int list_mode, const std::function<bool()>& use);
+  bool WithChosenAddress(entry::ListMode list_mode, const std::function<bool()>& use);
   bool PrintEnvelope(int measured_fields);
   void PrinterSetupScreen(int top, int left);
   void Correspondence();

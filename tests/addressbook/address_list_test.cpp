@@ -39,7 +39,7 @@ class ListTest : public BookTest {
 };
 
 TEST_F(ListTest, ShowsNameAndCityLinesInABoxWithTheTitle) {
-  session.list_mode = entry::kListModify;
+  session.list_mode = entry::ListMode::kModify;
   session.list_frame_style = 0;
   console.Key(KeyEnter);
   Choose();

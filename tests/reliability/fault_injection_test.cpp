@@ -103,7 +103,7 @@ Scenario DeleteAddress() {
             r.console.Key(KeyEnter);  // Smith John
           },
           [](Rig& r) {
-            r.session.list_mode = entry::kListDelete;
+            r.session.list_mode = entry::ListMode::kDelete;
             addressbook::ChooseAddress(r.book, r.fs, r.screen, r.session);
             if (r.session.last_key != KeyEsc) {
               (void)addressbook::DeleteAddress(r.book, r.fs, r.screen, r.session);
@@ -117,7 +117,7 @@ Scenario ModifyAddress() {
           {{"ENV.DAT", kBook}},
           [](Rig& r) { r.console.Key(KeyEnter); },  // Adams Ann
           [](Rig& r) {
-            r.session.list_mode = entry::kListModify;
+            r.session.list_mode = entry::ListMode::kModify;
             addressbook::ChooseAddress(r.book, r.fs, r.screen, r.session);
             if (r.session.last_key == KeyEsc) {
               return;
