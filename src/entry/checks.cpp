@@ -122,16 +122,11 @@ std::string FormatPhone(std::string_view text) {
   }
 }
 
-std::string CleanText(std::string_view source, int switches, size_t room) {
-  if (switches == 0) {
+std::string CleanText(std::string_view source, const CleanRules& rules, size_t room) {
+  const auto [drop_blanks, drop_controls, drop_leading, squeeze, upper, drop_trailing] = rules;
+  if (!drop_blanks && !drop_controls && !drop_leading && !squeeze && !upper && !drop_trailing) {
     return std::string(source.substr(0, room));
   }
-  const bool drop_blanks = (switches & kCleanDropBlanks) != 0;
-  const bool drop_controls = (switches & kCleanDropControls) != 0;
-  const bool drop_leading = (switches & kCleanDropLeading) != 0;
-  const bool squeeze = (switches & kCleanSqueezeBlanks) != 0;
-  const bool upper = (switches & kCleanUpperCase) != 0;
-  const bool drop_trailing = (switches & kCleanDropTrailing) != 0;
 
   std::string out;
   size_t trailing_from = 0;  // where the run of blanks and tabs at the end begins

@@ -28,22 +28,26 @@ std::string FormatZip(std::string_view text);
 // 11 "1 (303) 555-1234", empty stays empty, any other length unchanged.
 std::string FormatPhone(std::string_view text);
 
-// Switches of CleanText (bits; more than one may be set).
-inline constexpr int kCleanDropBlanks = 2;      // every blank and tab
-inline constexpr int kCleanDropControls = 4;    // NUL LF FF CR Esc DEL
-inline constexpr int kCleanDropLeading = 8;     // blanks and tabs before the first copied character
-inline constexpr int kCleanSqueezeBlanks = 16;  // a run of blanks and tabs becomes one blank
-inline constexpr int kCleanUpperCase = 32;      // a-z to A-Z
-inline constexpr int kCleanDropTrailing = 128;  // blanks and tabs after the last other character
-// The two combinations the program uses.
-inline constexpr int kCleanAll = -1;        // no blank, tab or control character; upper case
-inline constexpr int kCleanFileName = 142;  // 2 + 4 + 8 + 128: no blank, tab or control
+// What CleanText does to a text; none set copies it unchanged.
+struct CleanRules {
+  bool drop_blanks = false;     // every blank and tab
+  bool drop_controls = false;   // NUL LF FF CR Esc DEL
+  bool drop_leading = false;    // blanks and tabs before the first copied character
+  bool squeeze_blanks = false;  // a run of blanks and tabs becomes one blank
+  bool upper_case = false;      // a-z to A-Z
+  bool drop_trailing = false;   // blanks and tabs after the last other character
+};
+// The two sets the program uses.
+// No blank, tab or control character; upper case.
+inline constexpr CleanRules kCleanAll{true, true, true, true, true, true};
+// No blank, tab or control character.
+inline constexpr CleanRules kCleanFileName{
+    .drop_blanks = true, .drop_controls = true, .drop_leading = true, .drop_trailing = true};
 
-// `source` cleaned by the switches (switches 0 copy it unchanged), never
-// longer than `room` characters: the cleaning stops when the room is full,
-// and kCleanDropTrailing applies to what fitted, so "ab  cd" in a room of 4
-// gives "ab".
-[[nodiscard]] std::string CleanText(std::string_view source, int switches,
+// `source` cleaned by the rules, never longer than `room` characters: the
+// cleaning stops when the room is full, and drop_trailing applies to what
+// fitted, so "ab  cd" in a room of 4 gives "ab".
+[[nodiscard]] std::string CleanText(std::string_view source, const CleanRules& rules,
                                     size_t room = std::string_view::npos);
 
 }  // namespace torb::entry

@@ -98,43 +98,45 @@ TEST(FormatPhoneTest, SevenTenAndElevenCharactersGetFormatted) {
 struct Clean {
   const char* name;
   std::string in;
-  int switches;
+  CleanRules rules;
   std::string out;
 };
 
-TEST(CleanTextTest, SwitchesAsCombined) {
+TEST(CleanTextTest, RulesAsCombined) {
   const Clean cases[] = {
-      {"no switches", " a\tB \r", 0, " a\tB \r"},
-      {"file name 142", "  my file .txt  ", kCleanFileName, "myfile.txt"},
-      {"file name 142 keeps case", "\tMy\rFile\x1b\n", kCleanFileName, "MyFile"},
-      {"all switches", "  my file .txt  ", kCleanAll, "MYFILE.TXT"},
+      {"no rules", " a\tB \r", {}, " a\tB \r"},
+      {"file name", "  my file .txt  ", kCleanFileName, "myfile.txt"},
+      {"file name keeps case", "\tMy\rFile\x1b\n", kCleanFileName, "MyFile"},
+      {"all rules", "  my file .txt  ", kCleanAll, "MYFILE.TXT"},
       {"all drops controls", std::string("a\0b\x7f\x0c", 5), kCleanAll, "AB"},
-      {"drop blanks", " a b\tc ", kCleanDropBlanks, "abc"},
-      {"drop controls only", std::string("a\0 \nb", 5), kCleanDropControls, "a b"},
-      {"other controls stay", "a\x01\tb", kCleanDropControls, "a\x01\tb"},
-      {"leading", " \t a b ", kCleanDropLeading, "a b "},
-      {"trailing", " a b \t ", kCleanDropTrailing, " a b"},
-      {"leading and trailing", "  a  b  ", kCleanDropLeading | kCleanDropTrailing, "a  b"},
-      {"squeeze", "a  \t b\t\tc", kCleanSqueezeBlanks, "a b c"},
-      {"squeeze and trim", "  a   b  ",
-       kCleanSqueezeBlanks | kCleanDropLeading | kCleanDropTrailing, "a b"},
-      {"upper", "abz AZ{", kCleanUpperCase, "ABZ AZ{"},
-      {"all blank, trailing", "   ", kCleanDropTrailing, ""},
+      {"drop blanks", " a b\tc ", {.drop_blanks = true}, "abc"},
+      {"drop controls only", std::string("a\0 \nb", 5), {.drop_controls = true}, "a b"},
+      {"other controls stay", "a\x01\tb", {.drop_controls = true}, "a\x01\tb"},
+      {"leading", " \t a b ", {.drop_leading = true}, "a b "},
+      {"trailing", " a b \t ", {.drop_trailing = true}, " a b"},
+      {"leading and trailing", "  a  b  ", {.drop_leading = true, .drop_trailing = true}, "a  b"},
+      {"squeeze", "a  \t b\t\tc", {.squeeze_blanks = true}, "a b c"},
+      {"squeeze and trim",
+       "  a   b  ",
+       {.drop_leading = true, .squeeze_blanks = true, .drop_trailing = true},
+       "a b"},
+      {"upper", "abz AZ{", {.upper_case = true}, "ABZ AZ{"},
+      {"all blank, trailing", "   ", {.drop_trailing = true}, ""},
   };
   for (const Clean& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CleanText(c.in, c.switches), c.out);
+    EXPECT_EQ(CleanText(c.in, c.rules), c.out);
   }
 }
 
 TEST(CleanTextTest, NeverWritesPastTheRoom) {
-  EXPECT_EQ(CleanText("abcdefgh", 0, 4), "abcd");
+  EXPECT_EQ(CleanText("abcdefgh", {}, 4), "abcd");
   EXPECT_EQ(CleanText(" a b c d e ", kCleanFileName, 4), "abcd");
   EXPECT_EQ(CleanText("abc", kCleanAll, 0), "");
 }
 
 TEST(CleanTextTest, TrailingCutAppliesToWhatFitInTheRoom) {
-  EXPECT_EQ(CleanText("ab  cd", kCleanDropTrailing, 4), "ab");  // "ab  " fits
+  EXPECT_EQ(CleanText("ab  cd", {.drop_trailing = true}, 4), "ab");  // "ab  " fits
 }
 
 }  // namespace
