@@ -47,9 +47,15 @@ void DrawMenu(screen::Screen& s) {
   s.PutText("CORRESPONDENCE", 0, 10, 42, c.bright);
 }
 
-// Runs the menu's list once; returns the chosen item, or 0 for Esc, -1 for
-// F1 and -5 for F5.
-int PickMenuItem(LetterDesk& desk) {
+// What the user did in the menu's list: Esc, F1, F5, or Enter on a function.
+enum class MenuAction { kLeave, kHelp, kSetup, kRun };
+struct MenuPick {
+  MenuAction action;
+  LetterFunction function = LetterFunction::kCreate;  // with kRun
+};
+
+// Runs the menu's list once.
+MenuPick PickMenuItem(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
   const screen::ColorScheme& c = s.colors();
   std::vector<screen::PickItem> items;
@@ -64,26 +70,26 @@ int PickMenuItem(LetterDesk& desk) {
       {c.text, desk.session.list_frame_style, c.frame, c.bright, c.bar}, items, hot_keys);
   desk.letters.menu_choice = result.selection;
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
-    return 0;
+    return {MenuAction::kLeave};
   }
   if (result.key == screen::Key::Extended(screen::KeyF1)) {
-    return -1;
+    return {MenuAction::kHelp};
   }
   if (result.key == screen::Key::Extended(screen::KeyF5)) {
-    return -5;
+    return {MenuAction::kSetup};
   }
-  return desk.letters.menu_choice;
+  return {MenuAction::kRun, static_cast<LetterFunction>(desk.letters.menu_choice)};
 }
 
-// Runs menu function `item`; false, at once, when loading the address book
+// Runs the menu function; false, at once, when loading the address book
 // found more addresses than it takes.
-bool RunFunction(LetterDesk& desk, int item) {
+bool RunFunction(LetterDesk& desk, LetterFunction function) {
   if (addressbook::LoadAddressBook(desk.book, desk.fs, desk.screen, desk.session) ==
       addressbook::LoadResult::kTooMany) {
     return false;
   }
-  RunLetterFunction(desk, item);
-  if (item == kPrintLetter || item == kCleanLetterFile) {
+  RunLetterFunction(desk, function);
+  if (function == LetterFunction::kPrint || function == LetterFunction::kCleanFile) {
     ShowRecordOnMainScreen(desk.book.buffer, desk.session);
   }
   addressbook::CloseAddressFile(desk.book, desk.fs);
@@ -125,20 +131,18 @@ void CorrespondenceMenu(LetterDesk& desk) {
   desk.session.list_frame_style = 0;
   while (true) {
     DrawMenu(s);
-    const int item = PickMenuItem(desk);
-    if (item == 0) {
+    const MenuPick pick = PickMenuItem(desk);
+    if (pick.action == MenuAction::kLeave) {
       break;
     }
-    if (item == -1) {
+    if (pick.action == MenuAction::kHelp) {
       CorrespondenceHelp(desk);
-    } else if (item == -5) {
+    } else if (pick.action == MenuAction::kSetup) {
       if (desk.setup_printer) {
         desk.setup_printer();
       }
-    } else {
-      if (!RunFunction(desk, item)) {
-        break;
-      }
+    } else if (!RunFunction(desk, pick.function)) {
+      break;
     }
   }
 }
@@ -157,7 +161,7 @@ void CorrespondenceHelp(LetterDesk& desk) {
   } while (key != screen::Key::Char(screen::KeyEsc).Text());
 }
 
-screen::Key RunLetterFunction(LetterDesk& desk, int choice) {
+screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function) {
   Correspondence& c = desk.letters;
   c.last_ascii_key = 0;
   c.last_scan_key = 0;
@@ -168,23 +172,21 @@ screen::Key RunLetterFunction(LetterDesk& desk, int choice) {
   screen::ScopedWindow window(s, kLetterWindow);
   screen::DrawBox(s, kLetterWindow,
                   {.style = screen::BoxSingle, .frame = s.colors().frame, .fill = s.colors().fill});
-  switch (choice) {
-    case kCreateLetter:
+  switch (function) {
+    case LetterFunction::kCreate:
       NewLetter(desk);
       break;
-    case kModifyLetter:
+    case LetterFunction::kModify:
       ModifyLetter(desk);
       break;
-    case kPrintLetter:
+    case LetterFunction::kPrint:
       PrintLetter(desk);
       break;
-    case kDeleteLetter:
+    case LetterFunction::kDelete:
       DeleteLetter(desk);
       break;
-    case kCleanLetterFile:
+    case LetterFunction::kCleanFile:
       (void)CleanLetterFile(desk);
-      break;
-    default:
       break;
   }
   c.file.Close();

@@ -7,12 +7,8 @@
 
 namespace torb::letters {
 
-// Menu items, as RunLetterFunction takes them.
-inline constexpr int kCreateLetter = 1;
-inline constexpr int kModifyLetter = 2;
-inline constexpr int kPrintLetter = 3;
-inline constexpr int kDeleteLetter = 4;
-inline constexpr int kCleanLetterFile = 5;
+// The menu's functions, numbered as its items from the top.
+enum class LetterFunction { kCreate = 1, kModify, kPrint, kDelete, kCleanFile };
 
 // CorrespondenceMenu: the "CORRESPONDENCE" menu until Esc. F1 shows its
 // help box, F5 runs desk.setup_printer. Before each function the address
@@ -28,10 +24,10 @@ void CorrespondenceMenu(LetterDesk& desk);
 // CorrespondenceHelp: the menu's help box until Esc.
 void CorrespondenceHelp(LetterDesk& desk);
 
-// RunLetterFunction: runs menu function `choice` (1-5) inside the framed letter
-// window and returns the key that ended the last letter list: a character
-// key (Enter, Esc) or an extended one; no key (code 0) when no list ran.
-screen::Key RunLetterFunction(LetterDesk& desk, int choice);
+// RunLetterFunction: runs the menu function inside the framed letter window
+// and returns the key that ended the last letter list: a character key
+// (Enter, Esc) or an extended one; no key (code 0) when no list ran.
+screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function);
 
 // Copies the book's record buffer into the session: address fields 1-7, the
 // return-address flag, the return address when the flag is set, phone and

@@ -294,14 +294,14 @@ TEST_F(CatalogueTest, LetterFunctionReturnsTheKeyThatEndedItsList) {
   console.Key(KeyEnter);  // letter A
   console.Key(KeyEsc);    // editor
   console.Key(KeyEsc);    // list
-  EXPECT_EQ(RunLetterFunction(desk, kModifyLetter), screen::Key::Char(KeyEsc));
+  EXPECT_EQ(RunLetterFunction(desk, LetterFunction::kModify), screen::Key::Char(KeyEsc));
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
 TEST_F(CatalogueTest, LetterFunctionWithoutAListReturnsNoKey) {
   fs.WriteWhole("ENVLTR.DAT", LetterBytes("A", "1", {"a"}));
   console.Key(KeyEsc);  // the name dialog
-  EXPECT_EQ(RunLetterFunction(desk, kCreateLetter), screen::Key{});
+  EXPECT_EQ(RunLetterFunction(desk, LetterFunction::kCreate), screen::Key{});
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
