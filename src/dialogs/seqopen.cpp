@@ -75,15 +75,14 @@ namespace {
 // Reads the whole open file through `reader`, a chunk at a time. Returns 0
 // or the DOS error number of the failed operation.
 int ReadChunks(platform::FileSystem& fs, FileHandle handle, ItemReader& reader) {
-  uint32_t size = 0;
-  if (int e = FileSize(fs, handle, size); e != 0) {
+  const files::FilePosition size = FileSize(fs, handle);
+  if (size.error != 0) {
+    return size.error;
+  }
+  if (int e = FileSeek(fs, handle, 0, platform::SeekFrom::kStart).error; e != 0) {
     return e;
   }
-  uint32_t position = 0;
-  if (int e = FileSeek(fs, handle, 0, 0, position); e != 0) {
-    return e;
-  }
-  uint32_t left = size;
+  uint32_t left = size.position;
   while (left > 0) {
     const files::FileReadResult chunk =
         FileRead(fs, handle, std::min<uint32_t>(left, kSeqChunkBytes));
@@ -110,10 +109,10 @@ ItemFile ReadItemFile(screen::Screen& screen, platform::FileSystem& fs, std::str
   // Names typed or read from files may carry stray blanks and control
   // characters; a name that already names a file is taken as it is, since
   // directory names on this system may hold blanks.
-  if (FileExists(fs, file.name) != 0) {
+  if (!FileExists(fs, file.name)) {
     file.name = entry::CleanText(file.name, entry::kCleanFileName);
   }
-  while (FileExists(fs, file.name) != 0) {
+  while (!FileExists(fs, file.name)) {
     switch (MissingFileDialog(screen, fs, kDialogTop, kDialogLeft, file.name)) {
       case MissingFileChoice::kQuit:
         file.status = ItemFileStatus::kQuit;
@@ -126,11 +125,11 @@ ItemFile ReadItemFile(screen::Screen& screen, platform::FileSystem& fs, std::str
         break;  // look again, which shows the dialog again while the file is missing
     }
   }
-  int open_error = 0;
-  FileHandle handle = FileOpen(fs, file.name, platform::OpenMode::kRead, &open_error);
+  const files::OpenedFile opened = FileOpen(fs, file.name, platform::OpenMode::kRead);
+  const FileHandle handle = opened.handle;
   if (handle == 0) {
     file.status = ItemFileStatus::kReadError;
-    file.dos_error = open_error != 0 ? open_error : platform::kDosFileNotFound;
+    file.dos_error = opened.error != 0 ? opened.error : platform::kDosFileNotFound;
     return file;
   }
   ItemReader reader(file.items);

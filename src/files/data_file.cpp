@@ -15,7 +15,7 @@ FoundFile FindDataFile(platform::FileSystem& fs, std::string_view name) {
   if (fixed.empty()) {
     return FindOnPath(fs, name, kAttrFiles);
   }
-  if (name.empty() || FileExists(fs, JoinPath(fixed, name)) != 0) {
+  if (name.empty() || !FileExists(fs, JoinPath(fixed, name))) {
     return {};  // not found
   }
   return {.error = 0, .directory = std::move(fixed)};

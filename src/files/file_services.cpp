@@ -63,55 +63,41 @@ FoundFile FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask) 
   }
 }
 
-int FileExists(FileSystem& fs, std::string_view name) {
+bool FileExists(FileSystem& fs, std::string_view name) {
   FileInfo info;
-  if (name.empty() || fs.Stat(name, info) != 0) {
-    return -1;
-  }
-  return info.exists && !info.directory ? 0 : -1;
+  return !name.empty() && fs.Stat(name, info) == 0 && info.exists && !info.directory;
 }
 
 int DosDelete(FileSystem& fs, std::string_view name) {
-  if (name.empty()) {
-    return -1;
-  }
-  int error = fs.Remove(name);
-  if (error == platform::kDosFileNotFound) {
-    return -1;
-  }
-  return error;
+  return name.empty() ? platform::kDosFileNotFound : fs.Remove(name);
 }
 
 int DosRename(FileSystem& fs, std::string_view old_name, std::string_view new_name) {
   if (old_name.empty() || new_name.empty()) {
-    return -1;
+    return platform::kDosFileNotFound;
   }
-  return fs.Rename(old_name, new_name) == 0 ? 0 : -1;
+  return fs.Rename(old_name, new_name);
 }
 
-int FileCreate(FileSystem& fs, std::string_view name, int* dos_error) {
+int FileCreate(FileSystem& fs, std::string_view name) {
   FileHandle handle = 0;
   int error = name.empty() ? platform::kDosPathNotFound : fs.Create(name, handle);
   if (error == 0) {
     error = fs.Close(handle);
   }
-  if (dos_error != nullptr) {
-    *dos_error = error;
-  }
-  return error == 0 ? 0 : -1;
+  return error;
 }
 
-FileHandle FileOpen(FileSystem& fs, std::string_view name, platform::OpenMode mode,
-                    int* dos_error) {
-  FileHandle handle = 0;
-  int error = name.empty() ? platform::kDosFileNotFound : fs.Open(name, mode, handle);
-  if (dos_error != nullptr) {
-    *dos_error = error;
+OpenedFile FileOpen(FileSystem& fs, std::string_view name, platform::OpenMode mode) {
+  OpenedFile file;
+  file.error = name.empty() ? platform::kDosFileNotFound : fs.Open(name, mode, file.handle);
+  if (file.error != 0) {
+    file.handle = 0;
   }
-  return error == 0 ? handle : 0;
+  return file;
 }
 
-int FileClose(FileSystem& fs, FileHandle handle) { return fs.Close(handle) == 0 ? 0 : -1; }
+int FileClose(FileSystem& fs, FileHandle handle) { return fs.Close(handle); }
 
 FileReadResult FileRead(FileSystem& fs, FileHandle handle, size_t max_bytes) {
   FileReadResult read;
@@ -122,38 +108,30 @@ FileReadResult FileRead(FileSystem& fs, FileHandle handle, size_t max_bytes) {
   return read;
 }
 
-int FileWrite(FileSystem& fs, FileHandle handle, std::string_view text, int* dos_error) {
-  int error = platform::kDosInvalidParameter;
-  if (!text.empty()) {
-    size_t written = 0;
-    error = fs.Write(handle, text, written);
-    if (error == 0 && written < text.size()) {
-      error = platform::kDosDiskFull;
-    }
+int FileWrite(FileSystem& fs, FileHandle handle, std::string_view text) {
+  if (text.empty()) {
+    return platform::kDosInvalidParameter;
   }
-  if (dos_error != nullptr) {
-    *dos_error = error;
+  size_t written = 0;
+  int error = fs.Write(handle, text, written);
+  if (error == 0 && written < text.size()) {
+    error = platform::kDosDiskFull;
   }
-  return error == 0 ? 0 : -1;
+  return error;
 }
 
 int FileCommit(FileSystem& fs, FileHandle handle) { return fs.Sync(handle); }
 
-int FileSeek(FileSystem& fs, FileHandle handle, int64_t offset, int method, uint32_t& position) {
-  int error = platform::kDosInvalidFunction;
+FilePosition FileSeek(FileSystem& fs, FileHandle handle, int64_t offset, platform::SeekFrom from) {
   int64_t at = 0;
-  if (method >= 0 && method <= 2) {
-    error = fs.Seek(handle, offset, static_cast<platform::SeekFrom>(method), at);
-  }
-  position = static_cast<uint32_t>(error == 0 ? at : offset);
-  return error;
+  const int error = fs.Seek(handle, offset, from, at);
+  return {error, static_cast<uint32_t>(error == 0 ? at : offset)};
 }
 
-int FileSize(FileSystem& fs, FileHandle handle, uint32_t& size) {
+FilePosition FileSize(FileSystem& fs, FileHandle handle) {
   int64_t at = 0;
-  int error = fs.Seek(handle, 0, platform::SeekFrom::kEnd, at);
-  size = error == 0 ? static_cast<uint32_t>(at) : 0;
-  return error;
+  const int error = fs.Seek(handle, 0, platform::SeekFrom::kEnd, at);
+  return {error, error == 0 ? static_cast<uint32_t>(at) : 0};
 }
 
 void ReplaceChar(std::string& text, std::string_view from, std::string_view to) {

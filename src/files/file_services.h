@@ -48,30 +48,36 @@ struct FoundFile {
 // directory already ends in one.
 std::string JoinPath(std::string_view directory, std::string_view name);
 
-// 0 when a file (not a directory) of that name exists, -1 when not.
-[[nodiscard]] int FileExists(FileSystem& fs, std::string_view name);
+// Every function here that returns an int returns 0 when it succeeded and
+// otherwise the DOS error number of the failure.
 
-// 0 deleted; -1 when the name is empty or there is no such file; otherwise
-// the DOS error number (5 for a read-only file or directory).
+// Whether a file (not a directory) of that name exists.
+[[nodiscard]] bool FileExists(FileSystem& fs, std::string_view name);
+
+// Deletes the file. An empty name or no such file is error 2, a read-only
+// file or a directory 5.
 [[nodiscard]] int DosDelete(FileSystem& fs, std::string_view name);
 
-// 0 done, -1 on any failure or an empty name. An existing file of the new
+// Renames the file; an empty name is error 2. An existing file of the new
 // name is replaced in one step, so a reader sees either the old file or
 // the new one, never neither.
 [[nodiscard]] int DosRename(FileSystem& fs, std::string_view old_name, std::string_view new_name);
 
 // Creates the file empty (or truncates an existing one) and closes it at
-// once; 0 or -1. `dos_error` (when given) gets the DOS error number.
-[[nodiscard]] int FileCreate(FileSystem& fs, std::string_view name, int* dos_error = nullptr);
+// once. An empty name is error 3.
+[[nodiscard]] int FileCreate(FileSystem& fs, std::string_view name);
 
-// Opens an existing file for reading and writing (or only reading); the
-// handle, or 0 on failure or an empty name. `dos_error` (when given) gets
-// the DOS error number of a failure.
-[[nodiscard]] FileHandle FileOpen(FileSystem& fs, std::string_view name,
-                                  platform::OpenMode mode = platform::OpenMode::kReadWrite,
-                                  int* dos_error = nullptr);
+// An opened file: its handle, or handle 0 and the DOS error number.
+struct OpenedFile {
+  FileHandle handle = 0;
+  int error = 0;
+};
 
-// 0 or -1.
+// Opens an existing file for reading and writing (or only reading). An
+// empty name is error 2.
+[[nodiscard]] OpenedFile FileOpen(FileSystem& fs, std::string_view name,
+                                  platform::OpenMode mode = platform::OpenMode::kReadWrite);
+
 [[nodiscard]] int FileClose(FileSystem& fs, FileHandle handle);
 
 // What FileRead read. After a failed read `error` is the DOS error number
@@ -84,25 +90,28 @@ struct FileReadResult {
 // Reads up to `max_bytes` bytes from the current position.
 [[nodiscard]] FileReadResult FileRead(FileSystem& fs, FileHandle handle, size_t max_bytes);
 
-// Writes every byte of the text. 0, or -1 when the text is empty or the
-// write fails or comes up short (a full disk); `dos_error` (when given) gets
-// the DOS error number then. After a short write the file may hold part of
+// Writes every byte of the text. An empty text is error 87, a short write
+// (a full disk) error 39. After a short write the file may hold part of
 // the text: the caller puts it right.
-[[nodiscard]] int FileWrite(FileSystem& fs, FileHandle handle, std::string_view text,
-                            int* dos_error = nullptr);
+[[nodiscard]] int FileWrite(FileSystem& fs, FileHandle handle, std::string_view text);
 
 // Forces the file's written data to the disk: 0 or the DOS error number.
 [[nodiscard]] int FileCommit(FileSystem& fs, FileHandle handle);
 
-// Moves the position: method 0 from the start, 1 from the current position,
-// 2 from the end. Returns 0 and the new position, or the DOS error number
-// with `position` repeating the requested offset.
-[[nodiscard]] int FileSeek(FileSystem& fs, FileHandle handle, int64_t offset, int method,
-                           uint32_t& position);
+// Where a seek left the file: error 0 and the new position, or the DOS
+// error number and, for FileSeek, the requested offset (0 for FileSize).
+struct FilePosition {
+  int error = 0;
+  uint32_t position = 0;
+};
 
-// Moves the position to the end and gives it (the file size). Returns 0, or
-// the DOS error number with size 0.
-[[nodiscard]] int FileSize(FileSystem& fs, FileHandle handle, uint32_t& size);
+// Moves the position by `offset` from the start, the current position or
+// the end.
+[[nodiscard]] FilePosition FileSeek(FileSystem& fs, FileHandle handle, int64_t offset,
+                                    platform::SeekFrom from);
+
+// Moves the position to the end and gives it: the file size.
+[[nodiscard]] FilePosition FileSize(FileSystem& fs, FileHandle handle);
 
 // Every character of `text` equal to from[0] becomes to[0], in place;
 // nothing happens when any of the three is empty.

@@ -19,7 +19,7 @@ std::string FindSettingsFile(platform::FileSystem& fs, std::string_view home_pat
     return {};
   }
   std::string full = files::JoinPath(found.directory.empty() ? home_path : found.directory, name);
-  return files::FileExists(fs, full) == 0 ? full : std::string();
+  return files::FileExists(fs, full) ? full : std::string();
 }
 
 std::optional<std::vector<std::string>> ReadSettingsFile(screen::Screen& screen,
@@ -77,10 +77,7 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
   }
   // A failed write is reported too: the file would no longer hold the
   // setting the user just chose.
-  int write_error = 0;
-  if (files::FileWrite(fs, handle, contents, &write_error) != 0 && write_error == 0) {
-    write_error = platform::kDosDiskFull;
-  }
+  int write_error = files::FileWrite(fs, handle, contents);
   if (write_error == 0) {
     write_error = files::FileCommit(fs, handle);
   }

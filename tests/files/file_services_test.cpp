@@ -93,19 +93,19 @@ TEST(FileServicesTest, ExistsDeleteAndRename) {
   fs.WriteWhole("a.txt", "aaa");
   fs.WriteWhole("b.txt", "bbbbbb");
   fs.MakeDirectory("dir");
-  EXPECT_EQ(FileExists(fs, "a.txt"), 0);
-  EXPECT_EQ(FileExists(fs, "missing"), -1);
-  EXPECT_EQ(FileExists(fs, "dir"), -1);
+  EXPECT_TRUE(FileExists(fs, "a.txt"));
+  EXPECT_FALSE(FileExists(fs, "missing"));
+  EXPECT_FALSE(FileExists(fs, "dir"));
 
-  EXPECT_EQ(DosDelete(fs, "missing"), -1);
-  EXPECT_EQ(DosDelete(fs, ""), -1);
+  EXPECT_EQ(DosDelete(fs, "missing"), platform::kDosFileNotFound);
+  EXPECT_EQ(DosDelete(fs, ""), platform::kDosFileNotFound);
   ASSERT_EQ(fs.SetReadOnly(fs.Path("b.txt"), true), 0);
   EXPECT_EQ(DosDelete(fs, "b.txt"), 5);
   EXPECT_TRUE(fs.Exists("b.txt"));
   ASSERT_EQ(fs.SetReadOnly(fs.Path("b.txt"), false), 0);
 
-  EXPECT_EQ(DosRename(fs, "", "x"), -1);
-  EXPECT_EQ(DosRename(fs, "missing", "x"), -1);
+  EXPECT_EQ(DosRename(fs, "", "x"), platform::kDosFileNotFound);
+  EXPECT_NE(DosRename(fs, "missing", "x"), 0);
   EXPECT_EQ(DosRename(fs, "a.txt", "b.txt"), 0);  // replaces b.txt in one step
   EXPECT_FALSE(fs.Exists("a.txt"));
   EXPECT_EQ(fs.ReadWhole("b.txt"), "aaa");
@@ -119,28 +119,29 @@ TEST(FileServicesTest, ReadOnlyFileIsNotReplacedByRename) {
   fs.WriteWhole("new", "new");
   fs.WriteWhole("old", "old");
   ASSERT_EQ(fs.SetReadOnly(fs.Path("old"), true), 0);
-  EXPECT_EQ(DosRename(fs, "new", "old"), -1);
+  EXPECT_NE(DosRename(fs, "new", "old"), 0);
   EXPECT_EQ(fs.ReadWhole("old"), "old");
 }
 
 TEST(FileServicesTest, CreateOpenReadWriteSeekSize) {
+  using platform::SeekFrom;
   FakeFileSystem fs;
-  EXPECT_EQ(FileOpen(fs, "missing"), 0);
-  EXPECT_EQ(FileOpen(fs, ""), 0);
+  EXPECT_EQ(FileOpen(fs, "missing").handle, 0);
+  EXPECT_EQ(FileOpen(fs, "").handle, 0);
   fs.WriteWhole("f", "old contents");
   EXPECT_EQ(FileCreate(fs, "f"), 0);
   EXPECT_EQ(fs.ReadWhole("f"), "");  // truncated and closed
 
-  FileHandle h = FileOpen(fs, "f");
+  FileHandle h = FileOpen(fs, "f").handle;
   ASSERT_NE(h, 0);
-  EXPECT_EQ(FileWrite(fs, h, ""), -1);
+  EXPECT_EQ(FileWrite(fs, h, ""), platform::kDosInvalidParameter);
   EXPECT_EQ(FileWrite(fs, h, std::string(30, 'z')), 0);
-  uint32_t size = 0;
-  EXPECT_EQ(FileSize(fs, h, size), 0);
-  EXPECT_EQ(size, 30u);
-  uint32_t position = 99;
-  EXPECT_EQ(FileSeek(fs, h, 0, 0, position), 0);
-  EXPECT_EQ(position, 0u);
+  FilePosition size = FileSize(fs, h);
+  EXPECT_EQ(size.error, 0);
+  EXPECT_EQ(size.position, 30u);
+  FilePosition position = FileSeek(fs, h, 0, SeekFrom::kStart);
+  EXPECT_EQ(position.error, 0);
+  EXPECT_EQ(position.position, 0u);
 
   FileReadResult read = FileRead(fs, h, 100);
   EXPECT_EQ(read.error, 0);
@@ -149,58 +150,62 @@ TEST(FileServicesTest, CreateOpenReadWriteSeekSize) {
   EXPECT_EQ(read.error, 0);
   EXPECT_EQ(read.bytes, "");
 
-  EXPECT_EQ(FileSeek(fs, h, -10, 2, position), 0);
-  EXPECT_EQ(position, 20u);
-  EXPECT_EQ(FileSeek(fs, h, 5, 1, position), 0);
-  EXPECT_EQ(position, 25u);
-  EXPECT_EQ(FileRead(fs, h, 3).bytes, "zzz");     // no more than asked for
-  EXPECT_NE(FileSeek(fs, h, 7, 3, position), 0);  // no such method
-  EXPECT_EQ(position, 7u);                        // the requested offset comes back
+  position = FileSeek(fs, h, -10, SeekFrom::kEnd);
+  EXPECT_EQ(position.error, 0);
+  EXPECT_EQ(position.position, 20u);
+  position = FileSeek(fs, h, 5, SeekFrom::kCurrent);
+  EXPECT_EQ(position.error, 0);
+  EXPECT_EQ(position.position, 25u);
+  EXPECT_EQ(FileRead(fs, h, 3).bytes, "zzz");  // no more than asked for
   EXPECT_EQ(FileClose(fs, h), 0);
-  EXPECT_EQ(FileClose(fs, h), -1);
+  EXPECT_NE(FileClose(fs, h), 0);
   read = FileRead(fs, h, 100);
   EXPECT_NE(read.error, 0);
   EXPECT_EQ(read.bytes, "");
-  EXPECT_NE(FileSize(fs, h, size), 0);
-  EXPECT_EQ(size, 0u);
+  size = FileSize(fs, h);
+  EXPECT_NE(size.error, 0);
+  EXPECT_EQ(size.position, 0u);
+  position = FileSeek(fs, h, 7, SeekFrom::kStart);
+  EXPECT_NE(position.error, 0);
+  EXPECT_EQ(position.position, 7u);  // the requested offset comes back
 }
 
 TEST(FileServicesTest, WriteReportsAFullDiskAndARefusal) {
   FakeFileSystem fs;
   fs.WriteWhole("f", "");
-  FileHandle h = FileOpen(fs, "f");
+  FileHandle h = FileOpen(fs, "f").handle;
   ASSERT_NE(h, 0);
   fs.SetDiskSpace(10);
-  int error = 0;
-  EXPECT_EQ(FileWrite(fs, h, std::string(25, 'x'), &error), -1);  // a short write
-  EXPECT_EQ(error, platform::kDosDiskFull);
+  EXPECT_EQ(FileWrite(fs, h, std::string(25, 'x')), platform::kDosDiskFull);  // a short write
   fs.SetDiskSpace(1000);
   fs.Fail(FsOp::kWrite, platform::kDosAccessDenied);
-  EXPECT_EQ(FileWrite(fs, h, "abc", &error), -1);
-  EXPECT_EQ(error, platform::kDosAccessDenied);
-  EXPECT_EQ(FileWrite(fs, h, "abc", &error), 0);
+  EXPECT_EQ(FileWrite(fs, h, "abc"), platform::kDosAccessDenied);
+  EXPECT_EQ(FileWrite(fs, h, "abc"), 0);
   EXPECT_EQ(FileClose(fs, h), 0);
 }
 
 TEST(FileServicesTest, OpenReportsTheDosError) {
   FakeFileSystem fs;
-  int error = 0;
-  EXPECT_EQ(FileOpen(fs, "missing", platform::OpenMode::kReadWrite, &error), 0);
-  EXPECT_EQ(error, platform::kDosFileNotFound);
-  EXPECT_EQ(FileOpen(fs, "nodir/missing", platform::OpenMode::kReadWrite, &error), 0);
-  EXPECT_EQ(error, platform::kDosPathNotFound);
+  OpenedFile opened = FileOpen(fs, "missing", platform::OpenMode::kReadWrite);
+  EXPECT_EQ(opened.handle, 0);
+  EXPECT_EQ(opened.error, platform::kDosFileNotFound);
+  opened = FileOpen(fs, "nodir/missing", platform::OpenMode::kReadWrite);
+  EXPECT_EQ(opened.handle, 0);
+  EXPECT_EQ(opened.error, platform::kDosPathNotFound);
   fs.WriteWhole("plain", "x");
-  EXPECT_EQ(FileOpen(fs, "plain/inside", platform::OpenMode::kReadWrite, &error), 0);
-  EXPECT_EQ(error, platform::kDosPathNotFound);
+  opened = FileOpen(fs, "plain/inside", platform::OpenMode::kReadWrite);
+  EXPECT_EQ(opened.handle, 0);
+  EXPECT_EQ(opened.error, platform::kDosPathNotFound);
   fs.WriteWhole("ro", "x");
   ASSERT_EQ(fs.SetReadOnly(fs.Path("ro"), true), 0);
-  EXPECT_EQ(FileOpen(fs, "ro", platform::OpenMode::kReadWrite, &error), 0);
-  EXPECT_EQ(error, platform::kDosAccessDenied);
-  FileHandle h = FileOpen(fs, "ro", platform::OpenMode::kRead, &error);
-  EXPECT_NE(h, 0);
-  EXPECT_EQ(FileClose(fs, h), 0);
-  EXPECT_EQ(FileCreate(fs, "ro", &error), -1);
-  EXPECT_EQ(error, platform::kDosAccessDenied);
+  opened = FileOpen(fs, "ro", platform::OpenMode::kReadWrite);
+  EXPECT_EQ(opened.handle, 0);
+  EXPECT_EQ(opened.error, platform::kDosAccessDenied);
+  opened = FileOpen(fs, "ro", platform::OpenMode::kRead);
+  EXPECT_NE(opened.handle, 0);
+  EXPECT_EQ(opened.error, 0);
+  EXPECT_EQ(FileClose(fs, opened.handle), 0);
+  EXPECT_EQ(FileCreate(fs, "ro"), platform::kDosAccessDenied);
   EXPECT_EQ(fs.ReadWhole("ro"), "x");
 }
 
