@@ -167,25 +167,22 @@ CupsQueueState CupsLibrary::QueryQueue(const std::string& queue) {
   return CupsQueueState::kReady;
 }
 
-bool CupsLibrary::SubmitJob(const std::string& queue, std::string_view bytes,
-                            std::string& error, const CupsJobOptions& job_options) {
+CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::string_view bytes,
+                                              const CupsJobOptions& job_options) {
   if (!Load()) {
-    error = load_error_;
-    return false;
+    return {false, load_error_};
   }
   const CupsFunctions& fn = *fn_;
   Dest dest(fn, queue);
   if (!dest) {
-    error = "no such queue";
-    return false;
+    return {false, "no such queue"};
   }
   const char* name = dest.name();
   const Options options(fn, job_options);
   const int job =
       fn.cupsCreateJob(CUPS_HTTP_DEFAULT, name, "torb", options.count(), options.get());
   if (job == 0) {
-    error = fn.cupsLastErrorString();
-    return false;
+    return {false, fn.cupsLastErrorString()};
   }
   bool ok = fn.cupsStartDocument(CUPS_HTTP_DEFAULT, name, job, "torb",
                                  job_options.format.c_str(), 1) == HTTP_STATUS_CONTINUE;
@@ -201,10 +198,11 @@ bool CupsLibrary::SubmitJob(const std::string& queue, std::string_view bytes,
     (void)fn.cupsFinishDocument(CUPS_HTTP_DEFAULT, name);
   }
   if (!ok) {
-    error = fn.cupsLastErrorString();
+    Submitted refused{false, fn.cupsLastErrorString()};
     fn.cupsCancelJob2(CUPS_HTTP_DEFAULT, name, job, 0);
+    return refused;
   }
-  return ok;
+  return {true, ""};
 }
 
 }  // namespace torb::platform

@@ -55,11 +55,15 @@ class CupsLibrary {
   // The state of `queue`; an empty name means the default destination.
   CupsQueueState QueryQueue(const std::string& queue);
 
-  // Submits `bytes` as one job, raw unless `job` says otherwise. False,
-  // with a reason in `error`, when the job was not accepted whole (a job
-  // begun is cancelled again).
-  bool SubmitJob(const std::string& queue, std::string_view bytes, std::string& error,
-                 const CupsJobOptions& job = {});
+  // Whether a job was accepted whole and, when not, why.
+  struct Submitted {
+    bool accepted = false;
+    std::string error;  // empty when accepted
+  };
+  // Submits `bytes` as one job, raw unless `job` says otherwise. A job
+  // begun and then refused is cancelled again.
+  [[nodiscard]] Submitted SubmitJob(const std::string& queue, std::string_view bytes,
+                                    const CupsJobOptions& job = {});
 
  private:
   std::string file_;

@@ -353,8 +353,7 @@ class CupsSink final : public Sink {
     if (held_.empty()) {
       return true;
     }
-    std::string error;
-    if (!cups_.SubmitJob(queue_, held_, error)) {
+    if (!cups_.SubmitJob(queue_, held_).accepted) {
       return false;
     }
     held_.clear();
@@ -369,8 +368,7 @@ class CupsSink final : public Sink {
     }
     // 3 portrait, 4 landscape.
     job.options.emplace_back("orientation-requested", document.landscape ? "4" : "3");
-    std::string error;
-    return cups_.SubmitJob(queue_, document.bytes, error, job);
+    return cups_.SubmitJob(queue_, document.bytes, job).accepted;
   }
 
  private:

@@ -39,9 +39,11 @@ TEST(CupsLibraryTest, AMissingLibraryMakesEveryQueueNotReady) {
   EXPECT_EQ(reason.rfind("libcups is not installed (", 0), 0u) << reason;
   EXPECT_NE(reason.find("no-such-libcups.so.2"), std::string::npos) << reason;
 
-  std::string error;
-  EXPECT_FALSE(cups.SubmitJob("office", "\x1b" "E", error));
-  EXPECT_EQ(error, reason);
+  const CupsLibrary::Submitted submitted = cups.SubmitJob("office",
+                                                          "\x1b"
+                                                          "E");
+  EXPECT_FALSE(submitted.accepted);
+  EXPECT_EQ(submitted.error, reason);
   EXPECT_FALSE(cups.Load());  // not tried again, and the reason stays
   EXPECT_EQ(cups.LoadError(), reason);
 }
@@ -53,9 +55,9 @@ TEST(CupsLibraryTest, ALibraryWithoutTheFunctionsIsNotUsed) {
   EXPECT_FALSE(cups.Load());
   EXPECT_EQ(cups.LoadError(), "libm.so.6 has no cupsAddOption: not a usable libcups");
   EXPECT_EQ(cups.QueryQueue("office"), CupsQueueState::kNoLibrary);
-  std::string error;
-  EXPECT_FALSE(cups.SubmitJob("office", "x", error));
-  EXPECT_EQ(error, cups.LoadError());
+  const CupsLibrary::Submitted submitted = cups.SubmitJob("office", "x");
+  EXPECT_FALSE(submitted.accepted);
+  EXPECT_EQ(submitted.error, cups.LoadError());
 }
 
 TEST(CupsLibraryTest, TheInstalledLibraryResolvesAndReportsAnAbsentServer) {
@@ -66,9 +68,9 @@ TEST(CupsLibraryTest, TheInstalledLibraryResolvesAndReportsAnAbsentServer) {
   }
   EXPECT_EQ(cups.LoadError(), "");
   EXPECT_EQ(cups.QueryQueue("torbnone"), CupsQueueState::kNoServer);
-  std::string error;
-  EXPECT_FALSE(cups.SubmitJob("torbnone", "x", error));
-  EXPECT_FALSE(error.empty());
+  const CupsLibrary::Submitted submitted = cups.SubmitJob("torbnone", "x");
+  EXPECT_FALSE(submitted.accepted);
+  EXPECT_FALSE(submitted.error.empty());
 }
 
 }  // namespace
