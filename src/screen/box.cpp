@@ -68,7 +68,12 @@ uint8_t JunctionChar(int code, int style_index) {
 }  // namespace
 
 void DrawBox(Screen& screen, Rect rect, const BoxLook& look, int page) {
-  auto& [top, left, bottom, right] = rect;
+  // The corners, put in order below (plain variables: the line lambda
+  // reads them, and clang lets no lambda capture a structured binding).
+  int top = rect.top;
+  int left = rect.left;
+  int bottom = rect.bottom;
+  int right = rect.right;
   const int fill_attr = look.fill;
   const int frame_attr = look.frame;
   if (top > bottom) {
