@@ -13,7 +13,12 @@ cairo_mapped() { grep -c 'libcairo' "/proc/$(e2e_pid)/maps"; }
 # shared copy, the maths library and the curses library stay out of every
 # start.
 if command -v ldd >/dev/null 2>&1; then
-  needed="$(ldd "$E2E_TORB" | awk '{print $1}' | grep -E 'cairo|cups|X11|fontconfig|freetype|libm\.|libstdc|ncurses' | tr '\n' ' ')"
+  unwanted='cairo|cups|X11|fontconfig|freetype|libm\.|libstdc|ncurses'
+  # A sanitizer build's runtime brings the C++ and maths libraries itself.
+  if ldd "$E2E_TORB" | grep -qE 'libasan|libubsan'; then
+    unwanted='cairo|cups|X11|fontconfig|freetype|ncurses'
+  fi
+  needed="$(ldd "$E2E_TORB" | awk '{print $1}' | grep -E "$unwanted" | tr '\n' ' ')"
   e2e_expect_eq "libraries torb loads at start beyond libtinfo and libc" "$needed" ""
 fi
 
