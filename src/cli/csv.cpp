@@ -59,16 +59,17 @@ class Columns {
     }
   }
   bool Has(std::string_view name) const { return index_.count(AsciiLower(name)) != 0; }
+  // Google puts several values in one field, separated by " ::: "; in its
+  // files the first is taken. Other files keep the text whole.
+  void TakeFirstOfSeveral() { first_of_several_ = true; }
   // The field of the column in the row; "" when there is no such column.
-  // Google puts several values in one field, separated by " ::: ": the
-  // first is taken.
   std::string Get(const CsvRow& row, std::string_view name) const {
     auto it = index_.find(AsciiLower(name));
     if (it == index_.end() || it->second >= row.fields.size()) {
       return {};
     }
     std::string value = row.fields[it->second];
-    if (size_t many = value.find(" ::: "); many != std::string::npos) {
+    if (size_t many = value.find(" ::: "); first_of_several_ && many != std::string::npos) {
       value.resize(many);
     }
     return value;
@@ -76,6 +77,7 @@ class Columns {
 
  private:
   std::map<std::string, size_t> index_;
+  bool first_of_several_ = false;
 };
 
 struct AddressColumns {
@@ -322,7 +324,7 @@ ReadResult ReadCsvContacts(std::string_view bytes) {
     return result;
   }
   const std::vector<std::string>& header = rows.front().fields;
-  const Columns columns(header);
+  Columns columns(header);
   bool torb = true;
   for (const char* name : kTorbColumns) {
     torb = torb && columns.Has(name);
@@ -332,6 +334,7 @@ ReadResult ReadCsvContacts(std::string_view bytes) {
     if (columns.Has("Address 1 - Street") || columns.Has("Phone 1 - Value") ||
         columns.Has("Given Name")) {
       set = GoogleColumns();
+      columns.TakeFirstOfSeveral();
     } else if (columns.Has("Home Street") || columns.Has("Business Street")) {
       set = OutlookColumns();
     } else if (columns.Has("Home ZipCode") || columns.Has("Work ZipCode") ||

@@ -81,6 +81,28 @@ TEST_F(ImportExportTest, ExportThenImportIntoAnEmptyBookGivesTheSameRecords) {
   }
 }
 
+// Google's files put several values in one field with " ::: " between
+// them, and only the first is taken from those. A field of torb's own that
+// holds " ::: " (a fuzz target found one) used to come back cut there.
+TEST_F(ImportExportTest, AFieldHoldingGooglesSeparatorComesBackWhole) {
+  const std::string book = Record({.name = "Ann ::: Lee",
+                                   .street1 = "1 Main St ::: Rear",
+                                   .city = "Denver",
+                                   .number = "1",
+                                   .comments1 = "a ::: b"});
+  for (const char* format : {"vcard", "csv"}) {
+    SCOPED_TRACE(format);
+    CliRig source;
+    source.fs.WriteWhole("ENV.DAT", book);
+    ASSERT_EQ(source.Run({"export", "--format", format, "-o", "book.out"}), kExitOk)
+        << source.err.str();
+    CliRig target;
+    target.fs.WriteWhole("in.txt", source.fs.ReadWhole("book.out").value_or(""));
+    ASSERT_EQ(target.Run({"import", "in.txt"}), kExitOk) << target.err.str();
+    EXPECT_EQ(target.Book(), book) << target.err.str();
+  }
+}
+
 TEST_F(ImportExportTest, ExportWritesVcardFourAndCsvInUtf8ToStandardOutput) {
   rig.fs.WriteWhole("ENV.DAT", ThreeRecordBook().substr(0, 450) +
                                    Record({.name = "\xFFGone", .city = "X", .number = "2"}));
