@@ -13,9 +13,9 @@ namespace torb::models {
 // A printer port: its kind and its number, LPT1..LPT4 or COM1..COM4.
 //
 // PRNT.SET keeps a port as a code: 1..4 for LPT1..LPT4 and 256 + n for
-// COMn. OfCode and Code convert at the file's edge and nowhere else. A code of 256 and up is a
-// serial port. The numbers 0 (code 0 and 256) stand for LPT1 and COM1, as
-// a damaged PRNT.SET gives them; Canonical() makes them port 1.
+// COMn; a code of 256 and up is a serial port. OfCode and Code convert at
+// the file's edge and nowhere else. Port number 0 (codes 0 and 256) is what
+// a damaged PRNT.SET can give; it prints on port 1 (Canonical()).
 struct PrinterPort {
   static constexpr int kSerialCodeBase = 256;
 

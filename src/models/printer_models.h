@@ -128,9 +128,8 @@ constexpr bool IsPrinterType(PrinterType type) {
 
 // The model of a type; a type outside the table is printed as the fallback type.
 constexpr const PrinterModel& PrinterModelOf(PrinterType type) {
-  return kPrinterModels[static_cast<size_t>(
-                            Number(IsPrinterType(type) ? type : kFallbackPrinterType)) -
-                        1];
+  const int number = Number(IsPrinterType(type) ? type : kFallbackPrinterType);
+  return kPrinterModels[static_cast<size_t>(number - 1)];
 }
 
 }  // namespace torb::models
