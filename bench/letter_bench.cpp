@@ -93,12 +93,12 @@ void BM_TypeIntoParagraph(benchmark::State& state) {
     }
     console.Press(screen::KeyF10);
     const auto start = std::chrono::steady_clock::now();
-    const int exit_key = letters::EditText(screen, letter, 70, 20, 70, 1, 80);
+    const screen::Key exit_key = letters::EditText(screen, letter, {.max_line_length = 80});
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
     seconds += took.count();
     lines_after = letters::LastUsedLine(letter, kLetterLineCount);
-    if (console.KeysLeft() != 0 || exit_key != screen::KeyF10) {
+    if (console.KeysLeft() != 0 || exit_key != screen::Key::Extended(screen::KeyF10)) {
       state.SetLabel("the editor did not take every key");
     }
   }

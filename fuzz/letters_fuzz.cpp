@@ -129,8 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int r = 1; r <= stored; ++r) {
     letters.current_name = UnpackLetter(RawRecord(file, r), letters.lines);
     QueueKeys(rig, edit_keys);
-    const int exit_key = EditLetter(desk);
-    Check(exit_key == 68 || exit_key == 27, "the editor ends with F10 or Esc");
+    const screen::Key exit_key = EditLetter(desk);
+    Check(exit_key == screen::Key::Extended(screen::KeyF10) ||
+              exit_key == screen::Key::Char(screen::KeyEsc),
+          "the editor ends with F10 or Esc");
     Check(rig.screen.windows.depth == 0, "the editor leaves no window open");
     Check(LinesFit(letters.lines), "the edited lines fit a record");
     // What F10 would store reads back as the same text.

@@ -106,7 +106,7 @@ std::string ListLine(const std::string& key) {
 
 LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                          entry::Session& session) {
-  session.last_key = 0;
+  session.last_key = {};
   book.chosen_bytes.clear();
   // Another torb may have changed the file.
   const LoadResult loaded = RefreshAddressBook(book, fs, screen, session);
@@ -116,7 +116,7 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
     if (book.handle == 0 || !book.complete) {
       dialogs::ShowErrorScreen(screen, kChooseLocation, std::string(kNoList) + " - " + WhyNotWritable(book));
     }
-    session.last_key = screen::KeyEsc;
+    session.last_key = screen::Key::Char(screen::KeyEsc);
     return loaded;
   }
   std::vector<screen::PickItem> items;
@@ -136,7 +136,7 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
       screen::Key::Char(screen::KeyEsc).Text());
 
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
-    session.last_key = screen::KeyEsc;
+    session.last_key = screen::Key::Char(screen::KeyEsc);
   } else {
     book.chosen = result.selection;
     const int r = ChosenRecord(book);
@@ -147,7 +147,7 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
       CopyRecordToSession(book.buffer, session);
     } else {
       dialogs::ShowErrorScreen(screen, kChooseLocation, FailureMessage(kNotRead, error));
-      session.last_key = screen::KeyEsc;
+      session.last_key = screen::Key::Char(screen::KeyEsc);
     }
   }
   return loaded;
@@ -171,15 +171,17 @@ ChangeResult ModifyAddress(AddressBook& book, FileSystem& fs, screen::Screen& sc
   if (screens.edit_address) {
     screens.edit_address();
   }
-  const int key = session.last_key;
-  if (key == screen::KeyPgUp || key == screen::KeyF9 || key == screen::KeyEsc) {
+  using screen::Key;
+  const Key key = session.last_key;
+  if (key == Key::Extended(screen::KeyPgUp) || key == Key::Extended(screen::KeyF9) ||
+      key == Key::Char(screen::KeyEsc)) {
     cancelled = true;
   } else if (!session.address[entry::kReturnFlag].empty()) {
     if (screens.edit_return_address) {
       screens.edit_return_address();
     }
     // Esc on the RETURN ADDRESS window still writes; PgUp cancels.
-    cancelled = session.last_key == screen::KeyPgUp;
+    cancelled = session.last_key == Key::Extended(screen::KeyPgUp);
   }
   if (!cancelled) {
     FillAddressRecord(book, session);

@@ -11,6 +11,7 @@
 namespace torb::entry {
 namespace {
 
+using screen::Key;
 using screen::Screen;
 
 // The value filled with blanks or cut to the width (not trimmed).
@@ -39,8 +40,8 @@ class Form {
         count_(static_cast<int>(
             std::min({table.size(), values.size(), static_cast<size_t>(kMaxFormFields)}))) {}
 
-  // The key that left the form; 0 when there was no field to visit.
-  int Run() {
+  // The key that left the form; no key when there was no field to visit.
+  Key Run() {
     ShowAll();
     for (field_ = 1; field_ <= count_; ++field_) {
       if (Spec().type == kFieldYesNo) {
@@ -126,32 +127,33 @@ class Form {
             continue;  // edit again with the refused text
           }
           Accept(working);
-          last_key_ = screen::KeyEnter;
+          last_key_ = Key::Char(screen::KeyEnter);
           return;
         case FieldEnd::kEsc:
           Accept(working);
-          last_key_ = screen::KeyEsc;
+          last_key_ = Key::Char(screen::KeyEsc);
           EndForm();
           return;
         case FieldEnd::kUp:
         case FieldEnd::kF9:
           Accept(working);
-          last_key_ = screen::KeyF9;
+          last_key_ = Key::Extended(screen::KeyF9);
           PreviousField();
           return;
         case FieldEnd::kDown:
         case FieldEnd::kF10:
           Accept(working);
-          last_key_ = screen::KeyF10;
+          last_key_ = Key::Extended(screen::KeyF10);
           return;
         case FieldEnd::kPgUp:
         case FieldEnd::kPgDn:
           Accept(working);
-          last_key_ = edited.end == FieldEnd::kPgUp ? screen::KeyPgUp : screen::KeyPgDn;
+          last_key_ =
+              Key::Extended(edited.end == FieldEnd::kPgUp ? screen::KeyPgUp : screen::KeyPgDn);
           EndForm();
           return;
         case FieldEnd::kMinus: {
-          last_key_ = screen::KeyMinus;
+          last_key_ = Key::Char(screen::KeyMinus);
           std::string fallback = Default();
           if (fallback.empty() && (Spec().type == kFieldText || !IsTextType(Spec().type))) {
             EndForm();  // the field keeps its previous value
@@ -169,8 +171,8 @@ class Form {
         case FieldEnd::kF7:
         case FieldEnd::kF8:
           Accept(working);
-          last_key_ =
-              screen::KeyF1 + (static_cast<int>(edited.end) - static_cast<int>(FieldEnd::kF1));
+          last_key_ = Key::Extended(
+              screen::KeyF1 + (static_cast<int>(edited.end) - static_cast<int>(FieldEnd::kF1)));
           EndForm();
           return;
         case FieldEnd::kTab:
@@ -192,13 +194,13 @@ class Form {
       if (screen::IsExtended(key)) {
         int scan = screen::KeyCode(key);
         if (scan == screen::KeyF9 || scan == screen::KeyUp) {
-          last_key_ = screen::KeyF9;
+          last_key_ = Key::Extended(screen::KeyF9);
           Put(hidden, 0);
           PreviousField();
           return;
         }
         if (scan == screen::KeyPgUp || scan == screen::KeyPgDn) {
-          last_key_ = scan;
+          last_key_ = Key::Extended(scan);
           Put(hidden, 0);
           EndForm();
           return;
@@ -206,13 +208,13 @@ class Form {
       } else if (key.size() == 1) {
         char c = Upper(key[0]);
         if (c == '+' || c == 'Y' || c == screen::KeyEnter) {
-          last_key_ = screen::KeyEnter;
+          last_key_ = Key::Char(screen::KeyEnter);
           Value() = yes;
           Put(yes, bright);
           return;
         }
         if (c == '-' || c == 'N') {
-          last_key_ = screen::KeyMinus;
+          last_key_ = Key::Char(screen::KeyMinus);
           Value().clear();
           Put(hidden, 0);
           return;
@@ -227,7 +229,7 @@ class Form {
   std::span<std::string> values_;
   std::span<const std::string> defaults_;
   int count_;
-  int last_key_ = 0;
+  Key last_key_;
   int field_ = 1;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/keys.h"
 #include "screen/screen.h"
 
 namespace torb::entry {
@@ -35,11 +36,11 @@ inline constexpr int kMaxFormFields = 20;
 using FieldTable = std::vector<FieldSpec>;
 
 // How a form ended. A form with no field to visit (an empty table or no
-// values) ends at once with last_key 0.
+// values) ends at once with no key.
 struct FormResult {
-  // The key code that left the form: KeyEnter, KeyEsc, KeyF1..KeyF10,
-  // KeyPgUp, KeyPgDn or KeyMinus.
-  int last_key = 0;
+  // The key that left the form: Enter, Esc or '-' (characters), F1..F10,
+  // PgUp or PgDn (extended keys).
+  screen::Key last_key;
 };
 
 // Runs the form. values[i] is the value of table[i] (in/out: replaced by

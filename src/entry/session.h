@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "screen/keys.h"
 #include "screen/window_store.h"
 
 namespace torb::entry {
@@ -41,7 +42,7 @@ enum class ListMode { kChoose, kModify, kDelete };
 struct Session {
   std::array<std::string, kAddressFieldCount + 1> address;        // 1..11
   std::array<std::string, kReturnFieldCount + 1> return_address;  // 1..7, as kName..kAttention
-  int last_key = 0;          // the key that ended the last screen or list
+  screen::Key last_key;  // the key that ended the last screen or list
   ListMode list_mode = ListMode::kChoose;
   int list_frame_style = 1;  // frame style of the address list's box
   std::string home_path;     // absolute start-up directory, no trailing '/'

@@ -163,8 +163,7 @@ void CorrespondenceHelp(LetterDesk& desk) {
 
 screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function) {
   Correspondence& c = desk.letters;
-  c.last_ascii_key = 0;
-  c.last_scan_key = 0;
+  c.last_list_key = {};
   c.lines.fill({});
   c.index.clear();
 
@@ -190,8 +189,7 @@ screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function) {
       break;
   }
   c.file.Close();
-  return c.last_scan_key != 0 ? screen::Key::Extended(c.last_scan_key)
-                              : screen::Key::Char(c.last_ascii_key);
+  return c.last_list_key;
 }
 
 }  // namespace torb::letters

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "printing/output_channel.h"
+#include "screen/keys.h"
 #include "screen/screen.h"
 
 namespace torb::letters {
@@ -37,8 +38,7 @@ struct Correspondence {
   LetterFile file;                   // open from a list load to the end of its function
   LetterRecord record = BlankLetterRecord();  // the record buffer
   bool list_full = false;            // the last load met more letters than the list takes
-  int last_ascii_key = 0;            // the keys that ended the last letter list
-  int last_scan_key = 0;
+  screen::Key last_list_key;         // the key that ended the last letter list
 
   int count() const { return static_cast<int>(index.size()); }
 };

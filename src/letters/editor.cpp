@@ -37,7 +37,7 @@ class LetterEditor {
     state_.lines = lines;
   }
 
-  int Run();
+  screen::Key Run();
 
  private:
   void Start();
@@ -127,10 +127,10 @@ void LetterEditor::PlaceCursor() {
   screen_.SetCursorShape(state_.insert_mode);
 }
 
-int LetterEditor::Run() {
+screen::Key LetterEditor::Run() {
   screen::ScopedWindow window(screen_, kWholeScreen);
   Start();
-  int exit_key = screen::KeyEsc;
+  screen::Key exit_key = screen::Key::Char(screen::KeyEsc);
   while (!leave_) {
     if (ruler_shown_at_ != state_.left_column) {
       ShowRuler();
@@ -142,7 +142,7 @@ int LetterEditor::Run() {
     PlaceCursor();
     const std::string key = screen_.WaitKey();
     if (screen::IsExtended(key) && screen::KeyCode(key) == screen::KeyF10) {
-      exit_key = screen::KeyF10;
+      exit_key = screen::Key::Extended(screen::KeyF10);
       break;
     }
     screen_.ShowCursor(false);
@@ -307,10 +307,11 @@ void LetterEditor::ShowHelp(const std::vector<std::string>& help, int column, in
 
 }  // namespace
 
-int EditText(screen::Screen& screen, std::span<std::string> lines, int view_width, int view_height,
-             int wrap_column, int frame_style, int max_line_length) {
+screen::Key EditText(screen::Screen& screen, std::span<std::string> lines,
+                     const EditorLayout& layout) {
+  const auto [view_width, view_height, wrap_column, frame_style, max_line_length] = layout;
   if (lines.empty()) {
-    return screen::KeyEsc;  // nothing to edit
+    return screen::Key::Char(screen::KeyEsc);  // nothing to edit
   }
   // The view must fit between the frame columns and rows of the screen.
   const TextView view{std::clamp(view_width, 1, platform::kColumns - kTextLeft),

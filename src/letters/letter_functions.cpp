@@ -37,7 +37,7 @@ enum class Stored { kDone, kDropped, kRefused };
 Stored EditAndStore(LetterDesk& desk, const LetterRecord& original) {
   Correspondence& c = desk.letters;
   while (true) {
-    if (EditLetter(desk) != screen::KeyF10) {
+    if (EditLetter(desk) != screen::Key::Extended(screen::KeyF10)) {
       return Stored::kDropped;
     }
     PackLetter(c.record, c.current_name, c.lines);
@@ -61,7 +61,7 @@ void CreateLetters(LetterDesk& desk) {
       return;  // no file, or no room in the list for another letter
     }
     ShowExistingLetters(desk);
-    if (AskLetterName(desk) == screen::KeyEsc || c.current_name.empty()) {
+    if (AskLetterName(desk) == screen::Key::Char(screen::KeyEsc) || c.current_name.empty()) {
       return;
     }
     c.lines.fill({});
@@ -135,8 +135,8 @@ void DeleteLetters(LetterDesk& desk) {
 
 }  // namespace
 
-int EditLetter(LetterDesk& desk) {
-  return EditText(desk.screen, desk.letters.lines, 70, 20, 70, 1, kLetterLineWidth);
+screen::Key EditLetter(LetterDesk& desk) {
+  return EditText(desk.screen, desk.letters.lines, {.max_line_length = kLetterLineWidth});
 }
 
 void NewLetter(LetterDesk& desk) {

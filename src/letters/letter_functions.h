@@ -26,8 +26,8 @@ void ModifyLetter(LetterDesk& desk);
 void DeleteLetter(LetterDesk& desk);
 
 // The editor as the letter functions run it on the text buffer: 70 columns,
-// 20 lines, wrap at column 70, single frame. Returns the ending key (68 F10,
-// 27 Esc).
-int EditLetter(LetterDesk& desk);
+// 20 lines, wrap at column 70, single frame, no line past a record's 80
+// columns. Returns the ending key (F10 or Esc).
+screen::Key EditLetter(LetterDesk& desk);
 
 }  // namespace torb::letters

@@ -54,7 +54,7 @@ void ShowExistingLetters(LetterDesk& desk) {
   }
 }
 
-int AskLetterName(LetterDesk& desk) {
+screen::Key AskLetterName(LetterDesk& desk) {
   screen::Screen& s = desk.screen;
   const screen::ColorScheme& c = s.colors();
   screen::DrawBox(s, {7, 40, 10, 56},
@@ -64,19 +64,20 @@ int AskLetterName(LetterDesk& desk) {
 
   const entry::FieldTable table{{48, 9, kLetterNameWidth, entry::kFieldText}};
   std::array<std::string, 1> values{""};
-  const int last_key = entry::RunFormEntry(s, table, values, {}).last_key;
+  const screen::Key last_key = entry::RunFormEntry(s, table, values, {}).last_key;
+  const screen::Key esc = screen::Key::Char(screen::KeyEsc);
   std::string& name = desk.letters.current_name;
   name = entry::TrimBoth(values[0]);
 
-  if (last_key == screen::KeyEsc || last_key == screen::KeyPgUp) {
+  if (last_key == esc || last_key == screen::Key::Extended(screen::KeyPgUp)) {
     name.clear();
-    return screen::KeyEsc;
+    return esc;
   }
   for (const std::string& key : desk.letters.index) {
     if (KeyName(key) == name) {
       ShowLetterError(desk, "LetterName", "Letter exists, use modify.");
       name.clear();
-      return screen::KeyEsc;
+      return esc;
     }
   }
   return last_key;
@@ -84,8 +85,7 @@ int AskLetterName(LetterDesk& desk) {
 
 bool ChooseLetter(LetterDesk& desk) {
   Correspondence& letters = desk.letters;
-  letters.last_ascii_key = 0;
-  letters.last_scan_key = 0;
+  letters.last_list_key = {};
   if (letters.index.empty()) {
     return false;
   }
@@ -104,9 +104,8 @@ bool ChooseLetter(LetterDesk& desk) {
       screen::PickBox(s, 0, {9, 19, 21, 36}, selection, {c.text, 0, c.frame, c.bright, c.bar},
                       items, screen::Key::Char(screen::KeyEsc).Text());
   selection = result.selection;
-  letters.last_scan_key = result.key.extended ? result.key.code : 0;
-  letters.last_ascii_key = result.key.extended ? 0 : result.key.code;
-  if (letters.last_ascii_key == screen::KeyEsc) {
+  letters.last_list_key = result.key;
+  if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return false;
   }
   const int chosen = std::clamp(selection, 1, letters.count());

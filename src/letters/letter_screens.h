@@ -4,6 +4,7 @@
 #pragma once
 
 #include "letters/correspondence.h"
+#include "screen/keys.h"
 #include "screen/window_store.h"
 
 namespace torb::letters {
@@ -20,14 +21,14 @@ void ShowExistingLetters(LetterDesk& desk);
 // field. Sets current_name to the trimmed name; to "" when the user left
 // with Esc or PgUp, and, after the "Letter exists, use modify." error
 // screen, when the name (compared exactly) is already in the list. Returns
-// the key that ended the dialog: KeyEsc in both of those cases.
-int AskLetterName(LetterDesk& desk);
+// the key that ended the dialog: Esc in both of those cases.
+screen::Key AskLetterName(LetterDesk& desk);
 
 // ChooseLetter: the panel with the list of letters to choose one from.
 // False when the list is empty (nothing is shown) or the user left with
 // Esc; otherwise true with current_record set to the chosen letter's
-// record. The marked position is kept in list_choice; the keys that ended
-// the list in last_ascii_key and last_scan_key.
+// record. The marked position is kept in list_choice, the key that ended
+// the list in last_list_key.
 bool ChooseLetter(LetterDesk& desk);
 
 }  // namespace torb::letters

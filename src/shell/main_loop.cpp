@@ -81,7 +81,14 @@ bool MainLoop::Pass() {
 }
 
 bool MainLoop::Dispatch() {
-  switch (session_.last_key) {
+  const screen::Key key = session_.last_key;
+  if (key == screen::Key::Char(KeyEsc) || key == screen::Key::Extended(KeyPgUp)) {
+    return false;
+  }
+  if (!key.extended) {
+    return PrintPath();  // Enter, or '-' on a field
+  }
+  switch (key.code) {
     case KeyF1:
       ShowHelpBox(screen_, session_);
       return true;
@@ -121,9 +128,6 @@ bool MainLoop::Dispatch() {
       envelope_size_ =
           setup::RunEnvelopeSetup(screen_, m_.fs, envelope_size_, 5, 10, session_.home_path);
       return true;
-    case KeyEsc:
-    case KeyPgUp:
-      return false;
     case KeyF10:
       session_.ClearAddress();
       return true;
@@ -145,10 +149,10 @@ bool MainLoop::PrintPath() {
     // The return address is typed afresh for every envelope.
     session_.return_address.fill({});
     EditReturnAddress(screen_, session_);
-    if (session_.last_key == KeyEsc) {
+    if (session_.last_key == screen::Key::Char(KeyEsc)) {
       return false;
     }
-    if (session_.last_key == KeyPgUp) {
+    if (session_.last_key == screen::Key::Extended(KeyPgUp)) {
       session_.return_address.fill({});
       return true;  // back to the address, which stays
     }
@@ -163,7 +167,7 @@ bool MainLoop::WithChosenAddress(entry::ListMode list_mode, const std::function<
   session_.list_mode = list_mode;
   const bool loaded = addressbook::ChooseAddress(book_, m_.fs, screen_, session_) !=
                       addressbook::LoadResult::kTooMany;
-  const bool used = session_.last_key == KeyEsc || use();
+  const bool used = session_.last_key == screen::Key::Char(KeyEsc) || use();
   session_.ClearAddress();
   return loaded && used;
 }

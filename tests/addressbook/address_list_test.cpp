@@ -63,7 +63,7 @@ TEST_F(ListTest, EnterReadsTheChosenRecordIntoTheSession) {
   console.Press({KeyDown, KeyDown});
   console.Key(KeyEnter);
   Choose();
-  EXPECT_EQ(session.last_key, 0);
+  EXPECT_EQ(session.last_key, screen::Key{});
   EXPECT_EQ(book.chosen, 3);
   EXPECT_EQ(session.address[entry::kName], "Carl");
   EXPECT_EQ(session.address[entry::kStreet1], "Carl street");
@@ -76,7 +76,7 @@ TEST_F(ListTest, EnterReadsTheChosenRecordIntoTheSession) {
   console.Key(KeyEsc);
   Choose();
   ASSERT_EQ(watched.seen.size(), 4u);
-  EXPECT_EQ(session.last_key, KeyEsc);
+  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
   EXPECT_EQ(session.address[entry::kName], "Carl");
 }
 
@@ -84,7 +84,7 @@ TEST_F(ListTest, EscChoosesNothing) {
   session.address[entry::kName] = "typed";
   console.Key(KeyEsc);
   Choose();
-  EXPECT_EQ(session.last_key, KeyEsc);
+  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
   EXPECT_EQ(session.address[entry::kName], "typed");
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
@@ -94,7 +94,7 @@ TEST_F(ListTest, AnEmptyBookReturnsAtOnce) {
   fs.WriteWhole("ENV.DAT", Deleted("Gone", "X", "1"));
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   Choose();  // no key queued: a list would run out of keys
-  EXPECT_EQ(session.last_key, KeyEsc);
+  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
   EXPECT_EQ(console.video, before);
 }
 
@@ -105,7 +105,7 @@ TEST_F(ListTest, ABookWhoseFileCannotBeOpenedSaysSoInsteadOfListingNothing) {
   ASSERT_EQ(book.count(), 0);
   console.Key(KeyEsc);  // closes the error screen
   Choose();
-  EXPECT_EQ(session.last_key, KeyEsc);
+  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "No addresses to list - ENV.DAT cannot be opened.");
   EXPECT_EQ(console.video, before);
@@ -170,7 +170,7 @@ TEST_F(DeleteTest, DeletingTheOnlyAddressEmptiesTheBook) {
   EXPECT_EQ(book.count(), 0);
   EXPECT_EQ(File(), Deleted("Ann", "Rome", "1"));
   Choose();
-  EXPECT_EQ(session.last_key, KeyEsc);
+  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
 }
 
 TEST_F(DeleteTest, AWrongRecordNumberFieldDoesNotMoveTheWrite) {
@@ -221,7 +221,7 @@ TEST_F(ModifyTest, WritesTheChangeOverTheSameRecord) {
     EXPECT_EQ(session.address[entry::kName], "Carl");
     session.address[entry::kName] = "Aaron";
     session.address[entry::kCity] = "Zurich";
-    session.last_key = KeyEnter;
+    session.last_key = screen::Key::Char(KeyEnter);
   };
   screens.edit_return_address = [] { ADD_FAILURE() << "no return address"; };
   EXPECT_EQ(Modify(), ChangeResult::kDone);
@@ -240,8 +240,9 @@ TEST_F(ModifyTest, WritesTheChangeOverTheSameRecord) {
 }
 
 TEST_F(ModifyTest, PgUpF9AndEscOnTheAddressScreenWriteNothing) {
-  for (int key : {screen::KeyPgUp, screen::KeyF9, KeyEsc}) {
-    SCOPED_TRACE(key);
+  for (screen::Key key : {screen::Key::Extended(screen::KeyPgUp),
+                          screen::Key::Extended(screen::KeyF9), screen::Key::Char(KeyEsc)}) {
+    SCOPED_TRACE(key.Text());
     screens.edit_address = [&] {
       session.address[entry::kCity] = "Changed";
       session.last_key = key;
@@ -262,12 +263,12 @@ TEST_F(ModifyTest, TheReturnAddressScreenStartsWithTheStoredOneAndPgUpCancels) {
   fs.WriteWhole("ENV.DAT", dora);
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   struct Case {
-    int key;
+    screen::Key key;
     bool written;
-  } cases[] = {{screen::KeyPgUp, false}, {KeyEsc, true}};
+  } cases[] = {{screen::Key::Extended(screen::KeyPgUp), false}, {screen::Key::Char(KeyEsc), true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    screens.edit_address = [&] { session.last_key = KeyEnter; };
+    SCOPED_TRACE(c.key.Text());
+    screens.edit_address = [&] { session.last_key = screen::Key::Char(KeyEnter); };
     screens.edit_return_address = [&] {
       EXPECT_EQ(session.return_address[1], "Sender");
       session.return_address[1] = "New Sender";
@@ -287,7 +288,7 @@ TEST_F(ModifyTest, TheReturnAddressScreenStartsWithTheStoredOneAndPgUpCancels) {
 TEST_F(ModifyTest, AFailedWriteLeavesTheRecord) {
   screens.edit_address = [&] {
     session.address[entry::kCity] = "Zurich";
-    session.last_key = KeyEnter;
+    session.last_key = screen::Key::Char(KeyEnter);
     fs.Fail(FsOp::kSync, platform::kDosDiskFull);
     console.Key(KeyEsc);  // for the error screen
   };

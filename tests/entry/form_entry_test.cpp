@@ -52,7 +52,7 @@ class FormEntryTest : public ::testing::Test {
   Screen screen{console};
   std::array<std::string, 5> values{"Ann", "CO", "803011234", "", "5551234"};
   std::array<std::string, 5> defaults{};
-  int last_key = -1;  // what the last Run() returned
+  Key last_key = Key::Extended(0xFF);  // what the last Run() returned; none of its keys
 };
 
 TEST_F(FormEntryTest, ShowsEveryValueFirstWithTheZipFormatted) {
@@ -75,7 +75,7 @@ TEST_F(FormEntryTest, EnterThroughEveryFieldAcceptsAndFormats) {
   console.Type("y");
   console.Type("3035551234\r");
   Run();
-  EXPECT_EQ(last_key, KeyEnter);
+  EXPECT_EQ(last_key, screen::Key::Char(KeyEnter));
   EXPECT_EQ(values, (std::array<std::string, 5>{"Bob", "ny", "80301", "XX", "3035551234"}));
   EXPECT_EQ(Shown(kName), " Bob    ");
   EXPECT_EQ(Shown(kState), "ny");
@@ -95,7 +95,7 @@ TEST_F(FormEntryTest, NineDigitZipIsShownWithItsDash) {
   Run();
   EXPECT_EQ(values[kZip], "803011234");
   EXPECT_EQ(Shown(kZip), "80301-1234");
-  EXPECT_EQ(last_key, KeyPgDn);
+  EXPECT_EQ(last_key, screen::Key::Extended(KeyPgDn));
   EXPECT_EQ(console.tones.size(), 1u);
 }
 
@@ -111,7 +111,7 @@ TEST_F(FormEntryTest, FormattedValuesCoverTheWholeField) {
   Run();
   EXPECT_EQ(values[kPhone], "5551234");
   EXPECT_EQ(Shown(kPhone), "555-1234        ");
-  EXPECT_EQ(last_key, KeyEnter);
+  EXPECT_EQ(last_key, screen::Key::Char(KeyEnter));
 }
 
 TEST_F(FormEntryTest, ARefusedValueStaysOpenAsTyped) {
@@ -142,7 +142,7 @@ TEST_F(FormEntryTest, ABadZipIsRefusedAndEditedAgain) {
     Run();
     EXPECT_EQ(console.tones.size(), 1u);
     EXPECT_EQ(values[kZip], "80301");
-    EXPECT_EQ(last_key, KeyPgUp);
+    EXPECT_EQ(last_key, screen::Key::Extended(KeyPgUp));
   }
 }
 
@@ -163,23 +163,23 @@ TEST_F(FormEntryTest, TabStaysOnTheField) {
   console.Press({KeyPgDn});
   Run();
   EXPECT_EQ(values[kName], "Xnn");
-  EXPECT_EQ(last_key, KeyPgDn);
+  EXPECT_EQ(last_key, screen::Key::Extended(KeyPgDn));
 }
 
 TEST_F(FormEntryTest, KeysThatLeaveTheFormAcceptUnchecked) {
   struct Case {
     const char* name;
     std::string key;
-    int last_key;
+    Key last_key;
   };
   const Case cases[] = {
-      {"Esc", "\x1b", KeyEsc},
-      {"PgUp", ExtendedKey(KeyPgUp), KeyPgUp},
-      {"PgDn", ExtendedKey(KeyPgDn), KeyPgDn},
-      {"F1", ExtendedKey(KeyF1), KeyF1},
-      {"F2", ExtendedKey(KeyF2), KeyF2},
-      {"F5", ExtendedKey(KeyF5), KeyF5},
-      {"F8", ExtendedKey(KeyF8), KeyF8},
+      {"Esc", "\x1b", Key::Char(KeyEsc)},
+      {"PgUp", ExtendedKey(KeyPgUp), Key::Extended(KeyPgUp)},
+      {"PgDn", ExtendedKey(KeyPgDn), Key::Extended(KeyPgDn)},
+      {"F1", ExtendedKey(KeyF1), Key::Extended(KeyF1)},
+      {"F2", ExtendedKey(KeyF2), Key::Extended(KeyF2)},
+      {"F5", ExtendedKey(KeyF5), Key::Extended(KeyF5)},
+      {"F8", ExtendedKey(KeyF8), Key::Extended(KeyF8)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +203,7 @@ TEST_F(FormEntryTest, UpAndF9OnTheFirstFieldEndTheForm) {
     console.Press({key});
     values[kName] = "Ann";
     Run();
-    EXPECT_EQ(last_key, KeyF9);
+    EXPECT_EQ(last_key, screen::Key::Extended(KeyF9));
     EXPECT_EQ(values[kName], "Znn");
   }
 }
@@ -218,7 +218,7 @@ TEST_F(FormEntryTest, UpAndF9OnALaterFieldGoBackOne) {
     console.Press({KeyPgDn});
     Run();
     EXPECT_EQ(values[kName], "Bnn");
-    EXPECT_EQ(last_key, KeyPgDn);
+    EXPECT_EQ(last_key, screen::Key::Extended(KeyPgDn));
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(FormEntryTest, DownAndF10MoveOnAndEndAfterTheLastField) {
   console.Type("y");
   console.Press({KeyF10});
   Run();
-  EXPECT_EQ(last_key, KeyF10);
+  EXPECT_EQ(last_key, screen::Key::Extended(KeyF10));
   EXPECT_EQ(values[kYes], "XX");
   EXPECT_EQ(Shown(kPhone), "555-1234        ");
 }
@@ -236,7 +236,7 @@ TEST_F(FormEntryTest, EnterOnTheLastFieldEndsWithEnter) {
   EnterTo(3);
   console.Type("n\r");
   Run();
-  EXPECT_EQ(last_key, KeyEnter);
+  EXPECT_EQ(last_key, screen::Key::Char(KeyEnter));
 }
 
 TEST_F(FormEntryTest, MinusOnTheFirstCellOfATextFieldEndsAndKeepsTheValue) {
@@ -244,7 +244,7 @@ TEST_F(FormEntryTest, MinusOnTheFirstCellOfATextFieldEndsAndKeepsTheValue) {
   console.Press({KeyHome});
   console.Type("-");
   Run();
-  EXPECT_EQ(last_key, KeyMinus);
+  EXPECT_EQ(last_key, screen::Key::Char(KeyMinus));
   EXPECT_EQ(values[kName], "Ann");
 }
 
@@ -255,7 +255,7 @@ TEST_F(FormEntryTest, MinusTakesTheDefaultAndMovesOn) {
   Run();
   EXPECT_EQ(values[kName], "Dflt");
   EXPECT_EQ(Shown(kName), "Dflt    ");
-  EXPECT_EQ(last_key, KeyPgDn);
+  EXPECT_EQ(last_key, screen::Key::Extended(KeyPgDn));
 }
 
 TEST_F(FormEntryTest, MinusOnACheckedFieldWithoutDefaultEmptiesItAndMovesOn) {
@@ -265,7 +265,7 @@ TEST_F(FormEntryTest, MinusOnACheckedFieldWithoutDefaultEmptiesItAndMovesOn) {
   Run();
   EXPECT_EQ(values[kState], "");
   EXPECT_EQ(Shown(kState), "  ");
-  EXPECT_EQ(last_key, KeyPgUp);
+  EXPECT_EQ(last_key, screen::Key::Extended(KeyPgUp));
 }
 
 TEST_F(FormEntryTest, YesNoShowsABlinkingMarkWhateverTheValue) {
@@ -281,15 +281,17 @@ TEST_F(FormEntryTest, YesNoTakesYesAndNo) {
     std::string key;
     std::string before;
     std::string after;
-    int last_key;
+    Key last_key;
     std::string shown;
     int attr;
   };
+  const Key enter = Key::Char(KeyEnter);
+  const Key minus = Key::Char(KeyMinus);
   const Case cases[] = {
-      {"y", "", "XX", KeyEnter, "XX", kBright}, {"Y", "", "XX", KeyEnter, "XX", kBright},
-      {"+", "", "XX", KeyEnter, "XX", kBright}, {"\r", "", "XX", KeyEnter, "XX", kBright},
-      {"n", "XX", "", KeyMinus, "  ", 0},       {"N", "XX", "", KeyMinus, "  ", 0},
-      {"-", "XX", "", KeyMinus, "  ", 0},
+      {"y", "", "XX", enter, "XX", kBright}, {"Y", "", "XX", enter, "XX", kBright},
+      {"+", "", "XX", enter, "XX", kBright}, {"\r", "", "XX", enter, "XX", kBright},
+      {"n", "XX", "", minus, "  ", 0},       {"N", "XX", "", minus, "  ", 0},
+      {"-", "XX", "", minus, "  ", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("key '" + c.key + "'");
@@ -299,7 +301,7 @@ TEST_F(FormEntryTest, YesNoTakesYesAndNo) {
     console.Press({KeyPgDn});  // on the phone field
     Run();
     EXPECT_EQ(values[kYes], c.after);
-    EXPECT_EQ(last_key, KeyPgDn);
+    EXPECT_EQ(last_key, screen::Key::Extended(KeyPgDn));
     EXPECT_EQ(Shown(kYes), c.shown);
     EXPECT_EQ(AttrOf(kYes), c.attr);
   }
@@ -310,7 +312,7 @@ TEST_F(FormEntryTest, YesNoLastKeyAfterItsAnswer) {
   const FieldTable table(kTable.begin(), kTable.begin() + kPhone);
   EnterTo(3);
   console.Type("n");
-  EXPECT_EQ(RunFormEntry(screen, table, values, defaults).last_key, KeyMinus);
+  EXPECT_EQ(RunFormEntry(screen, table, values, defaults).last_key, screen::Key::Char(KeyMinus));
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
@@ -323,7 +325,7 @@ TEST_F(FormEntryTest, YesNoRefusesOtherKeys) {
   console.Press({KeyPgUp});
   Run();
   EXPECT_EQ(console.tones.size(), 9u);
-  EXPECT_EQ(last_key, KeyPgUp);
+  EXPECT_EQ(last_key, screen::Key::Extended(KeyPgUp));
   EXPECT_EQ(values[kYes], "XX");
   EXPECT_EQ(Shown(kYes), "  ");
   EXPECT_EQ(AttrOf(kYes), 0);
@@ -351,7 +353,7 @@ TEST(FormEntryFirstFieldTest, YesNoUpOnTheFirstFieldEndsTheForm) {
   FieldTable table{{5, 5, 2, kFieldYesNo}, {5, 6, 4, kFieldText}};
   std::array<std::string, 2> values{"", "ab"};
   console.Press({KeyUp});
-  EXPECT_EQ(RunFormEntry(screen, table, values, {}).last_key, KeyF9);
+  EXPECT_EQ(RunFormEntry(screen, table, values, {}).last_key, screen::Key::Extended(KeyF9));
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
@@ -364,7 +366,7 @@ TEST(FormEntryFirstFieldTest, AStoredValueLongerThanTheFieldIsShownCut) {
   const FormResult result = RunFormEntry(screen, table, values, {});
   EXPECT_EQ(RowText(console, 5, 5, 5), "abcd ");
   EXPECT_EQ(values[0], "abcd");  // passed through: the field's cells
-  EXPECT_EQ(result.last_key, KeyPgDn);
+  EXPECT_EQ(result.last_key, screen::Key::Extended(KeyPgDn));
 }
 
 TEST(FormEntryFirstFieldTest, AFormWithNoFieldsEndsAtOnceWithNoKey) {
@@ -372,8 +374,8 @@ TEST(FormEntryFirstFieldTest, AFormWithNoFieldsEndsAtOnceWithNoKey) {
   Screen screen{console};
   console.Press({KeyPgDn});
   std::array<std::string, 1> values{"a"};
-  EXPECT_EQ(RunFormEntry(screen, {}, values, {}).last_key, 0);
-  EXPECT_EQ(RunFormEntry(screen, {{5, 5, 4, kFieldText}}, {}, {}).last_key, 0);
+  EXPECT_EQ(RunFormEntry(screen, {}, values, {}).last_key, Key{});
+  EXPECT_EQ(RunFormEntry(screen, {{5, 5, 4, kFieldText}}, {}, {}).last_key, Key{});
   EXPECT_EQ(console.KeysLeft(), 1u);
   EXPECT_EQ(values[0], "a");
 }

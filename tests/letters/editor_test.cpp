@@ -37,7 +37,7 @@ class EditTextTest : public ::testing::Test {
   }
 
   // Runs the editor as the letters do and returns the key it ended with.
-  int Edit() { return EditText(screen, lines, 70, 20, 70, 1); }
+  screen::Key Edit() { return EditText(screen, lines, {}); }
 
   // Runs the editor over the queued keys and stops it at the next key wait,
   // leaving the screen as the user sees it then.
@@ -437,7 +437,7 @@ TEST_F(EditTextTest, F10KeepsTheTextAndRestoresTheScreen) {
   lines[2] = "text";
   console.Type("Hi");
   console.Press({KeyF10});
-  EXPECT_EQ(Edit(), KeyF10);
+  EXPECT_EQ(Edit(), screen::Key::Extended(KeyF10));
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
   EXPECT_EQ(lines[0], Shown("Hi"));  // lines up to the last one used come back blank-filled
@@ -450,7 +450,7 @@ TEST_F(EditTextTest, EscEndsWithKey27AndRestoresTheScreen) {
   const std::array<uint8_t, platform::kVideoBytes> before = console.video;
   console.Type("Hi");
   console.Key(27);
-  EXPECT_EQ(Edit(), 27);
+  EXPECT_EQ(Edit(), screen::Key::Char(27));
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
   EXPECT_EQ(console.KeysLeft(), 0u);
@@ -472,7 +472,8 @@ TEST(EditTextLineLimit, AWordWithNoBlankStopsAtTheLineLength) {
   std::vector<std::string> lines(68);
   console.Type(std::string(85, 'x'));
   console.Press({screen::KeyF10});
-  EXPECT_EQ(EditText(screen, lines, 70, 20, 70, 1, 80), screen::KeyF10);
+  EXPECT_EQ(EditText(screen, lines, {.max_line_length = 80}),
+            screen::Key::Extended(screen::KeyF10));
   EXPECT_EQ(lines[0].substr(0, 80), std::string(80, 'x'));
   EXPECT_EQ(lines[0].find_last_not_of(' '), 79u);
   EXPECT_EQ(lines[1].find_first_not_of(' '), std::string::npos);

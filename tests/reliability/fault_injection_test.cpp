@@ -105,7 +105,7 @@ Scenario DeleteAddress() {
           [](Rig& r) {
             r.session.list_mode = entry::ListMode::kDelete;
             addressbook::ChooseAddress(r.book, r.fs, r.screen, r.session);
-            if (r.session.last_key != KeyEsc) {
+            if (r.session.last_key != screen::Key::Char(KeyEsc)) {
               (void)addressbook::DeleteAddress(r.book, r.fs, r.screen, r.session);
             }
           },
@@ -119,15 +119,15 @@ Scenario ModifyAddress() {
           [](Rig& r) {
             r.session.list_mode = entry::ListMode::kModify;
             addressbook::ChooseAddress(r.book, r.fs, r.screen, r.session);
-            if (r.session.last_key == KeyEsc) {
+            if (r.session.last_key == screen::Key::Char(KeyEsc)) {
               return;
             }
             addressbook::AddressScreens screens{
                 [&r] {
                   r.session.address[entry::kCity] = "Lakewood";
-                  r.session.last_key = KeyEnter;
+                  r.session.last_key = screen::Key::Char(KeyEnter);
                 },
-                [&r] { r.session.last_key = KeyEnter; }};
+                [&r] { r.session.last_key = screen::Key::Char(KeyEnter); }};
             (void)addressbook::ModifyAddress(r.book, r.fs, r.screen, r.session, screens);
           },
           LoadBook};

@@ -67,7 +67,7 @@ TEST_F(AddressScreenTest, LabelsStandAtTheirCells) {
       {"Comments 1:", 19, 17},
       {"Comments 2:", 20, 17},
   });
-  EXPECT_EQ(session.last_key, KeyEsc);
+  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
 }
 
 TEST_F(AddressScreenTest, ShowsTheValuesAtTheirFields) {
@@ -112,7 +112,7 @@ TEST_F(AddressScreenTest, TypedValuesAreStoredTrimmed) {
   console.Type(" last \r");
   EditAddressScreen(screen, session);
   EXPECT_EQ(console.KeysLeft(), 0u);
-  EXPECT_EQ(session.last_key, KeyEnter);
+  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEnter));
   const std::array<std::string, 12> expected{
       "", "Ann Lee", "", "", "Boulder", "co", "803011234", "", "XX", "3035551234", "first", "last"};
   EXPECT_EQ(session.address, expected);
@@ -124,7 +124,7 @@ TEST_F(AddressScreenTest, MinusOnTheNameEndsTheFormAndKeepsTheName) {
   session.address[entry::kName] = "Ann";
   console.Type("-");
   EditAddressScreen(screen, session);
-  EXPECT_EQ(session.last_key, KeyMinus);
+  EXPECT_EQ(session.last_key, screen::Key::Char(KeyMinus));
   EXPECT_EQ(session.address[entry::kName], "Ann");
 }
 
@@ -132,7 +132,7 @@ TEST_F(AddressScreenTest, FunctionKeyLeavesTheForm) {
   console.Type("Zed");
   console.Press({KeyF2});
   EditAddressScreen(screen, session);
-  EXPECT_EQ(session.last_key, KeyF2);
+  EXPECT_EQ(session.last_key, screen::Key::Extended(KeyF2));
   EXPECT_EQ(session.address[entry::kName], "Zed");
 }
 
@@ -202,7 +202,7 @@ TEST_F(HelpBoxTest, AfterHelpTheAddressScreenShowsTheSameValues) {
   console.Type("Ann");
   console.Press({KeyF1});
   EditAddressScreen(screen, session);
-  ASSERT_EQ(session.last_key, KeyF1);
+  ASSERT_EQ(session.last_key, screen::Key::Extended(KeyF1));
   const std::string row9 = RowText(console, 9);
   console.Key(KeyEsc);
   ShowHelpBox(screen, session);
@@ -255,7 +255,7 @@ TEST_F(ReturnAddressTest, PgUpClosesItAndRestoresTheScreenExactly) {
   console.Type("Me");
   console.Press({KeyPgUp});
   EditReturnAddress(screen, session);
-  EXPECT_EQ(session.last_key, KeyPgUp);
+  EXPECT_EQ(session.last_key, screen::Key::Extended(KeyPgUp));
   EXPECT_EQ(Video(), before);
   EXPECT_EQ(screen.windows.depth, 0);
   EXPECT_EQ(session.return_address[entry::kName], "Me");
@@ -268,7 +268,7 @@ TEST_F(ReturnAddressTest, RestoresTheScreenAboveAnOpenWindow) {
   const std::vector<uint8_t> before = Video();
   console.Key(KeyEsc);
   EditReturnAddress(screen, session);
-  EXPECT_EQ(session.last_key, KeyEsc);
+  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
   EXPECT_EQ(Video(), before);
   EXPECT_EQ(screen.windows.depth, 1);
 }
@@ -276,7 +276,7 @@ TEST_F(ReturnAddressTest, RestoresTheScreenAboveAnOpenWindow) {
 TEST_F(ReturnAddressTest, TypedValuesAreStoredAndStoredValuesShown) {
   console.Type("Me\r1 Main\r\rBoulder\rCO\r80301\rHome\r");
   EditReturnAddress(screen, session);
-  EXPECT_EQ(session.last_key, KeyEnter);
+  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEnter));
   const std::array<std::string, 8> expected{"",        "Me", "1 Main", "",
                                             "Boulder", "CO", "80301",  "Home"};
   EXPECT_EQ(session.return_address, expected);
@@ -297,7 +297,7 @@ TEST_F(ReturnAddressTest, ABadStateIsRefused) {
   EditReturnAddress(screen, session);
   EXPECT_EQ(console.tones.size(), 1u);
   EXPECT_EQ(session.return_address[entry::kState], "ny");
-  EXPECT_EQ(session.last_key, KeyPgDn);
+  EXPECT_EQ(session.last_key, screen::Key::Extended(KeyPgDn));
 }
 
 }  // namespace

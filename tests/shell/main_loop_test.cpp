@@ -30,7 +30,7 @@ class MainLoopTest : public ::testing::Test {
   testing::FakeFileSystem fs;
   testing::FakePrinterPorts ports;
   screen::Screen screen{console};
-  int last_key = 0;
+  screen::Key last_key;
 };
 
 // The main screen as it stands while the loop waits for a key: the script

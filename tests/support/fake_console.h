@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key.h"
 
 namespace torb::testing {
 
@@ -110,3 +112,12 @@ uint8_t AttrAt(const platform::Console& console, int row, int column);
 void FillPattern(platform::Console& console);
 
 }  // namespace torb::testing
+
+namespace torb::platform::keys {
+
+// How a failed expectation shows a key: "Char(27)", "Extended(59)".
+inline void PrintTo(const Key& key, std::ostream* os) {
+  *os << (key.extended ? "Extended(" : "Char(") << static_cast<int>(key.code) << ")";
+}
+
+}  // namespace torb::platform::keys
