@@ -42,13 +42,6 @@ bool ShowsDiskBox(int code) {
          code == kCopyOtherDeviceError || code == kCopyDiskMedia;
 }
 
-void WaitForEsc(screen::Screen& screen) {
-  std::string key;
-  do {
-    key = screen.WaitKey();
-  } while (key != screen::Key::Char(screen::KeyEsc).Text());
-}
-
 // The name proposed in the TO field. A name too long for the field would be
 // cut to another file's name, so it is offered relative to the current
 // directory when it lies there, and not offered at all otherwise.
@@ -97,7 +90,7 @@ void DiskErrorBox(screen::Screen& screen) {
     screen.PutText(platform::Cp437(kDiskBoxLines[i]), 0, kDiskBoxArea.top + static_cast<int>(i),
                    kDiskBoxArea.left, screen::AttrError);
   }
-  WaitForEsc(screen);
+  screen.WaitForEsc();
 }
 
 bool CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, int left,

@@ -51,10 +51,7 @@ void ShowErrorScreen(screen::Screen& screen, std::string_view location, std::str
   for (size_t i = 0; i < lines.size(); ++i) {
     screen.PutText(lines[i], 0, 6 + 2 * static_cast<int>(i + 1), columns[i], screen::AttrError);
   }
-  std::string key;
-  do {
-    key = screen.WaitKey();
-  } while (!(key.size() == 1 && screen::KeyCode(key) == screen::KeyEsc));
+  screen.WaitForEsc();
 }
 
 }  // namespace torb::dialogs

@@ -224,11 +224,11 @@ FieldResult EditField(Screen& screen, std::string_view text, const FieldOptions&
   KeyResult key_result;
   while (!key_result.ends) {
     field.PlaceHardwareCursor();
-    const std::string key = screen.WaitKey();
-    if (key.size() == 1) {
-      key_result = HandleAscii(field, key[0], options, insert);
-    } else if (screen::IsExtended(key)) {
-      key_result = HandleExtended(screen, field, screen::KeyCode(key), options.clear_mode, insert);
+    const screen::Key key = screen.WaitKey();
+    if (key.extended) {
+      key_result = HandleExtended(screen, field, key.code, options.clear_mode, insert);
+    } else {
+      key_result = HandleAscii(field, static_cast<char>(key.code), options, insert);
     }
   }
 

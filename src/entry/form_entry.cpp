@@ -188,11 +188,11 @@ class Form {
     const std::string hidden(2, ' ');
     for (;;) {
       Put(yes, blinking);
-      const std::string key = screen_.WaitKey();
+      const Key key = screen_.WaitKey();
       // ASCII and extended codes overlap ('C' is 67 like F9), so each kind
       // is only compared with the codes of its own kind.
-      if (screen::IsExtended(key)) {
-        int scan = screen::KeyCode(key);
+      if (key.extended) {
+        const int scan = key.code;
         if (scan == screen::KeyF9 || scan == screen::KeyUp) {
           last_key_ = Key::Extended(screen::KeyF9);
           Put(hidden, 0);
@@ -205,8 +205,8 @@ class Form {
           EndForm();
           return;
         }
-      } else if (key.size() == 1) {
-        char c = Upper(key[0]);
+      } else {
+        char c = Upper(static_cast<char>(key.code));
         if (c == '+' || c == 'Y' || c == screen::KeyEnter) {
           last_key_ = Key::Char(screen::KeyEnter);
           Value() = yes;

@@ -155,10 +155,7 @@ void CorrespondenceHelp(LetterDesk& desk) {
   for (const char* line : kMenuHelpLines) {
     s.PutText(platform::Cp437(line), 0, row++, kMenuHelp.left, screen::AttrHelp);
   }
-  std::string key;
-  do {
-    key = s.WaitKey();
-  } while (key != screen::Key::Char(screen::KeyEsc).Text());
+  s.WaitForEsc();
 }
 
 screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function) {

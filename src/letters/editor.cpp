@@ -140,8 +140,8 @@ screen::Key LetterEditor::Run() {
       state_.needs_redraw = false;
     }
     PlaceCursor();
-    const std::string key = screen_.WaitKey();
-    if (screen::IsExtended(key) && screen::KeyCode(key) == screen::KeyF10) {
+    const screen::Key key = screen_.WaitKey();
+    if (key == screen::Key::Extended(screen::KeyF10)) {
       exit_key = screen::Key::Extended(screen::KeyF10);
       break;
     }
@@ -152,10 +152,10 @@ screen::Key LetterEditor::Run() {
     // what it pushed past the end would be lost when the letter is saved.
     const std::vector<std::string> lines_before(state_.lines.begin(), state_.lines.end());
     const TextState state_before = state_;
-    if (screen::IsExtended(key)) {
-      ExtendedKey(screen::KeyCode(key));
-    } else if (key.size() == 1) {
-      CharacterKey(screen::KeyCode(key));
+    if (key.extended) {
+      ExtendedKey(key.code);
+    } else {
+      CharacterKey(key.code);
     }
     if (LineTooLong()) {
       std::copy(lines_before.begin(), lines_before.end(), state_.lines.begin());
@@ -299,10 +299,7 @@ void LetterEditor::ShowHelp(const std::vector<std::string>& help, int column, in
   screen::ScopedWindow window(screen_, kWholeScreen);
   screen_.SetCursorPos(2, column);
   ShowLines(screen_, help, {1, static_cast<int>(help.size()), 1, width}, screen::AttrHelp);
-  std::string key;
-  do {
-    key = screen_.WaitKey();
-  } while (key != std::string(1, static_cast<char>(screen::KeyEsc)));
+  screen_.WaitForEsc();
 }
 
 }  // namespace

@@ -138,11 +138,11 @@ bool PreparePrinterPrompt(LetterDesk& desk) {
   }
   bool go = false;
   while (true) {
-    const std::string key = s.WaitKey();
-    if (key.size() != 1) {
+    const screen::Key key = s.WaitKey();
+    if (key.extended) {
       continue;
     }
-    const int code = screen::KeyCode(key);
+    const int code = key.code;
     if (code == screen::KeyEsc) {
       break;
     }

@@ -102,13 +102,6 @@ struct Key {
 // The key text of an extended key.
 inline std::string ExtendedKey(int scan_code) { return Key::Extended(scan_code).Text(); }
 
-// True for the two-byte text of an extended key.
-inline bool IsExtended(std::string_view key) { return Key::Of(key).extended; }
-
-// The code of a key text: the character of a one-byte text, the scan code
-// of a two-byte one, 0 for an empty text.
-inline int KeyCode(std::string_view key) { return Key::Of(key).code; }
-
 }  // namespace keys
 
 using keys::Key;

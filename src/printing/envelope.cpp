@@ -39,22 +39,18 @@ bool AskForEnvelope(screen::Screen& screen, const models::EnvelopeSize& size) {
   centred(platform::Cp437("Press [◄─┘] To Print"), r.top + 3, colors.text);
   centred("Press [-] to Cancel", r.top + 4, colors.text);
   for (;;) {
-    const std::string key = screen.WaitKey();
-    // An extended key is a NUL and its scan code: both bytes are looked at
-    // as characters, so F9 and PgUp cancel like C and I, whose codes their
-    // scan codes are.
-    for (char ch : key) {
-      switch (static_cast<unsigned char>(ch)) {
-        case screen::KeyEnter:
-          return true;
-        case screen::KeyEsc:
-        case screen::KeyMinus:
-        case screen::KeyF9:    // and C
-        case screen::KeyPgUp:  // and I
-          return false;
-        default:
-          break;
-      }
+    // A key's code is looked at whatever its kind, so F9 and PgUp cancel
+    // like C and I, whose codes their scan codes are.
+    switch (screen.WaitKey().code) {
+      case screen::KeyEnter:
+        return true;
+      case screen::KeyEsc:
+      case screen::KeyMinus:
+      case screen::KeyF9:    // and C
+      case screen::KeyPgUp:  // and I
+        return false;
+      default:
+        break;
     }
   }
 }

@@ -40,24 +40,18 @@ class ListingPrinter {
   }
 
  private:
-  static bool IsPgUp(const std::string& key) {
-    return key.size() == 2 && static_cast<unsigned char>(key[1]) == screen::KeyPgUp;
-  }
-  static int FirstCode(const std::string& key) {
-    return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-  }
-
   // The first prompt: Esc, "-" and PgUp cancel; Enter and "+" start.
   bool FirstPrompt() {
     DrawPromptFrame(channel_.screen, window_);
     ShowPreparePrinter(channel_.screen, window_);
     for (;;) {
-      const std::string key = channel_.screen.WaitKey();
-      const int code = FirstCode(key);
-      if (code == screen::KeyEsc || code == screen::KeyMinus || IsPgUp(key)) {
+      using screen::Key;
+      const Key key = channel_.screen.WaitKey();
+      if (key == Key::Char(screen::KeyEsc) || key == Key::Char(screen::KeyMinus) ||
+          key == Key::Extended(screen::KeyPgUp)) {
         return false;
       }
-      if (code == screen::KeyEnter || code == screen::KeyPlus) {
+      if (key == Key::Char(screen::KeyEnter) || key == Key::Char(screen::KeyPlus)) {
         break;
       }
     }

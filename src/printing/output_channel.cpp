@@ -19,11 +19,11 @@ constexpr int kDialogTop = 5;
 // keys behind an Esc stay waiting.
 bool EscWaiting(screen::Screen& screen) {
   for (;;) {
-    std::string key = screen.PollKey();
-    if (key.empty()) {
+    const std::optional<screen::Key> key = screen.PollKey();
+    if (!key) {
       return false;
     }
-    if (key.size() == 1 && key[0] == screen::KeyEsc) {
+    if (*key == screen::Key::Char(screen::KeyEsc)) {
       return true;
     }
   }

@@ -16,10 +16,6 @@ void Centred(screen::Screen& screen, const screen::Rect& rect, const std::string
   screen.PutText(text, 0, row, entry::CenterColumn(rect.left, rect.right, text), attr);
 }
 
-bool IsPgUp(const std::string& key) {
-  return key.size() == 2 && static_cast<unsigned char>(key[1]) == screen::KeyPgUp;
-}
-
 }  // namespace
 
 PromptWindow PrintingWindow(int frame_style) {
@@ -50,12 +46,12 @@ bool NextSheetPrompt(OutputChannel& channel, Printer& printer, const PromptWindo
   for (;;) {
     DrawPromptFrame(channel.screen, window);
     ShowPreparePrinter(channel.screen, window);
-    const std::string key = channel.screen.WaitKey();
-    const int code = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-    if (code == screen::KeyEsc || IsPgUp(key)) {
+    using screen::Key;
+    const Key key = channel.screen.WaitKey();
+    if (key == Key::Char(screen::KeyEsc) || key == Key::Extended(screen::KeyPgUp)) {
       return false;
     }
-    if (code == screen::KeyEnter || code == screen::KeyPlus) {
+    if (key == Key::Char(screen::KeyEnter) || key == Key::Char(screen::KeyPlus)) {
       ShowPrinting(channel.screen, window);
       channel.ports.BeginJob();
       return true;

@@ -235,12 +235,16 @@ PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
     for (;;) {
       list.Mark(result.selection);
       screen.FlushKeys();
-      std::string key = screen.WaitKey();
-      if (key.size() == 1) {
-        key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+      result.key = screen.WaitKey();
+      if (!result.key.extended) {
+        result.key.code = static_cast<uint8_t>(std::toupper(result.key.code));
       }
-      result.key = platform::Key::Of(key);
-      const size_t at = key.empty() ? std::string::npos : keys.find(key);
+      // The hot keys are key texts one after another (a NUL typed is the
+      // one-byte text "\0" here, as the terminal sent it).
+      const std::string text = result.key.extended
+                                   ? result.key.Text()
+                                   : std::string(1, static_cast<char>(result.key.code));
+      const size_t at = keys.find(text);
       if (at != std::string::npos) {
         if (options.hot_key_selects) {
           result.selection = static_cast<int>(at) + 1;

@@ -79,9 +79,20 @@ int Screen::InitColors() {
   return adapter;
 }
 
-std::string Screen::PollKey() { return console_.PollKey(); }
+std::optional<platform::Key> Screen::PollKey() {
+  const std::string key = console_.PollKey();
+  if (key.empty()) {
+    return std::nullopt;
+  }
+  return platform::Key::Of(key);
+}
 
-std::string Screen::WaitKey() { return console_.WaitKey(); }
+platform::Key Screen::WaitKey() { return platform::Key::Of(console_.WaitKey()); }
+
+void Screen::WaitForEsc() {
+  while (WaitKey() != platform::Key::Char(platform::keys::KeyEsc)) {
+  }
+}
 
 void Screen::ShowProgress() { console_.ShowProgress(); }
 

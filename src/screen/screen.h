@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/key.h"
 
 namespace torb::screen {
 
@@ -74,10 +76,11 @@ class Screen {
   int InitColors();
   const ColorScheme& colors() const { return colors_; }
 
-  // Key input: the next waiting key or empty; a wait for one key, which
-  // returns its key text; dropping every key typed ahead.
-  std::string PollKey();
-  std::string WaitKey();
+  // Key input: the next waiting key, if any; a wait for one key; a wait
+  // until Esc, which drops every other key; dropping every key typed ahead.
+  std::optional<platform::Key> PollKey();
+  platform::Key WaitKey();
+  void WaitForEsc();
   void FlushKeys();
   // During long work that reads no keys: shows what changed on the screen.
   void ShowProgress();

@@ -28,10 +28,7 @@ void ShowSetupHelp(screen::Screen& screen, int top, int left) {
     screen.PutText(platform::Cp437(kHelpLines[i]), 0, area.top + static_cast<int>(i), area.left,
                    screen::AttrHelp);
   }
-  std::string key;
-  do {
-    key = screen.WaitKey();
-  } while (!(key.size() == 1 && screen::KeyCode(key) == screen::KeyEsc));
+  screen.WaitForEsc();
 }
 
 }  // namespace torb::setup

@@ -124,10 +124,7 @@ void ShowHelpBox(screen::Screen& screen, entry::Session& session) {
     screen.PutText(platform::Cp437(kHelpLines[i]), 0, kHelpWindow.top + static_cast<int>(i),
                    kHelpColumn, screen::AttrHelp);
   }
-  std::string key;
-  do {
-    key = screen.WaitKey();
-  } while (key.empty() || key[0] != static_cast<char>(screen::KeyEsc));
+  screen.WaitForEsc();
 }
 
 void EditReturnAddress(screen::Screen& screen, entry::Session& session) {

@@ -148,7 +148,7 @@ TEST_F(CatalogueTest, NameOfAnotherLengthIsNew) {
 TEST_F(CatalogueTest, EmptyNameOrEscOrPgUpEndsCreationWithoutMessage) {
   for (std::string key : {std::string("\r"), std::string("\x1b"),
                           screen::ExtendedKey(screen::KeyPgUp)}) {
-    SCOPED_TRACE(screen::KeyCode(key));
+    SCOPED_TRACE(screen::Key::Of(key).code);
     Choose(1);
     console.keys.push_back(key);
     console.Key(KeyEsc);

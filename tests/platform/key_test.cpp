@@ -20,11 +20,11 @@ TEST(KeyTest, AKeyTextReadsBackAsItsKey) {
   EXPECT_EQ(Key::Of(std::string("\0I", 2)), Key::Extended(KeyPgUp));
   EXPECT_NE(Key::Of("G"), Key::Of(std::string("\0G", 2)));  // G is not Home
   EXPECT_EQ(Key::Of(""), Key{});
-  EXPECT_TRUE(IsExtended(std::string("\0H", 2)));
-  EXPECT_FALSE(IsExtended("H"));
-  EXPECT_EQ(KeyCode(std::string("\0\x84", 2)), KeyCtrlPgUp);
-  EXPECT_EQ(KeyCode("\xE9"), 0xE9);  // a CP437 character above 127
-  EXPECT_EQ(KeyCode(""), 0);
+  EXPECT_TRUE(Key::Of(std::string("\0H", 2)).extended);
+  EXPECT_FALSE(Key::Of("H").extended);
+  EXPECT_EQ(Key::Of(std::string("\0\x84", 2)).code, KeyCtrlPgUp);
+  EXPECT_EQ(Key::Of("\xE9").code, 0xE9);  // a CP437 character above 127
+  EXPECT_EQ(Key::Of("").code, 0);
 }
 
 TEST(KeyTest, AltLettersAreTheScanCodesOfTheirKeys) {

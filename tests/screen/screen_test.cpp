@@ -104,16 +104,26 @@ TEST(Colors, MonochromeTerminalGetsTheMonochromeSet) {
   EXPECT_EQ(screen.colors().bar, 112);
 }
 
-TEST(Keys, WaitKeyGivesExtendedAndAsciiTexts) {
+TEST(Keys, WaitKeyGivesExtendedAndAsciiKeys) {
   FakeConsole console;
   Screen screen(console);
   console.Press({KeyF1});
   console.Type("a");
-  const std::string key = screen.WaitKey();
-  ASSERT_EQ(key.size(), 2u);
-  EXPECT_EQ(key[0], '\0');
-  EXPECT_EQ(key[1], 59);
-  EXPECT_EQ(screen.WaitKey(), "a");
+  console.keys.push_back(std::string(1, '\0'));  // a NUL typed (Ctrl-@)
+  EXPECT_EQ(screen.WaitKey(), (Key{true, 59}));
+  EXPECT_EQ(screen.WaitKey(), (Key{false, 'a'}));
+  EXPECT_EQ(screen.WaitKey(), (Key{false, 0}));
+}
+
+TEST(Keys, WaitForEscDropsEveryOtherKey) {
+  FakeConsole console;
+  Screen screen(console);
+  console.Press({KeyF1});
+  console.Type(
+      "a\x1b"
+      "b");
+  screen.WaitForEsc();
+  EXPECT_EQ(screen.WaitKey(), (Key{false, 'b'}));
 }
 
 TEST(Keys, FlushKeysDropsEverythingTypedAhead) {
@@ -123,7 +133,7 @@ TEST(Keys, FlushKeysDropsEverythingTypedAhead) {
   screen.FlushKeys();
   EXPECT_TRUE(console.ahead.empty());
   screen.FlushKeys();  // nothing waiting: returns at once
-  EXPECT_TRUE(screen.PollKey().empty());
+  EXPECT_EQ(screen.PollKey(), std::nullopt);
 }
 
 TEST(Tone, DurationOrDivisorBelowOneMakesNoSound) {
