@@ -6,20 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "fake_console.h"
 #include "fake_file_system.h"
-#include "screen/keys.h"
-#include "screen/window_store.h"
 
 namespace torb::files {
 namespace {
 
-using testing::AttrAt;
-using testing::FakeConsole;
 using testing::FakeFileSystem;
 using testing::FsOp;
-using testing::OutOfKeys;
-using testing::RowText;
 
 constexpr int64_t kOldTime = 946684800;  // 2000-01-01 00:00:00 UTC
 
