@@ -9,7 +9,6 @@
 #include "files/file_copy.h"
 #include "platform/cp437.h"
 #include "screen/box.h"
-#include "screen/keys.h"
 #include "screen/window_store.h"
 
 namespace torb::dialogs {

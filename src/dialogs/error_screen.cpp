@@ -5,7 +5,6 @@
 #include <string>
 
 #include "screen/box.h"
-#include "screen/keys.h"
 #include "screen/window_store.h"
 
 namespace torb::dialogs {

@@ -6,7 +6,6 @@
 #include "models/printer_models.h"
 #include "printing/printer_codes.h"
 #include "screen/keys.h"
-#include "setup/printer_setup.h"
 
 namespace torb::printing {
 namespace {

@@ -10,7 +10,6 @@
 #include "screen/box.h"
 #include "screen/keys.h"
 #include "screen/pickbox.h"
-#include "setup/printer_setup.h"
 #include "screen/window_store.h"
 
 namespace torb::printing {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "screen/keys.h"
 #include "screen/window_store.h"
 
 namespace torb::setup {

@@ -8,7 +8,6 @@
 #include "entry/text.h"
 #include "platform/cp437.h"
 #include "screen/box.h"
-#include "screen/keys.h"
 #include "screen/window_store.h"
 #include "shell/main_loop.h"
 
