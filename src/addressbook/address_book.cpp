@@ -99,6 +99,7 @@ namespace {
 LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const entry::Session& session) {
   CloseAddressFile(book, fs);
   book.index.clear();
+  book.loaded_records.clear();
   book.records_in_file = 0;
   book.complete = false;
   book.path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
@@ -126,6 +127,7 @@ LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const entry::Session& se
     // The key names the place the record was read from, whatever its
     // record-number field says: a record is only ever written back there.
     InsertIndexKey(book, IndexKey(book.buffer, r));
+    book.loaded_records[r] = EncodeRecord(book.buffer);
   }
   book.complete = true;
   return LoadResult::kLoaded;
@@ -211,6 +213,31 @@ int FindRecord(AddressBook& book, FileSystem& fs, int hint, const std::string& o
   for (int r = 1; r <= book.records_in_file; ++r) {
     if (r != hint && holds(r)) {
       return r;
+    }
+  }
+  return 0;
+}
+
+PickedAddress FindPickedAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                                const entry::Session& session, int position) {
+  PickedAddress picked;
+  const int r = RecordAtPosition(book, position);
+  if (auto at = book.loaded_records.find(r); at != book.loaded_records.end()) {
+    picked.shown = at->second;
+  }
+  // Another program may have changed the file while the list was up: what
+  // now sits in the picked place may be another address.
+  picked.loaded = RefreshAddressBook(book, fs, screen, session);
+  if (!picked.shown.empty() && picked.loaded != LoadResult::kTooMany) {
+    picked.record = FindRecord(book, fs, r, picked.shown);
+  }
+  return picked;
+}
+
+int PositionOfRecord(const AddressBook& book, int r) {
+  for (int p = 1; p <= book.count(); ++p) {
+    if (RecordAtPosition(book, p) == r) {
+      return p;
     }
   }
   return 0;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct AddressBook {
   // p of the list (1-based) is index[p - 1].
   std::vector<std::string> index;
   int count() const { return static_cast<int>(index.size()); }
+  // The active records as the index was built from them (encoded), by
+  // record number: what a list drawn from the index shows, so that a pick
+  // can be checked against the file as it is when the user picks.
+  std::map<int, std::string> loaded_records;
 
   std::string path;                 // full name of the open address file
   platform::FileHandle handle = 0;  // 0 when the file is not open
@@ -121,6 +126,24 @@ FileChange ChangeAddressFile(AddressBook& book, platform::FileSystem& fs, screen
 // record-number field aside) and is not deleted: `hint` when it still does,
 // else the first such record; 0 when none does. Reads into book.buffer.
 int FindRecord(AddressBook& book, platform::FileSystem& fs, int hint, const std::string& original);
+
+// What became of the address a list showed at position p of the index.
+struct [[nodiscard]] PickedAddress {
+  int record = 0;      // where it is on file now (read into book.buffer); 0
+                       // when another program changed or deleted it since
+  std::string shown;   // the record as the list showed it (encoded)
+  LoadResult loaded = LoadResult::kLoaded;  // the reload of a changed file
+};
+
+// Finds the address that position p of the list showed in the file as it
+// is now (loaded again first when another program changed it): at its own
+// place, or at another after a clean-up. Reads it into book.buffer.
+PickedAddress FindPickedAddress(AddressBook& book, platform::FileSystem& fs,
+                                screen::Screen& screen, const entry::Session& session,
+                                int position);
+
+// The position of record r in the index, 0 when it is not there.
+int PositionOfRecord(const AddressBook& book, int r);
 
 // Record access for the listing and the letters: reads record n (1-based)
 // into book.buffer; 0 or the DOS error number (kDosInvalidData when there

@@ -8,6 +8,7 @@
 #include "addressbook/book_messages.h"
 #include "entry/text.h"
 #include "dialogs/error_screen.h"
+#include "files/data_file.h"
 #include "platform/cp437.h"
 #include "screen/box.h"
 #include "screen/keys.h"
@@ -34,11 +35,6 @@ std::string ListTitle(entry::ListMode list_mode) {
   }
   return "[F2] - Choose to print";
 }
-
-// The record the chosen position of the list stands for, or 0 when nothing
-// valid is chosen.
-int ChosenRecord(const AddressBook& book) { return RecordAtPosition(book, book.chosen); }
-
 
 // Writes the buffer back over the chosen record, then clears the address.
 // The record is looked for in the file that is at the path when the lock is
@@ -77,6 +73,25 @@ ChangeResult WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& 
   return change.why.empty() ? ChangeResult::kDone : ChangeResult::kFailed;
 }
 
+// Shows the list of the book's index and lets the user pick a line.
+screen::PickResult RunAddressList(const AddressBook& book, screen::Screen& screen,
+                                  entry::Session& session) {
+  std::vector<screen::PickItem> items;
+  for (const std::string& key : book.index) {
+    items.push_back({ListLine(key), 0});
+  }
+  screen::ScopedWindow window(screen, kListWindow);
+  const screen::ColorScheme& colors = screen.colors();
+  screen.PutText(ListTitle(session.list_mode), 0, 21, 15, colors.bar);
+  session.list_frame_style = 1;
+  const screen::Rect list{kListWindow.top, kListWindow.left,
+                          std::min(book.count() + 10, kListBottomMost), kListWindow.right};
+  return screen::PickBox(
+      screen, 0, list, std::min(book.chosen, book.count()),
+      {colors.text, session.list_frame_style, colors.frame, colors.bright, colors.bar}, items,
+      screen::Key::Char(screen::KeyEsc).Text());
+}
+
 }  // namespace
 
 void CopyRecordToSession(const AddressRecord& r, entry::Session& session) {
@@ -109,48 +124,53 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
   session.last_key = {};
   book.chosen_bytes.clear();
   // Another torb may have changed the file.
-  const LoadResult loaded = RefreshAddressBook(book, fs, screen, session);
-  if (book.count() == 0) {
-    // An empty book returns at once; a book that only looks empty because
-    // its file could not be opened or read says so.
-    if (book.handle == 0 || !book.complete) {
-      dialogs::ShowErrorScreen(screen, kChooseLocation, std::string(kNoList) + " - " + WhyNotWritable(book));
-    }
-    session.last_key = screen::Key::Char(screen::KeyEsc);
-    return loaded;
-  }
-  std::vector<screen::PickItem> items;
-  for (const std::string& key : book.index) {
-    items.push_back({ListLine(key), 0});
-  }
-
-  screen::ScopedWindow window(screen, kListWindow);
-  const screen::ColorScheme& colors = screen.colors();
-  screen.PutText(ListTitle(session.list_mode), 0, 21, 15, colors.bar);
-  session.list_frame_style = 1;
-  const screen::Rect list{kListWindow.top, kListWindow.left,
-                          std::min(book.count() + 10, kListBottomMost), kListWindow.right};
-  const screen::PickResult result = screen::PickBox(
-      screen, 0, list, std::min(book.chosen, book.count()),
-      {colors.text, session.list_frame_style, colors.frame, colors.bright, colors.bar}, items,
-      screen::Key::Char(screen::KeyEsc).Text());
-
-  if (result.key == screen::Key::Char(screen::KeyEsc)) {
-    session.last_key = screen::Key::Char(screen::KeyEsc);
-  } else {
-    book.chosen = result.selection;
-    const int r = ChosenRecord(book);
-    int error = r == 0 ? platform::kDosInvalidData : ReadRecord(book, fs, r);
-    if (error == 0) {
-      book.chosen_number = r;
-      book.chosen_bytes = EncodeRecord(book.buffer);
-      CopyRecordToSession(book.buffer, session);
-    } else {
-      dialogs::ShowErrorScreen(screen, kChooseLocation, FailureMessage(kNotRead, error));
+  LoadResult loaded = RefreshAddressBook(book, fs, screen, session);
+  while (true) {
+    if (book.count() == 0) {
+      // An empty book returns at once; a book that only looks empty because
+      // its file could not be opened or read says so.
+      if (book.handle == 0 || !book.complete) {
+        dialogs::ShowErrorScreen(screen, kChooseLocation,
+                                 std::string(kNoList) + " - " + WhyNotWritable(book));
+      }
       session.last_key = screen::Key::Char(screen::KeyEsc);
+      return loaded;
     }
+    const screen::PickResult result = RunAddressList(book, screen, session);
+    if (result.key == screen::Key::Char(screen::KeyEsc)) {
+      session.last_key = screen::Key::Char(screen::KeyEsc);
+      return loaded;
+    }
+    book.chosen = result.selection;
+    const PickedAddress picked = FindPickedAddress(book, fs, screen, session, book.chosen);
+    if (picked.loaded != LoadResult::kLoaded) {
+      loaded = picked.loaded;
+    }
+    if (picked.record != 0) {
+      book.chosen = PositionOfRecord(book, picked.record);
+      book.chosen_number = picked.record;
+      book.chosen_bytes = picked.shown;
+      CopyRecordToSession(book.buffer, session);
+      return loaded;
+    }
+    if (loaded == LoadResult::kTooMany) {
+      session.last_key = screen::Key::Char(screen::KeyEsc);
+      return loaded;  // shown on the error screen; the program ends
+    }
+    if (picked.shown.empty() || book.handle == 0 || !book.complete) {
+      const std::string why = WhyNotWritable(book);
+      dialogs::ShowErrorScreen(screen, kChooseLocation,
+                               why.empty() ? FailureMessage(kNotRead, platform::kDosInvalidData)
+                                           : std::string(kNotRead) + " - " + why);
+      session.last_key = screen::Key::Char(screen::KeyEsc);
+      return loaded;
+    }
+    // What the list showed is gone: say so, touch nothing, and list the
+    // book as it is now.
+    dialogs::ShowErrorScreen(
+        screen, kChooseLocation,
+        files::ChangedElsewhereText(entry::TrimBoth(DecodeRecord(picked.shown).name)));
   }
-  return loaded;
 }
 
 ChangeResult DeleteAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,

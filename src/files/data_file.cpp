@@ -39,6 +39,10 @@ std::string ChangeErrorText(std::string_view file_name, int dos_error) {
   return platform::DosErrorText(dos_error);
 }
 
+std::string ChangedElsewhereText(std::string_view name) {
+  return std::string(name) + " was changed or deleted by another torb";
+}
+
 Replacement ReplacementFor(platform::FileSystem& fs, std::string_view path,
                            std::string_view temp_name) {
   Replacement r;

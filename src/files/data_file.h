@@ -41,6 +41,11 @@ inline constexpr int kLockWaitMs = 5000;
 // when its lock could not be had, else the error's plain text.
 std::string ChangeErrorText(std::string_view file_name, int dos_error);
 
+// What the user is told when the address or letter `name` that a list
+// showed is no longer on file as it was shown when it is picked:
+// "ANN ADAMS was changed or deleted by another torb".
+std::string ChangedElsewhereText(std::string_view name);
+
 // Where a data file is replaced in one rename: the file that `path` stands
 // for once links are followed (so a link stays a link), and the temporary
 // file `temp_name` ("ENV.NEW") beside it.

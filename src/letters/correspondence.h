@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct Correspondence {
   // first 8 characters (equal names in file order); position p is
   // index[p - 1]; count() is its size.
   std::vector<std::string> index;
+  // The listed letters' records as the list was loaded from them, by
+  // record number: what a pick is checked against.
+  std::map<int, LetterRecord> loaded_records;
   LetterLines lines;                 // the text being edited or printed
   std::string current_name;          // name of the letter being worked on
   int current_record = 0;            // its record number in the letter file

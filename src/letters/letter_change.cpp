@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/data_file.h"
+#include "letters/letter_list.h"
 
 namespace torb::letters {
 namespace {
@@ -18,9 +19,9 @@ bool SameLetter(const std::string& a, std::string_view b) {
 }
 
 // The record that holds `original` and is active: `hint` first, then the
-// first from the start; 0 for none.
-int FindLetter(LetterFile& file, int records, int hint, std::string_view original) {
-  LetterRecord record;
+// first from the start; 0 for none. `record` holds it afterwards.
+int FindLetter(LetterFile& file, int records, int hint, std::string_view original,
+               LetterRecord& record) {
   auto holds = [&](int r) {
     return file.Read(r, record) == 0 && IsActiveLetter(record) && SameLetter(record, original);
   };
@@ -47,10 +48,26 @@ bool HasListedLetter(LetterFile& file, int64_t length) {
   return false;
 }
 
+// Keeps the open letter file when it is still the one at `path`, else opens
+// the one there (a failure leaves it closed). True when another file than
+// the one open before is open now, as after another program's clean-up.
+bool OpenFileAtPath(LetterDesk& desk, const std::string& path) {
+  LetterFile& file = desk.letters.file;
+  platform::FileInfo open_file;
+  platform::FileInfo at_path;
+  const bool was_open = file.Identity(open_file) == 0;
+  const bool same = was_open && file.path() == path && desk.fs.Stat(path, at_path) == 0 &&
+                    at_path.exists && at_path.device == open_file.device &&
+                    at_path.inode == open_file.inode;
+  if (!same) {
+    (void)file.Open(desk.fs, path);
+  }
+  return was_open && !same;
+}
+
 }  // namespace
 
 int WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body, bool* replaced) {
-  LetterFile& file = desk.letters.file;
   const std::string path =
       files::LocateDataFile(desk.fs, desk.session.home_path, kLetterFileName);
   std::unique_ptr<platform::FileLock> lock;
@@ -59,21 +76,38 @@ int WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body, bo
       e != 0) {
     return e;
   }
-  // The open file is used when it is still the one at the path.
-  platform::FileInfo open_file;
-  platform::FileInfo at_path;
-  const bool was_open = file.Identity(open_file) == 0;
-  const bool same = was_open && file.path() == path && desk.fs.Stat(path, at_path) == 0 &&
-                    at_path.exists && at_path.device == open_file.device &&
-                    at_path.inode == open_file.inode;
-  if (!same) {
-    (void)file.Open(desk.fs, path);  // a failure leaves it closed, which the body sees
-  }
+  const bool other = OpenFileAtPath(desk, path);
   if (replaced != nullptr) {
-    *replaced = was_open && !same;
+    *replaced = other;
   }
   body();
   return 0;
+}
+
+ChosenLetter ReadChosenLetter(LetterDesk& desk, std::string_view location) {
+  Correspondence& c = desk.letters;
+  const auto shown = c.loaded_records.find(c.current_record);
+  (void)OpenFileAtPath(
+      desk, files::LocateDataFile(desk.fs, desk.session.home_path, kLetterFileName));
+  int64_t length = 0;
+  int e = c.file.is_open() ? c.file.Length(length) : platform::kDosInvalidHandle;
+  if (e == 0 && shown == c.loaded_records.end()) {
+    e = platform::kDosInvalidData;
+  }
+  if (e != 0) {
+    ShowLetterError(desk, location, "Cannot read the letter: " + platform::DosErrorText(e) + ".");
+    return ChosenLetter::kUnreadable;
+  }
+  LetterRecord record;
+  const int r =
+      FindLetter(c.file, StoredRecordCount(length), c.current_record, shown->second, record);
+  if (r == 0) {
+    ShowLetterError(desk, location, files::ChangedElsewhereText(KeyName(shown->second)));
+    return ChosenLetter::kGone;
+  }
+  c.current_record = r;
+  c.record = record;
+  return ChosenLetter::kRead;
 }
 
 LetterWrite WriteLetterLocked(LetterDesk& desk, LetterRecord record, std::string_view original,
@@ -91,7 +125,8 @@ LetterWrite WriteLetterLocked(LetterDesk& desk, LetterRecord record, std::string
     }
     const int stored = StoredRecordCount(length);
     if (!original.empty()) {
-      w.record = FindLetter(file, stored, desk.letters.current_record, original);
+      LetterRecord found;
+      w.record = FindLetter(file, stored, desk.letters.current_record, original, found);
       if (w.record == 0 && !keep_if_gone) {
         w.gone = true;
         return;

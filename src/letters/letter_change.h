@@ -19,6 +19,20 @@ namespace torb::letters {
 [[nodiscard]] int WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body,
                                        bool* replaced = nullptr);
 
+// What became of the letter the list showed at the chosen place.
+enum class ChosenLetter {
+  kRead,        // read into desk.letters.record; current_record says where it is
+  kGone,        // another program changed or deleted it: the error screen
+                // said so at `location`, nothing was read
+  kUnreadable,  // the file could not be read: the error screen said so
+};
+
+// Reads the letter that the list showed at current_record from the file
+// that is at the path now (opened afresh when another program replaced
+// it), at its own place or, after another program's clean-up, at its new
+// one. What now sits in the chosen place may be another letter.
+ChosenLetter ReadChosenLetter(LetterDesk& desk, std::string_view location);
+
 // Where a letter went, or why it did not.
 struct LetterWrite {
   int error = 0;      // DOS error of the lock, the open or the write

@@ -89,10 +89,13 @@ void ModifyLetters(LetterDesk& desk) {
     if (LoadLetterIndex(desk) == ListLoad::kNoFile || !ChooseLetter(desk)) {
       return;
     }
-    if (int e = c.file.Read(c.current_record, c.record); e != 0) {
-      ShowLetterError(desk, "ModifyLetter",
-                      "Cannot read the letter: " + platform::DosErrorText(e) + ".");
-      return;
+    switch (ReadChosenLetter(desk, "ModifyLetter")) {
+      case ChosenLetter::kUnreadable:
+        return;
+      case ChosenLetter::kGone:
+        continue;  // the list as the file is now
+      case ChosenLetter::kRead:
+        break;
     }
     c.current_name = UnpackLetter(c.record, c.lines);
     (void)EditAndStore(desk, LetterRecord(c.record));
@@ -105,13 +108,20 @@ void DeleteLetters(LetterDesk& desk) {
     return;
   }
   while (ChooseLetter(desk)) {
-    if (int e = c.file.Read(c.current_record, c.record); e != 0) {
-      ShowLetterError(desk, "DeleteLetter",
-                      "Cannot read the letter: " + platform::DosErrorText(e) + ".");
+    const int listed = c.current_record;
+    if (!c.loaded_records.contains(listed)) {
+      continue;  // deleted earlier in this run: marking it again would cut its name
+    }
+    const ChosenLetter chosen = ReadChosenLetter(desk, "DeleteLetter");
+    if (chosen == ChosenLetter::kUnreadable) {
       return;
     }
-    if (!IsActiveLetter(c.record)) {
-      continue;  // deleted earlier in this run: marking it again would cut its name
+    if (chosen == ChosenLetter::kGone) {
+      // Another program changed or deleted it: list the file as it is now.
+      if (LoadLetterIndex(desk) == ListLoad::kNoFile) {
+        return;
+      }
+      continue;
     }
     const LetterRecord original = c.record;
     c.current_name = UnpackLetter(c.record, c.lines);
@@ -124,6 +134,8 @@ void DeleteLetters(LetterDesk& desk) {
                           (w.gone ? std::string("another torb changed or deleted it")
                                   : files::ChangeErrorText(kLetterFileName, w.error)) +
                           ".");
+    } else {
+      c.loaded_records.erase(listed);  // it stays in the list until the function ends
     }
     // After another program's clean-up the list's record numbers are those
     // of the old file: list the file that is there now.

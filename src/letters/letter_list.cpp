@@ -16,6 +16,7 @@ std::string_view NamePart(std::string_view key) {
 ListLoad Unavailable(LetterDesk& desk, int dos_error) {
   desk.letters.file.Close();
   desk.letters.index.clear();
+  desk.letters.loaded_records.clear();
   ShowLetterError(desk, "OpenFile",
                   "Cannot use ENVLTR.DAT: " + platform::DosErrorText(dos_error) + ".");
   return ListLoad::kNoFile;
@@ -39,6 +40,7 @@ ListLoad LoadLetterIndex(LetterDesk& desk) {
   Correspondence& c = desk.letters;
   c.lines.fill({});
   c.index.clear();
+  c.loaded_records.clear();
   c.list_full = false;
   c.file.Close();
 
@@ -65,6 +67,7 @@ ListLoad LoadLetterIndex(LetterDesk& desk) {
       return ListLoad::kFull;
     }
     InsertLetterKey(c.index, LetterKeyAt(record, r));
+    c.loaded_records[r] = record;
   }
   return ListLoad::kLoaded;
 }

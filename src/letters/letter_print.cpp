@@ -6,6 +6,8 @@
 
 #include "entry/checks.h"
 #include "entry/text.h"
+#include "files/data_file.h"
+#include "letters/letter_change.h"
 #include "letters/letter_lines.h"
 #include "letters/letter_list.h"
 #include "letters/letter_screens.h"
@@ -41,6 +43,31 @@ PrintStatus Print(LetterDesk& desk, float column, float row, std::string text, P
   return state.status;
 }
 
+// The list of the address book for the addressee, from the index; false
+// when the user left it with Esc.
+bool RunRecipientList(LetterDesk& desk) {
+  const addressbook::AddressBook& book = desk.book;
+  screen::Screen& s = desk.screen;
+  const screen::ColorScheme& colors = s.colors();
+  std::vector<screen::PickItem> items;
+  for (const std::string& key : book.index) {
+    items.push_back({addressbook::ListLine(key), 0});
+  }
+  const int count = static_cast<int>(book.index.size());
+  int& selection = desk.letters.list_choice;
+  const int bottom = std::min(kRecipientWindow.top + count + 1, kRecipientListLastBottom);
+
+  screen::ScopedWindow window(s, kRecipientWindow);
+  const screen::PickResult result = screen::PickBox(
+      s, 0, {kRecipientWindow.top, kRecipientWindow.left, bottom, kRecipientWindow.right},
+      selection, {colors.text, screen::BoxSingle, colors.frame, colors.bright, colors.bar}, items,
+      screen::Key::Char(screen::KeyEsc).Text());
+  if (count >= 1) {
+    selection = result.selection;
+  }
+  return result.key != screen::Key::Char(screen::KeyEsc);
+}
+
 }  // namespace
 
 bool IsPagePrinter(models::PrinterType printer_type) {
@@ -73,56 +100,49 @@ MergeValues MergeValuesOf(const addressbook::AddressRecord& r, const platform::D
 void PrintLetter(LetterDesk& desk) {
   screen::ScopedWindow window(desk.screen, kLetterWindow);
   Correspondence& c = desk.letters;
-  if (LoadLetterIndex(desk) != ListLoad::kNoFile) {
-    const bool page_printer = IsPagePrinter(desk.printer.type);
-    if (ChooseLetter(desk)) {
-      if (int e = c.file.Read(c.current_record, c.record); e != 0) {
-        ShowLetterError(desk, "PrintLetter",
-                        "Cannot read the letter: " + platform::DosErrorText(e) + ".");
-      } else {
-        c.current_name = UnpackLetter(c.record, c.lines);
-        if (ChooseRecipient(desk)) {
-          PrintLetterText(desk, page_printer);
-        }
+  const bool page_printer = IsPagePrinter(desk.printer.type);
+  while (LoadLetterIndex(desk) != ListLoad::kNoFile && ChooseLetter(desk)) {
+    const ChosenLetter chosen = ReadChosenLetter(desk, "PrintLetter");
+    if (chosen == ChosenLetter::kGone) {
+      continue;  // the list as the file is now
+    }
+    if (chosen == ChosenLetter::kRead) {
+      c.current_name = UnpackLetter(c.record, c.lines);
+      if (ChooseRecipient(desk)) {
+        PrintLetterText(desk, page_printer);
       }
     }
+    break;
   }
   c.file.Close();
 }
 
 bool ChooseRecipient(LetterDesk& desk) {
   addressbook::AddressBook& book = desk.book;
-  if (book.index.empty()) {
-    return true;
-  }
-  screen::Screen& s = desk.screen;
-  const screen::ColorScheme& colors = s.colors();
-  std::vector<screen::PickItem> items;
-  for (const std::string& key : book.index) {
-    items.push_back({addressbook::ListLine(key), 0});
-  }
-  const int count = static_cast<int>(book.index.size());
-  int& selection = desk.letters.list_choice;
-  const int bottom = std::min(kRecipientWindow.top + count + 1, kRecipientListLastBottom);
-
-  screen::ScopedWindow window(s, kRecipientWindow);
-  const screen::PickResult result = screen::PickBox(
-      s, 0, {kRecipientWindow.top, kRecipientWindow.left, bottom, kRecipientWindow.right},
-      selection, {colors.text, screen::BoxSingle, colors.frame, colors.bright, colors.bar}, items,
-      screen::Key::Char(screen::KeyEsc).Text());
-  if (count >= 1) {
-    selection = result.selection;
-  }
-  bool chosen = result.key != screen::Key::Char(screen::KeyEsc);
-  if (chosen) {
-    const int n = addressbook::RecordAtPosition(book, std::clamp(selection, 1, count));
-    if (int e = addressbook::ReadRecord(book, desk.fs, n); e != 0) {
-      ShowLetterError(desk, "ChooseRecipient",
-                      "Cannot read the address: " + platform::DosErrorText(e) + ".");
-      chosen = false;
+  while (true) {
+    if (book.index.empty()) {
+      return true;
     }
+    const int count = static_cast<int>(book.index.size());
+    int& selection = desk.letters.list_choice;
+    if (!RunRecipientList(desk)) {
+      return false;
+    }
+    const addressbook::PickedAddress picked = addressbook::FindPickedAddress(
+        book, desk.fs, desk.screen, desk.session, std::clamp(selection, 1, count));
+    if (picked.record != 0) {
+      return true;
+    }
+    if (picked.loaded != addressbook::LoadResult::kLoaded || picked.shown.empty()) {
+      ShowLetterError(desk, "ChooseRecipient", "Cannot read the address: ENV.DAT could not be read.");
+      return false;
+    }
+    // Another program changed or deleted it while the list was up: list
+    // the book as it is now.
+    ShowLetterError(desk, "ChooseRecipient",
+                    files::ChangedElsewhereText(
+                        TrimBoth(addressbook::DecodeRecord(picked.shown).name)));
   }
-  return chosen;
 }
 
 bool PreparePrinterPrompt(LetterDesk& desk) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <utility>
+
 #include "addressbook/address_book.h"
 #include "book_fixture.h"
 #include "screen/keys.h"
@@ -137,6 +142,118 @@ TEST_F(ListTest, ReturnAddressIsReadOnlyWithItsFlag) {
   EXPECT_EQ(session.address[entry::kReturnFlag], "XX");
   EXPECT_EQ(session.return_address[1], "Dora Sender");
   EXPECT_EQ(session.return_address[4], "Home Town");
+}
+
+// Another torb's change while this one's list is up: `change` runs at the
+// first key wait, when the list has been drawn.
+class StaleListTest : public ListTest {
+ protected:
+  void WhileTheListIsUp(std::function<void()> change) {
+    auto watch = console.on_wait;
+    console.on_wait = [this, watch, change = std::move(change)]() mutable {
+      if (watch) {
+        watch();
+      }
+      if (change) {
+        std::exchange(change, nullptr)();
+      }
+    };
+  }
+  // The list lines (names only, trimmed) at the k-th key wait.
+  std::vector<std::string> NamesSeen(size_t k) {
+    std::vector<std::string> names;
+    for (int row = 10; row <= 19; ++row) {
+      std::string name = Cells(watched.seen.at(k)[static_cast<size_t>(row)], 17, 31);
+      name.erase(name.find_last_not_of(' ') + 1);
+      if (name.empty() || name.find("─") != std::string::npos) {
+        break;
+      }
+      names.push_back(name);
+    }
+    return names;
+  }
+};
+
+TEST_F(StaleListTest, APickOfAnAddressAnotherTorbReplacedTouchesNothingAndListsAgain) {
+  // Ann is deleted there and Zed stored in her place, same size, in place.
+  for (entry::ListMode mode :
+       {entry::ListMode::kChoose, entry::ListMode::kModify, entry::ListMode::kDelete}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    fs.WriteWhole("ENV.DAT", file);
+    ASSERT_EQ(Load(), LoadResult::kLoaded);
+    watched.seen.clear();
+    session.ClearAddress();
+    session.list_mode = mode;
+    WhileTheListIsUp([&] {
+      fs.WriteWhole("ENV.DAT", Rec("Zed", "Paris", "1") + file.substr(450));
+    });
+    console.Key(KeyEnter);  // Ann, as the list shows her
+    console.Key(KeyEsc);    // the error screen
+    console.Key(KeyEsc);    // the list shown again
+    Choose();
+    EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
+    EXPECT_EQ(session.address[entry::kName], "");
+    EXPECT_TRUE(book.chosen_bytes.empty());
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0].first, "Ann was changed or deleted by another torb");
+    EXPECT_EQ(Errors()[0].second, "OCCURED AT ChooseAddress");
+    ASSERT_EQ(watched.seen.size(), 3u);
+    EXPECT_EQ(NamesSeen(0), (std::vector<std::string>{"Ann", "Bob", "Carl"}));
+    EXPECT_EQ(NamesSeen(2), (std::vector<std::string>{"Bob", "Carl", "Zed"}));
+    EXPECT_EQ(File(), Rec("Zed", "Paris", "1") + file.substr(450));
+    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(screen.windows.depth, 0);
+  }
+}
+
+TEST_F(StaleListTest, AChangedFieldOfThePickedAddressCountsAsChanged) {
+  WhileTheListIsUp([&] {
+    fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1", "New street") + file.substr(450));
+  });
+  console.Key(KeyEnter);
+  console.Key(KeyEsc);
+  console.Key(KeyEnter);  // the list again: Ann as she is now
+  Choose();
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].first, "Ann was changed or deleted by another torb");
+  EXPECT_EQ(session.last_key, screen::Key{});
+  EXPECT_EQ(session.address[entry::kStreet1], "New street");
+  EXPECT_EQ(book.chosen_number, 1);
+}
+
+TEST_F(StaleListTest, AnAddressMovedByAnotherTorbsCleanUpIsFoundAtItsNewPlace) {
+  // There, Ann was deleted and the file cleaned up: Carl is record 1 now,
+  // Bob record 2.
+  std::string carl = file.substr(450, 450);
+  Place(carl, 336, "1  ");
+  WhileTheListIsUp([&] {
+    fs.WriteWhole("ENV.NEW", carl + Rec("Bob", "Oslo", "2"));
+    ASSERT_EQ(fs.Rename(fs.Path("ENV.NEW"), fs.Path("ENV.DAT")), 0);
+  });
+  console.Press({KeyDown, KeyDown});
+  console.Key(KeyEnter);  // Carl, third on the list
+  Choose();
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(session.last_key, screen::Key{});
+  EXPECT_EQ(session.address[entry::kName], "Carl");
+  EXPECT_EQ(session.address[entry::kStreet1], "Carl street");
+  EXPECT_EQ(book.chosen_number, 1);
+  EXPECT_EQ(book.chosen, 2);  // Bob, Carl: the next list starts on Carl
+}
+
+TEST_F(StaleListTest, ABookChangedInPlaceWithinTheSameSecondIsListedAfresh) {
+  // Same size, same inode, same second: only the nanoseconds tell.
+  namespace fsys = std::filesystem;
+  const fsys::path path = fs.Path("ENV.DAT");
+  const fsys::file_time_type second{std::chrono::seconds(1'700'000'000)};
+  fsys::last_write_time(path, second + std::chrono::nanoseconds(100));
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  fs.WriteWhole("ENV.DAT", Rec("Zed", "Paris", "1") + file.substr(450));
+  fsys::last_write_time(path, second + std::chrono::nanoseconds(200));
+  console.Key(KeyEsc);
+  Choose();
+  ASSERT_EQ(watched.seen.size(), 1u);
+  EXPECT_EQ(NamesSeen(0), (std::vector<std::string>{"Bob", "Carl", "Zed"}));
 }
 
 class DeleteTest : public ListTest {

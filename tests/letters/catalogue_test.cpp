@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "letters_fixture.h"
 #include "platform/cp437.h"
@@ -275,6 +278,91 @@ TEST_F(CatalogueTest, DeleteMarksTheRecordAndItLeavesTheList) {
   EXPECT_EQ(Record(file, 2), LetterBytes("B", "2", {"bee"}));
   EXPECT_EQ(testing::RowText(console, 10, 21, 8), "B       ");
   EXPECT_EQ(testing::RowText(console, 11, 21, 8), "        ");
+}
+
+// Another torb's change while a list of this one is up: `change` runs at
+// the first key wait where `shown` holds; the error screens met on the way
+// are kept, message row only, trimmed.
+class StaleCatalogueTest : public CatalogueTest {
+ protected:
+  void WhenShown(std::function<bool()> shown, std::function<void()> change) {
+    console.on_wait = [this, shown = std::move(shown), change = std::move(change)]() mutable {
+      const std::string row8 = testing::RowText(console, 8);
+      if (row8.find("ERROR HANDLER") != std::string::npos) {
+        std::string message = testing::RowText(console, 10);
+        message.erase(0, message.find_first_not_of(" │"));
+        message.erase(message.find_last_not_of(" │") + 1);
+        errors.push_back(message);
+      } else if (LetterListUp()) {
+        listed.push_back(testing::RowText(console, 10, 21, 8));
+      }
+      if (change && shown()) {
+        std::exchange(change, nullptr)();
+      }
+    };
+  }
+  bool LetterListUp() {
+    return testing::RowText(console, 22, 20, 38) == "│[↑][↓]=Change Selection│[◄─┘]=Select│";
+  }
+  std::vector<std::string> errors;
+  std::vector<std::string> listed;  // the first name of each letter list shown
+};
+
+TEST_F(StaleCatalogueTest, APickedLetterAnotherTorbReplacedIsNotTouched) {
+  // There, LETA is deleted and LETB created in its place, record 1.
+  const std::string leta = LetterBytes("LETA", "1", {"alpha"});
+  const std::string letb = LetterBytes("LETB", "1", {"bee"});
+  for (int item : {2, 3, 4}) {  // Modify, Print, Delete
+    SCOPED_TRACE(item);
+    fs.WriteWhole("ENVLTR.DAT", leta);
+    errors.clear();
+    listed.clear();
+    WhenShown([this] { return LetterListUp(); }, [&] { fs.WriteWhole("ENVLTR.DAT", letb); });
+    Choose(item);
+    console.Key(KeyEnter);  // LETA, as the list shows it
+    console.Key(KeyEsc);    // the error screen
+    console.Key(KeyEsc);    // the list again, now of LETB
+    console.Key(KeyEsc);    // the menu
+    Run();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(errors, std::vector<std::string>{"LETA was changed or deleted by another torb"});
+    EXPECT_EQ(LetterFile(), letb);
+    EXPECT_EQ(Printed(), "");
+    EXPECT_EQ(listed, (std::vector<std::string>{"LETA    ", "LETB    "}));
+  }
+}
+
+TEST_F(StaleCatalogueTest, ALetterMovedByAnotherTorbsCleanUpIsDeletedAtItsNewPlace) {
+  fs.WriteWhole("ENVLTR.DAT", LetterBytes("A", "1", {"a"}) + LetterBytes("B", "2", {"b"}));
+  WhenShown([this] { return LetterListUp(); }, [&] {
+    fs.WriteWhole("ENVLTR.NEW", LetterBytes("B", "1", {"b"}));
+    ASSERT_EQ(fs.Rename(fs.Path("ENVLTR.NEW"), fs.Path("ENVLTR.DAT")), 0);
+  });
+  Choose(4);
+  console.Press({KeyDown});
+  console.Key(KeyEnter);  // B
+  console.Key(KeyEsc);
+  console.Key(KeyEsc);
+  Run();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(LetterFile(), LetterBytes("\xFF" "B", "1", {"b"}));
+}
+
+TEST_F(StaleCatalogueTest, APickedAddresseeAnotherTorbReplacedGetsNoLetter) {
+  fs.WriteWhole("ENVLTR.DAT", LetterBytes("THANKS", "1", {"Dear ^to_name^,"}));
+  WriteAddressBook({Address("Ann", "Rome")});
+  addressbook::AddressRecord zed = Address("Zed", "Paris");
+  zed.number = addressbook::RecordNumberField(1);
+  WhenShown([this] { return testing::RowText(console, 9, 17, 3) == "Ann"; },
+            [&] { fs.WriteWhole("ENV.DAT", addressbook::EncodeRecord(zed)); });
+  Choose(3);
+  console.Key(KeyEnter);  // THANKS
+  console.Key(KeyEnter);  // Ann, as the list shows her
+  console.Key(KeyEsc);    // the error screen
+  EXPECT_THROW(Run(), testing::OutOfKeys);  // in the recipient list again
+  EXPECT_EQ(errors, std::vector<std::string>{"Ann was changed or deleted by another torb"});
+  EXPECT_EQ(testing::RowText(console, 9, 17, 3), "Zed");
+  EXPECT_EQ(Printed(), "");
 }
 
 TEST_F(CatalogueTest, ChooseLetterShowsKeyLineAndRemembersThePosition) {
