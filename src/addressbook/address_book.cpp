@@ -9,6 +9,7 @@
 #include "addressbook/book_messages.h"
 #include "entry/text.h"
 #include "dialogs/error_screen.h"
+#include "dialogs/lock_wait.h"
 
 namespace torb::addressbook {
 
@@ -178,8 +179,8 @@ FileChange ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& 
   {
     std::unique_ptr<platform::FileLock> lock;
     const std::string path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
-    if (int error = fs.LockFile(path, platform::LockMissing::kCreateEmpty, files::kLockWaitMs,
-                                lock);
+    if (int error = dialogs::LockDataFile(screen, fs, path, platform::LockMissing::kCreateEmpty,
+                                          lock);
         error != 0) {
       return {FailureMessage(what, error)};
     }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/lock_wait.h"
 #include "files/data_file.h"
 #include "letters/letter_list.h"
 
@@ -71,8 +72,8 @@ int WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body, bo
   const std::string path =
       files::LocateDataFile(desk.fs, desk.session.home_path, kLetterFileName);
   std::unique_ptr<platform::FileLock> lock;
-  if (int e = desk.fs.LockFile(path, platform::LockMissing::kCreateEmpty, files::kLockWaitMs,
-                               lock);
+  if (int e = dialogs::LockDataFile(desk.screen, desk.fs, path,
+                                    platform::LockMissing::kCreateEmpty, lock);
       e != 0) {
     return e;
   }

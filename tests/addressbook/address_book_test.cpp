@@ -330,7 +330,8 @@ TEST_F(StoreTest, ALockHeldByAnotherProgramStoresNothingAndSaysWhy) {
   fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1"));
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   Typed("Bob", "Oslo");
-  fs.Fail(FsOp::kLock, platform::kDosSharingViolation);
+  fs.Fail(FsOp::kLock, platform::kDosSharingViolation);  // held at the first try
+  fs.Fail(FsOp::kLock, platform::kDosSharingViolation);  // and past the wait
   console.Key(screen::KeyEsc);
   EXPECT_EQ(Store(), StoreResult::kFailed);
   ASSERT_EQ(Errors().size(), 1u);
@@ -338,6 +339,37 @@ TEST_F(StoreTest, ALockHeldByAnotherProgramStoresNothingAndSaysWhy) {
             "Address not stored - another torb is changing ENV.DAT, try again.");
   EXPECT_EQ(File(), Rec("Ann", "Rome", "1"));
   EXPECT_EQ(fs.locks_held, 0);
+}
+
+TEST_F(StoreTest, AWaitForAnotherProgramsLockShowsTheWorkingPanel) {
+  fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1"));
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  testing::FillPattern(console);
+  const auto before = console.video;
+  std::vector<std::string> shown;  // rows 12 to 16, columns 26 to 50, at each progress
+  console.on_progress = [&] {
+    for (int row = 12; row <= 16; ++row) {
+      shown.push_back(RowText(console, row, 26, 25));
+    }
+  };
+  Typed("Bob", "Oslo");
+  fs.Fail(FsOp::kLock, platform::kDosSharingViolation);  // held at the first try only
+  EXPECT_EQ(Store(), StoreResult::kStored);
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "┌───────────────────────┐",
+                       "│    SYSTEM WORKING     │",
+                       "│                       │",
+                       "│                       │",
+                       "└───────────────────────┘",
+                   }));
+  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + Rec("Bob", "Oslo", "2"));
+}
+
+TEST_F(StoreTest, ALockHadAtOnceShowsNothing) {
+  Typed("Bob", "Oslo");
+  EXPECT_EQ(Store(), StoreResult::kStored);
+  EXPECT_EQ(console.progress_shows, 0);
 }
 
 TEST_F(StoreTest, ANameBeginningWithByte255IsNotStoredAsDeleted) {

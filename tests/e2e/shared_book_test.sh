@@ -136,6 +136,8 @@ flock -o -x "$BOOK" sh -c 'touch "$1"; sleep 1.5; touch "$2"' sh "$E2E_DIR/held"
 holder=$!
 e2e_wait_file "$E2E_DIR/held" || e2e_fail "the lock holder did not start"
 form_type_address "GUS IVES" "" "" "ELMIRA" "NY" "14901" "" N "" "" ""
+e2e_wait_text "SYSTEM WORKING" 2 || e2e_fail "no sign on the screen while A waits for the lock"
+[ -e "$E2E_DIR/let-go" ] && e2e_fail "the holder let go before the wait could be seen"
 form_at_envelope_window "A's store after the lock was let go"
 [ -e "$E2E_DIR/let-go" ] || e2e_fail "A stored while another program held the lock"
 e2e_keys Escape
