@@ -23,15 +23,8 @@ class FieldWriter {
   explicit FieldWriter(std::vector<std::string>& notes) : notes_(notes) {}
 
   std::string Put(std::string_view label, std::string_view utf8, int width) {
-    // Control characters have no place on an envelope: each is a blank.
-    std::string plain(utf8);
-    for (char& c : plain) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-        c = ' ';
-      }
-    }
     std::vector<std::string> changes;
-    std::string text = platform::Cp437Closest(plain, &changes);
+    std::string text = platform::Cp437Closest(utf8, &changes);
     for (const auto& change : changes) {
       notes_.push_back(std::string(label) + ": " + change);
     }
