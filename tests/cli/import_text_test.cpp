@@ -80,5 +80,57 @@ TEST_F(ImportTextTest, EveryFieldOfTorbsOwnFilesIsMappedTheSameWay) {
                                 .phone = "5>", .comments1 = "one*", .comments2 = "two->"}));
 }
 
+// Byte 255, a no-break space in code page 437, in a record's first byte
+// marks it deleted: a name that began with one was "stored", then never
+// exported and stored again by the next import.
+TEST_F(ImportTextTest, ALeadingNoBreakSpaceIsTrimmedAsABlankWouldBe) {
+  const std::string report = Import(Card("FN:\u00A0Jane Doe\u00A0"));
+  EXPECT_NE(report.find("1 stored, 0 skipped"), std::string::npos) << report;
+  EXPECT_EQ(rig.Book(), Record(Denver("Jane Doe")));
+  ASSERT_EQ(rig.Run({"export"}), kExitOk);
+  EXPECT_NE(rig.err.str().find("1 address written"), std::string::npos) << rig.err.str();
+  EXPECT_NE(rig.out.str().find("FN:Jane Doe\r\n"), std::string::npos) << rig.out.str();
+  Import(Card("FN:\u00A0Jane Doe"));
+  EXPECT_NE(rig.err.str().find("skipped - its name and city are in the book already"),
+            std::string::npos)
+      << rig.err.str();
+  EXPECT_EQ(rig.Book(), Record(Denver("Jane Doe")));
+}
+
+TEST_F(ImportTextTest, NoNameStoredMayBeginWithTheDeletedMark) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string book;    // "" when nothing is stored
+    const char* report;  // the line's end
+  } cases[] = {
+      {"CSV", "Display Name,Home Address,Home City,Home State,Home ZipCode\r\n"
+              "\u00A0 \u00A0Ann,1 Main St,Denver,CO,80202\r\n",
+       Record(Denver("Ann")), "Ann: stored"},
+      {"only no-break spaces", Card("FN:\u00A0\u00A0"), "", "skipped - it has no name"},
+      {"only a control character", Card("FN;ENCODING=QUOTED-PRINTABLE:=1B"), "",
+       "skipped - it has no name"},
+      // torb's own file keeps a name's blanks as they stand; the mark
+      // becomes one of them.
+      {"torb's vCard",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//torb//torb//EN\r\nFN:\u00A0Jane\r\n"
+       "END:VCARD\r\n",
+       Record({.name = " Jane", .number = "1"}), "Jane: stored"},
+      {"torb's CSV",
+       "Name,Street 1,Street 2,City,State,ZIP,Attention,Phone,Comments 1,Comments 2,"
+       "Return Address,Return Name,Return Street 1,Return Street 2,Return City,"
+       "Return State,Return ZIP,Return Attention\r\n"
+       "\u00A0\u00A0Jo,,,Troy,,,,,,,,,,,,,,\r\n",
+       Record({.name = " \xFFJo", .city = "Troy", .number = "1"}), "Jo: stored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.fs.WriteWhole("ENV.DAT", "");
+    const std::string report = Import(c.file);
+    EXPECT_EQ(rig.Book(), c.book);
+    EXPECT_NE(report.find(c.report), std::string::npos) << report;
+  }
+}
+
 }  // namespace
 }  // namespace torb::cli

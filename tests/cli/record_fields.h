@@ -13,10 +13,12 @@ inline std::string Pad(const std::string& text, size_t width) {
   return field;
 }
 
+// Every field is blank unless named ({} so that a designated initializer
+// may leave any out).
 struct Fields {
-  std::string name, street1, street2, city, state, zip, attention, flag;
-  std::string rname, rstreet1, rstreet2, rcity, rstate, rzip, rattention;
-  std::string number, phone, comments1, comments2;
+  std::string name{}, street1{}, street2{}, city{}, state{}, zip{}, attention{}, flag{};
+  std::string rname{}, rstreet1{}, rstreet2{}, rcity{}, rstate{}, rzip{}, rattention{};
+  std::string number{}, phone{}, comments1{}, comments2{};
 };
 
 // The 450 bytes of the record.
