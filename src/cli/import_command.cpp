@@ -179,7 +179,9 @@ int RunImport(std::span<const std::string> args, Context& context) {
     for (const Contact& contact : file.contacts) {
       ContactRecord c = RecordOfContact(contact);
       const std::string where = file.name + ":" + std::to_string(contact.line) + ": ";
-      const std::string who = contact.name.empty() ? std::string("(no name)") : contact.name;
+      // The name, the reasons and the notes carry the file's text.
+      const std::string who =
+          contact.name.empty() ? std::string("(no name)") : VisibleText(contact.name);
       std::string why = c.skipped;
       if (why.empty() && on_file.count(addressbook::NameAndCity(c.record)) != 0) {
         why = "its name and city are in the book already";
@@ -192,7 +194,7 @@ int RunImport(std::span<const std::string> args, Context& context) {
         }
       }
       if (!why.empty()) {
-        err << where << who << ": skipped - " << why << "\n";
+        err << where << who << ": skipped - " << VisibleText(why) << "\n";
         ++skipped;
         continue;
       }
@@ -201,7 +203,7 @@ int RunImport(std::span<const std::string> args, Context& context) {
       ++active;
       fresh.push_back(c.record);
       err << where << who << ": " << (dry_run ? "would be stored" : "stored")
-          << (c.notes.empty() ? "" : " (" + Joined(c.notes) + ")") << "\n";
+          << (c.notes.empty() ? "" : " (" + VisibleText(Joined(c.notes)) + ")") << "\n";
     }
   }
   if (!dry_run && !fresh.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/text_encoding.h"
 #include "cli_rig.h"
 #include "record_fields.h"
 
@@ -129,6 +130,67 @@ TEST_F(ImportTextTest, NoNameStoredMayBeginWithTheDeletedMark) {
     const std::string report = Import(c.file);
     EXPECT_EQ(rig.Book(), c.book);
     EXPECT_NE(report.find(c.report), std::string::npos) << report;
+  }
+}
+
+TEST(VisibleTextTest, ControlCharactersAreShownAsEscapes) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"plain Łódź ░", "plain Łódź ░"},
+      {"\x1b]0;T\x07", "\\x1b]0;T\\x07"},
+      {"tab\tcr\rdel\x7f", "tab\\x09cr\\x0ddel\\x7f"},
+      {"\xC2\x9B" "2J \xC2\x80\xC2\x9F\xC2\xA0", "\\x9b2J \\x80\\x9f\xC2\xA0"},  // C1; no-break space stays
+      {std::string("nul\0", 4), "nul\\x00"},
+      {"\xFF\xC3", "\\xff\\xc3"},  // bytes that are no UTF-8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(VisibleText(c.text), c.shown);
+  }
+}
+
+// Names and reasons in the report come from the file: a terminal must not
+// take their control characters as commands (a window title, the
+// clipboard, a cleared screen).
+TEST_F(ImportTextTest, TheReportShowsControlCharactersOfContactsVisibly) {
+  struct Case {
+    std::string card;
+    const char* line;
+  } cases[] = {
+      {Card("FN;ENCODING=QUOTED-PRINTABLE:=1B]0;PWNED=07X"),
+       "in.vcf:1: \\x1b]0;PWNED\\x07X: stored (Name: control character U+001B as a blank; "
+       "Name: control character U+0007 as a blank)\n"},
+      {Card("FN;ENCODING=QUOTED-PRINTABLE:=1B]52;c;cm0gLXJm=07Al"),
+       "in.vcf:1: \\x1b]52;c;cm0gLXJm\\x07Al: stored ("},
+      {Card("FN;ENCODING=QUOTED-PRINTABLE:=1B[2J=1B[31mBo"), "in.vcf:1: \\x1b[2J\\x1b[31mBo: stored ("},
+      {Card("FN;ENCODING=QUOTED-PRINTABLE:=1BP1$qm=1B\\\\Cy"),
+       "in.vcf:1: \\x1bP1$qm\\x1b\\Cy: stored ("},
+      {Card("FN:\xC2\x9B" "31mRed"),
+       "in.vcf:1: \\x9b31mRed: stored (Name: control character U+009B as a blank)\n"},
+      {Card("FN:Del\x7F" "ete"), "in.vcf:1: Del\\x7fete: stored (Name: control character U+007F"},
+      {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN;ENCODING=QUOTED-PRINTABLE:=1B[8mHidden\r\nEND:VCARD\r\n",
+       "in.vcf:1: \\x1b[8mHidden: skipped - it has no postal address\n"},
+      {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n"
+       "ADR;ENCODING=QUOTED-PRINTABLE:;;1 Rue;Paris;;75001;=1B[1mFrance\r\nEND:VCARD\r\n",
+       "in.vcf:1: Ann: skipped - the address is in \\x1b[1mFrance, outside the US checks"},
+      {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n"
+       "ADR:;;1 Main St;Denver;\xC2\x9B" "1m;80202;\r\nEND:VCARD\r\n",
+       "in.vcf:1: Ann: skipped - the state \"\\x9b1m\" is not a US state code\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    rig.fs.WriteWhole("ENV.DAT", "");
+    const std::string report = Import(c.card);
+    EXPECT_NE(report.find(c.line), std::string::npos) << report;
+    for (size_t i = 0; i < report.size(); ++i) {
+      const auto b = static_cast<uint8_t>(report[i]);
+      EXPECT_TRUE((b >= 0x20 && b != 0x7F) || b == '\n') << "byte " << i << " of\n" << report;
+      if (b == 0xC2 && i + 1 < report.size()) {
+        EXPECT_GE(static_cast<uint8_t>(report[i + 1]), 0xA0) << "a C1 control at " << i;
+      }
+    }
   }
 }
 
