@@ -194,5 +194,55 @@ TEST_F(ImportTextTest, TheReportShowsControlCharactersOfContactsVisibly) {
   }
 }
 
+// A CSV cell that begins with =, +, - or @ is run as a formula when a
+// spreadsheet opens the file (=HYPERLINK(...) and worse). torb's CSV
+// writes such a cell with a ' in front, as a spreadsheet's own text mark,
+// and its import takes the mark off: the records come back byte for byte.
+TEST_F(ImportTextTest, CsvCellsThatLookLikeFormulasAreMarkedAndComeBack) {
+  const char* values[] = {"=HYPERLINK(\"http://x.test\")",
+                          "+1 555 0100", "-5", "@SUM(A1)", "'=x", "''+x", "O'Brien", "'plain",
+                          "'", "=", "'@", "a=b", "x-", ""};
+  std::string book;
+  int n = 0;
+  for (const char* v : values) {
+    const std::string number = std::to_string(++n);
+    book += Record({.name = v + std::string(" ") + number, .street1 = v, .city = v,
+                    .attention = v, .rname = v, .number = number, .phone = v, .comments1 = v});
+  }
+  book += Record({.name = "=1+2", .street1 = "+1 Main", .city = "-Reno",
+                  .rattention = "O'Brien", .number = "15", .phone = "@5", .comments1 = "'=x"});
+  CliRig source;
+  source.fs.WriteWhole("ENV.DAT", book);
+  ASSERT_EQ(source.Run({"export", "--format", "csv"}), kExitOk) << source.err.str();
+  const std::string csv = source.out.str();
+  EXPECT_NE(csv.find("\r\n'=1+2,'+1 Main,,'-Reno,,,,'@5,''=x,,,,,,,,,O'Brien\r\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\r\n\"'=HYPERLINK(\"\"http://x.test\"\") 1\",\"'=HYPERLINK("),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\r\nO'Brien 7,O'Brien,,O'Brien,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n'plain 8,'plain,,'plain,"), std::string::npos) << csv;
+
+  rig.fs.WriteWhole("in.csv", csv);
+  ASSERT_EQ(rig.Run({"import", "in.csv"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(rig.Book(), book) << rig.err.str();
+}
+
+// Other programs' files are read with the same rule.
+TEST_F(ImportTextTest, TheFormulaMarkComesOffInOtherProgramsCsvToo) {
+  rig.fs.WriteWhole("in.csv",
+                    "Display Name,Home Address,Home City,Home State,Home ZipCode\r\n"
+                    "'=Ann,'+1 Main St,Denver,CO,80202\r\n"
+                    "'Bo,'1 Main St,Denver,CO,80202\r\n");
+  ASSERT_EQ(rig.Run({"import", "in.csv"}), kExitOk) << rig.err.str();
+  Fields ann = Denver("=Ann");
+  ann.street1 = "+1 Main St";
+  Fields bo = Denver("'Bo");
+  bo.street1 = "'1 Main St";
+  bo.number = "2";
+  EXPECT_EQ(rig.Book(), Record(ann) + Record(bo));
+}
+
 }  // namespace
 }  // namespace torb::cli
