@@ -232,6 +232,28 @@ TEST_F(ImportExportTest, AFailedWriteLeavesTheBookAsItWasAndTheModeIsKept) {
             stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
 }
 
+// Until the book is written nothing is stored: a failed final write must
+// not have reported each contact "stored" before saying so.
+TEST_F(ImportExportTest, AFailedWriteReportsNoContactStored) {
+  const std::string book = ThreeRecordBook();
+  rig.fs.WriteWhole("ENV.DAT", book);
+  rig.fs.WriteWhole("in.vcf", Sample("thunderbird.vcf"));
+  for (testing::FsOp op : {testing::FsOp::kWrite, testing::FsOp::kRename}) {
+    rig.fs.Fail(op, platform::kDosDiskFull);
+    EXPECT_EQ(rig.Run({"import", "in.vcf"}), kExitFailed);
+    EXPECT_EQ(rig.err.str(),
+              "in.vcf:1: Chris Taylor: skipped - it has no postal address\n"
+              "in.vcf:8: Dana Lee: would be stored\n"
+              "torb import: the book was not changed - disk full\n");
+    EXPECT_EQ(rig.Book(), book);
+  }
+  ASSERT_EQ(rig.Run({"import", "in.vcf"}), kExitOk);
+  EXPECT_EQ(rig.err.str(),
+            "in.vcf:1: Chris Taylor: skipped - it has no postal address\n"
+            "in.vcf:8: Dana Lee: stored\n"
+            "torb import: 1 stored, 1 skipped; the book holds 4 addresses\n");
+}
+
 // The rules of the book: an empty one of deleted records starts at record 1,
 // a name and city on file is skipped, the 200th record is the last.
 TEST_F(ImportExportTest, DuplicatesAndTheLimitOfTwoHundred) {
