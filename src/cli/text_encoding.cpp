@@ -140,11 +140,8 @@ std::string VisibleText(std::string_view utf8) {
   while (i < utf8.size()) {
     const size_t length = CharacterLength(utf8.substr(i));
     const auto b = static_cast<uint8_t>(utf8[i]);
-    if (length == 0) {
-      AppendEscape(out, b);  // a byte that is no UTF-8
-      ++i;
-    } else if (b < 0x20 || b == 0x7F) {
-      AppendEscape(out, b);
+    if (length == 0 || b < 0x20 || b == 0x7F) {
+      AppendEscape(out, b);  // a C0 control, DEL, or a byte that is no UTF-8
       ++i;
     } else if (b == 0xC2 && static_cast<uint8_t>(utf8[i + 1]) < 0xA0) {
       AppendEscape(out, static_cast<uint8_t>(utf8[i + 1]));  // C1: U+0080 to U+009F
