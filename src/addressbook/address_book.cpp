@@ -325,12 +325,7 @@ int WriteRecord(AddressBook& book, FileSystem& fs, int n) {
 void FillAddressRecord(AddressBook& book, const entry::Session& session) {
   AddressRecord& r = book.buffer;
   const auto& a = session.address;
-  r.name = a[entry::kName];
-  // A name that began with byte 255 would read as a deleted record and the
-  // address would vanish from the book.
-  if (!r.name.empty() && r.name[0] == kDeletedMark) {
-    r.name[0] = ' ';
-  }
+  r.name = ActiveName(a[entry::kName]);
   r.street1 = a[entry::kStreet1];
   r.street2 = a[entry::kStreet2];
   r.city = a[entry::kCity];

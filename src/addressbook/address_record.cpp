@@ -103,6 +103,13 @@ bool IsDeleted(const AddressRecord& record) {
   return !record.name.empty() && record.name[0] == kDeletedMark;
 }
 
+std::string ActiveName(std::string name) {
+  if (!name.empty() && name[0] == kDeletedMark) {
+    name[0] = ' ';
+  }
+  return name;
+}
+
 std::string RecordNumberField(int n) { return FitField(std::to_string(n), kRecordNumberWidth); }
 
 int ParseRecordNumber(std::string_view field) {

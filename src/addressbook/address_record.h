@@ -75,6 +75,13 @@ AddressRecord DecodeRecord(std::string_view bytes);
 // A deleted record's Name field begins with byte 255.
 bool IsDeleted(const AddressRecord& record);
 
+// The name as an active record's Name field takes it: a leading byte 255
+// (what a no-break space is in code page 437) would mark the record
+// deleted and the address would vanish from the book, so it becomes a
+// blank. Every path that stores a new or changed address passes its name
+// through here.
+std::string ActiveName(std::string name);
+
 // The text blank-filled or cut to `width`, without trimming.
 std::string FitField(std::string_view text, int width);
 

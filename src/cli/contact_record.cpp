@@ -16,24 +16,39 @@ constexpr int kStateWidth = 2;
 constexpr int kZipWidth = 10;
 constexpr int kPhoneWidth = 15;
 
+// The CP437 text without blanks and no-break spaces (byte 255) at either
+// end, each run of blanks inside it one blank: the mapping may have made
+// blanks of control characters where the text was squeezed before.
+std::string SqueezedField(std::string_view cp437) {
+  constexpr std::string_view kEnds = " \xFF";
+  const size_t first = cp437.find_first_not_of(kEnds);
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  std::string out;
+  for (char c : cp437.substr(first, cp437.find_last_not_of(kEnds) - first + 1)) {
+    if (c != ' ' || out.empty() || out.back() != ' ') {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Puts a UTF-8 text into a field of `width` CP437 characters, noting a
-// replaced character and a cut.
+// replaced character and a cut. A field of torb's own file keeps its
+// blanks as they stand; any other is squeezed.
 class FieldWriter {
  public:
-  explicit FieldWriter(std::vector<std::string>& notes) : notes_(notes) {}
+  FieldWriter(std::vector<std::string>& notes, bool exact) : notes_(notes), exact_(exact) {}
 
   std::string Put(std::string_view label, std::string_view utf8, int width) {
-    // Control characters have no place on an envelope: each is a blank.
-    std::string plain(utf8);
-    for (char& c : plain) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-        c = ' ';
-      }
-    }
     std::vector<std::string> changes;
-    std::string text = platform::Cp437Closest(plain, &changes);
+    std::string text = platform::Cp437Closest(utf8, &changes);
     for (const auto& change : changes) {
       notes_.push_back(std::string(label) + ": " + change);
+    }
+    if (!exact_) {
+      text = SqueezedField(text);
     }
     if (text.size() > static_cast<size_t>(width)) {
       notes_.push_back(std::string(label) + " cut to " + std::to_string(width) +
@@ -45,6 +60,7 @@ class FieldWriter {
 
  private:
   std::vector<std::string>& notes_;
+  bool exact_;
 };
 
 bool IsUnitedStates(std::string_view country) {
@@ -179,9 +195,9 @@ void PutComments(const Contact& c, FieldWriter& put, std::vector<std::string>& n
 
 ContactRecord TorbRecord(const Contact& c) {
   ContactRecord out;
-  FieldWriter put(out.notes);
+  FieldWriter put(out.notes, true);
   auto& r = out.record;
-  r.name = put.Put("Name", c.name, kLongField);
+  r.name = addressbook::ActiveName(put.Put("Name", c.name, kLongField));
   if (!c.addresses.empty()) {
     const PostalAddress& a = c.addresses.front();
     r.street1 = put.Put("Street (1)", a.street.size() > 0 ? a.street[0] : "", kLongField);
@@ -212,10 +228,11 @@ ContactRecord RecordOfContact(const Contact& c) {
     return TorbRecord(c);
   }
   ContactRecord out;
-  FieldWriter put(out.notes);
+  FieldWriter put(out.notes, false);
   auto& r = out.record;
-  const std::string name = Squeeze(c.name);
-  if (name.empty()) {
+  // Squeezed, a name of no-break spaces or control characters is empty.
+  r.name = addressbook::ActiveName(put.Put("Name", Squeeze(c.name), kLongField));
+  if (r.name.empty()) {
     out.skipped = "it has no name";
     return out;
   }
@@ -255,7 +272,6 @@ ContactRecord RecordOfContact(const Contact& c) {
   for (size_t i = 2; i < street.size(); ++i) {
     street[1] += ", " + street[i];  // a third line goes on the second
   }
-  r.name = put.Put("Name", name, kLongField);
   r.street1 = put.Put("Street (1)", street.size() > 0 ? street[0] : "", kLongField);
   r.street2 = put.Put("Street (2)", street.size() > 1 ? street[1] : "", kLongField);
   r.city = put.Put("City", Squeeze(chosen->city), kLongField);

@@ -1,7 +1,9 @@
 // A contact turned into an address record by the rules of a typed address:
 // the State and ZIP checks, the phone field, the field widths (a cut is
-// reported) and code page 437 (a character it lacks becomes a close one,
-// reported). A contact that cannot be stored says why.
+// reported) and code page 437 through platform::Cp437Closest, the one
+// mapping of outside text into record bytes (a character it lacks becomes a
+// close one, a control character or a control code's glyph never becomes a
+// control byte; each reported). A contact that cannot be stored says why.
 #pragma once
 
 #include <string>

@@ -2,6 +2,9 @@
 
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "cli/record_text.h"
 #include "cli/text_encoding.h"
@@ -48,6 +51,31 @@ std::string Quote(std::string_view field) {
     }
   }
   return out + "\"";
+}
+
+// Whether a spreadsheet would take the cell for a formula once the quote
+// marks (') in front of it are gone: it begins with =, +, - or @, or with
+// the tab or carriage return that may hide one.
+bool FormulaAfterQuotes(std::string_view cell) {
+  const size_t first = cell.find_first_not_of('\'');
+  return first != std::string_view::npos &&
+         std::string_view("=+-@\t\r").find(cell[first]) != std::string_view::npos;
+}
+
+// A cell as torb writes it: one that a spreadsheet would run as a formula
+// ("=HYPERLINK(...)", "+1 555 0100"), or that already shows such a cell's
+// mark ("'=x"), gets one more ' in front, which a spreadsheet shows as text.
+std::string MarkedCell(std::string_view text) {
+  return FormulaAfterQuotes(text) ? "'" + std::string(text) : std::string(text);
+}
+
+// A cell as read: the mark MarkedCell puts in front comes off again, so
+// that a record written and read back is the same.
+std::string UnmarkedCell(std::string cell) {
+  if (cell.starts_with('\'') && FormulaAfterQuotes(cell)) {
+    cell.erase(0, 1);
+  }
+  return cell;
 }
 
 // The header's columns by lower-case name.
@@ -348,7 +376,10 @@ ReadResult ReadCsvContacts(std::string_view bytes) {
     }
   }
   for (size_t r = 1; r < rows.size(); ++r) {
-    const CsvRow& row = rows[r];
+    CsvRow row = rows[r];
+    for (std::string& field : row.fields) {
+      field = UnmarkedCell(std::move(field));
+    }
     if (row.fields.size() == 1 && Trim(row.fields[0]).empty()) {
       continue;  // a blank line
     }
@@ -382,7 +413,7 @@ std::string WriteCsvRecord(const addressbook::AddressRecord& r) {
   fields.insert(fields.end(), ret.begin(), ret.end());
   std::string out;
   for (size_t i = 0; i < fields.size(); ++i) {
-    out += (i == 0 ? "" : ",") + Quote(fields[i]);
+    out += (i == 0 ? "" : ",") + Quote(MarkedCell(fields[i]));
   }
   return out + "\r\n";
 }

@@ -32,10 +32,13 @@ struct CsvRows {
 
 // The contacts of a CSV file (its bytes as on the disk). A header that names
 // no known column set, or a row with more or fewer fields than the header,
-// is an error.
+// is an error. A cell of ' followed by what a spreadsheet would run as a
+// formula ("'=x", "''+1") loses its first ', the mark WriteCsvRecord puts.
 ReadResult ReadCsvContacts(std::string_view bytes);
 
-// torb's header row and one record as a row, in UTF-8, ended by CR LF.
+// torb's header row and one record as a row, in UTF-8, ended by CR LF. A
+// cell that a spreadsheet would run as a formula (=, +, -, @, tab or CR
+// first, after any ' marks) is written with a ' in front.
 std::string CsvHeader();
 std::string WriteCsvRecord(const addressbook::AddressRecord& record);
 

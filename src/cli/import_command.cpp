@@ -95,6 +95,22 @@ int StoreImported(platform::FileSystem& fs, const BookFile& book,
   return addressbook::ReplaceAddressFile(fs, book.path, WithNewRecords(book, fresh));
 }
 
+// The report's line of one contact: "in.vcf:8: Dana Lee: " and what
+// became of it. A contact to be stored is said to be stored only once the
+// book is written.
+struct ReportLine {
+  std::string head;    // where it is and who it is
+  bool fresh = false;  // to be stored
+  std::string rest;    // "skipped - why", or the notes of one to be stored
+};
+
+void PrintReport(Output& err, const std::vector<ReportLine>& lines, bool written) {
+  for (const ReportLine& line : lines) {
+    err << line.head << (!line.fresh ? "" : written ? "stored" : "would be stored") << line.rest
+        << "\n";
+  }
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
   std::string out;
   for (const auto& p : parts) {
@@ -172,6 +188,7 @@ int RunImport(std::span<const std::string> args, Context& context) {
     on_file.insert(addressbook::NameAndCity(RecordOf(book, n)));
   }
   std::vector<addressbook::AddressRecord> fresh;
+  std::vector<ReportLine> report;
   int skipped = 0;
   int records = static_cast<int>(book.records.size());
   int active = book.active;
@@ -179,7 +196,9 @@ int RunImport(std::span<const std::string> args, Context& context) {
     for (const Contact& contact : file.contacts) {
       ContactRecord c = RecordOfContact(contact);
       const std::string where = file.name + ":" + std::to_string(contact.line) + ": ";
-      const std::string who = contact.name.empty() ? std::string("(no name)") : contact.name;
+      // The name, the reasons and the notes carry the file's text.
+      const std::string who =
+          contact.name.empty() ? std::string("(no name)") : VisibleText(contact.name);
       std::string why = c.skipped;
       if (why.empty() && on_file.count(addressbook::NameAndCity(c.record)) != 0) {
         why = "its name and city are in the book already";
@@ -192,7 +211,7 @@ int RunImport(std::span<const std::string> args, Context& context) {
         }
       }
       if (!why.empty()) {
-        err << where << who << ": skipped - " << why << "\n";
+        report.push_back({where + who + ": ", false, "skipped - " + VisibleText(why)});
         ++skipped;
         continue;
       }
@@ -200,17 +219,19 @@ int RunImport(std::span<const std::string> args, Context& context) {
       records = std::max(records, n);
       ++active;
       fresh.push_back(c.record);
-      err << where << who << ": " << (dry_run ? "would be stored" : "stored")
-          << (c.notes.empty() ? "" : " (" + Joined(c.notes) + ")") << "\n";
+      report.push_back({where + who + ": ", true,
+                        c.notes.empty() ? "" : " (" + VisibleText(Joined(c.notes)) + ")"});
     }
   }
   if (!dry_run && !fresh.empty()) {
     if (int e = StoreImported(context.fs, book, fresh); e != 0) {
+      PrintReport(err, report, false);
       err << "torb import: the book was not changed - "
           << files::ChangeErrorText(addressbook::kAddressFileName, e) << "\n";
       return kExitFailed;
     }
   }
+  PrintReport(err, report, !dry_run);
   err << "torb import: " << fresh.size() << (dry_run ? " would be stored, " : " stored, ")
       << skipped << " skipped; the book " << (dry_run ? "would hold " : "holds ") << active
       << (active == 1 ? " address" : " addresses") << (dry_run ? " (nothing was changed)" : "")

@@ -36,31 +36,41 @@ std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
   return out;
 }
 
+// The length of the well-formed UTF-8 character at the start of `s` (not
+// empty), 0 when there is none.
+size_t CharacterLength(std::string_view s) {
+  const auto b = static_cast<uint8_t>(s[0]);
+  size_t length = 1;
+  if (b >= 0xC2 && b < 0xE0) {
+    length = 2;
+  } else if (b >= 0xE0 && b < 0xF0) {
+    length = 3;
+  } else if (b >= 0xF0 && b < 0xF5) {
+    length = 4;
+  } else if (b >= 0x80) {
+    return 0;
+  }
+  if (length > s.size()) {
+    return 0;
+  }
+  for (size_t k = 1; k < length; ++k) {
+    if ((static_cast<uint8_t>(s[k]) & 0xC0) != 0x80) {
+      return 0;
+    }
+  }
+  return length;
+}
+
 }  // namespace
 
 bool IsUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
-    auto b = static_cast<uint8_t>(s[i]);
-    size_t extra = 0;
-    if (b >= 0xC2 && b < 0xE0) {
-      extra = 1;
-    } else if (b >= 0xE0 && b < 0xF0) {
-      extra = 2;
-    } else if (b >= 0xF0 && b < 0xF5) {
-      extra = 3;
-    } else if (b >= 0x80) {
+    const size_t length = CharacterLength(s.substr(i));
+    if (length == 0) {
       return false;
     }
-    if (i + extra >= s.size()) {
-      return false;
-    }
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) {
-        return false;
-      }
-    }
-    i += extra + 1;
+    i += length;
   }
   return true;
 }
@@ -110,6 +120,38 @@ bool LooksBinary(std::string_view bytes) {
     }
   }
   return false;
+}
+
+namespace {
+
+void AppendEscape(std::string& out, unsigned value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += "\\x";
+  out += kDigits[(value >> 4) & 0xF];
+  out += kDigits[value & 0xF];
+}
+
+}  // namespace
+
+std::string VisibleText(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const size_t length = CharacterLength(utf8.substr(i));
+    const auto b = static_cast<uint8_t>(utf8[i]);
+    if (length == 0 || b < 0x20 || b == 0x7F) {
+      AppendEscape(out, b);  // a C0 control, DEL, or a byte that is no UTF-8
+      ++i;
+    } else if (b == 0xC2 && static_cast<uint8_t>(utf8[i + 1]) < 0xA0) {
+      AppendEscape(out, static_cast<uint8_t>(utf8[i + 1]));  // C1: U+0080 to U+009F
+      i += 2;
+    } else {
+      out += utf8.substr(i, length);
+      i += length;
+    }
+  }
+  return out;
 }
 
 namespace {

@@ -28,6 +28,13 @@ std::string CharsetToUtf8(std::string_view bytes, std::string_view charset);
 // tab, line feed, form feed, carriage return and Ctrl-Z.
 bool LooksBinary(std::string_view bytes);
 
+// A UTF-8 text from a file as it may be shown on a terminal: each control
+// character (C0, DEL, and C1 U+0080 to U+009F) and each byte that is no
+// UTF-8 becomes a visible escape ("\x1b"), so that no name or value can
+// send the terminal a command. Every message that carries a contact's text
+// passes it through here.
+std::string VisibleText(std::string_view utf8);
+
 // Lower case of the ASCII letters.
 std::string AsciiLower(std::string_view text);
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "entry/form_entry.h"
 #include "entry/text.h"
 #include "dialogs/error_screen.h"
 #include "letters/letter_list.h"
+#include "letters/letter_record.h"
 #include "platform/cp437.h"
 #include "screen/box.h"
 #include "screen/keys.h"
@@ -33,6 +35,20 @@ void DrawPanel(LetterDesk& desk) {
 }
 
 std::string ListName(const std::string& key) { return key.substr(0, kLetterNameWidth); }
+
+// The typed name without blanks at either end. A no-break space (byte 255,
+// AltGr+Space on many keyboards) counts as a blank: a name that began with
+// one would put the deleted mark in the record's first byte, and the new
+// letter would vanish from the list.
+std::string TypedName(std::string_view typed) {
+  const char ends[] = {' ', static_cast<char>(kDeletedMark)};
+  const std::string_view blanks(ends, std::size(ends));
+  const size_t first = typed.find_first_not_of(blanks);
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return std::string(typed.substr(first, typed.find_last_not_of(blanks) - first + 1));
+}
 
 }  // namespace
 
@@ -67,7 +83,7 @@ screen::Key AskLetterName(LetterDesk& desk) {
   const screen::Key last_key = entry::RunFormEntry(s, table, values, {}).last_key;
   const screen::Key esc = screen::Key::Char(screen::KeyEsc);
   std::string& name = desk.letters.current_name;
-  name = entry::TrimBoth(values[0]);
+  name = TypedName(values[0]);
 
   if (last_key == esc || last_key == screen::Key::Extended(screen::KeyPgUp)) {
     name.clear();

@@ -614,9 +614,35 @@ constexpr Closest kClosest[] = {
     {0x202F, " "},
     {0x2032, "'"},
     {0x2033, "\""},
+    {0x203C, "!!"},
     {0x20AC, "EUR"},
     {0x2122, "TM"},
+    // Arrows, triangles and circles whose own byte is a control code: the
+    // text stands in for the glyph, which a printer would take as a command.
+    {0x2190, "<-"},
+    {0x2191, "^"},
+    {0x2192, "->"},
+    {0x2193, "v"},
+    {0x2194, "<->"},
+    {0x25AC, "-"},
+    {0x25B2, "^"},
+    {0x25BA, ">"},
+    {0x25BC, "v"},
+    {0x25C4, "<"},
+    {0x25CB, "o"},
 };
+static_assert(std::is_sorted(std::begin(kClosest), std::end(kClosest),
+                             [](const Closest& a, const Closest& b) {
+                               return a.code_point < b.code_point;
+                             }),
+              "kClosest is searched by code point");
+
+// A control character: C0, DEL or C1.
+bool IsControl(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0); }
+
+// A byte a printer or terminal takes as a command, whatever glyph the
+// screen shows for it.
+bool IsControlByte(int byte) { return byte < 0x20 || byte == 0x7F; }
 
 std::string Hex(char32_t cp) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -677,8 +703,15 @@ std::string Cp437Closest(std::string_view utf8, std::vector<std::string>* change
   std::string out;
   out.reserve(utf8.size());
   ForEachCodePoint(utf8, [&](char32_t cp) {
+    if (IsControl(cp)) {
+      out += ' ';
+      if (changes != nullptr) {
+        changes->push_back("control character U+" + Hex(cp) + " as a blank");
+      }
+      return;
+    }
     int byte = cp == kInvalid ? -1 : UnicodeToCp437(cp);
-    if (byte >= 0) {
+    if (byte >= 0 && !IsControlByte(byte)) {
       out += static_cast<char>(byte);
       return;
     }
@@ -687,8 +720,8 @@ std::string Cp437Closest(std::string_view utf8, std::vector<std::string>* change
                                 [](const Closest& c, char32_t v) { return c.code_point < v; });
     if (row != std::end(kClosest) && row->code_point == cp) {
       closest = row->cp437;
-    } else if (cp >= 0x300 && cp < 0x370) {
-      closest = "";  // a combining accent: the letter before it stays
+    } else if ((cp >= 0x300 && cp < 0x370) || byte >= 0) {
+      closest = "";  // a combining accent (the letter before it stays), or a control code's glyph
     }
     out += closest;
     if (changes != nullptr) {

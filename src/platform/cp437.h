@@ -19,10 +19,17 @@ int UnicodeToCp437(char32_t code_point);
 // A UTF-8 text as CP437 bytes; characters without a CP437 byte become '?'.
 std::string Cp437(std::string_view utf8);
 
-// A UTF-8 text as CP437 for storing: a character code page 437 has stays;
-// one it lacks becomes a close one where there is one (ł as l, “ as ", –
-// as -, œ as oe), a combining accent is left out, anything else becomes
-// '?'. Each replacement adds an entry to `changes` (when given): "ł as l".
+// A UTF-8 text from outside the program (another program's contacts) as
+// CP437 for storing; every such text is turned into record bytes here and
+// nowhere else. A character code page 437 has stays; one it lacks becomes
+// a close one where there is one (ł as l, “ as ", – as -, œ as oe), a
+// combining accent is left out, anything else becomes '?'. The result never
+// holds a control byte (0-31, 127), which a printer would take as a
+// command: a control character (C0, DEL, C1) becomes a blank, and a glyph
+// whose byte is a control code (← is ESC, ♀ a form feed) becomes a
+// printable look-alike (← as <-) or is left out. Each replacement adds an
+// entry to `changes` (when given): "ł as l", "♀ left out",
+// "control character U+001B as a blank".
 std::string Cp437Closest(std::string_view utf8, std::vector<std::string>* changes = nullptr);
 
 // Appends the UTF-8 bytes of a code point.

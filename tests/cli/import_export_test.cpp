@@ -8,31 +8,10 @@
 #include <sstream>
 
 #include "cli_rig.h"
+#include "record_fields.h"
 
 namespace torb::cli {
 namespace {
-
-// A record written out field by field: each text is padded to its width
-// here, in the test, by the widths of the layout.
-std::string Pad(const std::string& text, size_t width) {
-  std::string field = text.substr(0, width);
-  field.resize(width, ' ');
-  return field;
-}
-
-struct Fields {
-  std::string name, street1, street2, city, state, zip, attention, flag;
-  std::string rname, rstreet1, rstreet2, rcity, rstate, rzip, rattention;
-  std::string number, phone, comments1, comments2;
-};
-
-std::string Record(const Fields& f) {
-  return Pad(f.name, 31) + Pad(f.street1, 31) + Pad(f.street2, 31) + Pad(f.city, 31) +
-         Pad(f.state, 2) + Pad(f.zip, 10) + Pad(f.attention, 31) + Pad(f.flag, 2) +
-         Pad(f.rname, 31) + Pad(f.rstreet1, 31) + Pad(f.rstreet2, 31) + Pad(f.rcity, 31) +
-         Pad(f.rstate, 2) + Pad(f.rzip, 10) + Pad(f.rattention, 31) + Pad(f.number, 3) +
-         Pad(f.phone, 15) + Pad(f.comments1, 31) + Pad(f.comments2, 31) + std::string(34, ' ');
-}
 
 std::string Sample(const std::string& name) {
   std::ifstream in(std::string(TORB_CLI_SAMPLES) + "/" + name, std::ios::binary);
@@ -251,6 +230,28 @@ TEST_F(ImportExportTest, AFailedWriteLeavesTheBookAsItWasAndTheModeIsKept) {
   EXPECT_EQ(rig.Book().size(), 4u * 450);
   EXPECT_EQ(stdfs::status(rig.fs.Path("ENV.DAT")).permissions(),
             stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
+}
+
+// Until the book is written nothing is stored: a failed final write must
+// not have reported each contact "stored" before saying so.
+TEST_F(ImportExportTest, AFailedWriteReportsNoContactStored) {
+  const std::string book = ThreeRecordBook();
+  rig.fs.WriteWhole("ENV.DAT", book);
+  rig.fs.WriteWhole("in.vcf", Sample("thunderbird.vcf"));
+  for (testing::FsOp op : {testing::FsOp::kWrite, testing::FsOp::kRename}) {
+    rig.fs.Fail(op, platform::kDosDiskFull);
+    EXPECT_EQ(rig.Run({"import", "in.vcf"}), kExitFailed);
+    EXPECT_EQ(rig.err.str(),
+              "in.vcf:1: Chris Taylor: skipped - it has no postal address\n"
+              "in.vcf:8: Dana Lee: would be stored\n"
+              "torb import: the book was not changed - disk full\n");
+    EXPECT_EQ(rig.Book(), book);
+  }
+  ASSERT_EQ(rig.Run({"import", "in.vcf"}), kExitOk);
+  EXPECT_EQ(rig.err.str(),
+            "in.vcf:1: Chris Taylor: skipped - it has no postal address\n"
+            "in.vcf:8: Dana Lee: stored\n"
+            "torb import: 1 stored, 1 skipped; the book holds 4 addresses\n");
 }
 
 // The rules of the book: an empty one of deleted records starts at record 1,

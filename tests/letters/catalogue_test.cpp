@@ -94,6 +94,19 @@ TEST_F(CatalogueTest, FirstLetterIsRecordOneAndEndsTheFunction) {
   EXPECT_EQ(screen.windows.depth, 1);
 }
 
+// A no-break space (byte 255, AltGr+Space on many keyboards) typed before
+// the name would put the deleted mark in the record's first byte and the
+// new letter would vanish: it is trimmed as a blank is.
+TEST_F(CatalogueTest, ANameTypedWithALeadingNoBreakSpaceKeepsTheLetter) {
+  Choose(1);
+  Name("\u00A0 \u00A0AB\u00A0");
+  console.Type("two");
+  console.Press({KeyF10});
+  console.Key(KeyEsc);  // back in the menu
+  Run();
+  EXPECT_EQ(LetterFile(), LetterBytes("AB", "1", {"two"}));
+}
+
 TEST_F(CatalogueTest, LaterLettersAreAppendedAndReturnToTheNameDialog) {
   fs.WriteWhole("ENVLTR.DAT", LetterBytes("THANKS", "1", {"one"}));
   Choose(1);

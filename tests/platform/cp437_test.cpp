@@ -53,4 +53,46 @@ TEST(Cp437ClosestTest, KeepsWhatCp437HasAndReplacesTheRestWithAClosestOne) {
   }
 }
 
+// Text from outside never gives a control byte, which a printer would take
+// as a command (← is byte 27, ESC; ♀ is 12, a form feed): the glyph of a
+// control code becomes a printable look-alike or is left out, a control
+// character a blank, each told.
+TEST(Cp437ClosestTest, NeverGivesAControlByte) {
+  struct Case {
+    const char* utf8;
+    std::string cp437;
+    std::vector<std::string> changes;
+  } cases[] = {
+      {"←E←(s3B X", "<-E<-(s3B X", {"← as <-", "← as <-"}},
+      {"FORM♀FEED", "FORMFEED", {"♀ left out"}},
+      {"◙♪☺♥⌂", "", {"◙ left out", "♪ left out", "☺ left out", "♥ left out", "⌂ left out"}},
+      {"• ► ◄ ↑ ↓ → ↔ ▲ ▼ ‼ ○ ▬",
+       "* > < ^ v -> <-> ^ v !! o -",
+       {"• as *", "► as >", "◄ as <", "↑ as ^", "↓ as v", "→ as ->", "↔ as <->", "▲ as ^",
+        "▼ as v", "‼ as !!", "○ as o", "▬ as -"}},
+      {"a\x1b" "b\x07" "c\x7f" "d\x0c" "e",
+       "a b c d e",
+       {"control character U+001B as a blank", "control character U+0007 as a blank",
+        "control character U+007F as a blank", "control character U+000C as a blank"}},
+      {"\xC2\x9B" "2J", " 2J", {"control character U+009B as a blank"}},
+      {"\xC0\x9B" "x", " x", {"control character U+001B as a blank"}},  // ESC spelt long
+      {"Hélène ░│", "H\x82l\x8Ane \xB0\xB3", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    std::vector<std::string> changes;
+    EXPECT_EQ(Cp437Closest(c.utf8, &changes), c.cp437);
+    EXPECT_EQ(changes, c.changes);
+  }
+  // Every character of the Basic Multilingual Plane on its own.
+  for (char32_t cp = 0; cp < 0x10000; ++cp) {
+    std::string utf8;
+    AppendUtf8(utf8, cp);
+    for (char b : Cp437Closest(utf8)) {
+      const auto byte = static_cast<uint8_t>(b);
+      ASSERT_TRUE(byte >= 0x20 && byte != 0x7F) << "U+" << std::hex << static_cast<int>(cp);
+    }
+  }
+}
+
 }  // namespace torb::platform
