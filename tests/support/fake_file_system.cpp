@@ -1,5 +1,8 @@
 #include "fake_file_system.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +114,20 @@ void FakeFileSystem::MakeDirectory(std::string_view name) const {
 bool FakeFileSystem::Exists(std::string_view name) const {
   std::error_code ec;
   return stdfs::exists(Resolve(name), ec);
+}
+
+void FakeFileSystem::MakeLink(std::string_view name, std::string_view target) const {
+  stdfs::create_symlink(stdfs::path(std::string(target)), Resolve(name));
+}
+
+bool FakeFileSystem::MakeDevice(std::string_view name, Device device) const {
+  const unsigned minor = device == Device::kNull ? 3 : 7;
+  return ::mknod(Resolve(name).c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0;
+}
+
+bool FakeFileSystem::IsCharacterDevice(std::string_view name) const {
+  std::error_code ec;
+  return stdfs::is_character_file(Resolve(name), ec);
 }
 
 int FakeFileSystem::Open(std::string_view path, platform::OpenMode mode,
