@@ -102,6 +102,8 @@ std::string DosErrorText(int dos_error) {
       return "file exists";
     case kDosInvalidParameter:
       return "invalid parameter";
+    case kDosNotPlainFile:
+      return "not a plain file";
     default:
       return "disk error " + std::to_string(dos_error);
   }
@@ -362,6 +364,12 @@ int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   if (IsReadOnly(b)) {
     return kDosAccessDenied;  // a read-only file is not replaced
   }
+  // Renamed over, a device node would become a plain file: the same for a
+  // node the program was led to by a link.
+  if (struct stat st {}; ::lstat(b.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+                         !S_ISLNK(st.st_mode)) {
+    return kDosNotPlainFile;
+  }
   if (::rename(a.c_str(), b.c_str()) != 0) {
     return NameError(a);
   }
@@ -470,21 +478,48 @@ std::string PosixFileSystem::ResolveLinks(std::string_view path) {
   return name;
 }
 
+namespace {
+
+// Clears the way for a new file of the temporary name `name`: a leftover
+// link there is removed (opening it would empty the file it names), a
+// leftover that is no plain file is refused. 0 or the DOS error.
+int ClearLeftover(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) {
+    return 0;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    return ::unlink(name.c_str()) == 0 ? 0 : NameError(name);
+  }
+  return S_ISREG(st.st_mode) ? 0 : kDosNotPlainFile;
+}
+
+}  // namespace
+
 int PosixFileSystem::CreateReplacement(std::string_view path, std::string_view like,
                                        FileHandle& handle) {
   handle = 0;
-  std::string name;
-  if (int error = CreatableName(path, name); error != 0) {
-    return error;
+  std::string name = CName(path);
+  if (name.empty()) {
+    return kDosPathNotFound;
   }
   struct stat old {};
   const bool replaces = ::stat(CName(like).c_str(), &old) == 0;
+  if (replaces && !S_ISREG(old.st_mode)) {
+    return kDosNotPlainFile;  // refused before anything is made beside it
+  }
+  if (int error = ClearLeftover(name); error != 0) {
+    return error;
+  }
+  if (int error = CreatableName(path, name); error != 0) {
+    return error;
+  }
   const mode_t mask = ::umask(0);
   ::umask(mask);
   const mode_t mode = replaces ? (old.st_mode & 07777) : (0666 & ~mask);
   // Made private first, so that no other user can open it before it has
   // the old file's mode.
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     return NameError(name);
   }

@@ -39,6 +39,10 @@ inline constexpr int kDosSharingViolation = 32;
 inline constexpr int kDosDiskFull = 39;
 inline constexpr int kDosFileExists = 80;
 inline constexpr int kDosInvalidParameter = 87;
+// A number of our own, for what DOS never had to tell apart (it leaves 40
+// to 49 unused): a name that is a device, a pipe, a socket or a directory
+// where a plain file is to be replaced.
+inline constexpr int kDosNotPlainFile = 40;
 
 // The DOS error number for an errno value (ENOENT 2, ENOTDIR 3, EACCES 5,
 // EROFS 19, ENOSPC 39, ...); anything without a closer match is 31.
@@ -121,7 +125,10 @@ class FileSystem {
   // Forces the file's data to the disk.
   [[nodiscard]] virtual int Sync(FileHandle handle) = 0;
 
-  // Names. Rename replaces an existing file of the new name in one step.
+  // Names. Rename replaces an existing file of the new name in one step;
+  // only a plain file (or a link, which is itself replaced) is replaced:
+  // a device, pipe, socket or directory of the new name is refused with
+  // kDosNotPlainFile and stays as it is.
   [[nodiscard]] virtual int Remove(std::string_view path) = 0;
   [[nodiscard]] virtual int Rename(std::string_view from, std::string_view to) = 0;
   // What is known about a name. A name that does not exist, or whose
@@ -137,7 +144,11 @@ class FileSystem {
   // as the file that is about to replace `like`: it gets the permission
   // bits of `like`, and its group where the process may set it, so that a
   // private file stays private. Without a `like` file it gets the mode a
-  // new file gets. On failure `handle` is 0.
+  // new file gets. Only a plain file is replaced: when `like` (through
+  // links) is a device, pipe, socket or directory, nothing is made and the
+  // result is kDosNotPlainFile. A leftover link of the name `path` is
+  // removed, never followed; a leftover that is no plain file is refused
+  // the same way. On failure `handle` is 0.
   [[nodiscard]] virtual int CreateReplacement(std::string_view path, std::string_view like,
                                               FileHandle& handle) = 0;
   // What is known about an open file (as Stat gives it for a name).

@@ -45,7 +45,9 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
 
 // Writes the settings file and, when that fails with DOS error e, shows
 // "Error #e Creating /NAME" on the error screen at the file's error
-// location. Returns the DOS error number or 0.
+// location, with " - not a plain file" after it when NAME stands for a
+// device or the like, which is never replaced. Returns the DOS error
+// number or 0.
 int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
                      const SettingsFile& file, std::string_view contents);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "addressbook/address_book.h"
@@ -211,6 +212,28 @@ TEST_F(CleanUpTest, AReadOnlyAddressFileIsNotReplaced) {
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "Clean-up not done, ENV.DAT kept - ENV.DAT is read-only.");
   EXPECT_EQ(fs.Calls(FsOp::kCreate), 0);
+}
+
+// ENV.DAT a link to a device (a node of the test's own with the null
+// device's numbers): the clean-up would put a plain file in the node's
+// place. It is refused and said so; the node, the link and the directory
+// the node is in are as they were.
+TEST_F(CleanUpTest, AnAddressFileThatIsADeviceIsNotReplaced) {
+  fs.MakeDirectory("dev");
+  if (!fs.MakeDevice("dev/null", testing::FakeFileSystem::Device::kNull)) {
+    GTEST_SKIP() << "making a device node needs root";
+  }
+  fs.MakeLink("ENV.DAT", "dev/null");
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  console.Key(screen::KeyEsc);
+  EXPECT_EQ(CleanUp(), ChangeResult::kFailed);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].first, "Clean-up not done, ENV.DAT kept - ENV.DAT is not a plain file.");
+  EXPECT_TRUE(fs.IsCharacterDevice("dev/null"));
+  EXPECT_TRUE(std::filesystem::is_symlink(fs.Path("ENV.DAT")));
+  EXPECT_FALSE(fs.Exists("dev/ENV.NEW"));
+  EXPECT_FALSE(fs.Exists("ENV.NEW"));
+  EXPECT_EQ(console.video, before);
 }
 
 TEST_F(CleanUpTest, TheFileInAPathDirectoryIsCleanedWhereItIs) {

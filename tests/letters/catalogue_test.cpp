@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "letters_fixture.h"
 #include "platform/cp437.h"
@@ -371,6 +373,34 @@ INSTANTIATE_TEST_SUITE_P(Faults, CleanFaultTest,
                                            CleanFault{"sync", testing::FsOp::kSync},
                                            CleanFault{"rename", testing::FsOp::kRename}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ENVLTR.DAT a link to a device (a node of the test's own with the null
+// device's numbers): the clean-up would put a plain file in the node's
+// place. It is refused and said so; the node and the link stay.
+TEST_F(CatalogueTest, CleanOfALetterFileThatIsADeviceIsRefused) {
+  fs.MakeDirectory("dev");
+  if (!fs.MakeDevice("dev/null", testing::FakeFileSystem::Device::kNull)) {
+    GTEST_SKIP() << "making a device node needs root";
+  }
+  fs.MakeLink("ENVLTR.DAT", "dev/null");
+  std::vector<std::string> shown;  // row 10 at each key wait with the error screen up
+  console.on_wait = [&] {
+    if (testing::RowText(console, 8).find("ERROR HANDLER") != std::string::npos) {
+      shown.push_back(testing::RowText(console, 10));
+    }
+  };
+  Choose(5);
+  console.Key(KeyEsc);  // error screen
+  console.Key(KeyEsc);  // menu
+  Run();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Not cleaned: ENVLTR.DAT is not a plain file. Letters unchanged."),
+            std::string::npos)
+      << shown[0];
+  EXPECT_TRUE(fs.IsCharacterDevice("dev/null"));
+  EXPECT_TRUE(std::filesystem::is_symlink(fs.Path("ENVLTR.DAT")));
+  EXPECT_FALSE(fs.Exists("dev/ENVLTR.NEW"));
+}
 
 TEST_F(CatalogueTest, CleanOnFullDiskLeavesTheOldFile) {
   std::string file = LetterBytes("A", "1", {"alpha"}) + Deleted(LetterBytes("B", "2", {})) +
