@@ -56,7 +56,7 @@ int DosErrorFromErrno(int e) {
       return kDosSeekError;
     case EBUSY:
     case ETXTBSY:
-      return kDosSharingViolation;
+      return kDosBusy;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
@@ -104,6 +104,8 @@ std::string DosErrorText(int dos_error) {
       return "invalid parameter";
     case kDosNotPlainFile:
       return "not a plain file";
+    case kDosBusy:
+      return "in use by the system";
     default:
       return "disk error " + std::to_string(dos_error);
   }

@@ -39,13 +39,19 @@ inline constexpr int kDosSharingViolation = 32;
 inline constexpr int kDosDiskFull = 39;
 inline constexpr int kDosFileExists = 80;
 inline constexpr int kDosInvalidParameter = 87;
-// A number of our own, for what DOS never had to tell apart (it leaves 40
-// to 49 unused): a name that is a device, a pipe, a socket or a directory
-// where a plain file is to be replaced.
+// Numbers of our own, for what DOS never had to tell apart (it leaves 40
+// to 49 unused):
+// - a name that is a device, a pipe, a socket or a directory where a plain
+//   file is to be replaced;
 inline constexpr int kDosNotPlainFile = 40;
+// - a name the system keeps busy (EBUSY, ETXTBSY: a file mounted over
+//   another, a program running from it), which is not another program's
+//   lock (kDosSharingViolation, as LockFile reports it).
+inline constexpr int kDosBusy = 41;
 
 // The DOS error number for an errno value (ENOENT 2, ENOTDIR 3, EACCES 5,
-// EROFS 19, ENOSPC 39, ...); anything without a closer match is 31.
+// EROFS 19, ENOSPC 39, EBUSY 41, ...); anything without a closer match is
+// 31.
 int DosErrorFromErrno(int errno_value);
 
 // A short plain sentence for a DOS error number, for messages to the user

@@ -98,8 +98,8 @@ int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::stri
   if (error != 0) {
     std::string message =
         "Error #" + std::to_string(error) + " Creating /" + std::string(file.name);
-    if (error == platform::kDosNotPlainFile) {
-      // A number of our own, which no table of DOS errors explains.
+    if (error == platform::kDosNotPlainFile || error == platform::kDosBusy) {
+      // Numbers of our own, which no table of DOS errors explains.
       message += " - " + platform::DosErrorText(error);
     }
     dialogs::ShowErrorScreen(screen, file.error_location, message);

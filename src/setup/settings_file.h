@@ -45,9 +45,10 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
 
 // Writes the settings file and, when that fails with DOS error e, shows
 // "Error #e Creating /NAME" on the error screen at the file's error
-// location, with " - not a plain file" after it when NAME stands for a
-// device or the like, which is never replaced. Returns the DOS error
-// number or 0.
+// location, with the reason after it for the errors DOS has no number of
+// its own for: " - not a plain file" when NAME stands for a device or the
+// like (which is never replaced), " - in use by the system" when the
+// system keeps the name busy. Returns the DOS error number or 0.
 int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
                      const SettingsFile& file, std::string_view contents);
 

@@ -192,6 +192,36 @@ TEST_F(CleanUpTest, AFailureAtAnyStepLeavesTheBookWhole) {
   }
 }
 
+// The message names the real reason, whole, within the error screen's 74
+// columns: a rename the system refuses (a book mounted over another file)
+// is not blamed on another torb, and another torb's lock fits too.
+TEST_F(CleanUpTest, TheReasonIsShownWholeAndOnlyALockBlamesAnotherTorb) {
+  const std::string file = Rec("One", "A", "1") + Deleted("Two", "B", "2");
+  struct Case {
+    FsOp op;
+    int error;
+    std::string message;
+  } cases[] = {
+      {FsOp::kRename, platform::kDosBusy, "Clean-up not done, ENV.DAT kept - in use by the system."},
+      {FsOp::kLock, platform::kDosSharingViolation,
+       "Clean-up not done, ENV.DAT kept - another torb is changing it, try again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Start(file);
+    watched.seen.clear();
+    fs.Fail(c.op, c.error);
+    console.Key(screen::KeyEsc);
+    EXPECT_EQ(CleanUp(), ChangeResult::kFailed);
+    EXPECT_EQ(File(), file);
+    EXPECT_FALSE(fs.Exists("ENV.NEW"));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_LE(c.message.size(), 74u);
+    EXPECT_EQ(Errors()[0].first, c.message);
+    EXPECT_EQ(console.video, before);
+  }
+}
+
 TEST_F(CleanUpTest, ADiskThatFillsUpHalfWayLeavesTheBookWhole) {
   const std::string file = Rec("One", "A", "1") + Deleted("Two", "B", "2") + Rec("Three", "C", "3");
   Start(file);

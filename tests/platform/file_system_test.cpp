@@ -30,6 +30,16 @@ TEST(DosErrorFromErrnoTest, MapsTheCommonErrors) {
   }
 }
 
+// kDosSharingViolation is what LockFile gives when another program holds
+// the lock; a name the system keeps busy (a file mounted over another, a
+// program running from it) is told apart from that.
+TEST(DosErrorFromErrnoTest, ABusyNameIsNotAnotherProgramsLock) {
+  EXPECT_EQ(DosErrorFromErrno(EBUSY), kDosBusy);
+  EXPECT_EQ(DosErrorFromErrno(ETXTBSY), kDosBusy);
+  EXPECT_NE(kDosBusy, kDosSharingViolation);
+  EXPECT_EQ(DosErrorText(kDosBusy), "in use by the system");
+}
+
 TEST(PosixFileSystemTest, HandlesAreSmallNumbersAndNeverZero) {
   testing::FakeFileSystem fs;
   FileHandle a = 0;

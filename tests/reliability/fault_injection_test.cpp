@@ -322,6 +322,39 @@ INSTANTIATE_TEST_SUITE_P(
                       OnDevice{"SaveEnvelope", &SaveEnvelope, "TORB.CFG", "TORB.NEW"}),
     [](const ::testing::TestParamInfo<OnDevice>& info) { return std::string(info.param.name); });
 
+// The rename that ends a replacement refused by the system (the file
+// mounted over another): the files stay as they were and the error screen
+// gives that reason, not another torb's lock.
+class BusyRename : public ::testing::TestWithParam<Named> {};
+
+TEST_P(BusyRename, IsShownWithItsOwnReason) {
+  const Scenario s = GetParam().make();
+  Rig r(s.before);
+  if (s.prepare) {
+    s.prepare(r);
+  }
+  if (s.keys) {
+    s.keys(r);
+  }
+  for (int i = 0; i < 40; ++i) {
+    r.console.Key(KeyEsc);
+  }
+  r.fs.Fail(FsOp::kRename, platform::kDosBusy);
+  s.run(r);
+  addressbook::CloseAddressFile(r.book, r.fs);
+  r.letters.file.Close();
+  EXPECT_EQ(r.Stored(), detail::Normalised(s));
+  ASSERT_EQ(r.watch.messages.size(), 1u);
+  EXPECT_NE(r.watch.messages[0].find("in use by the system"), std::string::npos)
+      << r.watch.messages[0];
+  EXPECT_EQ(r.watch.messages[0].find("another torb"), std::string::npos) << r.watch.messages[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Replaced, BusyRename,
+                         ::testing::Values(SCENARIO(CleanUpAddresses), SCENARIO(CleanLetters),
+                                           SCENARIO(SavePrinter), SCENARIO(SaveEnvelope)),
+                         NameOf);
+
 class FullDisk : public ::testing::TestWithParam<Named> {};
 
 // Writes that make a file longer come up short partway through a record.

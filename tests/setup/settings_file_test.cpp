@@ -68,5 +68,22 @@ TEST_F(SettingsSave, ASettingsFileThatIsADeviceIsNotReplaced) {
   EXPECT_TRUE(fs.IsCharacterDevice("dev/null"));
 }
 
+// A rename the system refuses (the file mounted over another) gives the
+// reason after the number, which is one of our own.
+TEST_F(SettingsSave, ABusyNameIsShownWithItsReason) {
+  fs.WriteWhole("PRNT.SET", "10\r\n1\r\n");
+  std::vector<std::string> shown;
+  console.on_wait = [&] { shown.push_back(Row(10)); };
+  fs.Fail(testing::FsOp::kRename, platform::kDosBusy);
+  console.Key(27);
+  EXPECT_EQ(SavePrinterSetup(screen, fs, home, models::PrinterOf(3, 2)), platform::kDosBusy);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Error #41 Creating /PRNT.SET - in use by the system"),
+            std::string::npos)
+      << shown[0];
+  EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
+  EXPECT_FALSE(fs.Exists("PRNT.NEW"));
+}
+
 }  // namespace
 }  // namespace torb::setup
