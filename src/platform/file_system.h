@@ -68,6 +68,7 @@ enum class SeekFrom { kStart = 0, kCurrent = 1, kEnd = 2 };
 struct FileInfo {
   bool exists = false;
   bool directory = false;
+  bool plain = false;  // a plain file: no directory, device, pipe or socket
   bool read_only = false;  // the owner may not write it
   int64_t size = 0;
   int64_t mtime_seconds = 0;  // last change, seconds since 1970 (UTC)
@@ -148,8 +149,8 @@ class FileSystem {
 
   // Creates `path` empty for reading and writing (truncating a leftover)
   // as the file that is about to replace `like`: it gets the permission
-  // bits of `like`, and its group where the process may set it, so that a
-  // private file stays private. Without a `like` file it gets the mode a
+  // bits of `like`, and its owner and group where the process may set
+  // them, so that a private file stays private. Without a `like` file it gets the mode a
   // new file gets. Only a plain file is replaced: when `like` (through
   // links) is a device, pipe, socket or directory, nothing is made and the
   // result is kDosNotPlainFile. A leftover link of the name `path` is
@@ -157,6 +158,14 @@ class FileSystem {
   // the same way. On failure `handle` is 0.
   [[nodiscard]] virtual int CreateReplacement(std::string_view path, std::string_view like,
                                               FileHandle& handle) = 0;
+  // Creates a new file beside `like`, under a name no file has yet (`like`
+  // and "." and six letters or digits), for a whole new version of `like`
+  // that is renamed over it once complete: it gets the mode, owner and
+  // group of `like` as CreateReplacement gives them, and is refused the same way
+  // when `like` is no plain file. On success `path` is its name; on failure
+  // `handle` is 0 and `path` empty.
+  [[nodiscard]] virtual int CreateTemporary(std::string_view like, std::string& path,
+                                            FileHandle& handle) = 0;
   // What is known about an open file (as Stat gives it for a name).
   [[nodiscard]] virtual int StatOpen(FileHandle handle, FileInfo& info) = 0;
   // The name of the file that `path` stands for once symbolic links are
@@ -205,6 +214,7 @@ class PosixFileSystem : public FileSystem {
   int SetReadOnly(std::string_view path, bool read_only) override;
   int CreateReplacement(std::string_view path, std::string_view like,
                         FileHandle& handle) override;
+  int CreateTemporary(std::string_view like, std::string& path, FileHandle& handle) override;
   int StatOpen(FileHandle handle, FileInfo& info) override;
   std::string ResolveLinks(std::string_view path) override;
   int LockFile(std::string_view path, LockMissing missing, int wait_ms,

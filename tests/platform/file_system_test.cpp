@@ -226,6 +226,40 @@ TEST(ReplacementTest, OnlyAPlainFileIsReplaced) {
   EXPECT_TRUE(std::filesystem::is_symlink(scratch.Path("PRNT.SET")));
 }
 
+// A temporary file is made beside the file it is to replace, under a name
+// no file had, with that file's mode; for a device nothing is made.
+TEST(ReplacementTest, ATemporaryFileIsANewNameBesideWithTheMode) {
+  testing::FakeFileSystem fs;
+  fs.WriteWhole("out.vcf", "old");
+  ASSERT_EQ(::chmod(fs.Path("out.vcf").c_str(), 0640), 0);
+  std::string first;
+  std::string second;
+  FileHandle a = 0;
+  FileHandle b = 0;
+  ASSERT_EQ(fs.CreateTemporary("out.vcf", first, a), 0);
+  ASSERT_EQ(fs.CreateTemporary("out.vcf", second, b), 0);
+  EXPECT_EQ(fs.Close(a), 0);
+  EXPECT_EQ(fs.Close(b), 0);
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(path.substr(0, path.size() - 6), fs.Path("out.vcf."));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_size, 0);
+  }
+  EXPECT_EQ(fs.ReadWhole("out.vcf"), "old");
+
+  if (fs.MakeDevice("null", testing::FakeFileSystem::Device::kNull)) {
+    std::string path = "x";
+    EXPECT_EQ(fs.CreateTemporary("null", path, a), kDosNotPlainFile);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(a, 0);
+    EXPECT_TRUE(fs.IsCharacterDevice("null"));
+  }
+}
+
 // A leftover of the temporary name that is a link is not followed: the
 // file it names stays as it is, and the new file is made in its place.
 TEST(ReplacementTest, ALeftoverLinkAtTheTemporaryNameIsNotFollowed) {

@@ -157,6 +157,21 @@ int FakeFileSystem::CreateReplacement(std::string_view path, std::string_view li
   return result;
 }
 
+int FakeFileSystem::CreateTemporary(std::string_view like, std::string& path,
+                                    platform::FileHandle& handle) {
+  log.push_back("create beside " + Short(like));
+  if (int error = Due(FsOp::kCreate)) {
+    handle = 0;
+    path.clear();
+    return error;
+  }
+  int result = real_.CreateTemporary(Resolve(like), path, handle);
+  if (result == 0) {
+    names_[handle] = Short(path);
+  }
+  return result;
+}
+
 int FakeFileSystem::StatOpen(platform::FileHandle handle, platform::FileInfo& info) {
   return real_.StatOpen(handle, info);
 }

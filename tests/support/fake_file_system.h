@@ -93,6 +93,8 @@ class FakeFileSystem final : public platform::FileSystem {
   int SetReadOnly(std::string_view path, bool read_only) override;
   int CreateReplacement(std::string_view path, std::string_view like,
                         platform::FileHandle& handle) override;
+  int CreateTemporary(std::string_view like, std::string& path,
+                      platform::FileHandle& handle) override;
   int StatOpen(platform::FileHandle handle, platform::FileInfo& info) override;
   std::string ResolveLinks(std::string_view path) override;
   int LockFile(std::string_view path, platform::LockMissing missing, int wait_ms,
