@@ -2,11 +2,17 @@
 // order, as vCard 4.0 or CSV.
 #include "cli/output.h"
 
+#include "addressbook/address_book.h"
 #include "cli/book_file.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/vcard.h"
+#include "files/data_file.h"
 #include "files/file_services.h"
+#include "setup/calibration.h"
+#include "setup/envelope_size.h"
+#include "setup/printer_setup.h"
+#include "setup/settings_file.h"
 
 namespace torb::cli {
 namespace {
@@ -72,6 +78,34 @@ int WriteFile(platform::FileSystem& fs, const std::string& path, std::string_vie
   return info.exists && !info.plain ? WriteInPlace(fs, path, text) : ReplaceWhole(fs, path, text);
 }
 
+// Which of torb's own files `path` is, as the program locates them: a data
+// file, or the file that takes its place in one rename; "" for none.
+std::string OwnFileAt(const Context& context, const std::string& path) {
+  struct Own {
+    std::string_view name;
+    std::string temp;
+  };
+  const Own own[] = {
+      {addressbook::kAddressFileName, addressbook::kCompactFileName},
+      // The letter file's names (letters/letter_file.h; the command line
+      // does not use the letters).
+      {"ENVLTR.DAT", "ENVLTR.NEW"},
+      {setup::kPrinterSetupFile, setup::ReplacementName(setup::kPrinterSetupFile)},
+      {setup::kEnvelopeSettingsFile, setup::ReplacementName(setup::kEnvelopeSettingsFile)},
+      {setup::kCalibrationFile, setup::ReplacementName(setup::kCalibrationFile)},
+  };
+  for (const Own& file : own) {
+    const std::string at = files::LocateDataFile(context.fs, context.home, file.name);
+    if (files::SameFile(context.fs, path, at)) {
+      return std::string(file.name);
+    }
+    if (files::SameFile(context.fs, path, files::ReplacementFor(context.fs, at, file.temp).temp)) {
+      return file.temp;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 int RunExport(std::span<const std::string> args, Context& context) {
@@ -105,6 +139,13 @@ int RunExport(std::span<const std::string> args, Context& context) {
   // Standard output by its name is the stream the program was given, as
   // the shell opened it (appending, say), not a file to replace.
   const bool to_stdout = output.empty() || output == "-" || output == "/dev/stdout";
+  if (!to_stdout) {
+    if (const std::string own = OwnFileAt(context, output); !own.empty()) {
+      context.err << "torb export: " << output << " is torb's own " << own << "; nothing written\n";
+      return kExitFailed;
+    }
+  }
+
   const BookRead read = ReadBookFile(context.fs, context.home);
   if (!read.error.empty()) {
     context.err << "torb export: " << read.error << "\n";

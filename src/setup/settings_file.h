@@ -37,6 +37,10 @@ struct SettingsFile {
   std::string_view error_location;
 };
 
+// The file that takes the place of settings file `name` in one rename, in
+// its directory: "PRNT.NEW" for "PRNT.SET".
+std::string ReplacementName(std::string_view name);
+
 // Writes `contents` as the settings file: into the PATH directory that
 // holds it, otherwise into home_path. Returns 0, or the DOS error number of
 // the failed step (creating, opening, writing or closing).

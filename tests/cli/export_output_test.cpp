@@ -176,5 +176,68 @@ TEST_F(ExportOutputTest, APipeOrADeviceIsWrittenDirectly) {
   EXPECT_EQ(Names(), (std::set<std::string>{"ENV.DAT", "fifo", "null", "full"}));
 }
 
+// torb's own files, as the program locates them, and the temporary files
+// that replace them, are never written over: not by their names, not
+// through a link or a second name of the same file, not before they exist.
+TEST_F(ExportOutputTest, TorbsOwnFilesAreNeverWrittenOver) {
+  const std::vector<std::string> own = {"ENV.DAT", "ENVLTR.DAT", "PRNT.SET", "TORB.CFG",
+                                        "CALIB.CFG"};
+  for (const std::string& name : own) {
+    if (name != "ENV.DAT") {
+      rig.fs.WriteWhole(name, name + " as it was");
+    }
+  }
+  const std::string book = Record("Ann Lee", "Rome", "1");
+  rig.fs.MakeLink("book.link", "ENV.DAT");
+  std::filesystem::create_hard_link(rig.fs.Path("PRNT.SET"), rig.fs.Path("second.name"));
+  struct Case {
+    std::string output;
+    const char* file;  // the file it is
+  } cases[] = {
+      {"ENV.DAT", "ENV.DAT"},
+      {rig.fs.Path("ENV.DAT"), "ENV.DAT"},
+      {"./ENV.DAT", "ENV.DAT"},
+      {"book.link", "ENV.DAT"},
+      {"ENVLTR.DAT", "ENVLTR.DAT"},
+      {"PRNT.SET", "PRNT.SET"},
+      {"second.name", "PRNT.SET"},
+      {"TORB.CFG", "TORB.CFG"},
+      {"CALIB.CFG", "CALIB.CFG"},
+      {"ENV.NEW", "ENV.NEW"},
+      {"ENVLTR.NEW", "ENVLTR.NEW"},
+      {"PRNT.NEW", "PRNT.NEW"},
+      {"TORB.NEW", "TORB.NEW"},
+      {"CALIB.NEW", "CALIB.NEW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    EXPECT_EQ(rig.Run({"export", "-o", c.output}), kExitFailed);
+    EXPECT_EQ(rig.err.str(),
+              "torb export: " + c.output + " is torb's own " + c.file + "; nothing written\n");
+    EXPECT_EQ(rig.Book(), book);
+    for (const std::string& name : own) {
+      if (name != "ENV.DAT") {
+        EXPECT_EQ(rig.fs.ReadWhole(name), name + " as it was");
+      }
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"ENV.DAT", "ENVLTR.DAT", "PRNT.SET", "TORB.CFG",
+                                              "CALIB.CFG", "book.link", "second.name"}));
+  }
+}
+
+// The book in a PATH directory is where the program finds it, and found
+// there it is refused too; an export beside it under another name is not.
+TEST(ExportOwnFiles, TheBookIsFoundWhereTheProgramFindsIt) {
+  CliRig rig;
+  rig.fs.MakeDirectory("far");
+  rig.fs.WriteWhole("far/ENV.DAT", Record("Ann Lee", "Rome", "1"));
+  rig.fs.env["PATH"] = rig.fs.Path("far");
+  EXPECT_EQ(rig.Run({"export", "-o", "far/ENV.DAT"}), kExitFailed);
+  EXPECT_EQ(rig.err.str(), "torb export: far/ENV.DAT is torb's own ENV.DAT; nothing written\n");
+  EXPECT_EQ(rig.fs.ReadWhole("far/ENV.DAT"), Record("Ann Lee", "Rome", "1"));
+  ASSERT_EQ(rig.Run({"export", "-o", "far/ENV.vcf"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(rig.fs.ReadWhole("far/ENV.vcf"), kAnnCard);
+}
+
 }  // namespace
 }  // namespace torb::cli
