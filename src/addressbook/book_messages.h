@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "addressbook/address_book.h"
+#include "dialogs/error_screen.h"
 #include "files/data_file.h"
 #include "platform/file_system.h"
 
@@ -24,9 +25,16 @@ inline constexpr std::string_view kNotRead = "Address not read";
 inline constexpr std::string_view kNoList = "No addresses to list";
 inline constexpr std::string_view kNotCleaned = "Clean-up not done, ENV.DAT kept";
 
-// "Address not stored - disk full."
+// "Address not stored - disk full." A sentence too wide for the error
+// screen names the file once: "Clean-up not done, ENV.DAT kept - another
+// torb is changing it, try again."
 inline std::string FailureMessage(std::string_view what, int dos_error) {
-  return std::string(what) + " - " + files::ChangeErrorText(kAddressFileName, dos_error) + ".";
+  std::string message =
+      std::string(what) + " - " + files::ChangeErrorText(kAddressFileName, dos_error) + ".";
+  if (message.size() > dialogs::kErrorLineWidth) {
+    message = std::string(what) + " - " + files::ChangeErrorText("it", dos_error) + ".";
+  }
+  return message;
 }
 
 // Why the open address file cannot take a write, or "" when it can.

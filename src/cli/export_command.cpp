@@ -2,34 +2,108 @@
 // order, as vCard 4.0 or CSV.
 #include "cli/output.h"
 
+#include "addressbook/address_book.h"
 #include "cli/book_file.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
 #include "cli/vcard.h"
+#include "files/data_file.h"
 #include "files/file_services.h"
+#include "setup/calibration.h"
+#include "setup/envelope_size.h"
+#include "setup/printer_setup.h"
+#include "setup/settings_file.h"
 
 namespace torb::cli {
 namespace {
 
 enum class Format { kVcard, kCsv };
 
-// Writes the whole text as FILE; 0 or the DOS error.
-int WriteFile(platform::FileSystem& fs, const std::string& path, std::string_view text) {
-  platform::FileHandle handle = 0;
-  int error = fs.Create(path, handle);
-  if (error != 0) {
-    return error;
-  }
+// Writes all of the text to the open file; 0 or the DOS error.
+int WriteAll(platform::FileSystem& fs, platform::FileHandle handle, std::string_view text) {
   size_t written = 0;
-  error = fs.Write(handle, text, written);
+  int error = fs.Write(handle, text, written);
   if (error == 0 && written < text.size()) {
     error = platform::kDosDiskFull;
+  }
+  return error;
+}
+
+// A device or a pipe takes the text as it comes: there is nothing to write
+// beside it and no disk to force the text to. 0 or the DOS error.
+int WriteInPlace(platform::FileSystem& fs, const std::string& path, std::string_view text) {
+  platform::FileHandle handle = 0;
+  if (int error = fs.Create(path, handle); error != 0) {
+    return error;
+  }
+  const int error = WriteAll(fs, handle, text);
+  const int closed = fs.Close(handle);
+  return error != 0 ? error : closed;
+}
+
+// A file is replaced whole: the text goes into a new file beside the one
+// the name (through links) stands for, with its mode, and that is renamed
+// over it once complete, so that a failure leaves the old export as it
+// was. 0 or the DOS error.
+int ReplaceWhole(platform::FileSystem& fs, const std::string& path, std::string_view text) {
+  const std::string target = fs.ResolveLinks(path);
+  std::string temp;
+  platform::FileHandle handle = 0;
+  int error = fs.CreateTemporary(target, temp, handle);
+  if (error == 0) {
+    error = WriteAll(fs, handle, text);
   }
   if (error == 0) {
     error = fs.Sync(handle);
   }
-  int closed = fs.Close(handle);
-  return error != 0 ? error : closed;
+  if (handle != 0) {
+    const int closed = fs.Close(handle);
+    error = error != 0 ? error : closed;
+  }
+  if (error == 0) {
+    error = fs.Rename(temp, target);
+  }
+  if (error != 0 && !temp.empty()) {
+    (void)fs.Remove(temp);
+  }
+  return error;
+}
+
+// Writes the whole text as FILE; 0 or the DOS error.
+int WriteFile(platform::FileSystem& fs, const std::string& path, std::string_view text) {
+  platform::FileInfo info;
+  if (int error = fs.Stat(path, info); error != 0) {
+    return error;
+  }
+  return info.exists && !info.plain ? WriteInPlace(fs, path, text) : ReplaceWhole(fs, path, text);
+}
+
+// Which of torb's own files `path` is, as the program locates them: a data
+// file, or the file that takes its place in one rename; "" for none.
+std::string OwnFileAt(const Context& context, const std::string& path) {
+  struct Own {
+    std::string_view name;
+    std::string temp;
+  };
+  const Own own[] = {
+      {addressbook::kAddressFileName, addressbook::kCompactFileName},
+      // The letter file's names (letters/letter_file.h; the command line
+      // does not use the letters).
+      {"ENVLTR.DAT", "ENVLTR.NEW"},
+      {setup::kPrinterSetupFile, setup::ReplacementName(setup::kPrinterSetupFile)},
+      {setup::kEnvelopeSettingsFile, setup::ReplacementName(setup::kEnvelopeSettingsFile)},
+      {setup::kCalibrationFile, setup::ReplacementName(setup::kCalibrationFile)},
+  };
+  for (const Own& file : own) {
+    const std::string at = files::LocateDataFile(context.fs, context.home, file.name);
+    if (files::SameFile(context.fs, path, at)) {
+      return std::string(file.name);
+    }
+    if (files::SameFile(context.fs, path, files::ReplacementFor(context.fs, at, file.temp).temp)) {
+      return file.temp;
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -62,6 +136,16 @@ int RunExport(std::span<const std::string> args, Context& context) {
     format = output.ends_with(".csv") || output.ends_with(".CSV") ? Format::kCsv : Format::kVcard;
   }
 
+  // Standard output by its name is the stream the program was given, as
+  // the shell opened it (appending, say), not a file to replace.
+  const bool to_stdout = output.empty() || output == "-" || output == "/dev/stdout";
+  if (!to_stdout) {
+    if (const std::string own = OwnFileAt(context, output); !own.empty()) {
+      context.err << "torb export: " << output << " is torb's own " << own << "; nothing written\n";
+      return kExitFailed;
+    }
+  }
+
   const BookRead read = ReadBookFile(context.fs, context.home);
   if (!read.error.empty()) {
     context.err << "torb export: " << read.error << "\n";
@@ -78,7 +162,7 @@ int RunExport(std::span<const std::string> args, Context& context) {
     text += *format == Format::kCsv ? WriteCsvRecord(record) : WriteVcard(record);
     ++count;
   }
-  if (output.empty() || output == "-") {
+  if (to_stdout) {
     context.out << text;
     context.out.flush();
     if (!context.out) {

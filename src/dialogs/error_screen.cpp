@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kTop = 7;
 constexpr int kBottom = 17;
-constexpr size_t kWidest = 74;  // a wider line would put the frame off the screen
 
 }  // namespace
 
@@ -32,8 +31,8 @@ void ShowErrorScreen(screen::Screen& screen, std::string_view location, std::str
   int left = platform::kColumns;
   int right = 1;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].size() > kWidest) {
-      lines[i].resize(kWidest);
+    if (lines[i].size() > kErrorLineWidth) {
+      lines[i].resize(kErrorLineWidth);
     }
     int length = static_cast<int>(lines[i].size());
     columns[i] = 41 - length / 2;

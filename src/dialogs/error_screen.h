@@ -4,11 +4,16 @@
 // goes on, or ends the program, afterwards.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "screen/screen.h"
 
 namespace torb::dialogs {
+
+// The widest line the error screen shows whole; a wider one would put the
+// frame off the screen and is cut.
+inline constexpr size_t kErrorLineWidth = 74;
 
 // Shows, centred on rows 8 to 16 of a box over rows 7 to 17 in attribute 79:
 // "ERROR HANDLER", the message, "OCCURED AT " + location, "Report Problem

@@ -36,6 +36,9 @@ std::string ChangeErrorText(std::string_view file_name, int dos_error) {
   if (dos_error == platform::kDosSharingViolation) {
     return "another torb is changing " + std::string(file_name) + ", try again";
   }
+  if (dos_error == platform::kDosNotPlainFile) {
+    return std::string(file_name) + " is not a plain file";
+  }
   return platform::DosErrorText(dos_error);
 }
 

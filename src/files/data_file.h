@@ -38,7 +38,9 @@ inline constexpr int kLockWaitMs = 5000;
 
 // What the user is told about a failed change of data file `file_name`
 // with DOS error `dos_error`: "another torb is changing ENV.DAT, try again"
-// when its lock could not be had, else the error's plain text.
+// when its lock could not be had, "ENV.DAT is not a plain file" when it
+// stands for a device or the like (which is never replaced), else the
+// error's plain text.
 std::string ChangeErrorText(std::string_view file_name, int dos_error);
 
 // What the user is told when the address or letter `name` that a list

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 
 namespace torb::files {
 
@@ -66,6 +68,41 @@ FoundFile FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask) 
 bool FileExists(FileSystem& fs, std::string_view name) {
   FileInfo info;
   return !name.empty() && fs.Stat(name, info) == 0 && info.exists && !info.directory;
+}
+
+namespace {
+
+bool SameIdentity(const FileInfo& x, const FileInfo& y) {
+  return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
+}
+
+// The directory part of a name ("." for a bare one) and the name in it.
+std::pair<std::string, std::string> SplitName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return {".", path};
+  }
+  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
+}  // namespace
+
+bool SameFile(FileSystem& fs, std::string_view a, std::string_view b) {
+  FileInfo x;
+  FileInfo y;
+  if (fs.Stat(a, x) != 0 || fs.Stat(b, y) != 0) {
+    return false;
+  }
+  if (x.exists || y.exists) {
+    return SameIdentity(x, y);
+  }
+  // Neither is there yet: the names their links end at, in one directory.
+  const auto [dir_a, name_a] = SplitName(fs.ResolveLinks(a));
+  const auto [dir_b, name_b] = SplitName(fs.ResolveLinks(b));
+  FileInfo in_a;
+  FileInfo in_b;
+  return name_a == name_b && fs.Stat(dir_a, in_a) == 0 && fs.Stat(dir_b, in_b) == 0 &&
+         SameIdentity(in_a, in_b);
 }
 
 int DosDelete(FileSystem& fs, std::string_view name) {

@@ -54,6 +54,12 @@ std::string JoinPath(std::string_view directory, std::string_view name);
 // Whether a file (not a directory) of that name exists.
 [[nodiscard]] bool FileExists(FileSystem& fs, std::string_view name);
 
+// Whether the two names stand for one file: when both exist, the same
+// file, also through links or under a second name (the same device and
+// inode); when neither does yet, the same name in one directory that
+// exists.
+[[nodiscard]] bool SameFile(FileSystem& fs, std::string_view a, std::string_view b);
+
 // Deletes the file. An empty name or no such file is error 2, a read-only
 // file or a directory 5.
 [[nodiscard]] int DosDelete(FileSystem& fs, std::string_view name);

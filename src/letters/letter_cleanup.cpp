@@ -1,7 +1,9 @@
 #include "letters/letter_cleanup.h"
 
 #include <string>
+#include <string_view>
 
+#include "dialogs/error_screen.h"
 #include "entry/text.h"
 #include "files/data_file.h"
 #include "files/file_services.h"
@@ -117,9 +119,13 @@ bool CleanLetterFile(LetterDesk& desk) {
       e = locked;
     }
     if (e != 0) {
-      ShowLetterError(desk, "CleanLetters",
-                      "Not cleaned: " + files::ChangeErrorText(kLetterFileName, e) +
-                          ". Letters unchanged.");
+      constexpr std::string_view kUnchanged = " Letters unchanged.";
+      std::string message = "Not cleaned: " + files::ChangeErrorText(kLetterFileName, e) + ".";
+      // "Not cleaned" says it already where the whole would not fit.
+      if (message.size() + kUnchanged.size() <= dialogs::kErrorLineWidth) {
+        message += kUnchanged;
+      }
+      ShowLetterError(desk, "CleanLetters", message);
     }
     cleaned = e == 0;
   }

@@ -56,7 +56,7 @@ int DosErrorFromErrno(int e) {
       return kDosSeekError;
     case EBUSY:
     case ETXTBSY:
-      return kDosSharingViolation;
+      return kDosBusy;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
@@ -102,6 +102,10 @@ std::string DosErrorText(int dos_error) {
       return "file exists";
     case kDosInvalidParameter:
       return "invalid parameter";
+    case kDosNotPlainFile:
+      return "not a plain file";
+    case kDosBusy:
+      return "in use by the system";
     default:
       return "disk error " + std::to_string(dos_error);
   }
@@ -362,6 +366,12 @@ int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   if (IsReadOnly(b)) {
     return kDosAccessDenied;  // a read-only file is not replaced
   }
+  // Renamed over, a device node would become a plain file: the same for a
+  // node the program was led to by a link.
+  if (struct stat st {}; ::lstat(b.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+                         !S_ISLNK(st.st_mode)) {
+    return kDosNotPlainFile;
+  }
   if (::rename(a.c_str(), b.c_str()) != 0) {
     return NameError(a);
   }
@@ -375,6 +385,7 @@ FileInfo InfoOf(const struct stat& st) {
   FileInfo info;
   info.exists = true;
   info.directory = S_ISDIR(st.st_mode);
+  info.plain = S_ISREG(st.st_mode);
   info.read_only = (st.st_mode & S_IWUSR) == 0;
   info.size = static_cast<int64_t>(st.st_size);
   info.mtime_seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
@@ -470,29 +481,108 @@ std::string PosixFileSystem::ResolveLinks(std::string_view path) {
   return name;
 }
 
+namespace {
+
+// What a file that replaces `like` is made as: the mode, owner and group
+// of the file `like` names, or a new file's mode when there is none.
+// Refused (kDosNotPlainFile) when `like` is no plain file.
+struct ReplacedFile {
+  bool exists = false;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+};
+
+int Replaced(std::string_view like, ReplacedFile& file) {
+  struct stat old {};
+  file.exists = ::stat(CName(like).c_str(), &old) == 0;
+  if (file.exists && !S_ISREG(old.st_mode)) {
+    return kDosNotPlainFile;  // refused before anything is made beside it
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  file.mode = file.exists ? (old.st_mode & 07777) : (0666 & ~mask);
+  file.owner = old.st_uid;
+  file.group = old.st_gid;
+  return 0;
+}
+
+// Gives the new file the replaced one's mode, and its owner and group
+// where the process may set them (the owner only the super-user may): a
+// file another user's export or book replaces stays theirs.
+void TakeOver(int fd, const ReplacedFile& file) {
+  if (file.exists && ::fchown(fd, file.owner, file.group) != 0) {
+    (void)::fchown(fd, static_cast<uid_t>(-1), file.group);
+  }
+  (void)::fchmod(fd, file.mode);
+}
+
+// Clears the way for a new file of the temporary name `name`: a leftover
+// link there is removed (opening it would empty the file it names), a
+// leftover that is no plain file is refused. 0 or the DOS error.
+int ClearLeftover(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) {
+    return 0;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    return ::unlink(name.c_str()) == 0 ? 0 : NameError(name);
+  }
+  return S_ISREG(st.st_mode) ? 0 : kDosNotPlainFile;
+}
+
+}  // namespace
+
 int PosixFileSystem::CreateReplacement(std::string_view path, std::string_view like,
                                        FileHandle& handle) {
   handle = 0;
-  std::string name;
+  std::string name = CName(path);
+  if (name.empty()) {
+    return kDosPathNotFound;
+  }
+  ReplacedFile old;
+  if (int error = Replaced(like, old); error != 0) {
+    return error;
+  }
+  if (int error = ClearLeftover(name); error != 0) {
+    return error;
+  }
   if (int error = CreatableName(path, name); error != 0) {
     return error;
   }
-  struct stat old {};
-  const bool replaces = ::stat(CName(like).c_str(), &old) == 0;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  const mode_t mode = replaces ? (old.st_mode & 07777) : (0666 & ~mask);
   // Made private first, so that no other user can open it before it has
   // the old file's mode.
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     return NameError(name);
   }
-  if (replaces) {
-    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // only where the process may
-  }
-  (void)::fchmod(fd, mode);
+  TakeOver(fd, old);
   handle = Adopt(fd);
+  return 0;
+}
+
+int PosixFileSystem::CreateTemporary(std::string_view like, std::string& path,
+                                     FileHandle& handle) {
+  handle = 0;
+  path.clear();
+  const std::string name = CName(like);
+  if (name.empty()) {
+    return kDosPathNotFound;
+  }
+  ReplacedFile old;
+  if (int error = Replaced(name, old); error != 0) {
+    return error;
+  }
+  // mkostemp makes the name afresh, private, and never opens one that is
+  // there already.
+  std::string made = name + ".XXXXXX";
+  int fd = ::mkostemp(made.data(), O_CLOEXEC);
+  if (fd < 0) {
+    return NameError(made);
+  }
+  TakeOver(fd, old);
+  handle = Adopt(fd);
+  path = std::move(made);
   return 0;
 }
 

@@ -39,9 +39,19 @@ inline constexpr int kDosSharingViolation = 32;
 inline constexpr int kDosDiskFull = 39;
 inline constexpr int kDosFileExists = 80;
 inline constexpr int kDosInvalidParameter = 87;
+// Numbers of our own, for what DOS never had to tell apart (it leaves 40
+// to 49 unused):
+// - a name that is a device, a pipe, a socket or a directory where a plain
+//   file is to be replaced;
+inline constexpr int kDosNotPlainFile = 40;
+// - a name the system keeps busy (EBUSY, ETXTBSY: a file mounted over
+//   another, a program running from it), which is not another program's
+//   lock (kDosSharingViolation, as LockFile reports it).
+inline constexpr int kDosBusy = 41;
 
 // The DOS error number for an errno value (ENOENT 2, ENOTDIR 3, EACCES 5,
-// EROFS 19, ENOSPC 39, ...); anything without a closer match is 31.
+// EROFS 19, ENOSPC 39, EBUSY 41, ...); anything without a closer match is
+// 31.
 int DosErrorFromErrno(int errno_value);
 
 // A short plain sentence for a DOS error number, for messages to the user
@@ -58,6 +68,7 @@ enum class SeekFrom { kStart = 0, kCurrent = 1, kEnd = 2 };
 struct FileInfo {
   bool exists = false;
   bool directory = false;
+  bool plain = false;  // a plain file: no directory, device, pipe or socket
   bool read_only = false;  // the owner may not write it
   int64_t size = 0;
   int64_t mtime_seconds = 0;  // last change, seconds since 1970 (UTC)
@@ -121,7 +132,10 @@ class FileSystem {
   // Forces the file's data to the disk.
   [[nodiscard]] virtual int Sync(FileHandle handle) = 0;
 
-  // Names. Rename replaces an existing file of the new name in one step.
+  // Names. Rename replaces an existing file of the new name in one step;
+  // only a plain file (or a link, which is itself replaced) is replaced:
+  // a device, pipe, socket or directory of the new name is refused with
+  // kDosNotPlainFile and stays as it is.
   [[nodiscard]] virtual int Remove(std::string_view path) = 0;
   [[nodiscard]] virtual int Rename(std::string_view from, std::string_view to) = 0;
   // What is known about a name. A name that does not exist, or whose
@@ -135,11 +149,23 @@ class FileSystem {
 
   // Creates `path` empty for reading and writing (truncating a leftover)
   // as the file that is about to replace `like`: it gets the permission
-  // bits of `like`, and its group where the process may set it, so that a
-  // private file stays private. Without a `like` file it gets the mode a
-  // new file gets. On failure `handle` is 0.
+  // bits of `like`, and its owner and group where the process may set
+  // them, so that a private file stays private. Without a `like` file it gets the mode a
+  // new file gets. Only a plain file is replaced: when `like` (through
+  // links) is a device, pipe, socket or directory, nothing is made and the
+  // result is kDosNotPlainFile. A leftover link of the name `path` is
+  // removed, never followed; a leftover that is no plain file is refused
+  // the same way. On failure `handle` is 0.
   [[nodiscard]] virtual int CreateReplacement(std::string_view path, std::string_view like,
                                               FileHandle& handle) = 0;
+  // Creates a new file beside `like`, under a name no file has yet (`like`
+  // and "." and six letters or digits), for a whole new version of `like`
+  // that is renamed over it once complete: it gets the mode, owner and
+  // group of `like` as CreateReplacement gives them, and is refused the same way
+  // when `like` is no plain file. On success `path` is its name; on failure
+  // `handle` is 0 and `path` empty.
+  [[nodiscard]] virtual int CreateTemporary(std::string_view like, std::string& path,
+                                            FileHandle& handle) = 0;
   // What is known about an open file (as Stat gives it for a name).
   [[nodiscard]] virtual int StatOpen(FileHandle handle, FileInfo& info) = 0;
   // The name of the file that `path` stands for once symbolic links are
@@ -188,6 +214,7 @@ class PosixFileSystem : public FileSystem {
   int SetReadOnly(std::string_view path, bool read_only) override;
   int CreateReplacement(std::string_view path, std::string_view like,
                         FileHandle& handle) override;
+  int CreateTemporary(std::string_view like, std::string& path, FileHandle& handle) override;
   int StatOpen(FileHandle handle, FileInfo& info) override;
   std::string ResolveLinks(std::string_view path) override;
   int LockFile(std::string_view path, LockMissing missing, int wait_ms,

@@ -39,6 +39,10 @@ int SettingsItem(const std::vector<std::string>& items, int number) {
   return ConvertSettingsNumber(items[static_cast<size_t>(number - 1)]);
 }
 
+std::string ReplacementName(std::string_view name) {
+  return std::string(name.substr(0, name.find('.'))) + ".NEW";
+}
+
 int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
                       const SettingsFile& settings, std::string_view contents) {
   const std::string_view name = settings.name;
@@ -67,8 +71,7 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
   if (fs.Stat(full, info) == 0 && info.exists && info.read_only) {
     return platform::kDosAccessDenied;
   }
-  const files::Replacement file = files::ReplacementFor(
-      fs, full, std::string(name.substr(0, name.find('.'))) + ".NEW");
+  const files::Replacement file = files::ReplacementFor(fs, full, ReplacementName(name));
   platform::FileHandle handle = 0;
   int error = fs.CreateReplacement(file.temp, file.target, handle);
   if (error != 0) {
@@ -98,6 +101,10 @@ int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::stri
   if (error != 0) {
     std::string message =
         "Error #" + std::to_string(error) + " Creating /" + std::string(file.name);
+    if (error == platform::kDosNotPlainFile || error == platform::kDosBusy) {
+      // Numbers of our own, which no table of DOS errors explains.
+      message += " - " + platform::DosErrorText(error);
+    }
     dialogs::ShowErrorScreen(screen, file.error_location, message);
   }
   return error;

@@ -37,6 +37,10 @@ struct SettingsFile {
   std::string_view error_location;
 };
 
+// The file that takes the place of settings file `name` in one rename, in
+// its directory: "PRNT.NEW" for "PRNT.SET".
+std::string ReplacementName(std::string_view name);
+
 // Writes `contents` as the settings file: into the PATH directory that
 // holds it, otherwise into home_path. Returns 0, or the DOS error number of
 // the failed step (creating, opening, writing or closing).
@@ -45,7 +49,10 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
 
 // Writes the settings file and, when that fails with DOS error e, shows
 // "Error #e Creating /NAME" on the error screen at the file's error
-// location. Returns the DOS error number or 0.
+// location, with the reason after it for the errors DOS has no number of
+// its own for: " - not a plain file" when NAME stands for a device or the
+// like (which is never replaced), " - in use by the system" when the
+// system keeps the name busy. Returns the DOS error number or 0.
 int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
                      const SettingsFile& file, std::string_view contents);
 

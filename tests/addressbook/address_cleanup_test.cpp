@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "addressbook/address_book.h"
@@ -191,6 +192,39 @@ TEST_F(CleanUpTest, AFailureAtAnyStepLeavesTheBookWhole) {
   }
 }
 
+// The message names the real reason, whole, within the error screen's 74
+// columns: a rename the system refuses (a book mounted over another file)
+// is not blamed on another torb, and another torb's lock fits too.
+TEST_F(CleanUpTest, TheReasonIsShownWholeAndOnlyALockBlamesAnotherTorb) {
+  const std::string file = Rec("One", "A", "1") + Deleted("Two", "B", "2");
+  struct Case {
+    FsOp op;
+    int error;
+    std::string message;
+  } cases[] = {
+      {FsOp::kRename, platform::kDosBusy, "Clean-up not done, ENV.DAT kept - in use by the system."},
+      {FsOp::kLock, platform::kDosSharingViolation,
+       "Clean-up not done, ENV.DAT kept - another torb is changing it, try again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Start(file);
+    watched.seen.clear();
+    fs.Fail(c.op, c.error);
+    if (c.op == FsOp::kLock) {
+      fs.Fail(c.op, c.error);  // held at the first try and past the wait
+    }
+    console.Key(screen::KeyEsc);
+    EXPECT_EQ(CleanUp(), ChangeResult::kFailed);
+    EXPECT_EQ(File(), file);
+    EXPECT_FALSE(fs.Exists("ENV.NEW"));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_LE(c.message.size(), 74u);
+    EXPECT_EQ(Errors()[0].first, c.message);
+    EXPECT_EQ(console.video, before);
+  }
+}
+
 TEST_F(CleanUpTest, ADiskThatFillsUpHalfWayLeavesTheBookWhole) {
   const std::string file = Rec("One", "A", "1") + Deleted("Two", "B", "2") + Rec("Three", "C", "3");
   Start(file);
@@ -211,6 +245,28 @@ TEST_F(CleanUpTest, AReadOnlyAddressFileIsNotReplaced) {
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "Clean-up not done, ENV.DAT kept - ENV.DAT is read-only.");
   EXPECT_EQ(fs.Calls(FsOp::kCreate), 0);
+}
+
+// ENV.DAT a link to a device (a node of the test's own with the null
+// device's numbers): the clean-up would put a plain file in the node's
+// place. It is refused and said so; the node, the link and the directory
+// the node is in are as they were.
+TEST_F(CleanUpTest, AnAddressFileThatIsADeviceIsNotReplaced) {
+  fs.MakeDirectory("dev");
+  if (!fs.MakeDevice("dev/null", testing::FakeFileSystem::Device::kNull)) {
+    GTEST_SKIP() << "making a device node needs root";
+  }
+  fs.MakeLink("ENV.DAT", "dev/null");
+  ASSERT_EQ(Load(), LoadResult::kLoaded);
+  console.Key(screen::KeyEsc);
+  EXPECT_EQ(CleanUp(), ChangeResult::kFailed);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].first, "Clean-up not done, ENV.DAT kept - ENV.DAT is not a plain file.");
+  EXPECT_TRUE(fs.IsCharacterDevice("dev/null"));
+  EXPECT_TRUE(std::filesystem::is_symlink(fs.Path("ENV.DAT")));
+  EXPECT_FALSE(fs.Exists("dev/ENV.NEW"));
+  EXPECT_FALSE(fs.Exists("ENV.NEW"));
+  EXPECT_EQ(console.video, before);
 }
 
 TEST_F(CleanUpTest, TheFileInAPathDirectoryIsCleanedWhereItIs) {

@@ -254,6 +254,41 @@ TEST_F(ImportExportTest, AFailedWriteReportsNoContactStored) {
             "torb import: 1 stored, 1 skipped; the book holds 4 addresses\n");
 }
 
+const char* const kDanaCard =
+    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Dana Lee\r\n"
+    "ADR:;;9 Pine St;Boulder;CO;80302;\r\nEND:VCARD\r\n";
+
+// ENV.DAT a link to a device (a node of the test's own with the null
+// device's numbers): the import would put a plain file in the node's
+// place. Nothing is changed and the user is told why. A link to a plain
+// file stays a link, and the file it names takes the import.
+TEST_F(ImportExportTest, ABookThatIsNoPlainFileIsNotReplacedAndALinkStaysALink) {
+  rig.fs.MakeDirectory("dev");
+  if (!rig.fs.MakeDevice("dev/null", testing::FakeFileSystem::Device::kNull)) {
+    GTEST_SKIP() << "making a device node needs root";
+  }
+  rig.fs.WriteWhole("in.vcf", kDanaCard);
+  rig.fs.MakeLink("ENV.DAT", "dev/null");
+  EXPECT_EQ(rig.Run({"import", "in.vcf"}), kExitFailed);
+  EXPECT_NE(rig.err.str().find(
+                "torb import: the book was not changed - ENV.DAT is not a plain file\n"),
+            std::string::npos)
+      << rig.err.str();
+  EXPECT_TRUE(rig.fs.IsCharacterDevice("dev/null"));
+  EXPECT_FALSE(rig.fs.Exists("dev/ENV.NEW"));
+
+  std::filesystem::remove(rig.fs.Path("ENV.DAT"));
+  rig.fs.MakeDirectory("books");
+  rig.fs.WriteWhole("books/mine.dat", "");
+  rig.fs.MakeLink("ENV.DAT", "books/mine.dat");
+  ASSERT_EQ(rig.Run({"import", "in.vcf"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(std::filesystem::read_symlink(rig.fs.Path("ENV.DAT")), "books/mine.dat");
+  EXPECT_EQ(rig.fs.ReadWhole("books/mine.dat"),
+            Record({.name = "Dana Lee", .street1 = "9 Pine St", .city = "Boulder",
+                    .state = "CO", .zip = "80302", .number = "1"}));
+  EXPECT_FALSE(rig.fs.Exists("books/ENV.NEW"));
+}
+
 // The rules of the book: an empty one of deleted records starts at record 1,
 // a name and city on file is skipped, the 200th record is the last.
 TEST_F(ImportExportTest, DuplicatesAndTheLimitOfTwoHundred) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "fake_file_system.h"
 #include "files/data_file.h"
 
@@ -112,6 +115,30 @@ TEST(FileServicesTest, ExistsDeleteAndRename) {
 
   EXPECT_EQ(DosDelete(fs, "b.txt"), 0);
   EXPECT_FALSE(fs.Exists("b.txt"));
+}
+
+TEST(FileServicesTest, SameFileByIdentityOrByNameBeforeItExists) {
+  FakeFileSystem fs;
+  fs.MakeDirectory("d");
+  fs.WriteWhole("d/book", "x");
+  fs.WriteWhole("d/other", "x");  // the same bytes, another file
+  fs.MakeLink("link", "d/book");
+  std::filesystem::create_hard_link(fs.Path("d/book"), fs.Path("second"));
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"d/book", "d/book", true},   {"d/book", "link", true},     {"second", "link", true},
+      {"d/book", "d/other", false}, {"d/new", "./d/new", true},   {"d/new", "d/../d/new", true},
+      {"d/new", "new", false},      {"d/new", "d/book", false},   {"d/book", "d/new", false},
+      {"nodir/x", "nodir/x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.b);
+    EXPECT_EQ(SameFile(fs, c.a, c.b), c.same);
+    EXPECT_EQ(SameFile(fs, fs.Path(c.a), c.b), c.same);
+  }
 }
 
 TEST(FileServicesTest, ReadOnlyFileIsNotReplacedByRename) {

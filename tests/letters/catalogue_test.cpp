@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -472,6 +473,77 @@ INSTANTIATE_TEST_SUITE_P(Faults, CleanFaultTest,
                                            CleanFault{"sync", testing::FsOp::kSync},
                                            CleanFault{"rename", testing::FsOp::kRename}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ENVLTR.DAT a link to a device (a node of the test's own with the null
+// device's numbers): the clean-up would put a plain file in the node's
+// place. It is refused and said so; the node and the link stay.
+TEST_F(CatalogueTest, CleanOfALetterFileThatIsADeviceIsRefused) {
+  fs.MakeDirectory("dev");
+  if (!fs.MakeDevice("dev/null", testing::FakeFileSystem::Device::kNull)) {
+    GTEST_SKIP() << "making a device node needs root";
+  }
+  fs.MakeLink("ENVLTR.DAT", "dev/null");
+  std::vector<std::string> shown;  // row 10 at each key wait with the error screen up
+  console.on_wait = [&] {
+    if (testing::RowText(console, 8).find("ERROR HANDLER") != std::string::npos) {
+      shown.push_back(testing::RowText(console, 10));
+    }
+  };
+  Choose(5);
+  console.Key(KeyEsc);  // error screen
+  console.Key(KeyEsc);  // menu
+  Run();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Not cleaned: ENVLTR.DAT is not a plain file. Letters unchanged."),
+            std::string::npos)
+      << shown[0];
+  EXPECT_TRUE(fs.IsCharacterDevice("dev/null"));
+  EXPECT_TRUE(std::filesystem::is_symlink(fs.Path("ENVLTR.DAT")));
+  EXPECT_FALSE(fs.Exists("dev/ENVLTR.NEW"));
+}
+
+// The clean-up's message is shown whole, within the error screen's 74
+// columns, whatever the reason.
+TEST_F(CatalogueTest, CleanFailureMessagesFitTheErrorScreen) {
+  const std::string file = LetterBytes("A", "1", {"alpha"}) + Deleted(LetterBytes("B", "2", {}));
+  struct Case {
+    testing::FsOp op;
+    int error;
+    std::string message;
+  } cases[] = {
+      {testing::FsOp::kLock, platform::kDosSharingViolation,
+       "Not cleaned: another torb is changing ENVLTR.DAT, try again."},
+      {testing::FsOp::kRename, platform::kDosBusy,
+       "Not cleaned: in use by the system. Letters unchanged."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    fs.WriteWhole("ENVLTR.DAT", file);
+    std::vector<std::string> shown;
+    console.on_wait = [&] {
+      if (testing::RowText(console, 8).find("ERROR HANDLER") != std::string::npos) {
+        shown.push_back(testing::RowText(console, 10));
+      }
+    };
+    fs.Fail(c.op, c.error);
+    if (c.op == testing::FsOp::kLock) {
+      fs.Fail(c.op, c.error);  // held at the first try and past the wait
+    }
+    Choose(5);
+    console.Key(KeyEsc);  // error screen
+    console.Key(KeyEsc);  // menu
+    Run();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_LE(c.message.size(), 74u);
+    const size_t at = shown[0].find(c.message);
+    ASSERT_NE(at, std::string::npos) << shown[0];
+    // Nothing of it cut off: after it only blanks up to the frame.
+    const std::string rest = shown[0].substr(at + c.message.size());
+    EXPECT_EQ(rest.substr(rest.find_first_not_of(' '), 3), "│") << shown[0];
+    EXPECT_EQ(LetterFile(), file);
+    EXPECT_FALSE(fs.Exists("ENVLTR.NEW"));
+  }
+}
 
 TEST_F(CatalogueTest, CleanOnFullDiskLeavesTheOldFile) {
   std::string file = LetterBytes("A", "1", {"alpha"}) + Deleted(LetterBytes("B", "2", {})) +

@@ -30,6 +30,16 @@ TEST(DosErrorFromErrnoTest, MapsTheCommonErrors) {
   }
 }
 
+// kDosSharingViolation is what LockFile gives when another program holds
+// the lock; a name the system keeps busy (a file mounted over another, a
+// program running from it) is told apart from that.
+TEST(DosErrorFromErrnoTest, ABusyNameIsNotAnotherProgramsLock) {
+  EXPECT_EQ(DosErrorFromErrno(EBUSY), kDosBusy);
+  EXPECT_EQ(DosErrorFromErrno(ETXTBSY), kDosBusy);
+  EXPECT_NE(kDosBusy, kDosSharingViolation);
+  EXPECT_EQ(DosErrorText(kDosBusy), "in use by the system");
+}
+
 TEST(PosixFileSystemTest, HandlesAreSmallNumbersAndNeverZero) {
   testing::FakeFileSystem fs;
   FileHandle a = 0;
@@ -174,6 +184,97 @@ TEST(ReplacementTest, TakesTheModeOfTheFileItReplaces) {
   ASSERT_EQ(::stat(fs.Path("PRNT.NEW").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
   ::umask(mask);
+}
+
+// Only plain files are replaced. On the real file system, with a device
+// node of the test's own (the null device's numbers) that a data file
+// links to: the replacement is refused before anything is made beside it,
+// the rename that would end it is refused too, and the node stays a
+// device. A plain file through a link is replaced as before.
+TEST(ReplacementTest, OnlyAPlainFileIsReplaced) {
+  testing::FakeFileSystem scratch;  // its temporary directory, not its faults
+  if (!scratch.MakeDevice("null", testing::FakeFileSystem::Device::kNull)) {
+    GTEST_SKIP() << "making a device node needs root";
+  }
+  PosixFileSystem fs;
+  scratch.MakeLink("ENV.DAT", "null");
+  scratch.MakeDirectory("dir");
+  const std::string target = fs.ResolveLinks(scratch.Path("ENV.DAT"));
+  ASSERT_EQ(target, scratch.Path("null"));
+  FileHandle h = 0;
+  for (const std::string& like : {target, scratch.Path("dir")}) {
+    SCOPED_TRACE(like);
+    EXPECT_EQ(fs.CreateReplacement(scratch.Path("ENV.NEW"), like, h), kDosNotPlainFile);
+    EXPECT_EQ(h, 0);
+    EXPECT_FALSE(scratch.Exists("ENV.NEW"));
+  }
+  scratch.WriteWhole("ENV.NEW", "records");
+  EXPECT_EQ(fs.Rename(scratch.Path("ENV.NEW"), target), kDosNotPlainFile);
+  EXPECT_TRUE(scratch.IsCharacterDevice("null"));
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch.Path("ENV.DAT")));
+  EXPECT_EQ(scratch.ReadWhole("ENV.NEW"), "records");
+
+  scratch.WriteWhole("book.dat", "old");
+  scratch.MakeLink("PRNT.SET", "book.dat");
+  const std::string book = fs.ResolveLinks(scratch.Path("PRNT.SET"));
+  ASSERT_EQ(fs.CreateReplacement(scratch.Path("PRNT.NEW"), book, h), 0);
+  size_t written = 0;
+  EXPECT_EQ(fs.Write(h, "new", written), 0);
+  EXPECT_EQ(fs.Close(h), 0);
+  EXPECT_EQ(fs.Rename(scratch.Path("PRNT.NEW"), book), 0);
+  EXPECT_EQ(scratch.ReadWhole("book.dat"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch.Path("PRNT.SET")));
+}
+
+// A temporary file is made beside the file it is to replace, under a name
+// no file had, with that file's mode; for a device nothing is made.
+TEST(ReplacementTest, ATemporaryFileIsANewNameBesideWithTheMode) {
+  testing::FakeFileSystem fs;
+  fs.WriteWhole("out.vcf", "old");
+  ASSERT_EQ(::chmod(fs.Path("out.vcf").c_str(), 0640), 0);
+  std::string first;
+  std::string second;
+  FileHandle a = 0;
+  FileHandle b = 0;
+  ASSERT_EQ(fs.CreateTemporary("out.vcf", first, a), 0);
+  ASSERT_EQ(fs.CreateTemporary("out.vcf", second, b), 0);
+  EXPECT_EQ(fs.Close(a), 0);
+  EXPECT_EQ(fs.Close(b), 0);
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(path.substr(0, path.size() - 6), fs.Path("out.vcf."));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_size, 0);
+  }
+  EXPECT_EQ(fs.ReadWhole("out.vcf"), "old");
+
+  if (fs.MakeDevice("null", testing::FakeFileSystem::Device::kNull)) {
+    std::string path = "x";
+    EXPECT_EQ(fs.CreateTemporary("null", path, a), kDosNotPlainFile);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(a, 0);
+    EXPECT_TRUE(fs.IsCharacterDevice("null"));
+  }
+}
+
+// A leftover of the temporary name that is a link is not followed: the
+// file it names stays as it is, and the new file is made in its place.
+TEST(ReplacementTest, ALeftoverLinkAtTheTemporaryNameIsNotFollowed) {
+  testing::FakeFileSystem fs;
+  fs.WriteWhole("ENV.DAT", "book");
+  fs.WriteWhole("elsewhere", "not torb's");
+  fs.MakeLink("ENV.NEW", "elsewhere");
+  FileHandle h = 0;
+  ASSERT_EQ(fs.CreateReplacement("ENV.NEW", "ENV.DAT", h), 0);
+  size_t written = 0;
+  EXPECT_EQ(fs.Write(h, "records", written), 0);
+  EXPECT_EQ(fs.Close(h), 0);
+  EXPECT_EQ(fs.ReadWhole("elsewhere"), "not torb's");
+  EXPECT_FALSE(std::filesystem::is_symlink(fs.Path("ENV.NEW")));
+  EXPECT_EQ(fs.ReadWhole("ENV.NEW"), "records");
 }
 
 TEST(ResolveLinksTest, FollowsLinksToTheFileTheyName) {

@@ -4,6 +4,7 @@
 // never anything in between, and the user is told when it did not happen.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -267,6 +268,91 @@ INSTANTIATE_TEST_SUITE_P(LetterFile, EachFault,
 INSTANTIATE_TEST_SUITE_P(SettingsFiles, EachFault,
                          ::testing::Values(SCENARIO(SavePrinter), SCENARIO(SaveFirstPrinter),
                                            SCENARIO(SaveEnvelope)),
+                         NameOf);
+
+// A file that is replaced in one rename, standing for a device: a link to
+// a node of the test's own with the null device's numbers. The replacement
+// would put a plain file in the node's place; it is refused on the error
+// screen, the node stays a device and nothing is made beside it.
+struct OnDevice {
+  const char* name;
+  Scenario (*make)();
+  const char* file;  // the data file that is the link
+  const char* temp;  // the file that would replace it
+};
+
+void PrintTo(const OnDevice& p, std::ostream* os) { *os << p.name; }
+
+class DataFileOnADevice : public ::testing::TestWithParam<OnDevice> {};
+
+TEST_P(DataFileOnADevice, IsRefusedAndTheDeviceStays) {
+  const OnDevice& p = GetParam();
+  const Scenario s = p.make();
+  Files files = s.before;
+  files.erase(p.file);
+  Rig r(files);
+  r.fs.MakeDirectory("dev");
+  if (!r.fs.MakeDevice("dev/null", testing::FakeFileSystem::Device::kNull)) {
+    GTEST_SKIP() << "making a device node needs root";
+  }
+  r.fs.MakeLink(p.file, "dev/null");
+  if (s.prepare) {
+    s.prepare(r);
+  }
+  if (s.keys) {
+    s.keys(r);
+  }
+  for (int i = 0; i < 40; ++i) {
+    r.console.Key(KeyEsc);
+  }
+  s.run(r);
+  addressbook::CloseAddressFile(r.book, r.fs);
+  r.letters.file.Close();
+  EXPECT_GT(r.watch.error_screens, 0) << "the refusal was not shown";
+  EXPECT_TRUE(r.fs.IsCharacterDevice("dev/null"));
+  EXPECT_FALSE(r.fs.Exists(std::string("dev/") + p.temp));
+  EXPECT_FALSE(r.fs.Exists(p.temp));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replaced, DataFileOnADevice,
+    ::testing::Values(OnDevice{"CleanUpAddresses", &CleanUpAddresses, "ENV.DAT", "ENV.NEW"},
+                      OnDevice{"CleanLetters", &CleanLetters, "ENVLTR.DAT", "ENVLTR.NEW"},
+                      OnDevice{"SavePrinter", &SavePrinter, "PRNT.SET", "PRNT.NEW"},
+                      OnDevice{"SaveEnvelope", &SaveEnvelope, "TORB.CFG", "TORB.NEW"}),
+    [](const ::testing::TestParamInfo<OnDevice>& info) { return std::string(info.param.name); });
+
+// The rename that ends a replacement refused by the system (the file
+// mounted over another): the files stay as they were and the error screen
+// gives that reason, not another torb's lock.
+class BusyRename : public ::testing::TestWithParam<Named> {};
+
+TEST_P(BusyRename, IsShownWithItsOwnReason) {
+  const Scenario s = GetParam().make();
+  Rig r(s.before);
+  if (s.prepare) {
+    s.prepare(r);
+  }
+  if (s.keys) {
+    s.keys(r);
+  }
+  for (int i = 0; i < 40; ++i) {
+    r.console.Key(KeyEsc);
+  }
+  r.fs.Fail(FsOp::kRename, platform::kDosBusy);
+  s.run(r);
+  addressbook::CloseAddressFile(r.book, r.fs);
+  r.letters.file.Close();
+  EXPECT_EQ(r.Stored(), detail::Normalised(s));
+  ASSERT_EQ(r.watch.messages.size(), 1u);
+  EXPECT_NE(r.watch.messages[0].find("in use by the system"), std::string::npos)
+      << r.watch.messages[0];
+  EXPECT_EQ(r.watch.messages[0].find("another torb"), std::string::npos) << r.watch.messages[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Replaced, BusyRename,
+                         ::testing::Values(SCENARIO(CleanUpAddresses), SCENARIO(CleanLetters),
+                                           SCENARIO(SavePrinter), SCENARIO(SaveEnvelope)),
                          NameOf);
 
 class FullDisk : public ::testing::TestWithParam<Named> {};

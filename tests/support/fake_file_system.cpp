@@ -1,5 +1,8 @@
 #include "fake_file_system.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +116,20 @@ bool FakeFileSystem::Exists(std::string_view name) const {
   return stdfs::exists(Resolve(name), ec);
 }
 
+void FakeFileSystem::MakeLink(std::string_view name, std::string_view target) const {
+  stdfs::create_symlink(stdfs::path(std::string(target)), Resolve(name));
+}
+
+bool FakeFileSystem::MakeDevice(std::string_view name, Device device) const {
+  const unsigned minor = device == Device::kNull ? 3 : 7;
+  return ::mknod(Resolve(name).c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0;
+}
+
+bool FakeFileSystem::IsCharacterDevice(std::string_view name) const {
+  std::error_code ec;
+  return stdfs::is_character_file(Resolve(name), ec);
+}
+
 int FakeFileSystem::Open(std::string_view path, platform::OpenMode mode,
                          platform::FileHandle& handle) {
   if (int error = Due(FsOp::kOpen)) {
@@ -134,6 +151,21 @@ int FakeFileSystem::CreateReplacement(std::string_view path, std::string_view li
     return error;
   }
   int result = real_.CreateReplacement(Resolve(path), Resolve(like), handle);
+  if (result == 0) {
+    names_[handle] = Short(path);
+  }
+  return result;
+}
+
+int FakeFileSystem::CreateTemporary(std::string_view like, std::string& path,
+                                    platform::FileHandle& handle) {
+  log.push_back("create beside " + Short(like));
+  if (int error = Due(FsOp::kCreate)) {
+    handle = 0;
+    path.clear();
+    return error;
+  }
+  int result = real_.CreateTemporary(Resolve(like), path, handle);
   if (result == 0) {
     names_[handle] = Short(path);
   }

@@ -53,6 +53,21 @@ class FakeFileSystem final : public platform::FileSystem {
   void WriteWhole(std::string_view name, std::string_view bytes) const;
   void MakeDirectory(std::string_view name) const;
   bool Exists(std::string_view name) const;
+  // A symbolic link `name` to `target` (taken as the link holds it: a
+  // relative target is relative to the link's directory).
+  void MakeLink(std::string_view name, std::string_view target) const;
+
+  // Character device nodes of the tests' own, made inside the root with the
+  // numbers of the system's null device (reads nothing, takes every write)
+  // and full device (every write fails as on a full disk), for data files
+  // and outputs that are no plain files. A test never points anything at
+  // the system's own nodes. False when the process may not make device
+  // nodes (it is not root): the test is then skipped.
+  enum class Device { kNull, kFull };
+  bool MakeDevice(std::string_view name, Device device) const;
+  // Whether `name` is, through links, a character device: a node that was
+  // replaced by a plain file is not.
+  bool IsCharacterDevice(std::string_view name) const;
 
   std::map<std::string, std::string> env;
   // Called before every write, sync, rename, create, open, remove, truncate
@@ -78,6 +93,8 @@ class FakeFileSystem final : public platform::FileSystem {
   int SetReadOnly(std::string_view path, bool read_only) override;
   int CreateReplacement(std::string_view path, std::string_view like,
                         platform::FileHandle& handle) override;
+  int CreateTemporary(std::string_view like, std::string& path,
+                      platform::FileHandle& handle) override;
   int StatOpen(platform::FileHandle handle, platform::FileInfo& info) override;
   std::string ResolveLinks(std::string_view path) override;
   int LockFile(std::string_view path, platform::LockMissing missing, int wait_ms,
