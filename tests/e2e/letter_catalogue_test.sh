@@ -6,6 +6,7 @@
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/address_form.sh"
 source "$(dirname "$0")/letter_records.sh"
+source "$(dirname "$0")/letter_menu.sh"
 e2e_init "$1"
 LETTERS="$E2E_HOME/ENVLTR.DAT"
 
@@ -19,13 +20,7 @@ GAMMA=("^DATE^" "Third letter.")
 } >"$LETTERS"
 cp "$LETTERS" "$E2E_DIR/letters.0"
 
-menu_bar() { e2e_bar_text 12 16 41 60; }
 letter_bar() { e2e_bar_text 9 21 19 36; }
-choose_item() {
-  e2e_move_bar_to "$1" Down 12 16 41 60 || e2e_move_bar_to "$1" Up 12 16 41 60 ||
-    e2e_fail "could not mark '$1' (marked: '$(menu_bar)')"
-  e2e_keys Enter
-}
 back_in_menu() {
   e2e_wait_no_text "EXISTING LETTERS" || e2e_fail "$1: the letter list stayed"
   e2e_wait_text_at 10 42 "CORRESPONDENCE" || e2e_fail "$1: the menu did not come back"

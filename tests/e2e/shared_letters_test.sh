@@ -5,6 +5,7 @@
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/address_form.sh"
 source "$(dirname "$0")/letter_records.sh"
+source "$(dirname "$0")/letter_menu.sh"
 e2e_init "$1"
 LETTERS="$E2E_HOME/ENVLTR.DAT"
 
@@ -16,22 +17,6 @@ LETTERS="$E2E_HOME/ENVLTR.DAT"
   letter_record ZETA 5 "Sixth letter."
 } >"$LETTERS"
 
-choose_item() {
-  e2e_move_bar_to "$1" Down 12 16 41 60 || e2e_move_bar_to "$1" Up 12 16 41 60 ||
-    e2e_fail "could not mark '$1' (marked: '$(e2e_bar_text 12 16 41 60)')"
-  e2e_keys Enter
-}
-in_menu() {
-  e2e_wait_text_at 10 42 "CORRESPONDENCE" || { e2e_fail "$1: no menu"; e2e_done; }
-  e2e_wait_quiet 0.2
-}
-choose_letter() {
-  e2e_wait_text "EXISTING LETTERS" || { e2e_fail "no letter list for $1"; e2e_done; }
-  e2e_wait_quiet 0.2
-  e2e_move_bar_to "$1" Down 9 21 19 36 || e2e_move_bar_to "$1" Up 9 21 19 36 ||
-    e2e_fail "could not mark $1"
-  e2e_keys Enter
-}
 open_menu() {
   form_at "$F_NAME" "start"
   e2e_keys F7
@@ -127,11 +112,5 @@ in_menu "A after Create"
 } >"$E2E_DIR/expected.dat"
 e2e_expect_file_bytes "A's new letter in the cleaned file" "$LETTERS" "$E2E_DIR/expected.dat"
 
-for s in e2e other; do
-  e2e_use "$s"
-  e2e_keys Escape
-  form_at "$F_NAME" "$s after the menu"
-  e2e_keys Escape
-  e2e_expect_eq "exit status of $s" "$(e2e_wait_exit)" 0
-done
+leave_menu_and_torb e2e other
 e2e_done

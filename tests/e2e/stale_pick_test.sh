@@ -8,6 +8,7 @@ source "$(dirname "$0")/main_screen.sh"
 source "$(dirname "$0")/address_form.sh"
 source "$(dirname "$0")/address_records.sh"
 source "$(dirname "$0")/letter_records.sh"
+source "$(dirname "$0")/letter_menu.sh"
 e2e_init "$1"
 BOOK="$E2E_HOME/ENV.DAT"
 LETTERS="$E2E_HOME/ENVLTR.DAT"
@@ -66,20 +67,6 @@ for case in "F2:[F2] - Choose to print" "F3:[F3] - Delete" "F4:[F4] - Modify"; d
 done
 
 # --- Letters: A's delete list shows LETA; B deletes it and creates LETB ----------------
-choose_item() {
-  e2e_move_bar_to "$1" Down 12 16 41 60 || e2e_move_bar_to "$1" Up 12 16 41 60 ||
-    e2e_fail "could not mark '$1' (marked: '$(e2e_bar_text 12 16 41 60)')"
-  e2e_keys Enter
-}
-in_menu() {
-  e2e_wait_text_at 10 42 "CORRESPONDENCE" || { e2e_fail "$1: no menu"; e2e_done; }
-  e2e_wait_quiet 0.2
-}
-letter_list() {
-  e2e_wait_text "EXISTING LETTERS" || { e2e_fail "no letter list for $1"; e2e_done; }
-  e2e_wait_quiet 0.2
-}
-
 e2e_keys F7
 in_menu "A's F7"
 choose_item "Delete a letter"
@@ -122,11 +109,5 @@ e2e_keys Escape
 in_menu "A after its deletion"
 e2e_expect_file_bytes "LETB untouched" "$LETTERS" "$E2E_DIR/letb.dat"
 
-for s in e2e other; do
-  e2e_use "$s"
-  e2e_keys Escape
-  form_at "$F_NAME" "$s after the menu"
-  e2e_keys Escape
-  e2e_expect_eq "exit status of $s" "$(e2e_wait_exit)" 0
-done
+leave_menu_and_torb e2e other
 e2e_done

@@ -296,15 +296,7 @@ TEST_P(DataFileOnADevice, IsRefusedAndTheDeviceStays) {
     GTEST_SKIP() << "making a device node needs root";
   }
   r.fs.MakeLink(p.file, "dev/null");
-  if (s.prepare) {
-    s.prepare(r);
-  }
-  if (s.keys) {
-    s.keys(r);
-  }
-  for (int i = 0; i < 40; ++i) {
-    r.console.Key(KeyEsc);
-  }
+  Prepare(s, r);
   s.run(r);
   addressbook::CloseAddressFile(r.book, r.fs);
   r.letters.file.Close();
@@ -330,15 +322,7 @@ class BusyRename : public ::testing::TestWithParam<Named> {};
 TEST_P(BusyRename, IsShownWithItsOwnReason) {
   const Scenario s = GetParam().make();
   Rig r(s.before);
-  if (s.prepare) {
-    s.prepare(r);
-  }
-  if (s.keys) {
-    s.keys(r);
-  }
-  for (int i = 0; i < 40; ++i) {
-    r.console.Key(KeyEsc);
-  }
+  Prepare(s, r);
   r.fs.Fail(FsOp::kRename, platform::kDosBusy);
   s.run(r);
   addressbook::CloseAddressFile(r.book, r.fs);

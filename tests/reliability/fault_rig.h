@@ -145,6 +145,26 @@ inline int ExpectEachFaultLeavesBeforeOrAfter(const Scenario& s);
 inline void ExpectFullDiskLeavesBeforeOrAfter(const Scenario& s,
                                               const std::vector<int64_t>& budgets);
 
+// Queues the scenario's keys, then enough Esc keys to leave any error
+// screen, dialog, editor or list a failure brings up; running out means the
+// program went round in circles.
+inline void QueueKeys(const Scenario& s, Rig& rig) {
+  if (s.keys) {
+    s.keys(rig);
+  }
+  for (int i = 0; i < 40; ++i) {
+    rig.console.Key(27);
+  }
+}
+
+// What the program has done before the operation, then its keys.
+inline void Prepare(const Scenario& s, Rig& rig) {
+  if (s.prepare) {
+    s.prepare(rig);
+  }
+  QueueKeys(s, rig);
+}
+
 namespace detail {
 
 // A file for messages: its length and, when short, its bytes.
@@ -183,14 +203,7 @@ inline Files RunOnce(const Scenario& s, const std::function<void(testing::FakeFi
   for (FsOp op : kFaultKinds) {
     base[op] = rig.fs.Calls(op);
   }
-  if (s.keys) {
-    s.keys(rig);
-  }
-  // Enough Esc keys to leave any error screen, dialog, editor or list the
-  // failure brings up; running out means the program went round in circles.
-  for (int i = 0; i < 40; ++i) {
-    rig.console.Key(27);
-  }
+  QueueKeys(s, rig);
   if (inject) {
     inject(rig.fs);
   }

@@ -49,15 +49,22 @@ mark() {
     e2e_move_bar_to "$want" Up 10 19 16 47 10
 }
 
+# From the empty form, opens the list of KEY (title TITLE) and marks NAME;
+# false, with the failure said for WHO, when it does not come to that.
+open_list_at() {
+  local key="$1" title="$2" name="$3" who="$4"
+  form_at "$F_NAME" "$who"
+  e2e_keys "$key"
+  e2e_wait_text_at 21 15 "$title" || { e2e_fail "$who: no $key list"; return 1; }
+  e2e_wait_quiet 0.1
+  mark "$name" || { e2e_fail "$who: no bar on $name"; return 1; }
+}
+
 # Changes NAME's Street (1) to each of PREFIX-1 .. PREFIX-ROUNDS with F4.
 changer() {
   local name="$1" prefix="$2" r
   for ((r = 1; r <= ROUNDS; r++)); do
-    form_at "$F_NAME" "$name round $r"
-    e2e_keys F4
-    e2e_wait_text_at 21 15 "[F4] - Modify" || { e2e_fail "$name round $r: no F4 list"; break; }
-    e2e_wait_quiet 0.1
-    mark "$name" || { e2e_fail "$name round $r: no bar on $name"; break; }
+    open_list_at F4 "[F4] - Modify" "$name" "$name round $r" || break
     e2e_keys Enter
     e2e_wait_text_at 9 30 "$name" || { e2e_fail "$name round $r: the form is not $name's"; break; }
     form_at "$F_NAME" "$name's form, round $r"
@@ -77,11 +84,7 @@ changer() {
 cleaner() {
   local k
   for ((k = 1; k <= ROUNDS; k++)); do
-    form_at "$F_NAME" "C round $k"
-    e2e_keys F3
-    e2e_wait_text_at 21 15 "[F3] - Delete" || { e2e_fail "C round $k: no F3 list"; break; }
-    e2e_wait_quiet 0.1
-    mark "FILLER $((k - 1))" || { e2e_fail "C round $k: no bar on FILLER $((k - 1))"; break; }
+    open_list_at F3 "[F3] - Delete" "FILLER $((k - 1))" "C round $k" || break
     e2e_keys Enter
     e2e_wait_no_text "[F3] - Delete" || { e2e_fail "C round $k: the list stayed"; break; }
     form_type_address "FILLER $k" "" "" "UTICA" "NY" "13440" "" N "" "" ""
