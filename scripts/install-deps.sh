@@ -12,6 +12,7 @@ packages=(
   libcairo2-dev
   poppler-utils
   tmux
+  kitty-terminfo
 )
 
 missing=()

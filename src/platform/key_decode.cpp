@@ -18,7 +18,21 @@ constexpr std::array<KeyCapability, 6> kCtrlCapabilities = {{
     {"kNXT5", NamedKey::kCtrlPgDn},
 }};
 
-constexpr std::array<KeySequence, 23> kExtraSequences = {{
+constexpr std::array<KeySequence, 37> kExtraSequences = {{
+    {"\033OP", NamedKey::kF1},
+    {"\033OQ", NamedKey::kF2},
+    {"\033OR", NamedKey::kF3},
+    {"\033OS", NamedKey::kF4},
+    {"\033[15~", NamedKey::kF5},
+    {"\033[17~", NamedKey::kF6},
+    {"\033[18~", NamedKey::kF7},
+    {"\033[19~", NamedKey::kF8},
+    {"\033[20~", NamedKey::kF9},
+    {"\033[21~", NamedKey::kF10},
+    {"\033[2~", NamedKey::kIns},
+    {"\033[3~", NamedKey::kDel},
+    {"\033[5~", NamedKey::kPgUp},
+    {"\033[6~", NamedKey::kPgDn},
     {"\033[1;5D", NamedKey::kCtrlLeft},
     {"\033[1;5C", NamedKey::kCtrlRight},
     {"\033[1;5H", NamedKey::kCtrlHome},

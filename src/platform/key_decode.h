@@ -50,8 +50,9 @@ SequenceStep ControlSequenceStep(char32_t ch);
 
 // Terminal key descriptions that name a Ctrl key. `terminfo` holds the
 // extended terminfo capability names of the keys; `sequences` the xterm
-// sequences to define where a terminal description lacks them (tmux and
-// xterm send these whatever the description says).
+// sequences of the function, cursor, editing and Ctrl keys, to define where
+// a terminal description lacks them (tmux and xterm send these whatever
+// the description says).
 struct KeyCapability {
   const char* terminfo;
   NamedKey key;
@@ -65,9 +66,11 @@ std::span<const KeySequence> ExtraKeySequences();
 
 // What the number pad sends in application mode (the program switches it
 // there with the cursor keys): "Esc O p" .. "Esc O y" for 0 to 9, then
-// . * + - / and Enter. These mean the pad's own keys even where a terminal
-// description gives one of them another name (xterm calls "Esc O w", the
-// 7, the upper-left key). In numeric mode the pad sends plain characters.
+// . * + - / and Enter. These mean the pad's own keys where a terminal
+// description names them as the pad's corners (xterm calls "Esc O w", the
+// 7, the upper-left key) or not at all, but not where it names one as a
+// key of its own (vt100's F9 is "Esc O w"). In numeric mode the pad sends
+// plain characters.
 std::span<const KeySequence> KeypadSequences();
 
 }  // namespace torb::platform

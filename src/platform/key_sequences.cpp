@@ -1,23 +1,33 @@
 #include "platform/key_sequences.h"
 
 #include <array>
+#include <span>
 #include <utility>
 
 namespace torb::platform {
 namespace {
 
-// The keys of a terminal description by their terminfo names. The number
-// pad's corners (ka1, ka3, kc1, kc3) are Home, PgUp, End and PgDn.
-constexpr std::array<KeyCapability, 27> kDescriptionKeys = {{
+// The keys of a terminal description by their terminfo names.
+constexpr std::array<KeyCapability, 22> kDescriptionKeys = {{
     {"kf1", NamedKey::kF1},        {"kf2", NamedKey::kF2},        {"kf3", NamedKey::kF3},
     {"kf4", NamedKey::kF4},        {"kf5", NamedKey::kF5},        {"kf6", NamedKey::kF6},
     {"kf7", NamedKey::kF7},        {"kf8", NamedKey::kF8},        {"kf9", NamedKey::kF9},
-    {"kf10", NamedKey::kF10},      {"khome", NamedKey::kHome},    {"ka1", NamedKey::kHome},
-    {"kcuu1", NamedKey::kUp},      {"kpp", NamedKey::kPgUp},      {"ka3", NamedKey::kPgUp},
-    {"kcub1", NamedKey::kLeft},    {"kcuf1", NamedKey::kRight},   {"kend", NamedKey::kEnd},
-    {"kc1", NamedKey::kEnd},       {"kcud1", NamedKey::kDown},    {"knp", NamedKey::kPgDn},
-    {"kc3", NamedKey::kPgDn},      {"kich1", NamedKey::kIns},     {"kdch1", NamedKey::kDel},
-    {"kcbt", NamedKey::kShiftTab}, {"kbs", NamedKey::kBackspace}, {"kent", NamedKey::kEnter},
+    {"kf10", NamedKey::kF10},      {"khome", NamedKey::kHome},    {"kcuu1", NamedKey::kUp},
+    {"kpp", NamedKey::kPgUp},      {"kcub1", NamedKey::kLeft},    {"kcuf1", NamedKey::kRight},
+    {"kend", NamedKey::kEnd},      {"kcud1", NamedKey::kDown},    {"knp", NamedKey::kPgDn},
+    {"kich1", NamedKey::kIns},     {"kdch1", NamedKey::kDel},     {"kcbt", NamedKey::kShiftTab},
+    {"kbs", NamedKey::kBackspace},
+}};
+
+// The keys of the number pad a description names: its corners (ka1, ka3,
+// kc1, kc3) as Home, PgUp, End and PgDn, and its Enter. Where they send
+// the pad's own sequences they are the pad's keys and type what they show.
+constexpr std::array<KeyCapability, 5> kPadKeys = {{
+    {"ka1", NamedKey::kHome},
+    {"ka3", NamedKey::kPgUp},
+    {"kc1", NamedKey::kEnd},
+    {"kc3", NamedKey::kPgDn},
+    {"kent", NamedKey::kEnter},
 }};
 
 }  // namespace
@@ -29,21 +39,29 @@ std::map<std::string, NamedKey, std::less<>> TerminalKeySequences(
     const char* value = capability(name);
     return value != nullptr ? value : "";
   };
-  for (const KeyCapability& cap : kDescriptionKeys) {
-    if (std::string sequence = named(cap.terminfo); !sequence.empty()) {
-      keys.try_emplace(std::move(sequence), cap.key);  // the first name of a sequence holds
+  const auto add = [&](std::span<const KeyCapability> capabilities) {
+    for (const KeyCapability& cap : capabilities) {
+      if (std::string sequence = named(cap.terminfo); !sequence.empty()) {
+        keys.try_emplace(std::move(sequence), cap.key);  // the first name of a sequence holds
+      }
     }
-  }
+  };
+  add(kDescriptionKeys);
   for (const KeyCapability& cap : CtrlKeyCapabilities()) {
     if (std::string sequence = named(cap.terminfo); !sequence.empty()) {
       keys[std::move(sequence)] = cap.key;
     }
   }
+  // A key the description names is that key, even where its bytes are
+  // those of the number pad elsewhere (vt100's F5, F6, F7, F9 and F10 send
+  // what the pad's 4 to 8 send on xterm); the pad, the description's names
+  // of the pad's keys and the xterm sequences only fill in the rest.
+  for (const KeySequence& pad : KeypadSequences()) {
+    keys.try_emplace(pad.sequence, pad.key);
+  }
+  add(kPadKeys);
   for (const KeySequence& extra : ExtraKeySequences()) {
     keys.try_emplace(extra.sequence, extra.key);
-  }
-  for (const KeySequence& pad : KeypadSequences()) {
-    keys[pad.sequence] = pad.key;
   }
   return keys;
 }

@@ -19,11 +19,12 @@ constexpr int KeyCodeOf(NamedKey key) { return 0x100 + static_cast<int>(key); }
 
 // The sequences the terminal described by `capability` sends for the named
 // keys. `capability` gives a terminfo string capability by name, or null
-// where the terminal has none. The description's own keys come first (F1
-// to F10, the cursor and editing keys, Shift-Tab, Backspace, Enter, and
-// the Ctrl keys of CtrlKeyCapabilities()); ExtraKeySequences() fill in
-// what it lacks; KeypadSequences() mean the number pad's keys whatever the
-// description calls them.
+// where the terminal has none. Each key the description names (F1 to F10,
+// the cursor and editing keys, Shift-Tab, Backspace, and the Ctrl keys of
+// CtrlKeyCapabilities()) is that key, whatever the same bytes mean on
+// other terminals; of the rest, KeypadSequences() are the number pad's
+// keys (also where the description names them as the pad's corners and
+// Enter), and ExtraKeySequences() fill in what is left.
 std::map<std::string, NamedKey, std::less<>> TerminalKeySequences(
     const std::function<const char*(const char* name)>& capability);
 

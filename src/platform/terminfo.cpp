@@ -94,6 +94,19 @@ std::map<std::string, NamedKey, std::less<>> DescriptionKeySequences() {
   return TerminalKeySequences(StringCapability);
 }
 
+bool WithDescription(const std::string& name, const std::function<void()>& use) {
+  TERMINAL* const own = cur_term;
+  int error = 0;
+  const bool loaded = setupterm(name.c_str(), STDOUT_FILENO, &error) == 0;  // 0: OK
+  if (loaded) {
+    use();
+  }
+  if (cur_term != own) {
+    del_curterm(set_curterm(own));
+  }
+  return loaded;
+}
+
 bool DescriptionSetsColors() {
   return StringCapability("setaf") != nullptr && StringCapability("setab") != nullptr;
 }

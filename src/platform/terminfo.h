@@ -43,6 +43,13 @@ TerminalStrings DrawingStrings();
 // (TerminalKeySequences over this description).
 std::map<std::string, NamedKey, std::less<>> DescriptionKeySequences();
 
+// Runs `use` with the description called `name` (a $TERM value) loaded in
+// the place of the terminal's own, so that the functions above read it,
+// then puts the terminal's own back; false, without running `use`, when
+// the database has no such description. For looking at other terminal
+// types than the one in use (the tests of each type's keys).
+bool WithDescription(const std::string& name, const std::function<void()>& use);
+
 // Whether the terminal sets the foreground and background from the
 // terminal colour numbers, as the screen writer does.
 bool DescriptionSetsColors();
