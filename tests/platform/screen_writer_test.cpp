@@ -156,6 +156,20 @@ TEST(ScreenWriterTest, WithoutColoursABackgroundIsReverseVideo) {
             E + "[m" + E + "[H" + E + "[2J" + E + "[7m" + "OK");
 }
 
+// Reverse video goes off only by switching everything off: the cells
+// after a reverse one, and after a bold one, are drawn in the plain pen.
+TEST(ScreenWriterTest, WithoutColoursTheCellsAfterAReverseOneAreNotReversed) {
+  ScreenWriter writer(Xterm(), ColorDepth::kNone);
+  Page page;
+  page.Put(1, 1, "OK", kBlackOnCyan);
+  page.Put(1, 4, "ab", 0x07);
+  page.Put(2, 1, "B", 0x0F);
+  page.Put(3, 1, "n", 0x07);
+  EXPECT_EQ(writer.Frame(page.bytes, {}, 0, 0),
+            E + "[m" + E + "[H" + E + "[2J" + E + "[7m" + "OK" + E + "[1C" + E + "[m" + "ab" +
+                E + "[2;1H" + E + "[1m" + "B" + E + "[3;1H" + E + "[m" + "n");
+}
+
 TEST(ScreenWriterTest, AfterSomebodyElseWroteThePenIsSetAfresh) {
   ScreenWriter writer(Xterm(), ColorDepth::kSixteen);
   Page page;
