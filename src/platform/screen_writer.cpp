@@ -14,9 +14,6 @@ namespace {
 constexpr size_t kRowBytes = size_t{2} * kColumns;
 bool IsBlank(const CellLook& look) { return look.glyph == U' '; }
 
-// Whether the cell shows only the terminal's cleared background.
-bool ShowsCleared(const CellLook& look) { return look == CellLook{}; }
-
 }  // namespace
 
 ScreenWriter::ScreenWriter(TerminalStrings strings, ColorDepth depth)
@@ -34,11 +31,20 @@ std::string ScreenWriter::Release() {
   return out;
 }
 
+bool ScreenWriter::ShowsCleared(const CellLook& look) const {
+  // Without colours the screen is cleared to the terminal's own, which is
+  // the plain cell; with them it is cleared in white on black, which only
+  // a terminal that erases in the current background shows.
+  return look == CellLook{} && (depth_ == ColorDepth::kNone || strings_.erase_keeps_background);
+}
+
 ScreenWriter::Pen ScreenWriter::PenFor(const CellLook& look) const {
   Pen pen;
   if (depth_ != ColorDepth::kNone) {
-    pen.bg = look.bg == 0 ? -1 : look.bg;
-    pen.fg = look.fg == 7 && pen.bg == -1 ? -1 : look.fg;
+    // Both colours always, black and white too: the terminal's own may be
+    // anything, black on white in a light-themed one.
+    pen.bg = look.bg;
+    pen.fg = look.fg;
   }
   pen.bold = look.bold;
   pen.blink = look.blink;
@@ -168,7 +174,21 @@ ScreenWriter::Pen ScreenWriter::BlankPen(const CellLook& look) const {
     other.bg = pen.bg;
     return other;
   }
-  return pen;  // back to the terminal's own background: everything goes off anyway
+  return pen;  // back to the terminal's own background (no colours): all goes off anyway
+}
+
+ScreenWriter::Pen ScreenWriter::WrittenPen(const CellLook& look) const {
+  // A written blank keeps its own foreground: a cursor put on it shows
+  // that colour, and it is what the cell is. A blank on black has white
+  // only for want of another: it takes the pen of the text on black before
+  // it, so that the text typed after that text needs no change of pen.
+  const Pen pen = PenFor(look);
+  const bool on_black = depth_ != ColorDepth::kNone && look == CellLook{};
+  if (on_black && pen_known_ && pen_.bg == pen.bg && pen_.fg != pen_.bg && !pen_.reverse &&
+      !pen_.blink) {
+    return pen_;
+  }
+  return pen;
 }
 
 void ScreenWriter::DrawCells(int row, const RowCells& cells, int first, int last,
@@ -202,9 +222,9 @@ void ScreenWriter::DrawCells(int row, const RowCells& cells, int first, int last
         more = changed(next);
       }
       // Of the blanks only the background shows, so they may be erased in
-      // the pen at hand where its background is theirs. Erased
-      // cells take the current background where the terminal keeps it, else
-      // its own, which is the plain one; erasing leaves the cursor, which
+      // the pen at hand where its background is theirs. Erased cells take
+      // the current background where the terminal keeps it, else its own,
+      // which only monochrome blanks have; erasing leaves the cursor, which
       // must then move on past them when more follows on the row.
       const Pen blank = BlankPen(look);
       const size_t blank_pen = PenChange(blank).size();
@@ -240,9 +260,7 @@ void ScreenWriter::DrawCells(int row, const RowCells& cells, int first, int last
       }
     }
     MoveTo(row, c + 1, out);
-    // A written blank keeps its own foreground: a cursor put on it shows
-    // that colour, and it is what the cell is.
-    Use(PenFor(look), out);
+    Use(WrittenPen(look), out);
     AppendUtf8(out, look.glyph);
     if (++column_ > kColumns) {
       column_ = 0;  // past the last column the cursor's place differs between terminals
@@ -366,8 +384,8 @@ std::string ScreenWriter::Frame(std::span<const uint8_t> now, std::span<const ui
   std::string out;
   const bool whole = shown.size() < now.size();
   if (whole) {
-    // Cleared in the plain colours, so that every blank on black is drawn
-    // by the clearing alone.
+    // Cleared in white on black, so that where the terminal erases in that
+    // background every blank on black is drawn by the clearing alone.
     Use(PenFor(CellLook{}), out);
     out += strings_.clear;
     row_ = 1;

@@ -5,9 +5,13 @@
 // change and the change back), so that a character typed in a field is that
 // one byte, and it erases long stretches of blanks instead of writing them.
 //
-// Black is the terminal's own background and white on black its own
-// foreground, so that the plain cell costs no colour and erased cells,
-// which take the terminal's own colours, are plain cells.
+// With colours, every cell gets both its colours, black and white included:
+// the terminal's own background may be white (a light theme), and white or
+// yellow text on it unreadable. The colours are set once for a run of
+// cells alike, and blanks are erased where the terminal erases in the
+// current background (bce); elsewhere erasing would give them the
+// terminal's own, so blanks on black are written. Without colours the
+// plain cell is the terminal's own and costs nothing.
 // Pure: the terminal's control strings come in a TerminalStrings.
 #pragma once
 
@@ -60,7 +64,7 @@ class ScreenWriter {
 
  private:
   struct Pen {
-    int fg = -1;  // -1: the terminal's own colour
+    int fg = -1;  // -1: the terminal's own colour (only without colours)
     int bg = -1;
     bool bold = false;
     bool blink = false;
@@ -88,6 +92,10 @@ class ScreenWriter {
   std::string PenChange(const Pen& pen) const;
   // The pen a cell is drawn with.
   Pen PenFor(const CellLook& look) const;
+  // The pen a cell is written with.
+  Pen WrittenPen(const CellLook& look) const;
+  // Whether the cell shows as the cleared screen does, which needs no drawing.
+  bool ShowsCleared(const CellLook& look) const;
   // The pen blanks are erased with: the current one where that gives them
   // the same background, or the one closest to it.
   Pen BlankPen(const CellLook& look) const;

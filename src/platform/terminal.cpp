@@ -292,7 +292,7 @@ void Terminal::ShowTooSmall() {
     return;
   }
   message_for_ = size_;
-  // The message stands on a cleared screen, in the plain colours.
+  // The message stands on a cleared screen, in the terminal's own colours.
   std::string out = writer_.Release();
   out += strings_.clear;
   const std::vector<std::string> lines = TooSmallMessage(size_.columns, size_.rows);

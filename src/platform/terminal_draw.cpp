@@ -58,7 +58,7 @@ CellLook LookOf(uint8_t ch, uint8_t attr, ColorDepth depth) {
   }
   if (look.glyph == U' ' && look.bg == 0 && !look.reverse) {
     // Only the background of a blank shows: on black, the plain cell the
-    // terminal is cleared to, which costs nothing to draw. (On any other
+    // screen is cleared to, which costs nothing to draw. (On any other
     // background the blank keeps its foreground, usually that of the text
     // around it, so that drawing it changes no colour.)
     look.fg = 7;

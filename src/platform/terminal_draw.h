@@ -41,10 +41,10 @@ int TerminalColor(int pc_color);
 // The look of a character and attribute byte: bits 0-3 the foreground,
 // bits 4-6 the background, bit 7 blink. Text in the colour of its
 // background is a blank, and a blank on black is the plain cell (white on
-// black, nothing else), the one the terminal is cleared to, so that it
-// costs nothing to draw. Without colours a background makes reverse video,
-// a bright foreground bold, and a cell with neither foreground nor
-// background shows nothing.
+// black, nothing else), the one the screen is cleared to, so that where
+// the clearing shows it the cell costs nothing to draw. Without colours a
+// background makes reverse video, a bright foreground bold, and a cell
+// with neither foreground nor background shows nothing.
 CellLook LookOf(uint8_t ch, uint8_t attr, ColorDepth depth);
 
 // The looks of the 80 cells of one row of page 0 (160 bytes, character

@@ -234,12 +234,16 @@ e2e_modes_restored() {
 #                       7 white, 8-15 bright), the default taken as 7
 #   E2E_BG[row,col]     background 0-15, the default taken as 0
 #   E2E_FLAGS[row,col]  "b" bold, "k" blink, "r" reverse, in that order
+#   E2E_SET[row,col]    which colours the program set, "f" the foreground,
+#                       "b" the background ("fb", "f", "b" or ""); the
+#                       others are the terminal's own, which a terminal
+#                       with a light theme shows dark on light
 # capture-pane -e gives colour codes only where they change (also from one
 # line to the next), so the state is carried along.
-declare -gA E2E_CH E2E_FG E2E_BG E2E_FLAGS
+declare -gA E2E_CH E2E_FG E2E_BG E2E_FLAGS E2E_SET
 e2e_read_cells() {
-  E2E_CH=() E2E_FG=() E2E_BG=() E2E_FLAGS=()
-  local fg=7 bg=0 bold="" blink="" reverse="" row=0 line col part sgr text i
+  E2E_CH=() E2E_FG=() E2E_BG=() E2E_FLAGS=() E2E_SET=()
+  local fg=7 bg=0 bold="" blink="" reverse="" fgset="" bgset="" row=0 line col part sgr text i
   local -a parts codes
   while IFS= read -r line || [ -n "$line" ]; do
     row=$((row + 1))
@@ -256,22 +260,26 @@ e2e_read_cells() {
         for ((i = 0; i < ${#codes[@]}; i++)); do
           local c="${codes[i]:-0}"
           case "$c" in
-            0) fg=7 bg=0 bold="" blink="" reverse="" ;;
+            0) fg=7 bg=0 bold="" blink="" reverse="" fgset="" bgset="" ;;
             1) bold=b ;;
             5) blink=k ;;
             7) reverse=r ;;
             22) bold="" ;;
             25) blink="" ;;
             27) reverse="" ;;
-            3[0-7]) fg=$((c - 30)) ;;
-            39) fg=7 ;;
-            4[0-7]) bg=$((c - 40)) ;;
-            49) bg=0 ;;
-            9[0-7]) fg=$((c - 90 + 8)) ;;
-            10[0-7]) bg=$((c - 100 + 8)) ;;
+            3[0-7]) fg=$((c - 30)) fgset=f ;;
+            39) fg=7 fgset="" ;;
+            4[0-7]) bg=$((c - 40)) bgset=b ;;
+            49) bg=0 bgset="" ;;
+            9[0-7]) fg=$((c - 90 + 8)) fgset=f ;;
+            10[0-7]) bg=$((c - 100 + 8)) bgset=b ;;
             38 | 48)
               if [ "${codes[i + 1]:-}" = 5 ]; then
-                if [ "$c" = 38 ]; then fg="${codes[i + 2]:-7}"; else bg="${codes[i + 2]:-0}"; fi
+                if [ "$c" = 38 ]; then
+                  fg="${codes[i + 2]:-7}" fgset=f
+                else
+                  bg="${codes[i + 2]:-0}" bgset=b
+                fi
                 i=$((i + 2))
               elif [ "${codes[i + 1]:-}" = 2 ]; then
                 i=$((i + 4))  # true colour: torb never sends it
@@ -288,6 +296,7 @@ e2e_read_cells() {
         E2E_FG[$row,$col]=$fg
         E2E_BG[$row,$col]=$bg
         E2E_FLAGS[$row,$col]="$bold$blink$reverse"
+        E2E_SET[$row,$col]="$fgset$bgset"
       done
     done
     # Cells after the last character keep the colours of the line's end.
@@ -296,6 +305,7 @@ e2e_read_cells() {
       E2E_FG[$row,$col]=$fg
       E2E_BG[$row,$col]=$bg
       E2E_FLAGS[$row,$col]="$bold$blink$reverse"
+      E2E_SET[$row,$col]="$fgset$bgset"
     done
   done < <(e2e_tmux capture-pane -p -e -N -t "$E2E_TARGET")
 }
@@ -343,6 +353,26 @@ e2e_expect_colors() {
     fi
     if [ "$got" != "$want" ]; then
       e2e_fail "colours at row $row, column $c ('${E2E_CH[$row,$c]:-}'): got $got, expected $want"
+      return
+    fi
+  done
+}
+
+# As e2e_expect_colors, and the program set those colours itself rather
+# than leaving them to the terminal's own (black on white in a light-themed
+# terminal): the background of every cell, the foreground of every cell
+# but a blank.
+e2e_expect_drawn_colors() {
+  local row="$1" column="$2" count="$3" c want
+  local failures=$E2E_FAILURES
+  e2e_expect_colors "$@"
+  ((E2E_FAILURES > failures)) && return
+  for ((c = column; c < column + count; c++)); do
+    want=fb
+    [ "${E2E_CH[$row,$c]:- }" = " " ] && want=b
+    if [[ "${E2E_SET[$row,$c]:-}" != *"$want"* ]]; then
+      e2e_fail "colours at row $row, column $c ('${E2E_CH[$row,$c]:-}') are the terminal's own:" \
+        "set '${E2E_SET[$row,$c]:-}', expected '$want'"
       return
     fi
   done

@@ -87,6 +87,13 @@ e2e_keys Enter
 at_cursor 10 3 "line 8"
 e2e_type "Yours truly,"
 at_cursor 10 15 "after line 8"
+# The editor's text in bright white on black, empty lines black: colours
+# torb sets itself rather than the terminal's own.
+e2e_read_cells
+e2e_expect_drawn_colors 3 3 15 15/0  # "Dear ^to_name^,"
+e2e_expect_drawn_colors 5 3 70 15/0 blanks-any-fg
+e2e_expect_drawn_colors 7 3 70 15/0 blanks-any-fg
+e2e_expect_drawn_colors 10 3 70 15/0 blanks-any-fg
 e2e_keys F10
 e2e_wait_no_text "Mode=OverStrike" || e2e_fail "F10 did not close the editor"
 back_in_menu "after F10"

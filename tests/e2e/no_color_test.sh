@@ -1,5 +1,6 @@
 # With NO_COLOR set torb takes the monochrome scheme and the terminal shows
-# it without a single colour: titles bold, the status bar in reverse video.
+# it without a single colour: titles bold, the status bar and the field
+# being edited in reverse video, and nothing after them reversed.
 source "$(dirname "$0")/harness.sh"
 e2e_init "$1"
 e2e_start NO_COLOR=1
@@ -18,6 +19,15 @@ if e2e_wait_text_at 22 23 "│Printer Setup=Printer NOT Setup│"; then
   e2e_expect_flags 6 16 47 ""       # frame: normal
   e2e_expect_flags 7 32 5 "b"       # "PRINT": bright
   e2e_expect_flags 22 17 45 "r"     # status bar: reverse
+  e2e_expect_flags 9 30 31 "r"      # the Name field: reverse
+  # What is drawn after a reverse field is not reversed: the frame on the
+  # field's row, the labels and fields below it, the bright key names and
+  # the frame below the status bar.
+  e2e_expect_flags 9 61 2 ""
+  e2e_expect_flags 10 16 47 ""      # "Street (1):" and its empty field
+  e2e_expect_flags 20 16 47 ""      # "Comments 2:"
+  e2e_expect_flags 21 28 22 "b"     # "│[ESC]=Exit│[F1]=HELP│": bright only
+  e2e_expect_flags 23 16 47 ""
 else
   e2e_fail "the main screen did not appear"
 fi
