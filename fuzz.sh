@@ -27,7 +27,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
   exit 2
 fi
 
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" test
 # clang with its sanitizer and fuzzer runtimes (Debian 12: clang 14).
 need=()
 command -v clang++ >/dev/null 2>&1 || need+=(clang)

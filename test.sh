@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the unit tests and
-# the end-to-end tests that drive the real program in tmux.
+# Installs what is missing, builds in build/ (./run.sh has its own
+# build-release/), and runs every test: the unit tests and the end-to-end
+# tests that drive the real program in tmux. The build treats every
+# compiler warning as an error.
 #
 #   ./test.sh [--long] [--sanitize] [ctest arguments]
 #
@@ -31,9 +33,10 @@ for a in "$@"; do
   fi
 done
 set -- ${args[@]+"${args[@]}"}
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" test
 export LANG=C.UTF-8
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${config[@]+"${config[@]}"} >/dev/null
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORB_TESTS=ON \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON ${config[@]+"${config[@]}"} >/dev/null
 cmake --build "$build"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

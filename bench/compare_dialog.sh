@@ -24,7 +24,7 @@ if ! command -v dialog >/dev/null 2>&1; then
   fi
 fi
 
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" test
 cmake -S "$here" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target torb torb_dialog_compare
 exec "$build/bench/torb_dialog_compare" "$@"

@@ -4,6 +4,15 @@ function(torb_target target)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
                          -ffunction-sections -fdata-sections)
+  # GCC 12, optimising, reports -Wrestrict inside libstdc++'s std::string
+  # (char_traits::copy under operator+, insert and replace) for calls that
+  # cannot overlap, with sizes past any memory (GCC bug 105329). It is the
+  # compiler's error, not this code's, so that one warning is off for that
+  # compiler only.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # Gives target the headers of the src/ folders named, included as

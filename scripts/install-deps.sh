@@ -1,19 +1,61 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing torb need, when
-# they are missing. As root it runs apt-get; otherwise it prints the line to run.
+# Installs the Debian packages of one list when they are missing. As root
+# it runs apt-get; otherwise it prints the line to run.
+#
+#   scripts/install-deps.sh [run|test] [--list]
+#
+# run: what building and running torb needs (./run.sh);
+# test: that and what the tests, the benchmarks and clang-tidy need
+# besides (./test.sh); test is the default.
+# --list prints the list's packages, one a line, and installs nothing.
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build pkg-config
-  clang-tidy
+# One package a line, so that a change is one line.
+run_packages=(
+  g++
+  cmake
+  ninja-build
+  pkg-config
   libncurses-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libcups2-dev cups-daemon cups-client
+  libcups2-dev
   libcairo2-dev
+)
+test_only_packages=(
+  clang-tidy
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  cups-daemon
+  cups-client
   poppler-utils
   tmux
   kitty-terminfo
 )
+
+usage() {
+  echo "usage: $0 [run|test] [--list]" >&2
+  exit 2
+}
+
+which_list=test
+list_only=false
+for a in "$@"; do
+  case "$a" in
+    run | test) which_list="$a" ;;
+    --list) list_only=true ;;
+    *) usage ;;
+  esac
+done
+
+packages=("${run_packages[@]}")
+if [ "$which_list" = test ]; then
+  packages+=("${test_only_packages[@]}")
+fi
+
+if $list_only; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -115,11 +115,19 @@ data files:
 printer ports (environment):
   TORB_LPT1 .. TORB_LPT4, TORB_COM1 .. TORB_COM4, each one of
     file:PATH    append the bytes to PATH
-    cups:QUEUE   one raw job a print job on the queue (cups: the default)
+    cups:QUEUE   each print job sent raw to the queue (cups: the default)
     pdf:PATH, png:PATH, svg:PATH   draw each sheet instead
     cups+pdf:QUEUE   each print job drawn, one PDF job on the queue
     a device such as /dev/usb/lp0 or /dev/ttyS0
-  with none set, LPT1 is file:LPT1.PRN in the current directory.
+  with none set, LPT1 is file:LPT1.PRN in the current directory: the
+  printer's own codes, which torb-preview draws; for "Printer NOT Setup":
+  torb-preview --type 17 LPT1.PRN -o envelope.png
+
+environment:
+  TORB_DATA_DIR   the data directory, as --data-dir
+  TORB_LPT1 .. TORB_LPT4, TORB_COM1 .. TORB_COM4   the printer ports, above
+  NO_COLOR        when set and not empty: no colours, only bold and reverse
+                  video in the terminal's own colours (for light themes)
 
 exit status: 0 done, 1 a failure (reported), 2 a usage error.
 )";

@@ -115,7 +115,8 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
         << FieldText(chosen[i].city) << "\n";
   }
   if (dry_run) {
-    err << "torb envelopes: " << total << " envelopes would be printed (nothing was printed)\n";
+    err << "torb envelopes: " << total << (total == 1 ? " envelope" : " envelopes")
+        << " would be printed (nothing was printed)\n";
     return kExitOk;
   }
 
@@ -138,7 +139,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     printing::PrintEnvelope(channel, job);
     if (console.AskedOtherQuestions()) {
       err << "torb envelopes: the printer is not ready; envelope " << i + 1 << " for " << name
-          << " was not printed, " << printed << " of " << total << " were\n";
+          << " was not printed; " << printed << " of " << total << " printed\n";
       return kExitFailed;
     }
     ++printed;

@@ -118,5 +118,32 @@ TEST(RunCommandTest, HelpVersionAndUnknownCommand) {
   EXPECT_FALSE(rig.fs.Exists("ENV.DAT"));  // nothing touched the book
 }
 
+// The help fits an 80-column terminal and says what each port kind does,
+// where the output goes with no port set and how to see it, and which
+// environment variables count.
+TEST(RunCommandTest, HelpFitsTheTerminalAndTellsWhereOutputGoes) {
+  CliRig rig;
+  ASSERT_EQ(rig.Run({"--help"}), kExitOk);
+  const std::string help = rig.out.str();
+  size_t start = 0;
+  for (size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', start)) {
+    EXPECT_LE(end - start, 79U) << help.substr(start, end - start);
+    start = end + 1;
+  }
+  for (const char* part :
+       {"    cups:QUEUE   each print job sent raw to the queue (cups: the default)\n",
+        "  with none set, LPT1 is file:LPT1.PRN in the current directory: the\n"
+        "  printer's own codes, which torb-preview draws; for \"Printer NOT Setup\":\n"
+        "  torb-preview --type 17 LPT1.PRN -o envelope.png\n",
+        "environment:\n"
+        "  TORB_DATA_DIR   the data directory, as --data-dir\n"
+        "  TORB_LPT1 .. TORB_LPT4, TORB_COM1 .. TORB_COM4   the printer ports, above\n"
+        "  NO_COLOR        when set and not empty: no colours, only bold and reverse\n"
+        "                  video in the terminal's own colours (for light themes)\n"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(help.find("a print job on"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace torb::cli

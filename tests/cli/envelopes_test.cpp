@@ -88,5 +88,40 @@ TEST_F(EnvelopesTest, DryRunNoMatchNotReadyAndUsage) {
   }
 }
 
+// The last line of the report counts in the right number: one envelope,
+// three envelopes, one of three printed.
+TEST_F(EnvelopesTest, TheSummarySaysOneEnvelopeOrSeveral) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string last_line;
+  };
+  const Case cases[] = {
+      {{"envelopes", "--match", "rome", "--dry-run"},
+       "torb envelopes: 1 envelope would be printed (nothing was printed)\n"},
+      {{"envelopes", "--all", "--dry-run"},
+       "torb envelopes: 3 envelopes would be printed (nothing was printed)\n"},
+      {{"envelopes", "--match", "rome"}, "torb envelopes: 1 of 1 printed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ASSERT_EQ(rig.Run(c.args), kExitOk);
+    const std::string err = rig.err.str();
+    const size_t last = err.rfind('\n', err.size() - 2);
+    EXPECT_EQ(err.substr(last == std::string::npos ? 0 : last + 1), c.last_line) << err;
+  }
+  // The printer runs out of paper after the first envelope.
+  rig.ports.jobs.clear();
+  rig.ports.on_status_read = [this] {
+    if (!rig.ports.jobs.empty()) {
+      rig.ports.lpt(1).status = platform::kPrinterOutOfPaper;
+    }
+  };
+  EXPECT_EQ(rig.Run({"envelopes", "--all"}), kExitFailed);
+  const std::string err = rig.err.str();
+  EXPECT_EQ(err.substr(err.find("torb envelopes:")),
+            "torb envelopes: the printer is not ready; envelope 2 for Baker was not printed; "
+            "1 of 3 printed\n");
+}
+
 }  // namespace
 }  // namespace torb::cli
