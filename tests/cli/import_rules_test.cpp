@@ -1,5 +1,5 @@
 // How other programs' contacts meet the rules of a typed address: the name
-// a card without FN is given, ...
+// a card without FN is given, states as people write them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +43,28 @@ TEST_F(ImportRulesTest, ACardWithoutFnIsNamedByTheFivePartsOfN) {
     EXPECT_EQ(rig.Book(), Record({.name = c.name, .street1 = "1 Main St", .city = "Denver",
                                   .state = "CO", .zip = "80202", .number = "1"}));
   }
+}
+
+// Lower-case codes are stored in upper case, as the form shows them; the
+// traditional abbreviations are taken with and without their dots.
+TEST_F(ImportRulesTest, StatesAsPeopleWriteThemAreStoredAsTheirCodes) {
+  const std::string report = Import("google_states.csv", SampleFile("google_states.csv"));
+  EXPECT_NE(report.find("7 stored, 0 skipped"), std::string::npos) << report;
+  EXPECT_EQ(rig.Book(),
+            Record({.name = "Ava Stone", .street1 = "400 Broad St", .city = "Seattle",
+                    .state = "WA", .zip = "98109", .number = "1"}) +
+                Record({.name = "Ben Hale", .street1 = "1 Elm St", .city = "Hartford",
+                        .state = "CT", .zip = "06103", .number = "2"}) +
+                Record({.name = "Cy Ortiz", .street1 = "900 Congress Ave", .city = "Austin",
+                        .state = "TX", .zip = "78701", .number = "3"}) +
+                Record({.name = "Di Park", .street1 = "1 Market St", .city = "San Francisco",
+                        .state = "CA", .zip = "94105", .number = "4"}) +
+                Record({.name = "Ed Ruiz", .street1 = "2 Fulton St", .city = "Fresno",
+                        .state = "CA", .zip = "93721", .number = "5"}) +
+                Record({.name = "Flo Baker", .street1 = "1 Beacon St", .city = "Boston",
+                        .state = "MA", .zip = "02108", .number = "6"}) +
+                Record({.name = "Gus Ward", .street1 = "1 Penn Sq", .city = "Philadelphia",
+                        .state = "PA", .zip = "19107", .number = "7"}));
 }
 
 }  // namespace
