@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/postal_rules.h"
 #include "cli/text_encoding.h"
 #include "entry/checks.h"
 #include "entry/session.h"
@@ -63,13 +64,6 @@ class FieldWriter {
   bool exact_;
 };
 
-bool IsUnitedStates(std::string_view country) {
-  std::string c = AsciiLower(Trim(country));
-  std::erase(c, '.');
-  return c.empty() || c == "us" || c == "usa" || c == "united states" ||
-         c == "united states of america" || c == "america";
-}
-
 // The text trimmed, each run of blanks, tabs and line breaks one blank.
 std::string Squeeze(std::string_view text) {
   std::string out;
@@ -88,21 +82,13 @@ std::string Squeeze(std::string_view text) {
   return out;
 }
 
-// The ZIP as typed into the form: five digits, or nine without the dash
-// ("80202-1234" is 802021234).
-std::string ZipOf(std::string_view postcode) {
-  std::string zip = Squeeze(postcode);
-  if (zip.size() == 10 && zip[5] == '-' &&
-      std::all_of(zip.begin(), zip.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) {
-    zip.erase(5, 1);
-  }
-  return zip;
-}
-
 // Why the address cannot go on a US envelope, or "".
 std::string WhyNotUs(const PostalAddress& a, const std::string& state, const std::string& zip) {
   if (!IsUnitedStates(a.country)) {
     return "the address is in " + a.country + ", outside the US checks of State and ZIP";
+  }
+  if (Squeeze(a.city).empty() && state.empty() && zip.empty()) {
+    return "the address has no city, state or ZIP";  // a street alone, or nothing
   }
   if (entry::CheckStateCode(state) != 0) {
     return "the state \"" + state + "\" is not a US state code";
@@ -244,15 +230,22 @@ ContactRecord RecordOfContact(const Contact& c) {
   const PostalAddress* chosen = nullptr;
   std::string state;
   std::string zip;
+  std::string zip_note;   // how the ZIP was restored
   std::string first_why;  // why the address tried first was not taken
   for (const PostalAddress* a : candidates) {
     std::string s = entry::StateCodeOfName(Squeeze(a->region));
-    std::string z = ZipOf(a->postcode);
+    std::string z = ZipOf(Squeeze(a->postcode));
+    std::string note;
+    if (std::string restored = ZipWithLeadingZero(z, s); !restored.empty()) {
+      note = "ZIP " + z + " taken as " + restored + ": " + s + "'s ZIP codes begin with 0";
+      z = restored;
+    }
     std::string why = WhyNotUs(*a, s, z);
     if (why.empty()) {
       chosen = a;
       state = s;
       zip = z;
+      zip_note = note;
       break;
     }
     if (first_why.empty()) {
@@ -277,6 +270,9 @@ ContactRecord RecordOfContact(const Contact& c) {
   r.city = put.Put("City", Squeeze(chosen->city), kLongField);
   r.state = put.Put("State", state, kStateWidth);
   r.zip = put.Put("ZIP", zip, kZipWidth);
+  if (!zip_note.empty()) {
+    out.notes.push_back(zip_note);
+  }
   r.phone = put.Put("Phone", PhoneOf(c), kPhoneWidth);
   PutComments(c, put, out.notes, r);
   if (!first_why.empty()) {

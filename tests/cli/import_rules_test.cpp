@@ -1,5 +1,6 @@
 // How other programs' contacts meet the rules of a typed address: the name
-// a card without FN is given, states as people write them.
+// a card without FN is given, states as people write them, ZIP codes as
+// people and spreadsheets write them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,6 +66,33 @@ TEST_F(ImportRulesTest, StatesAsPeopleWriteThemAreStoredAsTheirCodes) {
                         .state = "MA", .zip = "02108", .number = "6"}) +
                 Record({.name = "Gus Ward", .street1 = "1 Penn Sq", .city = "Philadelphia",
                         .state = "PA", .zip = "19107", .number = "7"}));
+}
+
+// ZIP+4 with a blank or an en dash is kept as its nine digits; a 4-digit
+// ZIP of a state whose codes begin with 0 (a spreadsheet read it as a
+// number) gets its 0 back and says so; a street alone is no address.
+TEST_F(ImportRulesTest, ZipCodesAsPeopleAndSpreadsheetsWriteThem) {
+  const std::string report = Import("outlook_zips.csv", SampleFile("outlook_zips.csv"));
+  EXPECT_EQ(report,
+            "outlook_zips.csv:2: Paul Revere: stored\n"
+            "outlook_zips.csv:3: Abigail Adams: stored\n"
+            "outlook_zips.csv:4: Ethan Allen: stored (ZIP 5401 taken as 05401: VT's ZIP codes "
+            "begin with 0)\n"
+            "outlook_zips.csv:5: Noah Webster: stored (ZIP 6107 taken as 06107: CT's ZIP codes "
+            "begin with 0)\n"
+            "outlook_zips.csv:6: Sam Houston: skipped - the ZIP code \"7701\" is not 5 or 9 "
+            "digits\n"
+            "outlook_zips.csv:7: Lane Only: skipped - the address has no city, state or ZIP\n"
+            "torb import: 4 stored, 2 skipped; the book holds 4 addresses\n");
+  EXPECT_EQ(rig.Book(),
+            Record({.name = "Paul Revere", .street1 = "19 North Sq", .city = "Boston",
+                    .state = "MA", .zip = "021131234", .number = "1"}) +
+                Record({.name = "Abigail Adams", .street1 = "1250 Hancock St", .city = "Quincy",
+                        .state = "MA", .zip = "021694701", .number = "2"}) +
+                Record({.name = "Ethan Allen", .street1 = "1 Church St", .city = "Burlington",
+                        .state = "VT", .zip = "05401", .number = "3"}) +
+                Record({.name = "Noah Webster", .street1 = "227 S Main St",
+                        .city = "West Hartford", .state = "CT", .zip = "06107", .number = "4"}));
 }
 
 }  // namespace
