@@ -17,6 +17,7 @@ struct PostalAddress {
   std::string region;
   std::string postcode;
   std::string country;
+  std::string country_code;  // what macOS's X-ABADR says beside it ("us"), or ""
 };
 
 struct Phone {

@@ -84,7 +84,7 @@ std::string Squeeze(std::string_view text) {
 
 // Why the address cannot go on a US envelope, or "".
 std::string WhyNotUs(const PostalAddress& a, const std::string& state, const std::string& zip) {
-  if (!IsUnitedStates(a.country)) {
+  if (a.country_code != "us" && !IsUnitedStates(a.country)) {
     return "the address is in " + a.country + ", outside the US checks of State and ZIP";
   }
   if (Squeeze(a.city).empty() && state.empty() && zip.empty()) {

@@ -1,6 +1,7 @@
 #include "cli/postal_rules.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "cli/text_encoding.h"
 
@@ -49,13 +50,66 @@ constexpr ZipRange kZeroStates[] = {
     {"VT", 50, 54}, {"VT", 56, 59}, {"CT", 60, 69}, {"NJ", 70, 89},
 };
 
+// A country name as it is compared: its letters in lower case without
+// their accents (composed or not), without blanks, dots, hyphens, commas
+// and apostrophes, so that "États-Unis" and "etats unis" are one.
+std::string CountryKey(std::string_view text) {
+  // U+00C0 to U+00FF by their base letters; '*' for the two signs.
+  static constexpr std::string_view kLatin1 =
+      "aaaaaaaceeeeiiiidnooooo*ouuuuytsaaaaaaaceeeeiiiidnooooo*ouuuuyty";
+  std::string key;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : 0;
+    if (b == 0xC3 && next >= 0x80 && next <= 0xBF) {
+      key += kLatin1[next - 0x80];
+      ++i;
+    } else if ((b == 0xCC && next >= 0x80) || (b == 0xCD && next >= 0x80 && next <= 0xAF)) {
+      ++i;  // a combining accent, U+0300 to U+036F
+    } else if (text.substr(i).starts_with("\u2019")) {
+      i += 2;  // a typographic apostrophe
+    } else if (std::string_view(" .-,'\t").find(text[i]) == std::string_view::npos) {
+      key += AsciiLower(text.substr(i, 1));
+    }
+  }
+  return key;
+}
+
+// The names of the United States as CountryKey gives them: in English,
+// Spanish, Portuguese, French, German, Italian, Dutch and Polish, with
+// the abbreviations people write (U.S.A., EE. UU., EUA).
+constexpr std::string_view kUnitedStates[] = {
+    "us",
+    "usa",
+    "america",
+    "unitedstates",
+    "unitedstatesofamerica",
+    "theunitedstates",
+    "theunitedstatesofamerica",
+    "estadosunidos",
+    "estadosunidosdeamerica",
+    "eeuu",
+    "eua",
+    "estadosunidosdaamerica",
+    "etatsunis",
+    "etatsunisdamerique",
+    "vereinigtestaaten",
+    "vereinigtestaatenvonamerika",
+    "statiuniti",
+    "statiunitidamerica",
+    "verenigdestaten",
+    "verenigdestatenvanamerika",
+    "stanyzjednoczone",
+    "stanyzjednoczoneameryki",
+};
+
 }  // namespace
 
 bool IsUnitedStates(std::string_view country) {
-  std::string c = AsciiLower(Trim(country));
-  std::erase(c, '.');
-  return c.empty() || c == "us" || c == "usa" || c == "united states" ||
-         c == "united states of america" || c == "america";
+  const std::string key = CountryKey(country);
+  return key.empty() ||
+         std::find(std::begin(kUnitedStates), std::end(kUnitedStates), key) !=
+             std::end(kUnitedStates);
 }
 
 std::string ZipOf(std::string_view postcode) {

@@ -1,5 +1,6 @@
 #include "cli/vcard.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace torb::cli {
 namespace {
 
 struct Property {
-  std::string name;  // upper case, group dropped
+  std::string group;  // upper case: "ITEM1" of "item1.ADR", or ""
+  std::string name;   // upper case, group dropped
   std::vector<std::pair<std::string, std::string>> params;  // upper-case key, value as written
   std::string value;                                        // raw, escapes still in
   int line = 0;
@@ -94,6 +96,7 @@ bool ParseLine(std::string_view line, int number, Property& p) {
   parts.push_back(part);
   std::string name = AsciiUpper(Trim(parts[0]));
   if (size_t dot = name.rfind('.'); dot != std::string::npos) {
+    p.group = name.substr(0, dot);
     name = name.substr(dot + 1);
   }
   p.name = name;
@@ -225,6 +228,8 @@ struct CardBuilder {
   std::string fn;
   std::string n_name;
   std::string org;
+  std::vector<std::string> address_groups;  // the group of each address
+  std::map<std::string, std::string> country_codes;  // X-ABADR by group
 
   void Add(const Property& p) {
     const std::string v = ValueText(p);
@@ -253,6 +258,8 @@ struct CardBuilder {
       contact.phones.push_back({MainType(types), Preferred(p, types), number});
     } else if (p.name == "NOTE") {
       contact.note += (contact.note.empty() ? "" : "\n") + Text(v);
+    } else if (p.name == "X-ABADR" && !p.group.empty()) {
+      country_codes[p.group] = AsciiLower(Trim(Text(v)));
     } else if (p.name == "PRODID") {
       contact.from_torb = Text(v) == kTorbProdId;
     } else if (p.name == "X-TORB-ATTENTION") {
@@ -286,9 +293,17 @@ struct CardBuilder {
     a.postcode = Component(c, 5);
     a.country = Trim(Component(c, 6));
     contact.addresses.push_back(a);
+    address_groups.push_back(p.group);
   }
 
   Contact Finish() {
+    // macOS gives an address's country code on a line of its own, before
+    // or after the address, in the address's group.
+    for (size_t i = 0; i < contact.addresses.size(); ++i) {
+      if (auto code = country_codes.find(address_groups[i]); code != country_codes.end()) {
+        contact.addresses[i].country_code = code->second;
+      }
+    }
     if (contact.from_torb) {
       contact.name = fn;  // exactly as written, blanks and all
     } else {

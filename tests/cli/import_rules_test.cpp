@@ -68,6 +68,32 @@ TEST_F(ImportRulesTest, StatesAsPeopleWriteThemAreStoredAsTheirCodes) {
                         .state = "PA", .zip = "19107", .number = "7"}));
 }
 
+// "United States" in the languages of the programs' users, and macOS's
+// country code beside an address (item1.X-ABADR:us for item1.ADR), which
+// says it whatever the text.
+TEST_F(ImportRulesTest, TheUsInOtherLanguagesAndByMacosCountryCode) {
+  const std::string report = Import("apple_countries.vcf", SampleFile("apple_countries.vcf"));
+  EXPECT_EQ(report,
+            "apple_countries.vcf:1: Jonas Becker: stored\n"
+            "apple_countries.vcf:9: Lucía Romero: stored\n"
+            "apple_countries.vcf:17: Élise Girard: stored\n"
+            "apple_countries.vcf:25: Sven Lindqvist: stored\n"
+            "apple_countries.vcf:33: Petr Novák: stored (the work address is taken: the address "
+            "is in France, outside the US checks of State and ZIP)\n"
+            "torb import: 5 stored, 0 skipped; the book holds 5 addresses\n");
+  EXPECT_EQ(rig.Book(),
+            Record({.name = "Jonas Becker", .street1 = "233 S Wacker Dr", .city = "Chicago",
+                    .state = "IL", .zip = "60606", .number = "1"}) +
+                Record({.name = "Luc\xA1" "a Romero", .street1 = "1 Alamo Plaza",
+                        .city = "San Antonio", .state = "TX", .zip = "78205", .number = "2"}) +
+                Record({.name = "\x90lise Girard", .street1 = "700 Royal St",
+                        .city = "New Orleans", .state = "LA", .zip = "70116", .number = "3"}) +
+                Record({.name = "Sven Lindqvist", .street1 = "100 Main St", .city = "Minneapolis",
+                        .state = "MN", .zip = "55401", .number = "4"}) +
+                Record({.name = "Petr Nov\xA0k", .street1 = "1 Infinite Loop",
+                        .city = "Cupertino", .state = "CA", .zip = "95014", .number = "5"}));
+}
+
 // ZIP+4 with a blank or an en dash is kept as its nine digits; a 4-digit
 // ZIP of a state whose codes begin with 0 (a spreadsheet read it as a
 // number) gets its 0 back and says so; a street alone is no address.

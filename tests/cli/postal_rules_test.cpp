@@ -7,6 +7,28 @@
 namespace torb::cli {
 namespace {
 
+TEST(IsUnitedStatesTest, NamesInSeveralLanguagesAndForms) {
+  const char* us[] = {
+      "", "US", "us", "U.S.", "USA", "U.S.A.", "U. S. A.", "United States",
+      "UNITED STATES OF AMERICA", "the United States", "America",
+      "Estados Unidos", "Estados Unidos de América", "EE. UU.", "EEUU", "EUA",
+      "Estados Unidos da América", "États-Unis", "Etats-Unis", "ÉTATS-UNIS",
+      "États-Unis d'Amérique", "E\u0301tats-Unis",  // a decomposed É
+      "Vereinigte Staaten", "Vereinigte Staaten von Amerika", "Stati Uniti",
+      "Stati Uniti d\u2019America", "Verenigde Staten", "Stany Zjednoczone",
+  };
+  for (const char* country : us) {
+    EXPECT_TRUE(IsUnitedStates(country)) << country;
+  }
+  const char* others[] = {
+      "Canada", "Mexico", "Estados Unidos Mexicanos", "United Kingdom", "American Samoa",
+      "South America", "Deutschland", "USSR", "U", "Unis",
+  };
+  for (const char* country : others) {
+    EXPECT_FALSE(IsUnitedStates(country)) << country;
+  }
+}
+
 TEST(ZipOfTest, ZipPlusFourWithAnySeparatorIsNineDigits) {
   struct Case {
     const char* text;
