@@ -262,6 +262,11 @@ ContactRecord RecordOfContact(const Contact& c) {
       street.push_back(l);
     }
   }
+  // The PO box is the line just above the city, where mail is delivered.
+  if (std::string box = Squeeze(chosen->po_box); !box.empty()) {
+    const std::string lower = AsciiLower(box);
+    street.push_back(lower.starts_with("p") || lower.starts_with("box") ? box : "PO Box " + box);
+  }
   for (size_t i = 2; i < street.size(); ++i) {
     street[1] += ", " + street[i];  // a third line goes on the second
   }
@@ -272,6 +277,13 @@ ContactRecord RecordOfContact(const Contact& c) {
   r.zip = put.Put("ZIP", zip, kZipWidth);
   if (!zip_note.empty()) {
     out.notes.push_back(zip_note);
+  }
+  // An envelope to a person at work carries their company; a contact
+  // named by its company has it already.
+  if (const std::string company = Squeeze(c.organisation);
+      chosen->type == "work" && !company.empty() && company != Squeeze(c.name) &&
+      r.attention.empty()) {
+    r.attention = put.Put("Attention", company, kLongField);
   }
   r.phone = put.Put("Phone", PhoneOf(c), kPhoneWidth);
   PutComments(c, put, out.notes, r);

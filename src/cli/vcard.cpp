@@ -277,10 +277,7 @@ struct CardBuilder {
     PostalAddress a;
     a.type = MainType(types);
     a.preferred = Preferred(p, types);
-    const std::string pobox = Trim(Component(c, 0));
-    if (!pobox.empty()) {
-      a.street.push_back(AsciiLower(pobox).starts_with("p") ? pobox : "PO Box " + pobox);
-    }
+    a.po_box = Trim(Component(c, 0));
     for (const auto& line : Lines(Component(c, 2))) {
       a.street.push_back(line);
     }
@@ -297,6 +294,7 @@ struct CardBuilder {
   }
 
   Contact Finish() {
+    contact.organisation = org;
     // macOS gives an address's country code on a line of its own, before
     // or after the address, in the address's group.
     for (size_t i = 0; i < contact.addresses.size(); ++i) {

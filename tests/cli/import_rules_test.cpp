@@ -1,6 +1,7 @@
 // How other programs' contacts meet the rules of a typed address: the name
 // a card without FN is given, states as people write them, ZIP codes as
-// people and spreadsheets write them.
+// people and spreadsheets write them, PO boxes, the company of a person
+// written to at work.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +120,43 @@ TEST_F(ImportRulesTest, ZipCodesAsPeopleAndSpreadsheetsWriteThem) {
                         .state = "VT", .zip = "05401", .number = "3"}) +
                 Record({.name = "Noah Webster", .street1 = "227 S Main St",
                         .city = "West Hartford", .state = "CT", .zip = "06107", .number = "4"}));
+}
+
+// Outlook keeps a PO box in columns of its own: it is the street where
+// there is none, else the line after the street. A person's company goes
+// on the Attention line of an envelope to their business address.
+TEST_F(ImportRulesTest, OutlooksPoBoxesAndTheCompanyOfABusinessAddress) {
+  const std::string report = Import("outlook_po_box.csv", SampleFile("outlook_po_box.csv"));
+  EXPECT_NE(report.find("5 stored, 0 skipped"), std::string::npos) << report;
+  EXPECT_EQ(rig.Book(),
+            Record({.name = "Northwind Traders", .street1 = "PO Box 555", .city = "Seattle",
+                    .state = "WA", .zip = "98101", .number = "1"}) +
+                Record({.name = "Nancy Davolio", .street1 = "507 20th Ave E", .city = "Seattle",
+                        .state = "WA", .zip = "98122", .attention = "Northwind Traders",
+                        .number = "2"}) +
+                Record({.name = "Andrew Fuller", .street1 = "908 W Capital Way",
+                        .street2 = "P.O. Box 12", .city = "Tacoma", .state = "WA",
+                        .zip = "98401", .number = "3"}) +
+                Record({.name = "Janet Leverling", .street1 = "722 Moss Bay Blvd",
+                        .street2 = "PO Box 77", .city = "Kirkland", .state = "WA",
+                        .zip = "98033", .attention = "Contoso Ltd.", .number = "4"}) +
+                Record({.name = "Steven Buchanan", .street1 = "Box 1010", .city = "Redmond",
+                        .state = "WA", .zip = "98052", .number = "5"}));
+}
+
+// The company goes on the Attention line only for a person, and only when
+// the envelope goes to the business address.
+TEST_F(ImportRulesTest, TheOrganisationOfACardAtWorkIsTheAttentionLine) {
+  const std::string report = Import("apple_work.vcf", SampleFile("apple_work.vcf"));
+  EXPECT_NE(report.find("3 stored, 0 skipped"), std::string::npos) << report;
+  EXPECT_EQ(rig.Book(),
+            Record({.name = "Kim Abercrombie", .street1 = "1 Microsoft Way", .city = "Redmond",
+                    .state = "WA", .zip = "98052", .attention = "Contoso, Ltd.",
+                    .number = "1"}) +
+                Record({.name = "Fabrikam Inc.", .street1 = "1 Fabrikam Way", .city = "Bellevue",
+                        .state = "WA", .zip = "98004", .number = "2"}) +
+                Record({.name = "Sean Chai", .street1 = "12 Lake St", .city = "Bothell",
+                        .state = "WA", .zip = "98011", .number = "3"}));
 }
 
 }  // namespace
