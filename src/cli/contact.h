@@ -17,8 +17,8 @@ struct PostalAddress {
   std::string region;
   std::string postcode;
   std::string country;
-  std::string country_code;  // what macOS's X-ABADR says beside it ("us"), or ""
-  std::string po_box;        // "PO Box 12", "12", or ""
+  std::string country_code{};  // what macOS's X-ABADR says beside it ("us"), or ""
+  std::string po_box{};        // "PO Box 12", "12", or ""
 };
 
 struct Phone {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/postal_rules.h"
+#include "cli/record_text.h"
 #include "cli/text_encoding.h"
 #include "entry/checks.h"
 #include "entry/session.h"
@@ -190,7 +191,7 @@ ContactRecord TorbRecord(const Contact& c) {
     r.street2 = put.Put("Street (2)", a.street.size() > 1 ? a.street[1] : "", kLongField);
     r.city = put.Put("City", a.city, kLongField);
     r.state = put.Put("State", a.region, kStateWidth);
-    r.zip = put.Put("ZIP", a.postcode, kZipWidth);
+    r.zip = put.Put("ZIP", ZipOfExport(a.postcode), kZipWidth);
   }
   r.attention = put.Put("Attention", c.attention, kLongField);
   r.return_flag = put.Put("Return flag", c.return_fields[0], kStateWidth);

@@ -409,7 +409,7 @@ std::string WriteCsvRecord(const addressbook::AddressRecord& r) {
   const ReturnFields ret = ReturnFieldsOf(r);
   std::vector<std::string> fields = {
       FieldText(r.name),      FieldText(r.street1),   FieldText(r.street2),
-      FieldText(r.city),      FieldText(r.state),     FieldText(r.zip),
+      FieldText(r.city),      FieldText(r.state),     ExportedZip(FieldText(r.zip)),
       FieldText(r.attention), FieldText(r.phone),     FieldText(r.comments1),
       FieldText(r.comments2)};
   fields.insert(fields.end(), ret.begin(), ret.end());

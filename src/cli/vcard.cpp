@@ -281,6 +281,9 @@ struct CardBuilder {
     for (const auto& line : Lines(Component(c, 2))) {
       a.street.push_back(line);
     }
+    if (Param(p, "X-TORB-STREET") == "2" && a.street.size() == 1) {
+      a.street.insert(a.street.begin(), "");  // torb's Street (2) alone
+    }
     const std::string extended = Trim(Component(c, 1));
     if (!extended.empty()) {
       a.street.push_back(extended);
@@ -449,13 +452,19 @@ std::string WriteVcard(const addressbook::AddressRecord& r) {
   AddLine(out, "FN:" + Escape(FieldText(r.name)));
   const std::string street1 = FieldText(r.street1);
   const std::string street2 = FieldText(r.street2);
-  const std::string street = street2.empty() ? street1 : street1 + "\n" + street2;
+  // Street (2) alone is the street other programs show, without a line
+  // break before it; X-TORB-STREET=2 tells torb's import which field it is.
+  const bool second_only = street1.empty() && !street2.empty();
+  const std::string street = street2.empty() ? street1
+                             : second_only   ? street2
+                                             : street1 + "\n" + street2;
   const std::string city = FieldText(r.city);
   const std::string state = FieldText(r.state);
-  const std::string zip = FieldText(r.zip);
+  const std::string zip = ExportedZip(FieldText(r.zip));
   if (!street.empty() || !city.empty() || !state.empty() || !zip.empty()) {
-    AddLine(out, "ADR;TYPE=home:;;" + Escape(street) + ";" + Escape(city) + ";" + Escape(state) +
-                     ";" + Escape(zip) + ";");
+    const std::string params = second_only ? "TYPE=home;X-TORB-STREET=2" : "TYPE=home";
+    AddLine(out, "ADR;" + params + ":;;" + Escape(street) + ";" + Escape(city) + ";" +
+                     Escape(state) + ";" + Escape(zip) + ";");
   }
   if (const std::string phone = FieldText(r.phone); !phone.empty()) {
     AddLine(out, "TEL;VALUE=text;TYPE=voice:" + Escape(phone));

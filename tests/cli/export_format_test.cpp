@@ -1,5 +1,7 @@
 // What the export writes for other programs: the format the output name
-// asks for, vCard content lines folded at 75 bytes.
+// asks for, vCard content lines folded at 75 bytes, ZIP+4 with its dash, a
+// second street line alone; and that torb's own import reads each back to
+// the same record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +40,7 @@ TEST_F(ExportFormatTest, TheExtensionOfTheOutputChoosesTheFormat) {
     const char* output;
     const char* text;
   } cases[] = {
-      {"BOOK.CSV", "csv"},   {"book.csv", "csv"}, {"book.vcf", "vcard"},
+      {"BOOK.CSV", "csv"},   {"book.csv", "csv"}, {"Book.Csv", "csv"}, {"book.vcf", "vcard"},
       {"BOOK", "vcard"},     {"csv", "vcard"},    {"book.csv.vcf", "vcard"},
   };
   const std::string csv = std::string(kCsvHeader) + "Ann Lee,,,Rome,,,,,,,,,,,,,,\r\n";
@@ -97,6 +99,46 @@ TEST_F(ExportFormatTest, VcardLinesAreFoldedAtSeventyFiveBytes) {
     ASSERT_NE(end, std::string::npos);
     EXPECT_LE(end - start, 75u) << text.substr(start, end - start);
     start = end + 2;
+  }
+}
+
+// Other programs expect ZIP+4 as 02108-1234, and a street as the street
+// component's first line. A ZIP field that holds the dash itself (not
+// one the form takes) is marked with a ' so that it reads back as it was.
+TEST_F(ExportFormatTest, ZipPlusFourWithItsDashAndASecondStreetLineAlone) {
+  const std::string book =
+      Record({.name = "Ann Lee", .street1 = "1 Main St", .city = "Boston", .state = "MA",
+              .zip = "021081234", .number = "1"}) +
+      Record({.name = "Bo Ray", .street2 = "Suite 5", .city = "Boston", .state = "MA",
+              .zip = "02108", .number = "2"}) +
+      Record({.name = "Cy Odd", .city = "Troy", .zip = "02108-1234", .number = "3"}) +
+      Record({.name = "Di Odd", .city = "Troy", .zip = "'02108-123", .number = "4"}) +
+      Record({.name = "Ed Odd", .city = "Troy", .zip = "1234-5678", .number = "5"});
+  rig.fs.WriteWhole("ENV.DAT", book);
+  ASSERT_EQ(rig.Run({"export", "-o", "book.vcf"}), kExitOk) << rig.err.str();
+  const std::string head = "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//torb//torb//EN\r\n";
+  EXPECT_EQ(rig.fs.ReadWhole("book.vcf").value_or(""),
+            head + "FN:Ann Lee\r\nADR;TYPE=home:;;1 Main St;Boston;MA;02108-1234;\r\n"
+                   "END:VCARD\r\n" +
+                head + "FN:Bo Ray\r\nADR;TYPE=home;X-TORB-STREET=2:;;Suite 5;Boston;MA;02108;\r\n"
+                       "END:VCARD\r\n" +
+                head + "FN:Cy Odd\r\nADR;TYPE=home:;;;Troy;;'02108-1234;\r\nEND:VCARD\r\n" +
+                head + "FN:Di Odd\r\nADR;TYPE=home:;;;Troy;;'02108-123;\r\nEND:VCARD\r\n" +
+                head + "FN:Ed Odd\r\nADR;TYPE=home:;;;Troy;;1234-5678;\r\nEND:VCARD\r\n");
+  ASSERT_EQ(rig.Run({"export", "-o", "book.csv"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(rig.fs.ReadWhole("book.csv").value_or(""),
+            std::string(kCsvHeader) +
+                "Ann Lee,1 Main St,,Boston,MA,02108-1234,,,,,,,,,,,,\r\n"
+                "Bo Ray,,Suite 5,Boston,MA,02108,,,,,,,,,,,,\r\n"
+                "Cy Odd,,,Troy,,'02108-1234,,,,,,,,,,,,\r\n"
+                "Di Odd,,,Troy,,'02108-123,,,,,,,,,,,,\r\n"
+                "Ed Odd,,,Troy,,1234-5678,,,,,,,,,,,,\r\n");
+  for (const char* file : {"book.vcf", "book.csv"}) {
+    SCOPED_TRACE(file);
+    CliRig target;
+    target.fs.WriteWhole(file, rig.fs.ReadWhole(file).value_or(""));
+    ASSERT_EQ(target.Run({"import", file}), kExitOk) << target.err.str();
+    EXPECT_EQ(target.Book(), book) << target.err.str();
   }
 }
 
