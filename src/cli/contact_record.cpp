@@ -100,6 +100,13 @@ std::string WhyNotUs(const PostalAddress& a, const std::string& state, const std
   return {};
 }
 
+// What the report says of a ZIP code of `state` whose lost leading 0 was
+// put back: "ZIP 5401 taken as 05401: ...".
+std::string RestoredZipNote(std::string_view restored, std::string_view state) {
+  return "ZIP " + std::string(restored.substr(1)) + " taken as " + std::string(restored) + ": " +
+         std::string(state) + "'s ZIP codes begin with 0";
+}
+
 // The addresses in the order they are tried: preferred, then home, then
 // the rest as in the file.
 std::vector<const PostalAddress*> Candidates(const Contact& c) {
@@ -238,7 +245,7 @@ ContactRecord RecordOfContact(const Contact& c) {
     std::string z = ZipOf(Squeeze(a->postcode));
     std::string note;
     if (std::string restored = ZipWithLeadingZero(z, s); !restored.empty()) {
-      note = "ZIP " + z + " taken as " + restored + ": " + s + "'s ZIP codes begin with 0";
+      note = RestoredZipNote(restored, s);
       z = restored;
     }
     std::string why = WhyNotUs(*a, s, z);
