@@ -17,6 +17,8 @@ struct PostalAddress {
   std::string region;
   std::string postcode;
   std::string country;
+  std::string country_code{};  // what macOS's X-ABADR says beside it ("us"), or ""
+  std::string po_box{};        // "PO Box 12", "12", or ""
 };
 
 struct Phone {
@@ -36,6 +38,7 @@ struct Contact {
   std::vector<PostalAddress> addresses;
   std::vector<Phone> phones;
   std::string note;  // lines separated by '\n'
+  std::string organisation;  // the company, or ""
   // Written by torb's own export: every field is taken exactly as it
   // stands, and these carry what other programs have no place for.
   bool from_torb = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/postal_rules.h"
+#include "cli/record_text.h"
 #include "cli/text_encoding.h"
 #include "entry/checks.h"
 #include "entry/session.h"
@@ -63,13 +65,6 @@ class FieldWriter {
   bool exact_;
 };
 
-bool IsUnitedStates(std::string_view country) {
-  std::string c = AsciiLower(Trim(country));
-  std::erase(c, '.');
-  return c.empty() || c == "us" || c == "usa" || c == "united states" ||
-         c == "united states of america" || c == "america";
-}
-
 // The text trimmed, each run of blanks, tabs and line breaks one blank.
 std::string Squeeze(std::string_view text) {
   std::string out;
@@ -88,21 +83,13 @@ std::string Squeeze(std::string_view text) {
   return out;
 }
 
-// The ZIP as typed into the form: five digits, or nine without the dash
-// ("80202-1234" is 802021234).
-std::string ZipOf(std::string_view postcode) {
-  std::string zip = Squeeze(postcode);
-  if (zip.size() == 10 && zip[5] == '-' &&
-      std::all_of(zip.begin(), zip.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) {
-    zip.erase(5, 1);
-  }
-  return zip;
-}
-
 // Why the address cannot go on a US envelope, or "".
 std::string WhyNotUs(const PostalAddress& a, const std::string& state, const std::string& zip) {
-  if (!IsUnitedStates(a.country)) {
+  if (a.country_code != "us" && !IsUnitedStates(a.country)) {
     return "the address is in " + a.country + ", outside the US checks of State and ZIP";
+  }
+  if (Squeeze(a.city).empty() && state.empty() && zip.empty()) {
+    return "the address has no city, state or ZIP";  // a street alone, or nothing
   }
   if (entry::CheckStateCode(state) != 0) {
     return "the state \"" + state + "\" is not a US state code";
@@ -111,6 +98,13 @@ std::string WhyNotUs(const PostalAddress& a, const std::string& state, const std
     return "the ZIP code \"" + zip + "\" is not 5 or 9 digits";
   }
   return {};
+}
+
+// What the report says of a ZIP code of `state` whose lost leading 0 was
+// put back: "ZIP 5401 taken as 05401: ...".
+std::string RestoredZipNote(std::string_view restored, std::string_view state) {
+  return "ZIP " + std::string(restored.substr(1)) + " taken as " + std::string(restored) + ": " +
+         std::string(state) + "'s ZIP codes begin with 0";
 }
 
 // The addresses in the order they are tried: preferred, then home, then
@@ -204,7 +198,7 @@ ContactRecord TorbRecord(const Contact& c) {
     r.street2 = put.Put("Street (2)", a.street.size() > 1 ? a.street[1] : "", kLongField);
     r.city = put.Put("City", a.city, kLongField);
     r.state = put.Put("State", a.region, kStateWidth);
-    r.zip = put.Put("ZIP", a.postcode, kZipWidth);
+    r.zip = put.Put("ZIP", ZipOfExport(a.postcode), kZipWidth);
   }
   r.attention = put.Put("Attention", c.attention, kLongField);
   r.return_flag = put.Put("Return flag", c.return_fields[0], kStateWidth);
@@ -244,15 +238,22 @@ ContactRecord RecordOfContact(const Contact& c) {
   const PostalAddress* chosen = nullptr;
   std::string state;
   std::string zip;
+  std::string zip_note;   // how the ZIP was restored
   std::string first_why;  // why the address tried first was not taken
   for (const PostalAddress* a : candidates) {
     std::string s = entry::StateCodeOfName(Squeeze(a->region));
-    std::string z = ZipOf(a->postcode);
+    std::string z = ZipOf(Squeeze(a->postcode));
+    std::string note;
+    if (std::string restored = ZipWithLeadingZero(z, s); !restored.empty()) {
+      note = RestoredZipNote(restored, s);
+      z = restored;
+    }
     std::string why = WhyNotUs(*a, s, z);
     if (why.empty()) {
       chosen = a;
       state = s;
       zip = z;
+      zip_note = note;
       break;
     }
     if (first_why.empty()) {
@@ -269,6 +270,11 @@ ContactRecord RecordOfContact(const Contact& c) {
       street.push_back(l);
     }
   }
+  // The PO box is the line just above the city, where mail is delivered.
+  if (std::string box = Squeeze(chosen->po_box); !box.empty()) {
+    const std::string lower = AsciiLower(box);
+    street.push_back(lower.starts_with("p") || lower.starts_with("box") ? box : "PO Box " + box);
+  }
   for (size_t i = 2; i < street.size(); ++i) {
     street[1] += ", " + street[i];  // a third line goes on the second
   }
@@ -277,6 +283,16 @@ ContactRecord RecordOfContact(const Contact& c) {
   r.city = put.Put("City", Squeeze(chosen->city), kLongField);
   r.state = put.Put("State", state, kStateWidth);
   r.zip = put.Put("ZIP", zip, kZipWidth);
+  if (!zip_note.empty()) {
+    out.notes.push_back(zip_note);
+  }
+  // An envelope to a person at work carries their company; a contact
+  // named by its company has it already.
+  if (const std::string company = Squeeze(c.organisation);
+      chosen->type == "work" && !company.empty() && company != Squeeze(c.name) &&
+      r.attention.empty()) {
+    r.attention = put.Put("Attention", company, kLongField);
+  }
   r.phone = put.Put("Phone", PhoneOf(c), kPhoneWidth);
   PutComments(c, put, out.notes, r);
   if (!first_why.empty()) {

@@ -156,7 +156,8 @@ ColumnSet OutlookColumns() {
   for (const char* kind : {"Home", "Business", "Other"}) {
     const std::string k = kind;
     s.addresses.push_back({AsciiLower(k == "Business" ? "work" : k), "",
-                           {k + " Street", k + " Street 2", k + " Street 3"}, k + " PO Box", "",
+                           {k + " Street", k + " Street 2", k + " Street 3"},
+                           k + " Address PO Box", "",
                            k + " City", k + " State", k + " Postal Code", k + " Country/Region"});
   }
   s.phones = {{"", "Primary Phone"}, {"home", "Home Phone"}, {"cell", "Mobile Phone"},
@@ -214,9 +215,12 @@ Contact ContactOf(const ColumnSet& set, const Columns& columns, const CsvRow& ro
     }
   }
   for (const auto& column : set.organisation) {
-    if (c.name.empty()) {
-      c.name = Trim(columns.Get(row, column));
+    if (c.organisation.empty()) {
+      c.organisation = Trim(columns.Get(row, column));
     }
+  }
+  if (c.name.empty()) {
+    c.name = c.organisation;
   }
   for (const AddressColumns& a : set.addresses) {
     PostalAddress address;
@@ -232,9 +236,7 @@ Contact ContactOf(const ColumnSet& set, const Columns& columns, const CsvRow& ro
       }
       address.type = AsciiLower(Trim(type));
     }
-    if (std::string pobox = Trim(columns.Get(row, a.pobox)); !pobox.empty()) {
-      address.street.push_back(AsciiLower(pobox).starts_with("p") ? pobox : "PO Box " + pobox);
-    }
+    address.po_box = Trim(columns.Get(row, a.pobox));
     for (const auto& column : a.street) {
       for (const auto& line : SplitLines(columns.Get(row, column))) {
         address.street.push_back(line);
@@ -247,8 +249,8 @@ Contact ContactOf(const ColumnSet& set, const Columns& columns, const CsvRow& ro
     address.region = columns.Get(row, a.region);
     address.postcode = columns.Get(row, a.postcode);
     address.country = Trim(columns.Get(row, a.country));
-    bool any = !Trim(address.city).empty() || !Trim(address.region).empty() ||
-               !Trim(address.postcode).empty();
+    bool any = !address.po_box.empty() || !Trim(address.city).empty() ||
+               !Trim(address.region).empty() || !Trim(address.postcode).empty();
     for (const auto& line : address.street) {
       any = any || !Trim(line).empty();
     }
@@ -407,7 +409,7 @@ std::string WriteCsvRecord(const addressbook::AddressRecord& r) {
   const ReturnFields ret = ReturnFieldsOf(r);
   std::vector<std::string> fields = {
       FieldText(r.name),      FieldText(r.street1),   FieldText(r.street2),
-      FieldText(r.city),      FieldText(r.state),     FieldText(r.zip),
+      FieldText(r.city),      FieldText(r.state),     ExportedZip(FieldText(r.zip)),
       FieldText(r.attention), FieldText(r.phone),     FieldText(r.comments1),
       FieldText(r.comments2)};
   fields.insert(fields.end(), ret.begin(), ret.end());

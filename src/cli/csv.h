@@ -36,9 +36,10 @@ struct CsvRows {
 // formula ("'=x", "''+1") loses its first ', the mark WriteCsvRecord puts.
 ReadResult ReadCsvContacts(std::string_view bytes);
 
-// torb's header row and one record as a row, in UTF-8, ended by CR LF. A
-// cell that a spreadsheet would run as a formula (=, +, -, @, tab or CR
-// first, after any ' marks) is written with a ' in front.
+// torb's header row and one record as a row, in UTF-8, ended by CR LF,
+// the ZIP as ExportedZip writes it (record_text.h). A cell that a
+// spreadsheet would run as a formula (=, +, -, @, tab or CR first, after
+// any ' marks) is written with a ' in front.
 std::string CsvHeader();
 std::string WriteCsvRecord(const addressbook::AddressRecord& record);
 

@@ -8,6 +8,7 @@
 #include "cli/answering_console.h"
 #include "cli/book_file.h"
 #include "cli/commands.h"
+#include "cli/match_text.h"
 #include "cli/record_text.h"
 #include "cli/text_encoding.h"
 #include "entry/session.h"
@@ -23,11 +24,11 @@ namespace {
 
 
 bool Matches(const addressbook::AddressRecord& r, const std::vector<std::string>& texts) {
-  const std::string name = AsciiUpper(r.name);
-  const std::string city = AsciiUpper(r.city);
+  const std::u32string name = MatchFolded(r.name);
+  const std::u32string city = MatchFolded(r.city);
   for (const std::string& t : texts) {
-    const std::string want = AsciiUpper(platform::Cp437(t));
-    if (name.find(want) != std::string::npos || city.find(want) != std::string::npos) {
+    const std::u32string want = MatchFoldedText(t);
+    if (name.find(want) != std::u32string::npos || city.find(want) != std::u32string::npos) {
       return true;
     }
   }

@@ -6,6 +6,7 @@
 #include "cli/book_file.h"
 #include "cli/commands.h"
 #include "cli/csv.h"
+#include "cli/text_encoding.h"
 #include "cli/vcard.h"
 #include "files/data_file.h"
 #include "files/file_services.h"
@@ -133,7 +134,7 @@ int RunExport(std::span<const std::string> args, Context& context) {
   }
   if (!format) {
     // The file's extension says it when --format does not.
-    format = output.ends_with(".csv") || output.ends_with(".CSV") ? Format::kCsv : Format::kVcard;
+    format = AsciiLower(output).ends_with(".csv") ? Format::kCsv : Format::kVcard;
   }
 
   // Standard output by its name is the stream the program was given, as

@@ -1,5 +1,6 @@
 #include "cli/vcard.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace torb::cli {
 namespace {
 
 struct Property {
-  std::string name;  // upper case, group dropped
+  std::string group;  // upper case: "ITEM1" of "item1.ADR", or ""
+  std::string name;   // upper case, group dropped
   std::vector<std::pair<std::string, std::string>> params;  // upper-case key, value as written
   std::string value;                                        // raw, escapes still in
   int line = 0;
@@ -94,6 +96,7 @@ bool ParseLine(std::string_view line, int number, Property& p) {
   parts.push_back(part);
   std::string name = AsciiUpper(Trim(parts[0]));
   if (size_t dot = name.rfind('.'); dot != std::string::npos) {
+    p.group = name.substr(0, dot);
     name = name.substr(dot + 1);
   }
   p.name = name;
@@ -225,6 +228,8 @@ struct CardBuilder {
   std::string fn;
   std::string n_name;
   std::string org;
+  std::vector<std::string> address_groups;  // the group of each address
+  std::map<std::string, std::string> country_codes;  // X-ABADR by group
 
   void Add(const Property& p) {
     const std::string v = ValueText(p);
@@ -253,6 +258,8 @@ struct CardBuilder {
       contact.phones.push_back({MainType(types), Preferred(p, types), number});
     } else if (p.name == "NOTE") {
       contact.note += (contact.note.empty() ? "" : "\n") + Text(v);
+    } else if (p.name == "X-ABADR" && !p.group.empty()) {
+      country_codes[p.group] = AsciiLower(Trim(Text(v)));
     } else if (p.name == "PRODID") {
       contact.from_torb = Text(v) == kTorbProdId;
     } else if (p.name == "X-TORB-ATTENTION") {
@@ -270,12 +277,12 @@ struct CardBuilder {
     PostalAddress a;
     a.type = MainType(types);
     a.preferred = Preferred(p, types);
-    const std::string pobox = Trim(Component(c, 0));
-    if (!pobox.empty()) {
-      a.street.push_back(AsciiLower(pobox).starts_with("p") ? pobox : "PO Box " + pobox);
-    }
+    a.po_box = Trim(Component(c, 0));
     for (const auto& line : Lines(Component(c, 2))) {
       a.street.push_back(line);
+    }
+    if (Param(p, "X-TORB-STREET") == "2" && a.street.size() == 1) {
+      a.street.insert(a.street.begin(), "");  // torb's Street (2) alone
     }
     const std::string extended = Trim(Component(c, 1));
     if (!extended.empty()) {
@@ -286,9 +293,18 @@ struct CardBuilder {
     a.postcode = Component(c, 5);
     a.country = Trim(Component(c, 6));
     contact.addresses.push_back(a);
+    address_groups.push_back(p.group);
   }
 
   Contact Finish() {
+    contact.organisation = org;
+    // macOS gives an address's country code on a line of its own, before
+    // or after the address, in the address's group.
+    for (size_t i = 0; i < contact.addresses.size(); ++i) {
+      if (auto code = country_codes.find(address_groups[i]); code != country_codes.end()) {
+        contact.addresses[i].country_code = code->second;
+      }
+    }
     if (contact.from_torb) {
       contact.name = fn;  // exactly as written, blanks and all
     } else {
@@ -436,13 +452,19 @@ std::string WriteVcard(const addressbook::AddressRecord& r) {
   AddLine(out, "FN:" + Escape(FieldText(r.name)));
   const std::string street1 = FieldText(r.street1);
   const std::string street2 = FieldText(r.street2);
-  const std::string street = street2.empty() ? street1 : street1 + "\n" + street2;
+  // Street (2) alone is the street other programs show, without a line
+  // break before it; X-TORB-STREET=2 tells torb's import which field it is.
+  const bool second_only = street1.empty() && !street2.empty();
+  const std::string street = street2.empty() ? street1
+                             : second_only   ? street2
+                                             : street1 + "\n" + street2;
   const std::string city = FieldText(r.city);
   const std::string state = FieldText(r.state);
-  const std::string zip = FieldText(r.zip);
+  const std::string zip = ExportedZip(FieldText(r.zip));
   if (!street.empty() || !city.empty() || !state.empty() || !zip.empty()) {
-    AddLine(out, "ADR;TYPE=home:;;" + Escape(street) + ";" + Escape(city) + ";" + Escape(state) +
-                     ";" + Escape(zip) + ";");
+    const std::string params = second_only ? "TYPE=home;X-TORB-STREET=2" : "TYPE=home";
+    AddLine(out, "ADR;" + params + ":;;" + Escape(street) + ";" + Escape(city) + ";" +
+                     Escape(state) + ";" + Escape(zip) + ";");
   }
   if (const std::string phone = FieldText(r.phone); !phone.empty()) {
     AddLine(out, "TEL;VALUE=text;TYPE=voice:" + Escape(phone));

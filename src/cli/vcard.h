@@ -17,10 +17,10 @@ namespace torb::cli {
 ReadResult ReadVcards(std::string_view bytes);
 
 // One record as a vCard 4.0 card in UTF-8, lines ended by CR LF and folded
-// at 75 bytes. FN, ADR, TEL and NOTE carry what other programs show;
-// X-TORB-ATTENTION and X-TORB-RETURN the attention line and the return
-// address. PRODID says torb wrote it, so that reading it back takes every
-// field exactly as it stands.
+// at 75 bytes. FN, ADR (ZIP+4 as 02108-1234), TEL and NOTE carry what
+// other programs show; X-TORB-ATTENTION and X-TORB-RETURN the attention
+// line and the return address. PRODID says torb wrote it, so that
+// reading it back takes every field exactly as it stands.
 std::string WriteVcard(const addressbook::AddressRecord& record);
 
 // The PRODID of torb's cards.

@@ -40,9 +40,43 @@ constexpr StateName kStateNames[] = {
     {"Washington DC", "DC"},  {"Washington, DC", "DC"}, {"Washington D.C.", "DC"},
 };
 
+// The traditional abbreviations, as addresses were written before the
+// two-letter codes: the list of the U.S. Government Printing Office Style
+// Manual (2008 edition, rule 9.13), the Associated Press Stylebook's forms
+// where they differ (Kan., Neb., N.M., N.D., Ore., S.D.), and the older
+// Penn. and Penna. The states that list writes out in full (Alaska,
+// Hawaii, Idaho, Iowa, Maine, Ohio, Utah) are among the names above.
+constexpr StateName kStateAbbreviations[] = {
+    {"Ala.", "AL"},    {"Ariz.", "AZ"},   {"Ark.", "AR"},    {"Calif.", "CA"},
+    {"Colo.", "CO"},   {"Conn.", "CT"},   {"Del.", "DE"},    {"D.C.", "DC"},
+    {"Fla.", "FL"},    {"Ga.", "GA"},     {"Ill.", "IL"},    {"Ind.", "IN"},
+    {"Kans.", "KS"},   {"Kan.", "KS"},    {"Ky.", "KY"},     {"La.", "LA"},
+    {"Md.", "MD"},     {"Mass.", "MA"},   {"Mich.", "MI"},   {"Minn.", "MN"},
+    {"Miss.", "MS"},   {"Mo.", "MO"},     {"Mont.", "MT"},   {"Nebr.", "NE"},
+    {"Neb.", "NE"},    {"Nev.", "NV"},    {"N.H.", "NH"},    {"N.J.", "NJ"},
+    {"N. Mex.", "NM"}, {"N.M.", "NM"},    {"N.Y.", "NY"},    {"N.C.", "NC"},
+    {"N. Dak.", "ND"}, {"N.D.", "ND"},    {"Okla.", "OK"},   {"Oreg.", "OR"},
+    {"Ore.", "OR"},    {"Pa.", "PA"},     {"Penn.", "PA"},   {"Penna.", "PA"},
+    {"R.I.", "RI"},    {"S.C.", "SC"},    {"S. Dak.", "SD"}, {"S.D.", "SD"},
+    {"Tenn.", "TN"},   {"Tex.", "TX"},    {"Vt.", "VT"},     {"Va.", "VA"},
+    {"Wash.", "WA"},   {"W. Va.", "WV"},  {"Wis.", "WI"},    {"Wyo.", "WY"},
+};
+
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// An abbreviation as it is compared: upper case, without its dots and
+// blanks, so that "N. Mex.", "N.Mex" and "n mex" are one.
+std::string AbbreviationKey(std::string_view text) {
+  std::string key;
+  for (char c : text) {
+    if (c != '.' && c != ' ') {
+      key += Upper(c);
+    }
+  }
+  return key;
+}
 
 bool IsDroppedControl(char c) {
   switch (static_cast<unsigned char>(c)) {
@@ -166,6 +200,15 @@ std::string StateCodeOfName(std::string_view text) {
     if (state.name.size() == trimmed.size() &&
         std::equal(trimmed.begin(), trimmed.end(), state.name.begin(),
                    [](char a, char b) { return Upper(a) == Upper(b); })) {
+      return std::string(state.code);
+    }
+  }
+  if (trimmed.size() == 2 && CheckStateCode(trimmed) == 0) {
+    return AbbreviationKey(trimmed);  // "wa" is WA
+  }
+  const std::string key = AbbreviationKey(trimmed);
+  for (const StateName& state : kStateAbbreviations) {
+    if (AbbreviationKey(state.name) == key) {
       return std::string(state.code);
     }
   }

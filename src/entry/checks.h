@@ -16,8 +16,11 @@ int CheckStateCode(std::string_view text);
 // Empty, or digits and signs (+ -) anywhere, blanks only before the first
 // of them, and at least one of them.
 int CheckNumberText(std::string_view text);
-// The two-letter code of a state written out in full ("new york", "New
-// York" give "NY"); any other text trimmed, as it is.
+// The two-letter code of a state as other programs' addresses write it:
+// the code in any case ("wa" gives "WA"), the name in full ("new york"
+// gives "NY"), or a traditional abbreviation with or without its dots
+// ("Calif.", "calif" and "N. Mex." give "CA", "CA" and "NM"); any other
+// text trimmed, as it is.
 std::string StateCodeOfName(std::string_view text);
 // A number text of length 0, 5 or 9.
 int CheckZip(std::string_view text);

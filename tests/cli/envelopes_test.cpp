@@ -69,6 +69,41 @@ TEST_F(EnvelopesTest, OnATerminalEnterPrintsAndEscStops) {
   EXPECT_EQ(rig.prompts, 3);  // 'x' asked again
 }
 
+// "Any case" holds for every letter the book can hold: the accented
+// Latin letters and the Greek ones of code page 437, with a capital there
+// or not (Ó is not in it, ó is), and for letters an import would have
+// stored as others (Ł as L).
+TEST_F(EnvelopesTest, MatchIgnoresTheCaseOfEveryLetterOfTheCodePage) {
+  rig.fs.WriteWhole("ENV.DAT", Rec("M\x81ller", "K\x94ln", 1) + Rec("\x8Fsa Lind", "G\x84vle", 2) +
+                                   Rec("Fran\x87ois", "Qu\x82" "bec", 3) +
+                                   Rec("Pe\xA4" "a", "Le\xA2n", 4) +
+                                   Rec("\xE4\xEA\xE8 Club", "Athens", 5) +
+                                   Rec("Lucja", "Lodz", 6));
+  struct Case {
+    const char* match;
+    const char* listed;  // "" when nothing matches
+  } cases[] = {
+      {"MÜLLER", "Müller, Köln"},      {"müller", "Müller, Köln"},
+      {"KÖLN", "Müller, Köln"},        {"åsa", "Åsa Lind, Gävle"},
+      {"GÄVLE", "Åsa Lind, Gävle"},    {"FRANÇOIS", "François, Québec"},
+      {"QUÉBEC", "François, Québec"},  {"PEÑA", "Peña, León"},
+      {"LEÓN", "Peña, León"},          {"σωφ", "ΣΩΦ Club, Athens"},
+      {"ŁUCJA", "Lucja, Lodz"},        {"MUELLER", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.match);
+    const int status = rig.Run({"envelopes", "--match", c.match, "--dry-run"});
+    if (*c.listed == '\0') {
+      EXPECT_EQ(status, kExitFailed) << rig.err.str();
+      continue;
+    }
+    EXPECT_EQ(status, kExitOk);
+    EXPECT_EQ(rig.err.str(), std::string("envelope 1 of 1: ") + c.listed +
+                                 "\ntorb envelopes: 1 envelopes would be printed (nothing was "
+                                 "printed)\n");
+  }
+}
+
 TEST_F(EnvelopesTest, DryRunNoMatchNotReadyAndUsage) {
   ASSERT_EQ(rig.Run({"envelopes", "--match", "rome", "--dry-run"}), kExitOk);
   EXPECT_NE(rig.err.str().find("envelope 1 of 1: Baker, Rome"), std::string::npos);

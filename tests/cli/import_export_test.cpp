@@ -91,7 +91,7 @@ TEST_F(ImportExportTest, ExportWritesVcardFourAndCsvInUtf8ToStandardOutput) {
             "VERSION:4.0\r\n"
             "PRODID:-//torb//torb//EN\r\n"
             "FN:André Schön\\, Jr.\r\n"
-            "ADR;TYPE=home:;;12 \"Old\" Mill Rd\\; Unit 4\\nPO Box 9;Albany;NY;122071234;\r\n"
+            "ADR;TYPE=home:;;12 \"Old\" Mill Rd\\; Unit 4\\nPO Box 9;Albany;NY;12207-1234;\r\n"
             "TEL;VALUE=text;TYPE=voice:5185550123\r\n"
             "NOTE:first line\\nsecond\\, line\r\n"
             "X-TORB-ATTENTION:Accounts\\\\Payable\r\n"
@@ -103,7 +103,7 @@ TEST_F(ImportExportTest, ExportWritesVcardFourAndCsvInUtf8ToStandardOutput) {
             "Return Address,Return Name,Return Street 1,Return Street 2,Return City,"
             "Return State,Return ZIP,Return Attention\r\n"
             "\"André Schön, Jr.\",\"12 \"\"Old\"\" Mill Rd; Unit 4\",PO Box 9,Albany,NY,"
-            "122071234,Accounts\\Payable,5185550123,first line,\"second, line\",XX,"
+            "12207-1234,Accounts\\Payable,5185550123,first line,\"second, line\",XX,"
             "Torb Office,1 Main St,,Troy,ny,12180,Desk │ 2\r\n");
 }
 

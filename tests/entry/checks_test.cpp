@@ -34,6 +34,37 @@ TEST(CheckStateCodeTest, KnowsAllFiftyStatesAndDc) {
   }
 }
 
+// The state of an address from another program: its code in upper case,
+// from the code in any case, the name in full, or a traditional
+// abbreviation with or without its dots and blanks; any other text as it
+// is, trimmed, for the state check to refuse.
+TEST(StateCodeOfNameTest, CodesNamesAndTraditionalAbbreviations) {
+  struct Case {
+    const char* text;
+    const char* code;
+  } cases[] = {
+      {"wa", "WA"},          {" ct ", "CT"},          {"Tx", "TX"},
+      {"dc", "DC"},          {"New York", "NY"},      {"new york", "NY"},
+      {"Washington, DC", "DC"}, {"Calif.", "CA"},     {"calif.", "CA"},
+      {"Calif", "CA"},       {"CALIF.", "CA"},        {"Mass.", "MA"},
+      {"Penn.", "PA"},       {"Penna.", "PA"},        {"Pa.", "PA"},
+      {"N. Mex.", "NM"},     {"N.Mex.", "NM"},        {"N Mex", "NM"},
+      {"N.M.", "NM"},        {"W. Va.", "WV"},        {"W.Va.", "WV"},
+      {"N. Dak.", "ND"},     {"S.D.", "SD"},          {"D.C.", "DC"},
+      {"Kans.", "KS"},       {"Kan.", "KS"},          {"Nebr.", "NE"},
+      {"Neb.", "NE"},        {"Oreg.", "OR"},         {"Ore.", "OR"},
+      {"Tex.", "TX"},        {"Wis.", "WI"},          {"Wyo.", "WY"},
+      {"Ariz.", "AZ"},       {"Fla.", "FL"},          {"Tenn.", "TN"},
+      // Not states: kept as they are.
+      {"Bavaria", "Bavaria"}, {"pr", "pr"},           {"Cal", "Cal"},
+      {"N. Y. C.", "N. Y. C."}, {"W.A.", "W.A."},   {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(StateCodeOfName(c.text), c.code);
+  }
+}
+
 TEST(CheckNumberTextTest, DigitsAndSignsWithLeadingBlanksOnly) {
   const Verdict cases[] = {
       {"", 0},     {"12345", 0}, {"   123", 0}, {"-5", 0},   {"12-34", 0}, {"+", 0},
