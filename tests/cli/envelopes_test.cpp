@@ -99,7 +99,7 @@ TEST_F(EnvelopesTest, MatchIgnoresTheCaseOfEveryLetterOfTheCodePage) {
     }
     EXPECT_EQ(status, kExitOk);
     EXPECT_EQ(rig.err.str(), std::string("envelope 1 of 1: ") + c.listed +
-                                 "\ntorb envelopes: 1 envelopes would be printed (nothing was "
+                                 "\ntorb envelopes: 1 envelope would be printed (nothing was "
                                  "printed)\n");
   }
 }
