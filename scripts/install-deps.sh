@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   clang-tidy
   libncurses-dev
+  libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcups2-dev cups-daemon cups-client
   libcairo2-dev
