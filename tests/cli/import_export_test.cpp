@@ -173,6 +173,49 @@ TEST_F(ImportExportTest, StoredRecordsHoldTheFieldsAsTheFormWouldTakeThem) {
       << rig.err.str();
 }
 
+// Names as people's programs write them in other scripts: Nextcloud's
+// decomposed é and è (the code page has both), Greek and Cyrillic in
+// Latin letters, and Chinese, which no rule writes in the book's letters:
+// stored as "???", two different names in one city were duplicates.
+TEST_F(ImportExportTest, NamesInOtherScriptsAreComposedTransliteratedOrSkipped) {
+  rig.fs.WriteWhole("nextcloud_nfd.vcf", Sample("nextcloud_nfd.vcf"));
+  rig.fs.WriteWhole("google_scripts.csv", Sample("google_scripts.csv"));
+  ASSERT_EQ(rig.Run({"import", "nextcloud_nfd.vcf", "google_scripts.csv"}), kExitOk)
+      << rig.err.str();
+  EXPECT_EQ(rig.Book(),
+            Record({.name = "Ren\x82" "e Lef\x8A" "bvre", .street1 = "45 Bayou Rd",
+                    .city = "New Orleans", .state = "LA", .zip = "70119", .number = "1",
+                    .phone = "15045550142"}) +
+                Record({.name = "El\x82ni Papadopo\xA3lou", .street1 = "31-10 Ditmars Blvd",
+                        .city = "Astoria", .state = "NY", .zip = "11105", .number = "2"}) +
+                Record({.name = "Dmitriy Ivanov", .street1 = "3100 Ocean Pkwy", .city = "Brooklyn",
+                        .state = "NY", .zip = "11235", .number = "3", .phone = "7185550163"}) +
+                Record({.name = "Lin Chen", .street1 = "1 Grant Ave", .city = "San Francisco",
+                        .state = "CA", .zip = "94108", .number = "4",
+                        .comments1 = "- birthday in May"}))
+      << rig.err.str();
+  const std::string report = rig.err.str();
+  for (const char* line : {
+           "nextcloud_nfd.vcf:1: Rene\u0301e Lefe\u0300bvre: stored\n",
+           ": stored (Name: \u0395\u03BB\u03AD\u03BD\u03B7 as El\u00E9ni; "
+           "Name: \u03A0\u03B1\u03C0\u03B1\u03B4\u03BF\u03C0\u03BF\u03CD\u03BB\u03BF\u03C5 as "
+           "Papadopo\u00FAlou)\n",
+           "google_scripts.csv:2: 伟 王: skipped - the name cannot be written in the book's "
+           "character set\n",
+           "google_scripts.csv:3: 芳 王: skipped - the name cannot be written in the book's "
+           "character set\n",
+           "google_scripts.csv:4: Дмитрий Иванов: stored (Name: Дмитрий as Dmitriy; "
+           "Name: Иванов as Ivanov)\n",
+           "google_scripts.csv:5: Lin Chen: stored (Comments 1: 生日快乐 left out)\n",
+           "google_scripts.csv:6: Li Wei: skipped - the street cannot be written in the book's "
+           "character set\n",
+           "torb import: 4 stored, 3 skipped; the book holds 4 addresses\n",
+       }) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
+  EXPECT_EQ(report.find('?'), std::string::npos) << report;
+}
+
 TEST_F(ImportExportTest, BadInputIsReportedAndTheBookIsUntouched) {
   const std::string book = ThreeRecordBook();
   std::string many;
