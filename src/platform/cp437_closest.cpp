@@ -1,12 +1,11 @@
 // Cp437Closest (cp437.h): the text of other programs' files as record
 // bytes, apart from cp437.cpp, which the drawing module holds on its own.
-#include "platform/cp437.h"
-
 #include <algorithm>
 #include <iterator>
 #include <optional>
 
 #include "platform/code_points.h"
+#include "platform/cp437.h"
 #include "platform/unicode_rules.h"
 
 namespace torb::platform {

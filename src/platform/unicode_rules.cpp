@@ -54,14 +54,13 @@ const Icu* Loaded() {
     auto loaded = std::make_unique<Icu>();
     const SharedModule& uc = *common.module;
     const SharedModule& in = *i18n.module;
-    const bool found =
-        Find(uc, TORB_ICU_NAME(u_charType), loaded->char_type) &&
-        Find(uc, TORB_ICU_NAME(uscript_getScript), loaded->script) &&
-        Find(uc, TORB_ICU_NAME(unorm2_getNFCInstance), loaded->nfc_instance) &&
-        Find(uc, TORB_ICU_NAME(unorm2_getNFKDInstance), loaded->nfkd_instance) &&
-        Find(uc, TORB_ICU_NAME(unorm2_normalize), loaded->normalize) &&
-        Find(in, TORB_ICU_NAME(utrans_openU), loaded->open_transform) &&
-        Find(in, TORB_ICU_NAME(utrans_transUChars), loaded->transform);
+    const bool found = Find(uc, TORB_ICU_NAME(u_charType), loaded->char_type) &&
+                       Find(uc, TORB_ICU_NAME(uscript_getScript), loaded->script) &&
+                       Find(uc, TORB_ICU_NAME(unorm2_getNFCInstance), loaded->nfc_instance) &&
+                       Find(uc, TORB_ICU_NAME(unorm2_getNFKDInstance), loaded->nfkd_instance) &&
+                       Find(uc, TORB_ICU_NAME(unorm2_normalize), loaded->normalize) &&
+                       Find(in, TORB_ICU_NAME(utrans_openU), loaded->open_transform) &&
+                       Find(in, TORB_ICU_NAME(utrans_transUChars), loaded->transform);
     if (!found) {
       return nullptr;
     }
