@@ -137,6 +137,10 @@ TEST_F(ImportExportTest, SamplesOfEachProgramGoThroughTheRulesOfATypedAddress) {
       {"thunderbird.csv", "1 stored, 1 skipped",
        {"Paweł Wiśniewski: stored (Name: ł as l; Name: ś as s)",
         "Grace Hopper: skipped - it has no postal address"}},
+      {"thunderbird.ldif", "2 stored, 1 skipped",
+       {"thunderbird.ldif:1: Emma Schröder: stored\n",
+        "thunderbird.ldif:21: Northwind Office: stored\n",
+        "thunderbird.ldif:46: Sam Park: skipped - it has no postal address\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -214,6 +218,31 @@ TEST_F(ImportExportTest, NamesInOtherScriptsAreComposedTransliteratedOrSkipped) 
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
   }
   EXPECT_EQ(report.find('?'), std::string::npos) << report;
+}
+
+// Thunderbird's LDIF export was refused as a CSV file whose header names no
+// column set. It is read by its content (dn: first), whatever its name,
+// and a file named .ldif in any case is read as LDIF, so that a damaged
+// one is told what it lacks.
+TEST_F(ImportExportTest, LdifIsReadByItsContentOrItsName) {
+  rig.fs.WriteWhole("contacts.txt", Sample("thunderbird.ldif"));
+  ASSERT_EQ(rig.Run({"import", "contacts.txt"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(rig.Book(),
+            Record({.name = "Emma Schr\x94" "der", .street1 = "1420 Larimer St", .street2 = "Apt 5",
+                    .city = "Denver", .state = "CO", .zip = "80202", .number = "1",
+                    .phone = "7205550188", .comments1 = "Met at the", .comments2 = "conference"}) +
+                Record({.name = "Northwind Office", .street1 = "500 Pine Street, Suite 1200",
+                        .city = "Seattle", .state = "WA", .zip = "98101", .number = "2",
+                        .phone = "2065550100"}))
+      << rig.err.str();
+  for (const char* name : {"broken.ldif", "BOOK.LDIF"}) {
+    SCOPED_TRACE(name);
+    rig.fs.WriteWhole(name, "Display Name,Home City\r\nAnn,Reno\r\n");
+    EXPECT_EQ(rig.Run({"import", name}), kExitFailed);
+    EXPECT_EQ(rig.err.str(), "torb import: " + std::string(name) +
+                                 " cannot be imported: as an LDIF file: it holds no LDIF entry "
+                                 "(a dn: line); nothing imported\n");
+  }
 }
 
 TEST_F(ImportExportTest, BadInputIsReportedAndTheBookIsUntouched) {
