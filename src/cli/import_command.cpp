@@ -164,7 +164,7 @@ int RunImport(std::span<const std::string> args, Context& context) {
     }
   }
   if (names.empty()) {
-    return UsageError(context, "import", "name the vCard or CSV files to import");
+    return UsageError(context, "import", "name the vCard, CSV or LDIF files to import");
   }
   Output& err = context.err;
   std::vector<SourceFile> files(names.size());
