@@ -102,7 +102,7 @@ struct Form {
 // The CP437 text of a character without a control byte; nullopt when it
 // has none. Code page 437's own printable byte first, then the row of
 // kClosest, then ICU's Latin-ASCII (ł is l, ʻ the Hawaiian okina is ').
-std::optional<std::string> Closest(char32_t cp) {
+std::optional<std::string> CloseText(char32_t cp) {
   const int byte = UnicodeToCp437(cp);
   if (byte >= 0 && !IsControlByte(byte)) {
     return std::string(1, static_cast<char>(byte));
@@ -126,7 +126,7 @@ std::optional<std::string> Closest(char32_t cp) {
 }
 
 // The CP437 text of a character's compatibility decomposition, each part
-// by Closest: a letter without its accents (ǹ is n, ᵑ is n), or what
+// by CloseText: a letter without its accents (ǹ is n, ᵑ is n), or what
 // Unicode itself calls the same (ﬁ is fi, ｚ is z, ‴ is three ', a wide
 // blank a blank). A symbol keeps its marks, so that ≰ is no ≤. nullopt
 // when a part has no CP437 text, or when nothing but blanks is left of
@@ -138,7 +138,7 @@ std::optional<std::string> Decomposed(char32_t cp, unicode::Category category) {
         unicode::CategoryOf(c) == unicode::Category::kMark) {
       continue;
     }
-    std::optional<std::string> part = Closest(c);
+    std::optional<std::string> part = CloseText(c);
     if (!part) {
       return std::nullopt;
     }
@@ -178,7 +178,7 @@ Form FormOf(char32_t cp) {
   if (std::optional<std::string> decomposed = Decomposed(cp, category)) {
     return {Form::kReplaced, *decomposed};
   }
-  if (std::optional<std::string> closest = Closest(cp)) {
+  if (std::optional<std::string> closest = CloseText(cp)) {
     return {Form::kReplaced, *closest};
   }
   if (category == unicode::Category::kLetter) {
