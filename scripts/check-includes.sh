@@ -29,7 +29,7 @@ declare -A allowed=(
   [cli]="models preview printing addressbook setup entry files screen platform"
   [shell]="cli letters preview printing addressbook setup entry files screen platform"
 )
-system_headers='curses|ncurses|term|unistd|fcntl|sys/|dlfcn|cups/|termios|poll|langinfo|iconv|linux/|pwd|dirent|signal|spawn'
+system_headers='curses|ncurses|term|unistd|fcntl|sys/|dlfcn|cups/|termios|poll|langinfo|iconv|linux/|pwd|dirent|signal|spawn|unicode/'
 
 failures=0
 fail() {

@@ -17,6 +17,7 @@ run_packages=(
   ninja-build
   pkg-config
   libncurses-dev
+  libicu-dev
   libcups2-dev
   libcairo2-dev
 )

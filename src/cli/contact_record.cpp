@@ -36,6 +36,23 @@ std::string SqueezedField(std::string_view cp437) {
   return out;
 }
 
+// Why a contact cannot be stored whose field `label` holds letters that
+// code page 437 has no form for; "" for the comments, which are not
+// printed and keep the rest of their text.
+std::string UnwritableReason(std::string_view label) {
+  if (label.starts_with("Comments")) {
+    return {};
+  }
+  std::string field = AsciiLower(label);
+  if (field.ends_with(")")) {
+    field.erase(field.rfind(" ("));  // "Street (1)": the street
+  }
+  if (field.ends_with("attention")) {
+    field += " line";
+  }
+  return "the " + field + " cannot be written in the book's character set";
+}
+
 // Puts a UTF-8 text into a field of `width` CP437 characters, noting a
 // replaced character and a cut. A field of torb's own file keeps its
 // blanks as they stand; any other is squeezed.
@@ -45,7 +62,11 @@ class FieldWriter {
 
   std::string Put(std::string_view label, std::string_view utf8, int width) {
     std::vector<std::string> changes;
-    std::string text = platform::Cp437Closest(utf8, &changes);
+    bool unwritable = false;
+    std::string text = platform::Cp437Closest(utf8, &changes, &unwritable);
+    if (unwritable && why_unwritable_.empty()) {
+      why_unwritable_ = UnwritableReason(label);
+    }
     for (const auto& change : changes) {
       notes_.push_back(std::string(label) + ": " + change);
     }
@@ -60,9 +81,16 @@ class FieldWriter {
     return text;
   }
 
+  // Why the contact cannot be stored: the first printed field put so far
+  // holds a letter without a form in code page 437 (a Chinese name would
+  // be stored empty or cut, and two of them in one city as duplicates).
+  // "" when every one can be written.
+  const std::string& WhyUnwritable() const { return why_unwritable_; }
+
  private:
   std::vector<std::string>& notes_;
   bool exact_;
+  std::string why_unwritable_;
 };
 
 // The text trimmed, each run of blanks, tabs and line breaks one blank.
@@ -212,6 +240,7 @@ ContactRecord TorbRecord(const Contact& c) {
   }
   r.phone = put.Put("Phone", c.phones.empty() ? "" : c.phones.front().number, kPhoneWidth);
   PutComments(c, put, out.notes, r);
+  out.skipped = put.WhyUnwritable();
   return out;
 }
 
@@ -226,6 +255,10 @@ ContactRecord RecordOfContact(const Contact& c) {
   auto& r = out.record;
   // Squeezed, a name of no-break spaces or control characters is empty.
   r.name = addressbook::ActiveName(put.Put("Name", Squeeze(c.name), kLongField));
+  if (!put.WhyUnwritable().empty()) {
+    out.skipped = put.WhyUnwritable();
+    return out;
+  }
   if (r.name.empty()) {
     out.skipped = "it has no name";
     return out;
@@ -295,6 +328,10 @@ ContactRecord RecordOfContact(const Contact& c) {
   }
   r.phone = put.Put("Phone", PhoneOf(c), kPhoneWidth);
   PutComments(c, put, out.notes, r);
+  if (!put.WhyUnwritable().empty()) {
+    out.skipped = put.WhyUnwritable();
+    return out;
+  }
   if (!first_why.empty()) {
     out.notes.push_back("the " + (chosen->type.empty() ? std::string("next") : chosen->type) +
                         " address is taken: " + first_why);

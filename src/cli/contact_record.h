@@ -2,8 +2,11 @@
 // the State and ZIP checks, the phone field, the field widths (a cut is
 // reported) and code page 437 through platform::Cp437Closest, the one
 // mapping of outside text into record bytes (a character it lacks becomes a
-// close one, a control character or a control code's glyph never becomes a
-// control byte; each reported). A contact that cannot be stored says why.
+// close one, Greek and Cyrillic are written in Latin letters, a control
+// character or a control code's glyph never becomes a control byte; each
+// reported). A contact that cannot be stored says why: among the reasons,
+// a name or address with letters no rule writes in code page 437 (Chinese,
+// Arabic, ...); in the comments those letters are left out and reported.
 #pragma once
 
 #include <string>

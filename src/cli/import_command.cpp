@@ -1,4 +1,4 @@
-// torb import [--dry-run] FILE...: the contacts of vCard and CSV files into
+// torb import [--dry-run] FILE...: the contacts of vCard, CSV and LDIF files into
 // the address book, each through the rules of a typed address. Every file
 // is read whole before the book is touched; the book then changes in one
 // step (StoreImported), so that a damaged file or a failed write leaves it
@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/contact_record.h"
 #include "cli/csv.h"
+#include "cli/ldif.h"
 #include "cli/text_encoding.h"
 #include "cli/vcard.h"
 #include "files/data_file.h"
@@ -30,6 +31,40 @@ struct SourceFile {
   std::string name;
   std::vector<Contact> contacts;
 };
+
+enum class Format { kVcard, kLdif, kCsv };
+
+// How a file is read: by its content (BEGIN:VCARD, or an LDIF's dn: or
+// version: line), else by the name .ldif, else as CSV.
+Format FormatOf(std::string_view name, std::string_view bytes) {
+  std::string_view head = bytes;
+  if (head.starts_with("\xEF\xBB\xBF")) {
+    head.remove_prefix(3);
+  }
+  head.remove_prefix(std::min(head.size(), head.find_first_not_of(" \t\r\n")));
+  if (AsciiLower(head.substr(0, 11)) == "begin:vcard") {
+    return Format::kVcard;
+  }
+  if (LooksLikeLdif(bytes) || AsciiLower(name).ends_with(".ldif")) {
+    return Format::kLdif;
+  }
+  return Format::kCsv;
+}
+
+ReadResult ReadAs(Format format, std::string_view bytes) {
+  switch (format) {
+    case Format::kVcard:
+      return ReadVcards(bytes);
+    case Format::kLdif:
+      return ReadLdif(bytes);
+    default:
+      return ReadCsvContacts(bytes);
+  }
+}
+
+const char* FormatName(Format format) {
+  return format == Format::kVcard ? "a vCard" : format == Format::kLdif ? "an LDIF" : "a CSV";
+}
 
 // Reads and parses one file; "" or why it cannot be imported.
 std::string ReadContacts(platform::FileSystem& fs, const std::string& name, SourceFile& file) {
@@ -56,15 +91,10 @@ std::string ReadContacts(platform::FileSystem& fs, const std::string& name, Sour
   if (LooksBinary(bytes)) {
     return "it holds binary data, not vCard or CSV text";
   }
-  std::string_view head = bytes;
-  if (head.starts_with("\xEF\xBB\xBF")) {
-    head.remove_prefix(3);
-  }
-  head.remove_prefix(std::min(head.size(), head.find_first_not_of(" \t\r\n")));
-  const bool vcard = AsciiLower(head.substr(0, 11)) == "begin:vcard";
-  ReadResult result = vcard ? ReadVcards(bytes) : ReadCsvContacts(bytes);
+  const Format format = FormatOf(name, bytes);
+  ReadResult result = ReadAs(format, bytes);
   if (!result.error.empty()) {
-    return (vcard ? "as a vCard file: " : "as a CSV file: ") + result.error;
+    return std::string("as ") + FormatName(format) + " file: " + result.error;
   }
   file.contacts = std::move(result.contacts);
   return {};
@@ -134,7 +164,7 @@ int RunImport(std::span<const std::string> args, Context& context) {
     }
   }
   if (names.empty()) {
-    return UsageError(context, "import", "name the vCard or CSV files to import");
+    return UsageError(context, "import", "name the vCard, CSV or LDIF files to import");
   }
   Output& err = context.err;
   std::vector<SourceFile> files(names.size());

@@ -137,6 +137,10 @@ TEST_F(ImportExportTest, SamplesOfEachProgramGoThroughTheRulesOfATypedAddress) {
       {"thunderbird.csv", "1 stored, 1 skipped",
        {"Paweł Wiśniewski: stored (Name: ł as l; Name: ś as s)",
         "Grace Hopper: skipped - it has no postal address"}},
+      {"thunderbird.ldif", "2 stored, 1 skipped",
+       {"thunderbird.ldif:1: Emma Schröder: stored\n",
+        "thunderbird.ldif:21: Northwind Office: stored\n",
+        "thunderbird.ldif:46: Sam Park: skipped - it has no postal address\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -171,6 +175,74 @@ TEST_F(ImportExportTest, StoredRecordsHoldTheFieldsAsTheFormWouldTakeThem) {
   EXPECT_NE(rig.err.str().find("Zofia Łucja Nowak: skipped - its name and city are in the book"),
             std::string::npos)
       << rig.err.str();
+}
+
+// Names as people's programs write them in other scripts: Nextcloud's
+// decomposed é and è (the code page has both), Greek and Cyrillic in
+// Latin letters, and Chinese, which no rule writes in the book's letters:
+// stored as "???", two different names in one city were duplicates.
+TEST_F(ImportExportTest, NamesInOtherScriptsAreComposedTransliteratedOrSkipped) {
+  rig.fs.WriteWhole("nextcloud_nfd.vcf", Sample("nextcloud_nfd.vcf"));
+  rig.fs.WriteWhole("google_scripts.csv", Sample("google_scripts.csv"));
+  ASSERT_EQ(rig.Run({"import", "nextcloud_nfd.vcf", "google_scripts.csv"}), kExitOk)
+      << rig.err.str();
+  EXPECT_EQ(rig.Book(),
+            Record({.name = "Ren\x82" "e Lef\x8A" "bvre", .street1 = "45 Bayou Rd",
+                    .city = "New Orleans", .state = "LA", .zip = "70119", .number = "1",
+                    .phone = "15045550142"}) +
+                Record({.name = "El\x82ni Papadopo\xA3lou", .street1 = "31-10 Ditmars Blvd",
+                        .city = "Astoria", .state = "NY", .zip = "11105", .number = "2"}) +
+                Record({.name = "Dmitriy Ivanov", .street1 = "3100 Ocean Pkwy", .city = "Brooklyn",
+                        .state = "NY", .zip = "11235", .number = "3", .phone = "7185550163"}) +
+                Record({.name = "Lin Chen", .street1 = "1 Grant Ave", .city = "San Francisco",
+                        .state = "CA", .zip = "94108", .number = "4",
+                        .comments1 = "- birthday in May"}))
+      << rig.err.str();
+  const std::string report = rig.err.str();
+  for (const char* line : {
+           "nextcloud_nfd.vcf:1: Rene\u0301e Lefe\u0300bvre: stored\n",
+           ": stored (Name: \u0395\u03BB\u03AD\u03BD\u03B7 as El\u00E9ni; "
+           "Name: \u03A0\u03B1\u03C0\u03B1\u03B4\u03BF\u03C0\u03BF\u03CD\u03BB\u03BF\u03C5 as "
+           "Papadopo\u00FAlou)\n",
+           "google_scripts.csv:2: 伟 王: skipped - the name cannot be written in the book's "
+           "character set\n",
+           "google_scripts.csv:3: 芳 王: skipped - the name cannot be written in the book's "
+           "character set\n",
+           "google_scripts.csv:4: Дмитрий Иванов: stored (Name: Дмитрий as Dmitriy; "
+           "Name: Иванов as Ivanov)\n",
+           "google_scripts.csv:5: Lin Chen: stored (Comments 1: 生日快乐 left out)\n",
+           "google_scripts.csv:6: Li Wei: skipped - the street cannot be written in the book's "
+           "character set\n",
+           "torb import: 4 stored, 3 skipped; the book holds 4 addresses\n",
+       }) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
+  EXPECT_EQ(report.find('?'), std::string::npos) << report;
+}
+
+// Thunderbird's LDIF export was refused as a CSV file whose header names no
+// column set. It is read by its content (dn: first), whatever its name,
+// and a file named .ldif in any case is read as LDIF, so that a damaged
+// one is told what it lacks.
+TEST_F(ImportExportTest, LdifIsReadByItsContentOrItsName) {
+  rig.fs.WriteWhole("contacts.txt", Sample("thunderbird.ldif"));
+  ASSERT_EQ(rig.Run({"import", "contacts.txt"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(rig.Book(),
+            Record({.name = "Emma Schr\x94" "der", .street1 = "1420 Larimer St", .street2 = "Apt 5",
+                    .city = "Denver", .state = "CO", .zip = "80202", .number = "1",
+                    .phone = "7205550188", .comments1 = "Met at the", .comments2 = "conference"}) +
+                Record({.name = "Northwind Office", .street1 = "500 Pine Street, Suite 1200",
+                        .city = "Seattle", .state = "WA", .zip = "98101", .number = "2",
+                        .phone = "2065550100"}))
+      << rig.err.str();
+  for (const char* name : {"broken.ldif", "BOOK.LDIF"}) {
+    SCOPED_TRACE(name);
+    rig.fs.WriteWhole(name, "Display Name,Home City\r\nAnn,Reno\r\n");
+    EXPECT_EQ(rig.Run({"import", name}), kExitFailed);
+    EXPECT_EQ(rig.err.str(), "torb import: " + std::string(name) +
+                                 " cannot be imported: as an LDIF file: it holds no LDIF entry "
+                                 "(a dn: line); nothing imported\n");
+  }
 }
 
 TEST_F(ImportExportTest, BadInputIsReportedAndTheBookIsUntouched) {

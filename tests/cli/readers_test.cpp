@@ -1,10 +1,11 @@
-// The vCard and CSV readers on their own: what they make of folded lines,
-// escapes, quoted-printable, quotes and separators, and that a file they
-// refuse gives nothing at all (the fuzzer once found a card kept from a
-// refused file).
+// The vCard, CSV and LDIF readers on their own: what they make of folded
+// lines, escapes, quoted-printable, base64, quotes and separators, and that
+// a file they refuse gives nothing at all (the fuzzer once found a card
+// kept from a refused file).
 #include <gtest/gtest.h>
 
 #include "cli/csv.h"
+#include "cli/ldif.h"
 #include "cli/vcard.h"
 
 namespace torb::cli {
@@ -67,6 +68,63 @@ TEST(CsvReaderTest, QuotesSeparatorsAndLineBreaks) {
   const CsvRows read = ReadCsvRows("a,b\n\"open,c\n");
   EXPECT_EQ(read.error, "the quote opened in line 2 is never closed");
   EXPECT_TRUE(read.rows.empty());
+}
+
+// "QW5uYSBLw7ZuaWc=" is "Anna König", "RmlzY2ggU3QuClJlYXI=" "Fisch St.\nRear".
+TEST(LdifReaderTest, FoldsDecodesAndTakesTheNameAddressesAndPhones) {
+  const ReadResult r = ReadLdif(
+      "\xEF\xBB\xBFversion: 1\r\n\r\n"
+      "# exported\r\n#  and folded\r\n  over\r\n"
+      "dn:: Y249QW5uYSBLw7ZuaWc=\r\n"
+      "objectClass: inetOrgPerson\r\n"
+      "CN:: QW5uYSBLw7Zua\r\n Wc=\r\n"
+      "mozillaHomeStreet:: RmlzY2ggU3QuClJlYXI=\r\n"
+      "mozillaHomeStreet2: Apt 2\r\n"
+      "mozillaHomeLocalityName: Reno\r\nmozillaHomeState: NV\r\n"
+      "mozillaHomePostalCode: 89501\r\nmozillaHomeCountryName: US\r\n"
+      "street: 9 Work\r\n Way\r\nl: Sparks\r\nst: NV\r\npostalCode: 89431\r\nc: US\r\n"
+      "telephoneNumber: 775 555 0100\r\nmobile: 775 555 0111\r\n"
+      "jpegPhoto:< file:///tmp/anna.jpg\r\n"
+      "description: first\r\ndescription: second\r\n"
+      // The next entry begins without the blank line before it.
+      "dn: cn=x\ngivenName: Bo\nsn;lang-en: Berg\n\n"
+      "dn: o=Acme\no: Acme Inc\n\n"
+      "dn: cn=Friends\nobjectclass: groupOfNames\ncn: Friends\nmember: cn=x\n");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.contacts.size(), 3u);
+  const Contact& a = r.contacts[0];
+  EXPECT_EQ(a.line, 6);
+  EXPECT_EQ(a.name, "Anna König");
+  ASSERT_EQ(a.addresses.size(), 2u);
+  EXPECT_EQ(a.addresses[0].type, "home");
+  EXPECT_EQ(a.addresses[0].street, (std::vector<std::string>{"Fisch St.", "Rear", "Apt 2"}));
+  EXPECT_EQ(a.addresses[0].city, "Reno");
+  EXPECT_EQ(a.addresses[0].region, "NV");
+  EXPECT_EQ(a.addresses[0].postcode, "89501");
+  EXPECT_EQ(a.addresses[0].country, "US");
+  EXPECT_EQ(a.addresses[1].type, "work");
+  EXPECT_EQ(a.addresses[1].street, (std::vector<std::string>{"9 WorkWay"}));
+  EXPECT_EQ(a.addresses[1].city, "Sparks");
+  EXPECT_EQ(a.addresses[1].postcode, "89431");
+  ASSERT_EQ(a.phones.size(), 2u);
+  EXPECT_EQ(a.phones[0].number, "775 555 0111");  // the mobile before the work phone
+  EXPECT_TRUE(a.phones[0].preferred);
+  EXPECT_EQ(a.note, "first\nsecond");
+  EXPECT_EQ(r.contacts[1].line, 27);
+  EXPECT_EQ(r.contacts[1].name, "Bo Berg");
+  EXPECT_TRUE(r.contacts[1].addresses.empty());
+  EXPECT_EQ(r.contacts[2].name, "Acme Inc");
+}
+
+TEST(LdifReaderTest, AFileWithoutAnEntryIsRefused) {
+  const char* cases[] = {"", "version: 1\n", "# dn: cn=x\n", "Name,City\nAnn,Reno\n",
+                         "cn: Ann\nl: Reno\n"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    const ReadResult r = ReadLdif(text);
+    EXPECT_EQ(r.error, "it holds no LDIF entry (a dn: line)");
+    EXPECT_TRUE(r.contacts.empty());
+  }
 }
 
 }  // namespace

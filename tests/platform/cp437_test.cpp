@@ -42,7 +42,8 @@ TEST(Cp437ClosestTest, KeepsWhatCp437HasAndReplacesTheRestWithAClosestOne) {
       {"Łucja Wałęsa", "Lucja Walesa", {"Ł as L", "ł as l", "ę as e"}},
       {"O’Brien – “Bob”", "O'Brien - \"Bob\"", {"’ as '", "– as -", "“ as \"", "” as \""}},
       {"Œuvre", "OEuvre", {"Œ as OE"}},
-      {"e\xCC\x81t\xC3\xA9", "et\x82", {"accent U+0301 left out"}},
+      // e and a combining acute accent are composed into é first.
+      {"e\xCC\x81t\xC3\xA9", "\x82t\x82", {}},
       {"snow ☃", "snow ?", {"☃ as ?"}},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,37 @@
+// The LDIF reader with any bytes, and each contact it gives through the
+// rules that turn a contact into a record. A file the reader refuses gives
+// no contact; a record always has its 450 bytes and a reason or a place,
+// and what is stored reads back the same from torb's own vCard.
+#include <cstdint>
+#include <string>
+
+#include "addressbook/address_record.h"
+#include "cli/contact_record.h"
+#include "cli/ldif.h"
+#include "cli/vcard.h"
+#include "fuzz_rig.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace torb;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  (void)cli::LooksLikeLdif(bytes);
+  const cli::ReadResult result = cli::ReadLdif(bytes);
+  fuzz::Check(result.error.empty() || result.contacts.empty(), "a refused file gives no contact");
+  for (const cli::Contact& contact : result.contacts) {
+    fuzz::Check(contact.line >= 1, "a contact begins on a line of the file");
+    const cli::ContactRecord c = cli::RecordOfContact(contact);
+    const std::string encoded = addressbook::EncodeRecord(c.record);
+    fuzz::Check(encoded.size() == static_cast<size_t>(addressbook::kRecordSize),
+                "a record is 450 bytes");
+    if (!c.skipped.empty()) {
+      continue;
+    }
+    fuzz::Check(!c.record.name.empty(), "a stored contact has a name");
+    // The round trip of the export: torb's vCard of the record, read back.
+    const cli::ReadResult back = cli::ReadVcards(cli::WriteVcard(c.record));
+    fuzz::Check(back.error.empty() && back.contacts.size() == 1, "torb's vCard reads back");
+    const cli::ContactRecord again = cli::RecordOfContact(back.contacts.front());
+    fuzz::Check(addressbook::EncodeRecord(again.record) == encoded, "torb's vCard is lossless");
+  }
+  return 0;
+}
