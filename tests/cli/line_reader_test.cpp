@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/csv.h"
 #include "cli/line_reader.h"
 #include "cli/text_encoding.h"
+#include "cli/vcard.h"
 #include "platform/file_system.h"
 
 namespace torb::cli {
@@ -151,6 +153,41 @@ TEST(LineReaderTest, AReadThatFailsEndsTheText) {
   while (reader.Next(p)) {
   }
   EXPECT_EQ(reader.error(), platform::kDosGeneralFailure);
+  // The readers end there too, and the error is the reader's to tell.
+  FailingSource again(100);
+  LineReader lines(again);
+  EXPECT_EQ(ReadVcardStream(lines, [](Contact&&) {}), "it holds no vCard");
+  EXPECT_EQ(lines.error(), platform::kDosGeneralFailure);
+}
+
+// Bytes read in blocks of any size give the same contacts as all at once.
+TEST(LineReaderTest, TheReadersGiveTheSameContactsWhateverTheBlocks) {
+  const std::string vcard =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+      "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Ren=E9e =\r\nRoy\r\n"
+      "PHOTO;ENCODING=BASE64;JPEG:" + std::string(100000, 'A') + "\r\n ABCD\r\n\r\n"
+      "ADR;WORK;PREF:;Suite 1;1 Main St\\, Rear;Reno;NV;89501\r\nEND:VCARD\r\n";
+  const std::string csv = "Display Name,Home City\r\n\"Ann\r\nLee\",Reno\r\n\"Bo \"\"B\"\"\",Elko";
+  for (size_t block : {size_t{1}, size_t{5}, size_t{4096}}) {
+    SCOPED_TRACE(block);
+    std::vector<Contact> cards;
+    TextSource card_source(vcard, block);
+    LineReader card_lines(card_source);
+    EXPECT_EQ(ReadVcardStream(card_lines, [&](Contact&& c) { cards.push_back(std::move(c)); }), "");
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].name, "Renée Roy");
+    ASSERT_EQ(cards[0].addresses.size(), 1u);
+    EXPECT_EQ(cards[0].addresses[0].street, (std::vector<std::string>{"1 Main St, Rear", "Suite 1"}));
+
+    std::vector<Contact> rows;
+    TextSource row_source(csv, block);
+    LineReader row_lines(row_source);
+    EXPECT_EQ(ReadCsvStream(row_lines, [&](Contact&& c) { rows.push_back(std::move(c)); }), "");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "Ann\r\nLee");
+    EXPECT_EQ(rows[1].name, "Bo \"B\"");
+    EXPECT_EQ(rows[1].line, 4);
+  }
 }
 
 TEST(MixedTextTest, EachLineInItsOwnCharacterSetAndStrayBytesRead) {
