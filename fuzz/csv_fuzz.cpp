@@ -1,7 +1,7 @@
 // The CSV reader with any bytes: the rows it gives, the contacts of the
-// column sets it knows, and each contact through the rules that turn it
-// into a record; then torb's own CSV of that record read back gives the
-// same record.
+// column sets it knows (the same when the bytes come in small blocks), and
+// each contact through the rules that turn it into a record; then torb's
+// own CSV of that record read back gives the same record.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "addressbook/address_record.h"
 #include "cli/contact_record.h"
 #include "cli/csv.h"
+#include "cli/line_reader.h"
 #include "cli/text_encoding.h"
 #include "fuzz_rig.h"
 
@@ -25,6 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const cli::ReadResult result = cli::ReadCsvContacts(bytes);
   fuzz::Check(result.error.empty() || result.contacts.empty(), "a refused file gives no contact");
+  // Read in small blocks, as from a pipe, the same contacts come.
+  cli::TextSource source(bytes, 1 + (size > 0 ? data[0] % 13 : 0));
+  cli::LineReader lines(source, cli::TextKind::kFileBytes, 64);
+  std::vector<cli::Contact> streamed;
+  const std::string error = cli::ReadCsvStream(
+      lines, [&](cli::Contact&& c) { streamed.push_back(std::move(c)); });
+  fuzz::Check(error == result.error, "the same error whatever the blocks");
+  if (error.empty()) {
+    fuzz::Check(streamed.size() == result.contacts.size(), "the same rows whatever the blocks");
+    for (size_t i = 0; i < streamed.size(); ++i) {
+      fuzz::Check(streamed[i].name == result.contacts[i].name &&
+                      streamed[i].line == result.contacts[i].line &&
+                      streamed[i].note == result.contacts[i].note,
+                  "the same contact whatever the blocks");
+    }
+  }
   for (const cli::Contact& contact : result.contacts) {
     const cli::ContactRecord c = cli::RecordOfContact(contact);
     if (!c.skipped.empty()) {

@@ -1,11 +1,14 @@
 // The vCard reader with any bytes, and each contact it gives through the
 // rules that turn a contact into a record. A file the reader refuses gives
-// no contact; a record always has its 450 bytes and a reason or a place.
+// no contact, bytes read in small blocks give the same cards, and a record
+// always has its 450 bytes and a reason or a place.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "addressbook/address_record.h"
 #include "cli/contact_record.h"
+#include "cli/line_reader.h"
 #include "cli/vcard.h"
 #include "fuzz_rig.h"
 
@@ -15,6 +18,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const cli::ReadResult result = cli::ReadVcards(bytes);
   fuzz::Check(result.error.empty() || result.contacts.empty(), "a refused file gives no contact");
   fuzz::Check(!result.error.empty() || !result.contacts.empty(), "a read file holds a card");
+  // Read in small blocks, as from a pipe, the same cards come.
+  cli::TextSource source(bytes, 1 + (size > 0 ? data[0] % 13 : 0));
+  cli::LineReader lines(source, cli::TextKind::kFileBytes, 64);
+  std::vector<cli::Contact> streamed;
+  const std::string error = cli::ReadVcardStream(
+      lines, [&](cli::Contact&& c) { streamed.push_back(std::move(c)); });
+  fuzz::Check(error == result.error, "the same error whatever the blocks");
+  if (error.empty()) {
+    fuzz::Check(streamed.size() == result.contacts.size(), "the same cards whatever the blocks");
+    for (size_t i = 0; i < streamed.size(); ++i) {
+      fuzz::Check(streamed[i].name == result.contacts[i].name &&
+                      streamed[i].line == result.contacts[i].line &&
+                      streamed[i].note == result.contacts[i].note,
+                  "the same card whatever the blocks");
+    }
+  }
   for (const cli::Contact& contact : result.contacts) {
     const cli::ContactRecord c = cli::RecordOfContact(contact);
     const std::string encoded = addressbook::EncodeRecord(c.record);

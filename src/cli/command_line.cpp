@@ -76,8 +76,9 @@ commands:
       adds the contacts of vCard (2.1, 3.0, 4.0), CSV (Google, Outlook,
       Thunderbird and torb's own export) and LDIF files (Thunderbird) to
       the address book, each through the checks of a typed address; a line
-      per contact says whether it was stored. --dry-run reports without
-      changing the book.
+      per contact says whether it was stored. FILE - reads standard input;
+      files of any size and pipes are read as they come. --dry-run reports
+      without changing the book.
   export [--format vcard|csv] [-o FILE]
       writes every address of the book as vCard 4.0 (the default) or as
       CSV with a header row, in UTF-8, to FILE or standard output.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct Contact {
   std::string attention;
   ReturnFields return_fields;
 };
+
+// What a reader does with each contact as it has read it.
+using ContactSink = std::function<void(Contact&&)>;
 
 // The result of reading one file: its contacts, or why it cannot be read
 // (then nothing of it is to be used).

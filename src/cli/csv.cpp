@@ -20,8 +20,8 @@ constexpr const char* kTorbColumns[] = {
     "Return State", "Return ZIP",      "Return Attention"};
 constexpr size_t kTorbColumnCount = std::size(kTorbColumns);
 
-char Separator(std::string_view text) {
-  std::string_view first = text.substr(0, text.find('\n'));
+char Separator(std::string_view first_line) {
+  std::string_view first = first_line.substr(0, first_line.find('\n'));
   size_t commas = 0, semicolons = 0, tabs = 0;
   bool quoted = false;
   for (char c : first) {
@@ -287,74 +287,126 @@ Contact TorbContactOf(const Columns& columns, const CsvRow& row) {
 
 }  // namespace
 
-CsvRows ReadCsvRows(std::string_view text) {
-  std::vector<CsvRow> rows;
-  const char separator = Separator(text);
-  int line = 1;
-  size_t i = 0;
-  while (i < text.size()) {
-    CsvRow row;
-    row.line = line;
-    std::string field;
-    bool end_of_row = false;
-    while (!end_of_row) {
-      field.clear();
-      if (i < text.size() && text[i] == '"') {
-        const int opened = line;
-        ++i;
-        for (;;) {
-          if (i >= text.size()) {
-            return {
-                .rows = {},
-                .error = "the quote opened in line " + std::to_string(opened) + " is never closed"};
-          }
-          if (text[i] == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-              field += '"';
-              i += 2;
-              continue;
-            }
-            ++i;
-            break;
-          }
-          line += text[i] == '\n';
-          field += text[i++];
-        }
-      }
-      // Up to the separator or the end of the line; text after a closing
-      // quote is kept, as the programs that write it mean it.
-      while (i < text.size() && text[i] != separator && text[i] != '\n') {
-        field += text[i++];
-      }
-      if (!field.empty() && field.back() == '\r' && (i >= text.size() || text[i] == '\n')) {
-        field.pop_back();
-      }
-      row.fields.push_back(field);
-      if (i >= text.size() || text[i] == '\n') {
-        end_of_row = true;
-        line += i < text.size();
-      }
-      ++i;
-    }
-    rows.push_back(std::move(row));
+bool CsvRowReader::Next(CsvRow& row) {
+  row.line = 0;
+  row.fields.clear();
+  row.count = 0;
+  if (!error_.empty()) {
+    return false;
   }
-  return {.rows = std::move(rows), .error = ""};
+  field_.clear();
+  row_bytes_ = 0;
+  state_ = State::kFieldStart;
+  LinePiece piece;
+  while (lines_.Next(piece)) {
+    if (separator_ == '\0') {
+      separator_ = Separator(piece.text);
+    }
+    if (row.line == 0) {
+      row.line = piece.line;
+    }
+    // Each line in the character set it is written in.
+    for (char c : MixedTextToUtf8(piece.text)) {
+      if (Take(c, piece.line, row)) {
+        return true;
+      }
+    }
+  }
+  if (row.line == 0) {
+    return false;  // the end of the text
+  }
+  if (state_ == State::kQuoted) {
+    error_ = "the quote opened in line " + std::to_string(opened_) + " is never closed";
+    row.fields.clear();
+    return false;
+  }
+  EndField(row, true);
+  return true;
 }
 
-ReadResult ReadCsvContacts(std::string_view bytes) {
-  ReadResult result;
-  CsvRows read = ReadCsvRows(FileTextToUtf8(bytes));
+// One character of the row: true when it ends the row.
+bool CsvRowReader::Take(char c, int line, CsvRow& row) {
+  switch (state_) {
+    case State::kQuoted:
+      if (c == '"') {
+        state_ = State::kQuoteInQuoted;
+      } else {
+        Add(c);
+      }
+      return false;
+    case State::kQuoteInQuoted:
+      if (c == '"') {
+        Add('"');  // a doubled quote
+        state_ = State::kQuoted;
+        return false;
+      }
+      break;  // the closing quote; text after it is kept, as the programs that write it mean it
+    case State::kFieldStart:
+      if (c == '"') {
+        state_ = State::kQuoted;
+        opened_ = line;
+        return false;
+      }
+      break;
+    case State::kUnquoted:
+      break;
+  }
+  if (c == separator_) {
+    EndField(row, false);
+    state_ = State::kFieldStart;
+    return false;
+  }
+  if (c == '\n') {
+    EndField(row, true);
+    return true;
+  }
+  Add(c);
+  state_ = State::kUnquoted;
+  return false;
+}
+
+void CsvRowReader::Add(char c) {
+  if (field_.size() < kMaxField && row_bytes_ < kMaxRowBytes) {
+    field_ += c;
+    ++row_bytes_;
+  }
+}
+
+void CsvRowReader::EndField(CsvRow& row, bool line_end) {
+  if (line_end && field_.ends_with('\r')) {
+    field_.pop_back();
+  }
+  ++row.count;
+  row_bytes_ += kFieldCost;
+  if (row.fields.size() < kMaxFields) {
+    row.fields.push_back(std::move(field_));
+  }
+  field_.clear();
+}
+
+CsvRows ReadCsvRows(std::string_view text) {
+  TextSource source(text);
+  LineReader lines(source, TextKind::kDecoded);
+  CsvRowReader reader(lines);
+  CsvRows read;
+  CsvRow row;
+  while (reader.Next(row)) {
+    read.rows.push_back(std::move(row));
+  }
+  read.error = reader.error();
   if (!read.error.empty()) {
-    result.error = std::move(read.error);
-    return result;
+    read.rows.clear();
   }
-  const std::vector<CsvRow>& rows = read.rows;
-  if (rows.empty()) {
-    result.error = "it is empty";
-    return result;
+  return read;
+}
+
+std::string ReadCsvStream(LineReader& lines, const ContactSink& take) {
+  CsvRowReader rows(lines);
+  CsvRow header;
+  if (!rows.Next(header)) {
+    return rows.error().empty() ? "it is empty" : rows.error();
   }
-  const std::vector<std::string>& header = rows.front().fields;
-  Columns columns(header);
+  Columns columns(header.fields);
   bool torb = true;
   for (const char* name : kTorbColumns) {
     torb = torb && columns.Has(name);
@@ -371,28 +423,34 @@ ReadResult ReadCsvContacts(std::string_view bytes) {
                columns.Has("Display Name")) {
       set = ThunderbirdColumns();
     } else {
-      result.error =
-          "its header row names none of the column sets of Google Contacts, Outlook, "
-          "Thunderbird or torb";
-      return result;
+      return "its header row names none of the column sets of Google Contacts, Outlook, "
+             "Thunderbird or torb";
     }
   }
-  for (size_t r = 1; r < rows.size(); ++r) {
-    CsvRow row = rows[r];
+  CsvRow row;
+  while (rows.Next(row)) {
     for (std::string& field : row.fields) {
       field = UnmarkedCell(std::move(field));
     }
-    if (row.fields.size() == 1 && Trim(row.fields[0]).empty()) {
+    if (row.count == 1 && Trim(row.fields[0]).empty()) {
       continue;  // a blank line
     }
-    if (row.fields.size() != header.size()) {
-      result.error = "line " + std::to_string(row.line) + " has " +
-                     std::to_string(row.fields.size()) + " fields where the header has " +
-                     std::to_string(header.size());
-      result.contacts.clear();
-      return result;
+    if (row.count != header.count) {
+      return "line " + std::to_string(row.line) + " has " + std::to_string(row.count) +
+             " fields where the header has " + std::to_string(header.count);
     }
-    result.contacts.push_back(torb ? TorbContactOf(columns, row) : ContactOf(*set, columns, row));
+    take(torb ? TorbContactOf(columns, row) : ContactOf(*set, columns, row));
+  }
+  return rows.error();
+}
+
+ReadResult ReadCsvContacts(std::string_view bytes) {
+  TextSource source(bytes);
+  LineReader lines(source);
+  ReadResult result;
+  result.error = ReadCsvStream(lines, [&](Contact&& c) { result.contacts.push_back(std::move(c)); });
+  if (!result.error.empty()) {
+    result.contacts.clear();
   }
   return result;
 }

@@ -1,8 +1,13 @@
-// torb import [--dry-run] FILE...: the contacts of vCard, CSV and LDIF files into
-// the address book, each through the rules of a typed address. Every file
-// is read whole before the book is touched; the book then changes in one
-// step (StoreImported), so that a damaged file or a failed write leaves it
-// as it was.
+// torb import [--dry-run] FILE...: the contacts of vCard, CSV and LDIF
+// files into the address book, each through the rules of a typed address.
+// The files (standard input for "-") are read as they come, a contact at a
+// time, whatever their size: each contact is checked against the book as it
+// was when the import began and is either skipped, which its line of the
+// report says at once, or kept to be stored, never more than the book has
+// places for. Once every file is read the book is read again under its
+// lock, the kept contacts are checked against it once more, and it changes
+// in one step (StoreImported), so that a damaged file or a failed write
+// leaves it as it was. The lines of the kept contacts come last.
 #include <memory>
 #include "cli/output.h"
 #include <set>
@@ -14,6 +19,7 @@
 #include "cli/contact_record.h"
 #include "cli/csv.h"
 #include "cli/ldif.h"
+#include "cli/line_reader.h"
 #include "cli/text_encoding.h"
 #include "cli/vcard.h"
 #include "files/data_file.h"
@@ -21,82 +27,235 @@
 namespace torb::cli {
 namespace {
 
-// Larger files are refused unread: an export of a few hundred contacts
-// without photos is far smaller.
-constexpr int64_t kMaxFileBytes = int64_t{8} * 1024 * 1024;
-// More contacts than this in one run are refused: the book takes 200.
-constexpr size_t kMaxContacts = 1000;
+constexpr std::string_view kFullReason = "the book is full (200 addresses; F6 cleans up deleted ones)";
 
-struct SourceFile {
-  std::string name;
-  std::vector<Contact> contacts;
+// What the report calls "-".
+constexpr std::string_view kStandardInputName = "standard input";
+
+// Why the book cannot take an import, or "".
+std::string BookRefusal(platform::FileSystem& fs, const BookFile& book, bool dry_run) {
+  if (book.active > addressbook::kMaxAddresses) {
+    return "ENV.DAT holds more than 200 addresses";
+  }
+  platform::FileInfo info;
+  if (!dry_run && fs.Stat(book.path, info) == 0 && info.exists && info.read_only) {
+    return book.path + " is read-only";
+  }
+  return {};
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const auto& p : parts) {
+    out += (out.empty() ? "" : "; ") + p;
+  }
+  return out;
+}
+
+// The contacts of the files as they are read, against a book: those that
+// cannot be stored are reported at once, the others kept with the line
+// that is to report them. The report's line of one contact is
+// "in.vcf:8: Dana Lee: " and what became of it; one to be stored is said
+// to be stored only once the book is written.
+class Intake {
+ public:
+  Intake(const BookFile& book, Output& err) : err_(err) { Against(book); }
+
+  void Take(std::string_view file, const Contact& contact) {
+    ContactRecord c = RecordOfContact(contact);
+    // The name, the reasons and the notes carry the file's text.
+    const std::string head =
+        std::string(file) + ":" + std::to_string(contact.line) + ": " +
+        (contact.name.empty() ? std::string("(no name)") : VisibleText(contact.name)) + ": ";
+    std::string why = c.skipped;
+    if (why.empty()) {
+      why = Place(c.record);
+    }
+    if (!why.empty()) {
+      Skipped(why);
+      err_ << head << "skipped - " << VisibleText(why) << "\n";
+      return;
+    }
+    kept_.push_back({head, c.notes.empty() ? "" : " (" + VisibleText(Joined(c.notes)) + ")",
+                     c.record, ""});
+  }
+
+  // The kept contacts once more, against the book as it is now: one whose
+  // name and city it holds by now, or for which it has no place left, is
+  // skipped after all.
+  void Recheck(const BookFile& book) {
+    Against(book);
+    for (Kept& k : kept_) {
+      k.why = Place(k.record);
+      if (!k.why.empty()) {
+        Skipped(k.why);
+      }
+    }
+  }
+
+  // The records to be stored, in the order they were read.
+  std::vector<addressbook::AddressRecord> Fresh() const {
+    std::vector<addressbook::AddressRecord> fresh;
+    for (const Kept& k : kept_) {
+      if (k.why.empty()) {
+        fresh.push_back(k.record);
+      }
+    }
+    return fresh;
+  }
+
+  // The lines of the kept contacts.
+  void PrintKept(bool written) const {
+    for (const Kept& k : kept_) {
+      if (k.why.empty()) {
+        err_ << k.head << (written ? "stored" : "would be stored") << k.notes << "\n";
+      } else {
+        err_ << k.head << "skipped - " << VisibleText(k.why) << "\n";
+      }
+    }
+  }
+
+  int skipped() const { return skipped_; }
+  int left_over() const { return left_over_; }  // skipped for the book being full
+  int active() const { return active_; }         // the book's addresses with the fresh ones
+
+ private:
+  struct Kept {
+    std::string head;
+    std::string notes;
+    addressbook::AddressRecord record;
+    std::string why;  // "" while it is to be stored
+  };
+
+  void Against(const BookFile& book) {
+    on_file_.clear();
+    for (int n : book.list) {
+      on_file_.insert(addressbook::NameAndCity(RecordOf(book, n)));
+    }
+    records_ = static_cast<int>(book.records.size());
+    active_ = book.active;
+  }
+
+  // Takes the record's place in the book: "" when it has one, else why not.
+  std::string Place(const addressbook::AddressRecord& record) {
+    if (on_file_.count(addressbook::NameAndCity(record)) != 0) {
+      return "its name and city are in the book already";
+    }
+    const int n = addressbook::NewRecordNumber(active_, records_);
+    if (n == 0) {
+      return std::string(kFullReason);
+    }
+    on_file_.insert(addressbook::NameAndCity(record));
+    records_ = std::max(records_, n);
+    ++active_;
+    return {};
+  }
+
+  void Skipped(std::string_view why) {
+    ++skipped_;
+    left_over_ += why == kFullReason ? 1 : 0;
+  }
+
+  Output& err_;
+  std::set<std::string> on_file_;  // name and city of every active record and kept contact
+  int records_ = 0;
+  int active_ = 0;
+  std::vector<Kept> kept_;  // at most the book's free places
+  int skipped_ = 0;
+  int left_over_ = 0;
 };
 
 enum class Format { kVcard, kLdif, kCsv };
 
-// How a file is read: by its content (BEGIN:VCARD, or an LDIF's dn: or
-// version: line), else by the name .ldif, else as CSV.
-Format FormatOf(std::string_view name, std::string_view bytes) {
-  std::string_view head = bytes;
-  if (head.starts_with("\xEF\xBB\xBF")) {
-    head.remove_prefix(3);
-  }
-  head.remove_prefix(std::min(head.size(), head.find_first_not_of(" \t\r\n")));
+// How a file is read, by the decoded start of its text: BEGIN:VCARD, or an
+// LDIF's dn: or version: line, else by the name .ldif, else as CSV.
+Format FormatOf(std::string_view name, std::string_view head) {
+  head.remove_prefix(std::min(head.size(), head.find_first_not_of(" \t\r\n\v\f")));
   if (AsciiLower(head.substr(0, 11)) == "begin:vcard") {
     return Format::kVcard;
   }
-  if (LooksLikeLdif(bytes) || AsciiLower(name).ends_with(".ldif")) {
+  if (LooksLikeLdif(head) || AsciiLower(name).ends_with(".ldif")) {
     return Format::kLdif;
   }
   return Format::kCsv;
-}
-
-ReadResult ReadAs(Format format, std::string_view bytes) {
-  switch (format) {
-    case Format::kVcard:
-      return ReadVcards(bytes);
-    case Format::kLdif:
-      return ReadLdif(bytes);
-    default:
-      return ReadCsvContacts(bytes);
-  }
 }
 
 const char* FormatName(Format format) {
   return format == Format::kVcard ? "a vCard" : format == Format::kLdif ? "an LDIF" : "a CSV";
 }
 
-// Reads and parses one file; "" or why it cannot be imported.
-std::string ReadContacts(platform::FileSystem& fs, const std::string& name, SourceFile& file) {
-  file.name = name;
-  platform::FileInfo info;
-  if (fs.Stat(name, info) != 0 || !info.exists) {
-    return "there is no such file";
+// An LDIF file is read whole, then its contacts are handed on: address-book
+// exports of that shape hold no photos and stay small.
+std::string ReadLdifStream(LineReader& lines, const ContactSink& take) {
+  std::string text;
+  LinePiece piece;
+  while (lines.Next(piece)) {
+    text += piece.text;
   }
-  if (info.directory) {
-    return "it is a directory";
+  ReadResult result = ReadLdif(text);
+  for (Contact& contact : result.contacts) {
+    take(std::move(contact));
   }
-  if (info.size > kMaxFileBytes) {
-    return "it is larger than 8 MB (" + std::to_string(info.size) +
-           " bytes); export the contacts without photos";
+  return result.error;
+}
+
+// Reads one file's contacts into the intake; "" or why it cannot be
+// imported.
+std::string ImportFile(platform::FileSystem& fs, const std::string& name, Intake& intake) {
+  platform::FileHandle handle = 0;
+  if (name == "-") {
+    if (int e = fs.OpenStandardInput(handle); e != 0) {
+      return e == platform::kDosInvalidHandle ? "it is closed"
+                                              : "it cannot be read - " + platform::DosErrorText(e);
+    }
+  } else {
+    platform::FileInfo info;
+    if (fs.Stat(name, info) != 0 || !info.exists) {
+      return "there is no such file";
+    }
+    if (info.directory) {
+      return "it is a directory";
+    }
+    if (int e = fs.Open(name, platform::OpenMode::kRead, handle); e != 0) {
+      return "it cannot be read - " + platform::DosErrorText(e);
+    }
   }
-  WholeFile whole = ReadWholeFile(fs, name);
-  if (whole.error != 0) {
-    return "it cannot be read - " + platform::DosErrorText(whole.error);
+  // A pipe, standard input and a file alike: read to the end, never by size.
+  FileSource source(fs, handle);
+  LineReader lines(source);
+  const std::string_view head = lines.Head();
+  if (lines.error() != 0) {
+    return "it cannot be read - " + platform::DosErrorText(lines.error());
   }
-  std::string& bytes = whole.bytes;
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    bytes = FileTextToUtf8(bytes);  // UTF-16: read on as UTF-8
+  std::string_view start = head;
+  start.remove_prefix(std::min(start.size(), start.find_first_not_of(" \t\r\n\v\f")));
+  if (start.empty() && head.size() < LineReader::kHeadBytes) {
+    return "it is empty";
   }
-  if (LooksBinary(bytes)) {
-    return "it holds binary data, not vCard or CSV text";
+  if (LooksBinary(head)) {
+    return "it holds binary data, not vCard, CSV or LDIF text";
   }
-  const Format format = FormatOf(name, bytes);
-  ReadResult result = ReadAs(format, bytes);
-  if (!result.error.empty()) {
-    return std::string("as ") + FormatName(format) + " file: " + result.error;
+  const Format format = FormatOf(name, head);
+  const std::string file = name == "-" ? std::string(kStandardInputName) : name;
+  const ContactSink take = [&](Contact&& contact) { intake.Take(file, contact); };
+  std::string why;
+  switch (format) {
+    case Format::kVcard:
+      why = ReadVcardStream(lines, take);
+      break;
+    case Format::kLdif:
+      why = ReadLdifStream(lines, take);
+      break;
+    case Format::kCsv:
+      why = ReadCsvStream(lines, take);
+      break;
   }
-  file.contacts = std::move(result.contacts);
+  if (lines.error() != 0) {
+    return "it cannot be read - " + platform::DosErrorText(lines.error());
+  }
+  if (!why.empty()) {
+    return std::string("as ") + FormatName(format) + " file: " + why;
+  }
   return {};
 }
 
@@ -125,30 +284,6 @@ int StoreImported(platform::FileSystem& fs, const BookFile& book,
   return addressbook::ReplaceAddressFile(fs, book.path, WithNewRecords(book, fresh));
 }
 
-// The report's line of one contact: "in.vcf:8: Dana Lee: " and what
-// became of it. A contact to be stored is said to be stored only once the
-// book is written.
-struct ReportLine {
-  std::string head;    // where it is and who it is
-  bool fresh = false;  // to be stored
-  std::string rest;    // "skipped - why", or the notes of one to be stored
-};
-
-void PrintReport(Output& err, const std::vector<ReportLine>& lines, bool written) {
-  for (const ReportLine& line : lines) {
-    err << line.head << (!line.fresh ? "" : written ? "stored" : "would be stored") << line.rest
-        << "\n";
-  }
-}
-
-std::string Joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const auto& p : parts) {
-    out += (out.empty() ? "" : "; ") + p;
-  }
-  return out;
-}
-
 }  // namespace
 
 int RunImport(std::span<const std::string> args, Context& context) {
@@ -167,24 +302,28 @@ int RunImport(std::span<const std::string> args, Context& context) {
     return UsageError(context, "import", "name the vCard, CSV or LDIF files to import");
   }
   Output& err = context.err;
-  std::vector<SourceFile> files(names.size());
-  size_t total = 0;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (std::string why = ReadContacts(context.fs, names[i], files[i]); !why.empty()) {
-      err << "torb import: " << names[i] << " cannot be imported: " << why
-          << "; nothing imported\n";
-      return kExitFailed;
-    }
-    total += files[i].contacts.size();
-  }
-  if (total > kMaxContacts) {
-    err << "torb import: the files hold " << total << " contacts, more than the "
-        << kMaxContacts << " one import takes (the book holds at most 200); nothing imported\n";
+  // The book as it is now: what each contact is checked against as the
+  // files are read.
+  BookRead read = ReadBookFile(context.fs, context.home);
+  if (!read.error.empty()) {
+    err << "torb import: " << read.error << "; nothing imported\n";
     return kExitFailed;
   }
+  if (std::string why = BookRefusal(context.fs, read.book, dry_run); !why.empty()) {
+    err << "torb import: " << why << "; nothing imported\n";
+    return kExitFailed;
+  }
+  Intake intake(read.book, err);
+  for (const std::string& name : names) {
+    if (std::string why = ImportFile(context.fs, name, intake); !why.empty()) {
+      err << "torb import: " << (name == "-" ? std::string(kStandardInputName) : name)
+          << " cannot be imported: " << why << "; nothing imported\n";
+      return kExitFailed;
+    }
+  }
 
-  // The book is read and replaced under its lock, so that an address a
-  // torb on the same book stores meanwhile is neither lost nor doubled.
+  // The book is read again and replaced under its lock, so that an address
+  // a torb on the same book stores meanwhile is neither lost nor doubled.
   std::unique_ptr<platform::FileLock> lock;
   if (!dry_run) {
     const std::string path =
@@ -196,74 +335,35 @@ int RunImport(std::span<const std::string> args, Context& context) {
           << "; nothing imported\n";
       return kExitFailed;
     }
-  }
-  BookRead read = ReadBookFile(context.fs, context.home);
-  if (!read.error.empty()) {
-    err << "torb import: " << read.error << "; nothing imported\n";
-    return kExitFailed;
-  }
-  BookFile& book = read.book;
-  if (book.active > addressbook::kMaxAddresses) {
-    err << "torb import: ENV.DAT holds more than 200 addresses; nothing imported\n";
-    return kExitFailed;
-  }
-  platform::FileInfo info;
-  if (!dry_run && context.fs.Stat(book.path, info) == 0 && info.exists && info.read_only) {
-    err << "torb import: " << book.path << " is read-only; nothing imported\n";
-    return kExitFailed;
-  }
-
-  std::set<std::string> on_file;  // name and city of every active record
-  for (int n : book.list) {
-    on_file.insert(addressbook::NameAndCity(RecordOf(book, n)));
-  }
-  std::vector<addressbook::AddressRecord> fresh;
-  std::vector<ReportLine> report;
-  int skipped = 0;
-  int records = static_cast<int>(book.records.size());
-  int active = book.active;
-  for (const SourceFile& file : files) {
-    for (const Contact& contact : file.contacts) {
-      ContactRecord c = RecordOfContact(contact);
-      const std::string where = file.name + ":" + std::to_string(contact.line) + ": ";
-      // The name, the reasons and the notes carry the file's text.
-      const std::string who =
-          contact.name.empty() ? std::string("(no name)") : VisibleText(contact.name);
-      std::string why = c.skipped;
-      if (why.empty() && on_file.count(addressbook::NameAndCity(c.record)) != 0) {
-        why = "its name and city are in the book already";
-      }
-      int n = 0;
-      if (why.empty()) {
-        n = addressbook::NewRecordNumber(active, records);
-        if (n == 0) {
-          why = "the book is full (200 addresses; F6 cleans up deleted ones)";
-        }
-      }
-      if (!why.empty()) {
-        report.push_back({where + who + ": ", false, "skipped - " + VisibleText(why)});
-        ++skipped;
-        continue;
-      }
-      on_file.insert(addressbook::NameAndCity(c.record));
-      records = std::max(records, n);
-      ++active;
-      fresh.push_back(c.record);
-      report.push_back({where + who + ": ", true,
-                        c.notes.empty() ? "" : " (" + VisibleText(Joined(c.notes)) + ")"});
+    read = ReadBookFile(context.fs, context.home);
+    if (!read.error.empty()) {
+      err << "torb import: " << read.error << "; nothing imported\n";
+      return kExitFailed;
     }
+    if (std::string why = BookRefusal(context.fs, read.book, dry_run); !why.empty()) {
+      err << "torb import: " << why << "; nothing imported\n";
+      return kExitFailed;
+    }
+    intake.Recheck(read.book);
   }
+  const std::vector<addressbook::AddressRecord> fresh = intake.Fresh();
   if (!dry_run && !fresh.empty()) {
-    if (int e = StoreImported(context.fs, book, fresh); e != 0) {
-      PrintReport(err, report, false);
+    if (int e = StoreImported(context.fs, read.book, fresh); e != 0) {
+      intake.PrintKept(false);
       err << "torb import: the book was not changed - "
           << files::ChangeErrorText(addressbook::kAddressFileName, e) << "\n";
       return kExitFailed;
     }
   }
-  PrintReport(err, report, !dry_run);
+  intake.PrintKept(!dry_run);
+  if (intake.left_over() > 0) {
+    err << "torb import: " << intake.left_over()
+        << (intake.left_over() == 1 ? " contact was" : " contacts were")
+        << " left over: the book is full\n";
+  }
+  const int active = intake.active();
   err << "torb import: " << fresh.size() << (dry_run ? " would be stored, " : " stored, ")
-      << skipped << " skipped; the book " << (dry_run ? "would hold " : "holds ") << active
+      << intake.skipped() << " skipped; the book " << (dry_run ? "would hold " : "holds ") << active
       << (active == 1 ? " address" : " addresses") << (dry_run ? " (nothing was changed)" : "")
       << "\n";
   return kExitOk;

@@ -81,7 +81,7 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   for (char c : bytes) {
     auto b = static_cast<uint8_t>(c);
     if (b >= 0x80 && b < 0xA0) {
-      AppendUtf8(out, k1252High[b - 0x80] != 0 ? k1252High[b - 0x80] : U'?');
+      AppendUtf8(out, k1252High[b - 0x80] != 0 ? k1252High[b - 0x80] : b);
     } else {
       AppendUtf8(out, b);
     }
@@ -97,29 +97,46 @@ std::string FileTextToUtf8(std::string_view bytes) {
   } else if (bytes.starts_with("\xFE\xFF")) {
     return Utf16ToUtf8(bytes.substr(2), false);
   }
-  return IsUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+  return MixedTextToUtf8(bytes);
+}
+
+std::string MixedTextToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t length = CharacterLength(bytes.substr(i));
+    if (length == 0) {
+      out += Windows1252ToUtf8(bytes.substr(i, 1));
+      ++i;
+    } else {
+      out += bytes.substr(i, length);
+      i += length;
+    }
+  }
+  return out;
 }
 
 std::string CharsetToUtf8(std::string_view bytes, std::string_view charset) {
   const std::string set = AsciiLower(charset);
   if (set == "utf-8" || set == "utf8") {
-    return IsUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+    return MixedTextToUtf8(bytes);
   }
   if (set == "iso-8859-1" || set == "iso-8859-15" || set == "windows-1252" || set == "cp1252" ||
       set == "us-ascii" || set == "latin1") {
     return Windows1252ToUtf8(bytes);
   }
-  return FileTextToUtf8(bytes);
+  return MixedTextToUtf8(bytes);
 }
 
 bool LooksBinary(std::string_view bytes) {
+  size_t controls = 0;
   for (char c : bytes) {
     auto b = static_cast<uint8_t>(c);
-    if (b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r' && b != 0x1A) {
-      return true;
-    }
+    controls += b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' &&
+                b != 0x1A;
   }
-  return false;
+  return controls * 16 > bytes.size();
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The character sets contact files come in: UTF-8 (with or without a byte
-// order mark), UTF-16 with a byte order mark (Outlook's "Unicode" CSV), and
-// Windows-1252 / ISO 8859-1 (older exports and vCard 2.1). Everything is
-// turned into UTF-8 before it is read further.
+// order mark), UTF-16 (Outlook's "Unicode" CSV), and Windows-1252 / ISO
+// 8859-1 (older exports and vCard 2.1), also mixed in one file, a line of
+// each. Everything is turned into UTF-8 before it is read further.
 #pragma once
 
 #include <string>
@@ -12,20 +12,33 @@ namespace torb::cli {
 // True when every byte sequence of the text is well-formed UTF-8.
 bool IsUtf8(std::string_view bytes);
 
-// Windows-1252 (a superset of ISO 8859-1) as UTF-8.
+// Windows-1252 (a superset of ISO 8859-1) as UTF-8. The five bytes it
+// leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control
+// characters ISO 8859-1 has there, which the record's mapping turns into
+// blanks and reports.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+// A text that may mix UTF-8 and Windows-1252, as a file that two programs
+// wrote to may, as UTF-8: each well-formed UTF-8 character stays as it is,
+// and each byte that is no part of one is read as Windows-1252. A line
+// written in Windows-1252 reads as it was meant, so does a stray byte in a
+// UTF-8 line, and the lines around them keep their UTF-8.
+std::string MixedTextToUtf8(std::string_view bytes);
+
 // The text of a whole file as UTF-8: a UTF-8 byte order mark is dropped, a
-// UTF-16 one decodes the rest, well-formed UTF-8 stays, anything else is
-// read as Windows-1252.
+// UTF-16 one decodes the rest, anything else is read as MixedTextToUtf8
+// reads it.
 std::string FileTextToUtf8(std::string_view bytes);
 
 // A value in the named character set as UTF-8 ("UTF-8", "ISO-8859-1",
-// "WINDOWS-1252", any case); unknown sets are read like a file.
+// "WINDOWS-1252", any case); unknown sets are read as MixedTextToUtf8
+// reads them.
 std::string CharsetToUtf8(std::string_view bytes, std::string_view charset);
 
-// True when the bytes cannot be text: a NUL, or a control byte other than
-// tab, line feed, form feed, carriage return and Ctrl-Z.
+// True when the start of a file (decoded) is no text at all: more than one
+// byte in sixteen is a NUL or a control byte other than tab, line feed,
+// vertical tab (Word's line break), form feed, carriage return and Ctrl-Z.
+// A stray control byte or two in a text leaves it text.
 bool LooksBinary(std::string_view bytes);
 
 // A UTF-8 text from a file as it may be shown on a terminal: each control

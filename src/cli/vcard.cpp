@@ -1,5 +1,6 @@
 #include "cli/vcard.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -149,7 +150,7 @@ std::string ValueText(const Property& p) {
     v = DecodeQuotedPrintable(v);
   }
   const std::string charset = Param(p, "CHARSET");
-  return charset.empty() ? FileTextToUtf8(v) : CharsetToUtf8(v, charset);
+  return charset.empty() ? MixedTextToUtf8(v) : CharsetToUtf8(v, charset);
 }
 
 // A structured value: components at unescaped ';', each with its escapes
@@ -315,56 +316,181 @@ struct CardBuilder {
   }
 };
 
-// The physical lines unfolded into logical ones, each with the number of
-// the line where it began. A QUOTED-PRINTABLE value ending in '=' goes on
-// in the next line.
-std::vector<std::pair<int, std::string>> LogicalLines(std::string_view bytes) {
-  std::vector<std::pair<int, std::string>> out;
-  int number = 0;
+// Whether a line's name and parameters (upper case, up to its colon) say
+// that its value is nothing a record takes and may be large: a photo, a
+// logo, a sound or a key, or anything in base64.
+bool UnusedValue(std::string_view head) {
   size_t start = 0;
-  bool soft_break = false;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    std::string_view line = bytes.substr(start, end == std::string_view::npos ? end : end - start);
-    start = end == std::string_view::npos ? bytes.size() : end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
+  bool name = true;
+  while (start <= head.size()) {
+    const size_t semicolon = std::min(head.find(';', start), head.size());
+    std::string part = Trim(head.substr(start, semicolon - start));
+    if (name) {
+      part = part.substr(part.rfind('.') == std::string::npos ? 0 : part.rfind('.') + 1);
+      if (part == "PHOTO" || part == "LOGO" || part == "SOUND" || part == "KEY") {
+        return true;
+      }
+      name = false;
+    } else if (part == "ENCODING=B" || part == "ENCODING=BASE64" || part == "BASE64" ||
+               part == "VALUE=BINARY") {
+      return true;
     }
-    if (!out.empty() && soft_break) {
-      out.back().second += line;
-    } else if (!out.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-      out.back().second += line.substr(1);
-    } else {
-      out.emplace_back(number, std::string(line));
-    }
-    const std::string& now = out.back().second;
-    size_t colon = now.find(':');
-    soft_break = !now.empty() && now.back() == '=' && colon != std::string::npos &&
-                 AsciiUpper(now.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
-    if (soft_break) {
-      out.back().second.pop_back();
-    }
+    start = semicolon + 1;
   }
-  return out;
+  return false;
 }
 
-// A file that cannot be read: nothing of it is used.
-ReadResult Refused(std::string error) {
-  ReadResult result;
-  result.error = std::move(error);
-  return result;
+// The physical lines unfolded into logical ones, each with the number of
+// the line where it began. A QUOTED-PRINTABLE value ending in '=' goes on
+// in the next line. Of a line whose value is unused (UnusedValue) only the
+// name and parameters are kept, of any other the first kMaxLogical bytes:
+// what comes after is passed over as it is read.
+class LogicalLines {
+ public:
+  static constexpr size_t kMaxLogical = LineReader::kMaxPiece;
+
+  explicit LogicalLines(LineReader& lines) : lines_(lines) {}
+
+  // The next logical line and the number of its first line; false at the
+  // end of the text.
+  bool Next(int& number, std::string& line) {
+    if (!started_) {
+      started_ = true;
+      LinePiece first;
+      if (!lines_.Next(first)) {
+        return false;
+      }
+      Begin(first);
+    }
+    if (done_) {
+      return false;
+    }
+    for (;;) {
+      LinePiece piece;
+      if (!lines_.Next(piece)) {
+        done_ = true;
+        break;
+      }
+      const std::string_view text = Stripped(piece);
+      if (soft_break_) {
+        TakeLine(piece, text);
+      } else if (!text.empty() && (text[0] == ' ' || text[0] == '\t')) {
+        TakeLine(piece, text.substr(1));
+      } else {
+        number = number_;
+        line = std::move(current_);
+        Begin(piece);
+        return true;
+      }
+    }
+    number = number_;
+    line = std::move(current_);
+    return true;
+  }
+
+ private:
+  // The piece without the line break that ends its line.
+  static std::string_view Stripped(const LinePiece& piece) {
+    std::string_view text = piece.text;
+    if (piece.last && text.ends_with('\n')) {
+      text.remove_suffix(1);
+    }
+    if (piece.last && text.ends_with('\r')) {
+      text.remove_suffix(1);
+    }
+    return text;
+  }
+
+  // A new logical line with the physical line that `first` begins.
+  void Begin(const LinePiece& first) {
+    current_.clear();
+    number_ = first.line;
+    head_known_ = false;
+    unused_ = false;
+    quoted_printable_ = false;
+    last_byte_ = '\0';
+    TakeLine(first, Stripped(first));
+  }
+
+  // The rest of a physical line onto the logical one: `text` of its first
+  // piece, then the pieces after it.
+  void TakeLine(const LinePiece& first, std::string_view text) {
+    Append(text);
+    bool last = first.last;
+    while (!last) {
+      LinePiece piece;
+      if (!lines_.Next(piece)) {
+        break;
+      }
+      Append(Stripped(piece));
+      last = piece.last;
+    }
+    soft_break_ = quoted_printable_ && last_byte_ == '=';
+    if (soft_break_ && current_.ends_with('=')) {
+      current_.pop_back();
+    }
+  }
+
+  void Append(std::string_view text) {
+    if (text.empty()) {
+      return;
+    }
+    last_byte_ = text.back();
+    if (unused_ || current_.size() >= kMaxLogical) {
+      return;
+    }
+    current_.append(text.substr(0, kMaxLogical - current_.size()));
+    if (!head_known_) {
+      if (const size_t colon = current_.find(':'); colon != std::string::npos) {
+        head_known_ = true;
+        const std::string head = AsciiUpper(current_.substr(0, colon));
+        quoted_printable_ = head.find("QUOTED-PRINTABLE") != std::string::npos;
+        unused_ = UnusedValue(head);
+        if (unused_) {
+          current_.resize(colon + 1);
+        }
+      }
+    }
+  }
+
+  LineReader& lines_;
+  bool started_ = false;
+  bool done_ = false;
+  std::string current_;  // the logical line being unfolded
+  int number_ = 0;       // where it began
+  bool head_known_ = false;  // its colon has come
+  bool unused_ = false;      // its value is passed over
+  bool quoted_printable_ = false;
+  char last_byte_ = '\0';  // of what came of it so far, kept or not
+  bool soft_break_ = false;  // the next physical line goes on with it
+};
+
+// A line of blanks and control bytes alone (a vertical tab, the Ctrl-Z at
+// the end of an old DOS file): nothing to read, inside a card or outside.
+bool Blank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(),
+                     [](char c) { return c == ' ' || (c >= 0 && c < 0x20) || c == 0x7F; });
 }
+
+// How much of a card's text is taken: its properties beyond this are
+// passed over. A property counts for its text and a little more for what
+// keeping it costs.
+constexpr size_t kMaxCardBytes = size_t{1024} * 1024;
+constexpr size_t kPropertyCost = 256;
 
 }  // namespace
 
-ReadResult ReadVcards(std::string_view bytes) {
-  ReadResult result;
+std::string ReadVcardStream(LineReader& lines, const ContactSink& take) {
+  LogicalLines logical(lines);
   std::optional<CardBuilder> card;
   int depth = 0;  // cards inside the card (2.1 AGENT) are passed over
   int begun = 0;
-  for (const auto& [number, line] : LogicalLines(bytes)) {
-    if (Trim(line).empty()) {
+  size_t card_bytes = 0;
+  bool any = false;
+  int number = 0;
+  std::string line;
+  while (logical.Next(number, line)) {
+    if (Blank(line)) {
       continue;
     }
     Property p;
@@ -372,7 +498,7 @@ ReadResult ReadVcards(std::string_view bytes) {
       if (card) {
         continue;  // a line without a colon inside a card: nothing of use
       }
-      return Refused("line " + std::to_string(number) + " is not part of a vCard");
+      return "line " + std::to_string(number) + " is not part of a vCard";
     }
     const std::string value = AsciiLower(Trim(p.value));
     if (p.name == "BEGIN" && value == "vcard") {
@@ -382,28 +508,44 @@ ReadResult ReadVcards(std::string_view bytes) {
         card.emplace();
         card->contact.line = number;
         begun = number;
+        card_bytes = 0;
       }
     } else if (p.name == "END" && value == "vcard") {
       if (!card) {
-        return Refused("line " + std::to_string(number) + ": END:VCARD without BEGIN:VCARD");
+        return "line " + std::to_string(number) + ": END:VCARD without BEGIN:VCARD";
       }
       if (depth > 0) {
         --depth;
       } else {
-        result.contacts.push_back(card->Finish());
+        take(card->Finish());
+        any = true;
         card.reset();
       }
     } else if (card && depth == 0) {
-      card->Add(p);
+      card_bytes += line.size() + kPropertyCost;
+      if (card_bytes <= kMaxCardBytes) {
+        card->Add(p);
+      }
     } else if (!card) {
-      return Refused("line " + std::to_string(number) + " is not part of a vCard");
+      return "line " + std::to_string(number) + " is not part of a vCard";
     }
   }
   if (card) {
-    return Refused("the card begun in line " + std::to_string(begun) + " has no END:VCARD");
+    return "the card begun in line " + std::to_string(begun) + " has no END:VCARD";
   }
-  if (result.contacts.empty()) {
-    return Refused("it holds no vCard");
+  if (!any) {
+    return "it holds no vCard";
+  }
+  return {};
+}
+
+ReadResult ReadVcards(std::string_view bytes) {
+  TextSource source(bytes);
+  LineReader lines(source);
+  ReadResult result;
+  result.error = ReadVcardStream(lines, [&](Contact&& c) { result.contacts.push_back(std::move(c)); });
+  if (!result.error.empty()) {
+    result.contacts.clear();
   }
   return result;
 }

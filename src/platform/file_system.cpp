@@ -204,6 +204,17 @@ int PosixFileSystem::Open(std::string_view path, OpenMode mode, FileHandle& hand
   return 0;
 }
 
+int PosixFileSystem::OpenStandardInput(FileHandle& handle) {
+  handle = 0;
+  // A descriptor of its own, so that Close leaves descriptor 0 open.
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) {
+    return LastError();  // EBADF, kDosInvalidHandle: there is none
+  }
+  handle = Adopt(fd);
+  return 0;
+}
+
 namespace {
 
 // The name of a file about to be created (or emptied), or the DOS error

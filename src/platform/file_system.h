@@ -110,6 +110,9 @@ class FileSystem {
 
   // Opens an existing file. On failure `handle` is 0.
   [[nodiscard]] virtual int Open(std::string_view path, OpenMode mode, FileHandle& handle) = 0;
+  // The process's standard input, for reading; closing the handle leaves
+  // the standard input itself open. On failure `handle` is 0.
+  [[nodiscard]] virtual int OpenStandardInput(FileHandle& handle) = 0;
   // Creates the file empty for reading and writing, or truncates an existing
   // one. On failure `handle` is 0 and an existing file is unchanged.
   [[nodiscard]] virtual int Create(std::string_view path, FileHandle& handle) = 0;
@@ -199,6 +202,7 @@ class PosixFileSystem : public FileSystem {
   ~PosixFileSystem() override;
 
   int Open(std::string_view path, OpenMode mode, FileHandle& handle) override;
+  int OpenStandardInput(FileHandle& handle) override;
   int Create(std::string_view path, FileHandle& handle) override;
   int Close(FileHandle handle) override;
   int Read(FileHandle handle, std::span<char> buffer, size_t& count) override;

@@ -247,21 +247,12 @@ TEST_F(ImportExportTest, LdifIsReadByItsContentOrItsName) {
 
 TEST_F(ImportExportTest, BadInputIsReportedAndTheBookIsUntouched) {
   const std::string book = ThreeRecordBook();
-  std::string many;
-  for (int i = 0; i < 10000; ++i) {
-    many += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:P" + std::to_string(i) +
-            "\r\nADR:;;1 Main St;Denver;CO;80202;\r\nEND:VCARD\r\n";
-  }
-  std::string huge = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Big\r\nNOTE:" +
-                     std::string(10 * 1024 * 1024, 'x') + "\r\nEND:VCARD\r\n";
   struct Case {
     const char* name;
     std::string bytes;
     const char* message;
   } cases[] = {
       {"binary.vcf", std::string("BEGIN:VCARD\r\n\x00\x01\x02\xFF\xFE", 18), "binary data"},
-      {"huge.vcf", huge, "larger than 8 MB"},
-      {"many.vcf", many, "hold 10002 contacts, more than the 1000"},
       {"missing_column.csv", Sample("missing_column.csv"),
        "line 3 has 6 fields where the header has 8"},
       {"open.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Half\r\n", "line 1 has no END:VCARD"},

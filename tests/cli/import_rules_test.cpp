@@ -100,16 +100,18 @@ TEST_F(ImportRulesTest, TheUsInOtherLanguagesAndByMacosCountryCode) {
 // number) gets its 0 back and says so; a street alone is no address.
 TEST_F(ImportRulesTest, ZipCodesAsPeopleAndSpreadsheetsWriteThem) {
   const std::string report = Import("outlook_zips.csv", SampleFile("outlook_zips.csv"));
+  // The skipped contacts are reported as they are read, the stored ones
+  // once the book is written.
   EXPECT_EQ(report,
+            "outlook_zips.csv:6: Sam Houston: skipped - the ZIP code \"7701\" is not 5 or 9 "
+            "digits\n"
+            "outlook_zips.csv:7: Lane Only: skipped - the address has no city, state or ZIP\n"
             "outlook_zips.csv:2: Paul Revere: stored\n"
             "outlook_zips.csv:3: Abigail Adams: stored\n"
             "outlook_zips.csv:4: Ethan Allen: stored (ZIP 5401 taken as 05401: VT's ZIP codes "
             "begin with 0)\n"
             "outlook_zips.csv:5: Noah Webster: stored (ZIP 6107 taken as 06107: CT's ZIP codes "
             "begin with 0)\n"
-            "outlook_zips.csv:6: Sam Houston: skipped - the ZIP code \"7701\" is not 5 or 9 "
-            "digits\n"
-            "outlook_zips.csv:7: Lane Only: skipped - the address has no city, state or ZIP\n"
             "torb import: 4 stored, 2 skipped; the book holds 4 addresses\n");
   EXPECT_EQ(rig.Book(),
             Record({.name = "Paul Revere", .street1 = "19 North Sq", .city = "Boston",

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,35 @@ TEST(PosixFileSystemTest, HandlesAreSmallNumbersAndNeverZero) {
   EXPECT_EQ(fs.Close(a), 0);
   EXPECT_EQ(fs.Close(a), kDosInvalidHandle);
   EXPECT_EQ(fs.Close(b), 0);
+}
+
+// Standard input, here a pipe of the test's own put in its place, is read
+// through a handle of its own: closing the handle leaves descriptor 0 open.
+TEST(PosixFileSystemTest, StandardInputIsReadThroughAHandleOfItsOwn) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const int saved = ::dup(0);
+  ASSERT_GE(saved, 0);
+  ASSERT_EQ(::dup2(pipe_fds[0], 0), 0);
+  ::close(pipe_fds[0]);
+  ASSERT_EQ(::write(pipe_fds[1], "from the pipe", 13), 13);
+  ::close(pipe_fds[1]);
+  PosixFileSystem fs;
+  FileHandle handle = 0;
+  const int opened = fs.OpenStandardInput(handle);
+  std::string text(64, '\0');
+  size_t count = 0;
+  const int read = opened == 0 ? fs.Read(handle, text, count) : opened;
+  const int closed = opened == 0 ? fs.Close(handle) : opened;
+  const bool zero_open = ::fcntl(0, F_GETFD) != -1;
+  ASSERT_EQ(::dup2(saved, 0), 0);
+  ::close(saved);
+  EXPECT_EQ(opened, 0);
+  EXPECT_GE(handle, 5);
+  EXPECT_EQ(read, 0);
+  EXPECT_EQ(text.substr(0, count), "from the pipe");
+  EXPECT_EQ(closed, 0);
+  EXPECT_TRUE(zero_open);
 }
 
 TEST(PosixFileSystemTest, StatTellsFilesDirectoriesAndReadOnly) {

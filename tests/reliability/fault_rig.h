@@ -124,6 +124,7 @@ inline const char* OpName(FsOp op) {
     case FsOp::kRemove: return "remove";
     case FsOp::kOpen: return "open";
     case FsOp::kLock: return "lock";
+    case FsOp::kRead: return "read";
   }
   return "?";
 }

@@ -143,6 +143,14 @@ int FakeFileSystem::Open(std::string_view path, platform::OpenMode mode,
   return result;
 }
 
+int FakeFileSystem::OpenStandardInput(platform::FileHandle& handle) {
+  if (standard_input.empty()) {
+    handle = 0;
+    return platform::kDosInvalidHandle;
+  }
+  return Open(standard_input, platform::OpenMode::kRead, handle);
+}
+
 int FakeFileSystem::CreateReplacement(std::string_view path, std::string_view like,
                                       platform::FileHandle& handle) {
   log.push_back("create " + Short(path));
@@ -233,6 +241,10 @@ int FakeFileSystem::Close(platform::FileHandle handle) {
 }
 
 int FakeFileSystem::Read(platform::FileHandle handle, std::span<char> buffer, size_t& count) {
+  if (int error = Due(FsOp::kRead)) {
+    count = 0;
+    return error;
+  }
   return real_.Read(handle, buffer, count);
 }
 

@@ -3,8 +3,8 @@
 // taken inside that directory, which is also the current directory; the
 // environment is a map the test fills (PATH is unset until a test sets it).
 //
-// It can be told to fail: the next write, sync, rename, create, open or
-// remove (or the n-th one from now) returns a DOS error without touching
+// It can be told to fail: the next write, sync, rename, create, open,
+// remove or read (or the n-th one from now) returns a DOS error without touching
 // the disk, and a disk budget makes writes beyond it come up short with
 // kDosDiskFull, as on a full disk. `log` records every changing call.
 #pragma once
@@ -24,8 +24,9 @@ namespace torb::testing {
 // kClose: a close that fails still lets go of the file (as close(2) does);
 // it only reports the error, as a disk does that fails to take the last data.
 // kLock: taking a data file's lock (a failure stands for another program
-// holding it past the wait).
-enum class FsOp { kWrite, kSync, kRename, kCreate, kOpen, kRemove, kTruncate, kClose, kLock };
+// holding it past the wait). kRead: a read of an open file.
+enum class FsOp {
+  kWrite, kSync, kRename, kCreate, kOpen, kRemove, kTruncate, kClose, kLock, kRead };
 
 class FakeFileSystem final : public platform::FileSystem {
  public:
@@ -70,13 +71,18 @@ class FakeFileSystem final : public platform::FileSystem {
   bool IsCharacterDevice(std::string_view name) const;
 
   std::map<std::string, std::string> env;
-  // Called before every write, sync, rename, create, open, remove, truncate
-  // and close, for tests that look at the screen in the middle of the work.
+  // What OpenStandardInput opens: a name inside the root (a file, or a
+  // FIFO the test writes into); "" for a standard input that is closed.
+  std::string standard_input;
+  // Called before every write, sync, rename, create, open, remove, truncate,
+  // close and read, for tests that look at the screen in the middle of the
+  // work.
   std::function<void(FsOp)> before;
   std::vector<std::string> log;  // "write ENV.DAT 450", "sync ENV.NEW", "rename ENV.NEW ENV.DAT"
   int locks_held = 0;             // data-file locks not yet let go
 
   int Open(std::string_view path, platform::OpenMode mode, platform::FileHandle& handle) override;
+  int OpenStandardInput(platform::FileHandle& handle) override;
   int Create(std::string_view path, platform::FileHandle& handle) override;
   int Close(platform::FileHandle handle) override;
   int Read(platform::FileHandle handle, std::span<char> buffer, size_t& count) override;
