@@ -227,6 +227,7 @@ struct EntryBuilder {
     if (c.name.empty()) {
       c.name = organisation;
     }
+    c.organisation = organisation;
     if (std::optional<PostalAddress> a = home.Address("home")) {
       c.addresses.push_back(*a);
     }

@@ -114,6 +114,8 @@ TEST(LdifReaderTest, FoldsDecodesAndTakesTheNameAddressesAndPhones) {
   EXPECT_EQ(r.contacts[1].name, "Bo Berg");
   EXPECT_TRUE(r.contacts[1].addresses.empty());
   EXPECT_EQ(r.contacts[2].name, "Acme Inc");
+  EXPECT_EQ(r.contacts[2].organisation, "Acme Inc");  // for the Attention line at work
+  EXPECT_EQ(a.organisation, "");
 }
 
 TEST(LdifReaderTest, AFileWithoutAnEntryIsRefused) {
