@@ -231,8 +231,10 @@ TEST_F(ImportExportTest, LdifIsReadByItsContentOrItsName) {
             Record({.name = "Emma Schr\x94" "der", .street1 = "1420 Larimer St", .street2 = "Apt 5",
                     .city = "Denver", .state = "CO", .zip = "80202", .number = "1",
                     .phone = "7205550188", .comments1 = "Met at the", .comments2 = "conference"}) +
+                // Its o is the company of a work address: the Attention line.
                 Record({.name = "Northwind Office", .street1 = "500 Pine Street, Suite 1200",
-                        .city = "Seattle", .state = "WA", .zip = "98101", .number = "2",
+                        .city = "Seattle", .state = "WA", .zip = "98101",
+                        .attention = "Northwind Traders", .number = "2",
                         .phone = "2065550100"}))
       << rig.err.str();
   for (const char* name : {"broken.ldif", "BOOK.LDIF"}) {
