@@ -181,23 +181,6 @@ ColumnSet ThunderbirdColumns() {
   return s;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (true) {
-    size_t nl = text.find('\n', start);
-    std::string line = text.substr(start, nl - start);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    lines.push_back(line);
-    if (nl == std::string::npos) {
-      return lines;
-    }
-    start = nl + 1;
-  }
-}
-
 Contact ContactOf(const ColumnSet& set, const Columns& columns, const CsvRow& row) {
   Contact c;
   c.line = row.line;
@@ -238,7 +221,7 @@ Contact ContactOf(const ColumnSet& set, const Columns& columns, const CsvRow& ro
     }
     address.po_box = Trim(columns.Get(row, a.pobox));
     for (const auto& column : a.street) {
-      for (const auto& line : SplitLines(columns.Get(row, column))) {
+      for (const auto& line : ValueLines(columns.Get(row, column))) {
         address.street.push_back(line);
       }
     }

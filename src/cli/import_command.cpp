@@ -304,13 +304,20 @@ int RunImport(std::span<const std::string> args, Context& context) {
   Output& err = context.err;
   // The book as it is now: what each contact is checked against as the
   // files are read.
-  BookRead read = ReadBookFile(context.fs, context.home);
-  if (!read.error.empty()) {
-    err << "torb import: " << read.error << "; nothing imported\n";
-    return kExitFailed;
-  }
-  if (std::string why = BookRefusal(context.fs, read.book, dry_run); !why.empty()) {
-    err << "torb import: " << why << "; nothing imported\n";
+  BookRead read;
+  // Reads the book; false, having said why, when it cannot take an import.
+  auto read_book = [&] {
+    read = ReadBookFile(context.fs, context.home);
+    std::string why = read.error;
+    if (why.empty()) {
+      why = BookRefusal(context.fs, read.book, dry_run);
+    }
+    if (!why.empty()) {
+      err << "torb import: " << why << "; nothing imported\n";
+    }
+    return why.empty();
+  };
+  if (!read_book()) {
     return kExitFailed;
   }
   Intake intake(read.book, err);
@@ -335,13 +342,7 @@ int RunImport(std::span<const std::string> args, Context& context) {
           << "; nothing imported\n";
       return kExitFailed;
     }
-    read = ReadBookFile(context.fs, context.home);
-    if (!read.error.empty()) {
-      err << "torb import: " << read.error << "; nothing imported\n";
-      return kExitFailed;
-    }
-    if (std::string why = BookRefusal(context.fs, read.book, dry_run); !why.empty()) {
-      err << "torb import: " << why << "; nothing imported\n";
+    if (!read_book()) {
       return kExitFailed;
     }
     intake.Recheck(read.book);

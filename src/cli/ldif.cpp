@@ -101,23 +101,6 @@ std::optional<Attribute> AttributeOf(std::string_view line) {
   return Attribute{name, FileTextToUtf8(base64 ? Base64(value) : std::string(value))};
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (true) {
-    const size_t nl = text.find('\n', start);
-    std::string line = text.substr(start, nl - start);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    lines.push_back(line);
-    if (nl == std::string::npos) {
-      return lines;
-    }
-    start = nl + 1;
-  }
-}
-
 // The parts of one postal address as the entry names them.
 struct AddressParts {
   std::string street, street2, city, state, postcode, country;
@@ -126,7 +109,7 @@ struct AddressParts {
     PostalAddress a;
     a.type = type;
     for (const std::string* part : {&street, &street2}) {
-      for (const std::string& line : Lines(*part)) {
+      for (const std::string& line : ValueLines(*part)) {
         if (!Trim(line).empty()) {
           a.street.push_back(line);
         }

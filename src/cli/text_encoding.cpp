@@ -201,4 +201,21 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+std::vector<std::string> ValueLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl - start);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    lines.push_back(line);
+    if (nl == std::string::npos) {
+      return lines;
+    }
+    start = nl + 1;
+  }
+}
+
 }  // namespace torb::cli

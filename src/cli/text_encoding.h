@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torb::cli {
 
@@ -34,6 +35,10 @@ std::string FileTextToUtf8(std::string_view bytes);
 // "WINDOWS-1252", any case); unknown sets are read as MixedTextToUtf8
 // reads them.
 std::string CharsetToUtf8(std::string_view bytes, std::string_view charset);
+
+// The lines of a value that holds several (a street or a note), each
+// without its line end (LF or CR LF).
+std::vector<std::string> ValueLines(const std::string& text);
 
 // True when the start of a file (decoded) is no text at all: more than one
 // byte in sixteen is a NUL or a control byte other than tab, line feed,
