@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "preview/page_fit.h"
+
 namespace torb::preview {
 namespace {
 
@@ -76,18 +78,12 @@ double PageBuilder::Bottom() const {
   return bottom;
 }
 
-double PageBuilder::Right() const {
-  double right = 0;
+double PageBuilder::Widest() const {
+  double widest = 0;
   for (const TextRun& t : page_.texts) {
-    std::string_view text = t.text;
-    const size_t last = text.find_last_not_of(' ');
-    const size_t length = last == std::string_view::npos ? 0 : last + 1;
-    right = std::max(right, t.x + static_cast<double>(length) * t.pitch);
+    widest = std::max(widest, static_cast<double>(t.text.size()) * t.pitch);
   }
-  for (const FilledRect& r : page_.rects) {
-    right = std::max(right, r.x + r.width);
-  }
-  return right;
+  return widest;
 }
 
 int PageBuilder::Lines() const {
@@ -120,7 +116,14 @@ void PageBuilder::Eject(const Paper& paper) {
     return;
   }
   SetPaper(page_, paper);
-  pages_.push_back(std::move(page_));
+  MovePrint(page_, paper.page_x, paper.page_y);
+  if (paper.envelope) {
+    KeepOnPaper(page_, kEnvelopeMargin);
+    CutToPaper(page_);
+  }
+  if (marked()) {
+    pages_.push_back(std::move(page_));
+  }
   page_ = Page{};
 }
 

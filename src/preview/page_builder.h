@@ -22,15 +22,19 @@ class PageBuilder {
 
   // Whether anything is on the sheet being printed.
   bool marked() const { return !page_.texts.empty() || !page_.rects.empty(); }
-  // The lowest baseline or rectangle bottom, and the rightmost character
-  // cell or rectangle edge, of the sheet being printed (0 when blank).
+  // The lowest baseline or rectangle bottom of the sheet being printed,
+  // and its widest run's width (0 when blank).
   double Bottom() const;
-  double Right() const;
+  double Widest() const;
   // How many baselines carry text, and the most characters in one run.
   int Lines() const;
   size_t LongestRun() const;
 
-  // Ends the sheet being printed on `paper`; a blank one is not kept.
+  // Ends the sheet being printed on `paper`: what was printed in the
+  // coordinates of the page the printer laid out is put where that page
+  // lies on the paper; on an envelope every mark is kept on it
+  // (KeepOnPaper) and what still lies off it is cut away. A blank sheet is
+  // not kept.
   void Eject(const Paper& paper);
   // Every sheet printed; when none was, one blank sheet of `blank`.
   std::vector<Page> Finish(const Paper& blank);
