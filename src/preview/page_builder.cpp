@@ -110,7 +110,7 @@ size_t PageBuilder::LongestRun() const {
   return longest;
 }
 
-void PageBuilder::Eject(const Paper& paper) {
+void PageBuilder::Eject(const Paper& paper, Shift shift) {
   CloseRun();
   if (!marked()) {
     return;
@@ -119,6 +119,11 @@ void PageBuilder::Eject(const Paper& paper) {
   MovePrint(page_, paper.page_x, paper.page_y);
   if (paper.envelope) {
     KeepOnPaper(page_, kEnvelopeMargin);
+  }
+  // The printer's registration moves its page exactly, whatever is cut.
+  const bool shifted = shift.right != 0 || shift.down != 0;
+  MovePrint(page_, shift.right, shift.down);
+  if (paper.envelope || shifted) {
     CutToPaper(page_);
   }
   if (marked()) {

@@ -11,6 +11,13 @@
 
 namespace torb::preview {
 
+// How far a printer's registration moves what it prints on the paper
+// (inches, right and down as drawn).
+struct Shift {
+  double right = 0;
+  double down = 0;
+};
+
 class PageBuilder {
  public:
   // A character printed with its cell's left edge at x and its baseline at
@@ -33,9 +40,10 @@ class PageBuilder {
   // Ends the sheet being printed on `paper`: what was printed in the
   // coordinates of the page the printer laid out is put where that page
   // lies on the paper; on an envelope every mark is kept on it
-  // (KeepOnPaper) and what still lies off it is cut away. A blank sheet is
-  // not kept.
-  void Eject(const Paper& paper);
+  // (KeepOnPaper); then `shift` moves it all, and what lies off an
+  // envelope, or off any paper after a shift, is cut away. A blank sheet
+  // is not kept.
+  void Eject(const Paper& paper, Shift shift = {});
   // Every sheet printed; when none was, one blank sheet of `blank`.
   std::vector<Page> Finish(const Paper& blank);
 

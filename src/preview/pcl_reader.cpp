@@ -1,8 +1,9 @@
 // The PCL printers (types 10, 15, 16, 18): the commands the program sends
-// (reset, orientation, page size, paper source, symbol set, HMI, VMI, rows
-// and columns, dot moves, rectangles) and the few others a page needs to
-// come out right. Every PCL escape sequence is parsed by its grammar, so
-// one this reader does not act on is skipped whole.
+// (reset, orientation, page size, paper source, offset registration,
+// symbol set, HMI, VMI, rows and columns, dot moves, rectangles) and the
+// few others a page needs to come out right. Every PCL escape sequence is
+// parsed by its grammar, so one this reader does not act on is skipped
+// whole.
 //
 // The reader works on the page the printer lays out: the one the page-size
 // command selects, which for the envelopes the program prints is a page
@@ -55,6 +56,7 @@ class PclReader {
   // The printer as it is after ESC E.
   void Reset() {
     orientation_ = 0;
+    registration_across_ = registration_along_ = 0;
     page_code_ = 2;  // letter
     hmi_ = kPica;
     vmi_ = kSixLines;
@@ -86,7 +88,23 @@ class PclReader {
   bool landscape() const { return orientation_ % 2 == 1; }
 
   // Ends the sheet being printed.
-  void Eject() { pages_.Eject(PaperNow()); }
+  void Eject() { pages_.Eject(PaperNow(), RegistrationShift()); }
+
+  // The offset registration moves the page on the paper the same way in
+  // every orientation: across the width of the paper as it is fed (right
+  // in portrait) and along its length (down in portrait, away from the
+  // edge fed first). Turned a quarter for landscape, as an envelope
+  // always is, these are down and left as drawn.
+  Shift RegistrationShift() const {
+    const double across = registration_across_;
+    const double along = registration_along_;
+    const bool turned = landscape() || PaperNow().envelope;
+    const bool reversed = orientation_ >= 2;
+    if (turned) {
+      return reversed ? Shift{along, -across} : Shift{-along, across};
+    }
+    return reversed ? Shift{-across, -along} : Shift{across, along};
+  }
 
   void TopOfForm() {
     x_ = kLeftMargin;
@@ -309,6 +327,12 @@ class PclReader {
           TopOfForm();
         }
         break;
+      case 'U':  // left offset registration, decipoints across the paper
+        registration_across_ = v.number * kDecipoint;
+        break;
+      case 'Z':  // top offset registration, decipoints along it
+        registration_along_ = v.number * kDecipoint;
+        break;
       case 'H':  // paper source; every source starts a new page
         NewPage();
         break;
@@ -454,6 +478,8 @@ class PclReader {
 
   int orientation_ = 0;  // 0 portrait, 1 landscape, 2 and 3 reversed
   int page_code_ = 2;
+  double registration_across_ = 0;  // inches
+  double registration_along_ = 0;
   double hmi_ = kPica;
   double vmi_ = kSixLines;
   double top_margin_ = kTopMargin;

@@ -197,6 +197,61 @@ TEST(PclReader, AMarkPastTheEnvelopeMovesBackWhole) {
   }
 }
 
+// ESC &l#U and ESC &l#Z (decipoints, 1/720 inch) move the page on the
+// paper the same way in every orientation: U across the paper as it is
+// fed, Z along it, away from the edge fed first. In portrait that is right
+// and down; turned a quarter for landscape, as an envelope always is, down
+// and left; reversed, the other way. Each value stands until the next or
+// the reset, which brings both back to 0.
+TEST(PclReader, OffsetRegistrationMovesThePageOnThePaper) {
+  const double inch = 720;
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int type;
+    std::string paper;
+    double x, y;  // where "A" lands
+  };
+  const std::string at = ESC + "&a5R" + ESC + "&a40C" + "A";
+  const double x = kLeft + 4;  // column 40 at 10 characters an inch
+  const double y = kTop + 5 * kLine;
+  const double moved = 122 / inch;  // 4.3 mm
+  const Case cases[] = {
+      {"portrait", ESC + "&l720U" + ESC + "&l-360Z" + at, 10, "Letter", x + 1, y - 0.5},
+      {"the last value stands", ESC + "&l360U" + ESC + "&l720U" + at, 10, "Letter", x + 1, y},
+      {"landscape", ESC + "&l1O" + ESC + "&l720U" + ESC + "&l-360Z" + at, 10, "Letter", x + 0.5,
+       y + 1},
+      {"reverse portrait", ESC + "&l2O" + ESC + "&l-720U" + ESC + "&l-360Z" + at, 10, "Letter",
+       x + 1, y + 0.5},
+      {"reverse landscape", ESC + "&l3O" + ESC + "&l-720U" + ESC + "&l360Z" + at, 10, "Letter",
+       x + 0.5, y + 1},
+      {"the #10 envelope", ESC + "&l122U" + ESC + "&l122Z" + kPageSetup + ESC + "&l81A" + at, 10,
+       "#10 envelope", x - moved, y + moved},
+      {"the #10 without orientation", ESC + "&l122U" + ESC + "&l122Z" + ESC + "&l81A" + at, 16,
+       "#10 envelope", x - moved, y + moved},
+      {"after the reset", ESC + "&l720U" + ESC + "&l720Z" + ESC + "E" + at, 10, "Letter", x, y},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Page> pages = Interpret(c.bytes, models::PrinterType{c.type}, 3);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].paper, c.paper);
+    ExpectRuns(pages[0], {{"A", c.x, c.y}}, 0.1);
+  }
+}
+
+// What the registration moves off the paper is cut away; the rest stays.
+TEST(PclReader, RegistrationCutsWhatItMovesOffThePaper) {
+  const std::string bytes = ESC + "&l-360U" + "AB" + ESC + "&a40C" + "CD" + ESC + "*c6a38b0P";
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{10}, 3);
+  ASSERT_EQ(pages.size(), 1u);
+  // AB from 0.25 - 0.5: off the left edge. CD at column 40 (4.25), the
+  // bar after it.
+  ExpectRuns(pages[0], {{"CD", kLeft + 4 - 0.5, kTop}}, 0.1);
+  ASSERT_EQ(pages[0].rects.size(), 1u);
+  EXPECT_NEAR(pages[0].rects[0].x, kLeft + 4.2 - 0.5, kNear);
+}
+
 TEST(PclReader, RowsColumnsAndSpacings) {
   const std::string bytes = ESC + "&a2R" + ESC + "&a4C" + "A" +             // absolute
                             ESC + "&a+1R" + ESC + "&a-2C" + "B" +           // relative
