@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "fake_console.h"
@@ -121,15 +120,21 @@ std::vector<std::vector<Word>> PdfWords(const std::string& pdf) {
   const std::string command = "pdftotext -bbox '" + in + "' '" + out + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << "pdftotext (poppler-utils) is needed";
   const std::string html = FileBytes(out);
+  // Each page, then its words: <word xMin="..." yMin="..." xMax="..."
+  // yMax="...">text</word>.
+  auto number = [&](size_t from, const std::string& name) {
+    const size_t at = html.find(name + "=\"", from);
+    return at == std::string::npos ? -1.0 : std::stod(html.substr(at + name.size() + 2));
+  };
   std::vector<std::vector<Word>> pages;
-  const std::regex item(R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)")re"
-                        R"re( xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-  for (std::sregex_iterator m(html.begin(), html.end(), item), end; m != end; ++m) {
-    if ((*m)[0].str() == "<page ") {
+  for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
+    if (html.compare(at, 6, "<page ") == 0) {
       pages.emplace_back();
-    } else if (!pages.empty()) {
-      pages.back().push_back({(*m)[5], std::stod((*m)[1]), std::stod((*m)[2]),
-                              std::stod((*m)[3]), std::stod((*m)[4])});
+    } else if (html.compare(at, 6, "<word ") == 0 && !pages.empty()) {
+      const size_t text = html.find('>', at) + 1;
+      const size_t end = html.find("</word>", text);
+      pages.back().push_back({html.substr(text, end - text), number(at, "xMin"),
+                              number(at, "yMin"), number(at, "xMax"), number(at, "yMax")});
     }
   }
   return pages;
