@@ -81,7 +81,10 @@ double PageBuilder::Bottom() const {
 double PageBuilder::Widest() const {
   double widest = 0;
   for (const TextRun& t : page_.texts) {
-    widest = std::max(widest, static_cast<double>(t.text.size()) * t.pitch);
+    // The run still open may end in blanks.
+    const size_t last = t.text.find_last_not_of(' ');
+    const size_t length = last == std::string::npos ? 0 : last + 1;
+    widest = std::max(widest, static_cast<double>(length) * t.pitch);
   }
   return widest;
 }

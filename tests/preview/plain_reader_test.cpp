@@ -82,6 +82,16 @@ TEST(PlainReader, ABlockPastTheEnvelopesEdgeMovesBackAsOne) {
              kPica);
 }
 
+// Blanks at the end of a line move the head and print nothing: they do not
+// make the line too wide for the envelope.
+TEST(PlainReader, TrailingBlanksDoNotMakeALetter) {
+  const std::string bytes = At(1, 0, "John Smith" + std::string(90, ' ')) + "\f";
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{17}, 3);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].paper, "#10 envelope");
+  ExpectRuns(pages[0], {{"John Smith", kLeft + kPica, kTop}}, kPica);
+}
+
 // The listing's lines are 70 characters wide: not an envelope, whatever
 // the size in the feeder, even with a single address on the page.
 TEST(PlainReader, ListingIsALetterPage) {
