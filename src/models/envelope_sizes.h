@@ -61,6 +61,30 @@ inline constexpr std::array kEnvelopeSizes{
 };
 // clang-format on
 
+// Where an envelope lies on the page a PCL printer lays out for it (the
+// page of its pcl_page_code, long side across: Com-10, 9.5 x 4.125 inches,
+// for #6, #9 and #10; Executive, 10.5 x 7.25, for #14): against one end of
+// the page's length, and centred across it, where the paper guides of
+// these printers hold it.
+//   kHp: against the right end, the end the printer takes in first (it is
+//     fed stamp end first). Only there do the HP places fit the smaller
+//     envelopes: the #6's return address at column 35 comes 1/6 inch in
+//     from its left edge, the #9's at column 10 a little under half an
+//     inch in. The #14, an inch longer than Executive paper, reaches an
+//     inch past the page's left end. Centred across is what keeps the
+//     #14's bar code (row 29) and its return address (row 12) on the
+//     5-inch envelope, and the #6's bar code (row 17) off its bottom edge.
+//   kLaserPro: against the left end: its places are the line printers',
+//     made for an envelope whose left edge is where the page begins.
+// The line printers lay out no page: the envelope is their form, fed so
+// that the print head starts a quarter inch in from its left edge and the
+// first line's baseline is 5/8 inch below its top edge.
+enum class PageEnd { kLeft, kRight };
+
+constexpr PageEnd EnvelopeEndOf(EnvelopeLayout layout) {
+  return layout == EnvelopeLayout::kLaserPro ? PageEnd::kLeft : PageEnd::kRight;
+}
+
 inline constexpr int kEnvelopeSizeCount = static_cast<int>(kEnvelopeSizes.size());
 inline constexpr int kEnvelope10 = 3;
 inline constexpr int kDefaultEnvelopeSize = kEnvelope10;

@@ -16,6 +16,13 @@
 //   Daisy-wheel (1-5, 7, 8, 14, any other number) and tab-stop (6, 9)
 //     printers: absolute tabs count columns from 1 at the left margin.
 //   Plain (17): blanks, CR, LF and FF at 10 characters and 6 lines an inch.
+//
+// The PCL printers lay out the page that the job selects; an envelope
+// smaller or longer than that page lies on it where the printer holds it
+// (models::EnvelopeEndOf), and is drawn as that part of the page. The line
+// printers' envelope is their form. On every envelope, a mark that the
+// layout puts within 1/16 inch of an edge or past it (a block of lines, a
+// bar code) is moved onto it whole, by the least distance that does it.
 #pragma once
 
 #include <string_view>

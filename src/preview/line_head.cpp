@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "preview/page_fit.h"
 #include "preview/readers.h"
 
 namespace torb::preview {
@@ -67,8 +68,11 @@ Paper LineHead::SheetPaper() const {
   }
   // An envelope carries the return address and the addressee block: at
   // most ten lines, none longer than a city line (47 characters). Longer
-  // or more lines, or marks off the envelope, are a listing or a letter.
-  if (pages_.Bottom() <= envelope.height && pages_.Right() <= envelope.width &&
+  // or more lines, lines below the envelope or too wide to be kept on it
+  // (a block that runs past its right edge is moved back onto it), are a
+  // listing or a letter.
+  if (pages_.Bottom() <= envelope.height &&
+      pages_.Widest() <= envelope.width - 2 * kEnvelopeMargin &&
       pages_.Lines() <= kEnvelopeLines && pages_.LongestRun() <= kEnvelopeLineLength) {
     return envelope;
   }

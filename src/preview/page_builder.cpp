@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "preview/page_fit.h"
+
 namespace torb::preview {
 namespace {
 
@@ -76,18 +78,15 @@ double PageBuilder::Bottom() const {
   return bottom;
 }
 
-double PageBuilder::Right() const {
-  double right = 0;
+double PageBuilder::Widest() const {
+  double widest = 0;
   for (const TextRun& t : page_.texts) {
-    std::string_view text = t.text;
-    const size_t last = text.find_last_not_of(' ');
-    const size_t length = last == std::string_view::npos ? 0 : last + 1;
-    right = std::max(right, t.x + static_cast<double>(length) * t.pitch);
+    // The run still open may end in blanks.
+    const size_t last = t.text.find_last_not_of(' ');
+    const size_t length = last == std::string::npos ? 0 : last + 1;
+    widest = std::max(widest, static_cast<double>(length) * t.pitch);
   }
-  for (const FilledRect& r : page_.rects) {
-    right = std::max(right, r.x + r.width);
-  }
-  return right;
+  return widest;
 }
 
 int PageBuilder::Lines() const {
@@ -114,13 +113,25 @@ size_t PageBuilder::LongestRun() const {
   return longest;
 }
 
-void PageBuilder::Eject(const Paper& paper) {
+void PageBuilder::Eject(const Paper& paper, Shift shift) {
   CloseRun();
   if (!marked()) {
     return;
   }
   SetPaper(page_, paper);
-  pages_.push_back(std::move(page_));
+  MovePrint(page_, paper.page_x, paper.page_y);
+  if (paper.envelope) {
+    KeepOnPaper(page_, kEnvelopeMargin);
+  }
+  // The printer's registration moves its page exactly, whatever is cut.
+  const bool shifted = shift.right != 0 || shift.down != 0;
+  MovePrint(page_, shift.right, shift.down);
+  if (paper.envelope || shifted) {
+    CutToPaper(page_);
+  }
+  if (marked()) {
+    pages_.push_back(std::move(page_));
+  }
   page_ = Page{};
 }
 

@@ -11,6 +11,13 @@
 
 namespace torb::preview {
 
+// How far a printer's registration moves what it prints on the paper
+// (inches, right and down as drawn).
+struct Shift {
+  double right = 0;
+  double down = 0;
+};
+
 class PageBuilder {
  public:
   // A character printed with its cell's left edge at x and its baseline at
@@ -22,16 +29,21 @@ class PageBuilder {
 
   // Whether anything is on the sheet being printed.
   bool marked() const { return !page_.texts.empty() || !page_.rects.empty(); }
-  // The lowest baseline or rectangle bottom, and the rightmost character
-  // cell or rectangle edge, of the sheet being printed (0 when blank).
+  // The lowest baseline or rectangle bottom of the sheet being printed,
+  // and its widest run's width (0 when blank).
   double Bottom() const;
-  double Right() const;
+  double Widest() const;
   // How many baselines carry text, and the most characters in one run.
   int Lines() const;
   size_t LongestRun() const;
 
-  // Ends the sheet being printed on `paper`; a blank one is not kept.
-  void Eject(const Paper& paper);
+  // Ends the sheet being printed on `paper`: what was printed in the
+  // coordinates of the page the printer laid out is put where that page
+  // lies on the paper; on an envelope every mark is kept on it
+  // (KeepOnPaper); then `shift` moves it all, and what lies off an
+  // envelope, or off any paper after a shift, is cut away. A blank sheet
+  // is not kept.
+  void Eject(const Paper& paper, Shift shift = {});
   // Every sheet printed; when none was, one blank sheet of `blank`.
   std::vector<Page> Finish(const Paper& blank);
 

@@ -4,6 +4,7 @@
 // The interpreter builds it from printer bytes; the drawer paints it.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,36 @@ struct Page {
   std::vector<TextRun> texts;
   std::vector<FilledRect> rects;
 };
+
+// The drawing's font: a monospaced face whose advance is 0.6 of its size,
+// sized so that a character fills its cell, within sane limits (inches).
+inline constexpr double kFontAdvance = 0.6;
+inline double FontSize(double pitch) {
+  return std::clamp((pitch > 0 ? pitch : 0.1) / kFontAdvance, 0.03, 0.5);
+}
+// How far its glyphs can reach, in sizes of the font: above the baseline,
+// below it, and across from a character's left edge (its advance, 0.602,
+// with a little to spare).
+inline constexpr double kFontAscent = 0.93;
+inline constexpr double kFontDescent = 0.24;
+inline constexpr double kGlyphWidth = 0.61;
+
+// A rectangle by its edges, in inches.
+struct Box {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+
+// Where a run's characters can put ink.
+inline Box InkBox(const TextRun& run) {
+  const double size = FontSize(run.pitch);
+  const double last = static_cast<double>(run.text.empty() ? 0 : run.text.size() - 1);
+  return {run.x, run.y - kFontAscent * size, run.x + last * run.pitch + kGlyphWidth * size,
+          run.y + kFontDescent * size};
+}
+inline Box InkBox(const FilledRect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 
 // Moves everything on the page by (right, down) inches; the paper stays.
 inline void MovePrint(Page& page, double right, double down) {

@@ -1,8 +1,15 @@
 // The PCL printers (types 10, 15, 16, 18): the commands the program sends
-// (reset, orientation, page size, paper source, symbol set, HMI, VMI, rows
-// and columns, dot moves, rectangles) and the few others a page needs to
-// come out right. Every PCL escape sequence is parsed by its grammar, so
-// one this reader does not act on is skipped whole.
+// (reset, orientation, page size, paper source, offset registration,
+// symbol set, HMI, VMI, rows and columns, dot moves, rectangles) and the
+// few others a page needs to come out right. Every PCL escape sequence is
+// parsed by its grammar, so one this reader does not act on is skipped
+// whole.
+//
+// The reader works on the page the printer lays out: the one the page-size
+// command selects, which for the envelopes the program prints is a page
+// that the envelope lies on (paper.h). A sheet of paper clips what passes
+// the page's edges; an envelope keeps it for the drawing, which puts the
+// page where it lies on the envelope and keeps every mark on it.
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +23,7 @@ constexpr double kDecipoint = 1.0 / 720;
 constexpr double kBottomMargin = 0.5;
 constexpr double kTabColumns = 8;
 constexpr double kLargest = 32767;  // PCL values are kept within this
+constexpr double kFarRight = 100;  // inches: no paper reaches further
 
 struct Value {
   double number = 0;
@@ -40,14 +48,15 @@ class PclReader {
         Text(ch);
       }
     }
-    pages_.Eject(PaperNow());
+    Eject();
     return PaperNow();
   }
 
  private:
   // The printer as it is after ESC E.
   void Reset() {
-    landscape_ = false;
+    orientation_ = 0;
+    registration_across_ = registration_along_ = 0;
     page_code_ = 2;  // letter
     hmi_ = kPica;
     vmi_ = kSixLines;
@@ -59,14 +68,42 @@ class PclReader {
   }
 
   Paper PaperNow() const {
+    const int size = settings_.envelope_size;
+    const models::EnvelopeLayout layout = Layout();
     if (settings_.choice == PaperChoice::kEnvelope) {
-      return EnvelopePaper(settings_.envelope_size);
+      // The envelope where it lies on the page its own page size selects.
+      const int code = models::EnvelopeSizeOf(size).pcl_page_code;
+      return PclPaper(code, size, layout).value_or(EnvelopePaper(size));
     }
-    Paper paper = PclPaper(page_code_, settings_.envelope_size).value_or(LetterPaper());
+    Paper paper = PclPaper(page_code_, size, layout).value_or(LetterPaper());
     if (settings_.choice == PaperChoice::kSheet && paper.envelope) {
       paper = LetterPaper();
     }
-    return landscape_ ? Landscape(paper) : paper;
+    return landscape() ? Landscape(paper) : paper;
+  }
+
+  models::EnvelopeLayout Layout() const {
+    return models::PrinterModelOf(settings_.printer_type).envelope_layout;
+  }
+  bool landscape() const { return orientation_ % 2 == 1; }
+
+  // Ends the sheet being printed.
+  void Eject() { pages_.Eject(PaperNow(), RegistrationShift()); }
+
+  // The offset registration moves the page on the paper the same way in
+  // every orientation: across the width of the paper as it is fed (right
+  // in portrait) and along its length (down in portrait, away from the
+  // edge fed first). Turned a quarter for landscape, as an envelope
+  // always is, these are down and left as drawn.
+  Shift RegistrationShift() const {
+    const double across = registration_across_;
+    const double along = registration_along_;
+    const bool turned = landscape() || PaperNow().envelope;
+    const bool reversed = orientation_ >= 2;
+    if (turned) {
+      return reversed ? Shift{along, -across} : Shift{-along, across};
+    }
+    return reversed ? Shift{-across, -along} : Shift{across, along};
   }
 
   void TopOfForm() {
@@ -77,24 +114,30 @@ class PclReader {
 
   // A command that starts a new logical page: a marked page is printed.
   void NewPage() {
-    pages_.Eject(PaperNow());
+    Eject();
     TopOfForm();
   }
 
+  // The cursor stays on the page; on an envelope it may go on past the
+  // page's right edge, so that a bar code that runs past it stays whole
+  // for the drawing to move onto the envelope.
   void SetX(double x) {
     if (std::isfinite(x)) {
-      x_ = std::clamp(x, 0.0, PaperNow().width);
+      const Paper paper = PaperNow();
+      x_ = std::clamp(x, 0.0, paper.envelope ? kFarRight : paper.PageWidth());
     }
   }
   void SetY(double y) {
     if (std::isfinite(y)) {
-      y_ = std::clamp(y, 0.0, PaperNow().height);
+      y_ = std::clamp(y, 0.0, PaperNow().PageHeight());
     }
   }
 
   void Text(uint8_t ch) {
-    // Past the right edge characters are dropped (no end-of-line wrap).
-    if (x_ + hmi_ > PaperNow().width + 1e-9) {
+    // Past the page's right edge characters are dropped (no end-of-line
+    // wrap); an envelope keeps them for the drawing to move onto it.
+    const Paper paper = PaperNow();
+    if (!paper.envelope && x_ + hmi_ > paper.width + 1e-9) {
       return;
     }
     pages_.Char(ch, x_, y_, hmi_, vmi_);
@@ -102,7 +145,7 @@ class PclReader {
   }
 
   void LineFeed() {
-    if (y_ + vmi_ > PaperNow().height - kBottomMargin + 1e-9) {
+    if (y_ + vmi_ > PaperNow().PageHeight() - kBottomMargin + 1e-9) {
       // Past the foot of the text area: on at the top of the next page, in
       // the same column.
       const double x = x_;
@@ -218,7 +261,7 @@ class PclReader {
       ++pos_;
       switch (c) {
         case 'E':
-          pages_.Eject(PaperNow());
+          Eject();
           Reset();
           break;
         case '=':  // half line feed
@@ -272,17 +315,23 @@ class PclReader {
     switch (final) {
       case 'O':  // orientation: 0 portrait, 1 landscape, 2 and 3 reversed
         if (n >= 0 && n <= 3) {
-          pages_.Eject(PaperNow());
-          landscape_ = n % 2 == 1;
+          Eject();
+          orientation_ = n;
           TopOfForm();
         }
         break;
       case 'A':  // page size
-        if (PclPaper(n, settings_.envelope_size)) {
-          pages_.Eject(PaperNow());
+        if (PclPaper(n, settings_.envelope_size, Layout())) {
+          Eject();
           page_code_ = n;
           TopOfForm();
         }
+        break;
+      case 'U':  // left offset registration, decipoints across the paper
+        registration_across_ = v.number * kDecipoint;
+        break;
+      case 'Z':  // top offset registration, decipoints along it
+        registration_along_ = v.number * kDecipoint;
         break;
       case 'H':  // paper source; every source starts a new page
         NewPage();
@@ -300,7 +349,7 @@ class PclReader {
         }
         break;
       case 'E':  // top margin in lines
-        if (v.number >= 0 && vmi_ > 0 && v.number * vmi_ <= PaperNow().height) {
+        if (v.number >= 0 && vmi_ > 0 && v.number * vmi_ <= PaperNow().PageHeight()) {
           top_margin_ = v.number * vmi_;
           if (y_ < FirstBaseline()) {
             y_ = FirstBaseline();
@@ -394,14 +443,15 @@ class PclReader {
   }
 
   // The rectangle hangs from the cursor, right and down, and is cut at the
-  // paper's edges; the cursor stays where it is.
+  // page's edges (an envelope's when it is drawn); the cursor stays where
+  // it is.
   void FillRect(int pattern) {
     const Paper paper = PaperNow();
     FilledRect r;
     r.x = x_;
     r.y = y_;
-    r.width = std::min(x_ + rect_width_, paper.width) - x_;
-    r.height = std::min(y_ + rect_height_, paper.height) - y_;
+    r.width = paper.envelope ? rect_width_ : std::min(x_ + rect_width_, paper.width) - x_;
+    r.height = paper.envelope ? rect_height_ : std::min(y_ + rect_height_, paper.height) - y_;
     switch (pattern) {
       case 1:
         r.fill = Fill::kWhite;
@@ -426,8 +476,10 @@ class PclReader {
   ReadSettings settings_;
   PageBuilder& pages_;
 
-  bool landscape_ = false;
+  int orientation_ = 0;  // 0 portrait, 1 landscape, 2 and 3 reversed
   int page_code_ = 2;
+  double registration_across_ = 0;  // inches
+  double registration_along_ = 0;
   double hmi_ = kPica;
   double vmi_ = kSixLines;
   double top_margin_ = kTopMargin;

@@ -132,6 +132,126 @@ TEST(PclReader, PaperFollowsPageSizeOrientationAndEnvelopeSize) {
   }
 }
 
+// The page a PCL envelope job selects is the Com-10 envelope's, 9.5 x
+// 4.125 inches long side across, or for #14 Executive paper, 10.5 x 7.25.
+// The HP printers hold a smaller (or longer) envelope against the page's
+// right end, the LaserPro against its left end; both centre it across. A
+// text at column 40, row 5 and a bar below it, both well inside the page,
+// land on each envelope where that puts them.
+TEST(PclReader, EachEnvelopeLiesOnItsPageWhereThePrinterHoldsIt) {
+  struct Case {
+    int type;
+    int size;
+    std::string page_size;
+    double width, height;
+    double right, down;  // how far the page's corner lies from the envelope's
+  };
+  const Case cases[] = {
+      {10, 1, "81", 6.5, 3.625, 6.5 - 9.5, (3.625 - 4.125) / 2},
+      {10, 2, "81", 8.875, 3.875, 8.875 - 9.5, (3.875 - 4.125) / 2},
+      {10, 3, "81", 9.5, 4.125, 0, 0},
+      {10, 4, "1", 11.5, 5, 11.5 - 10.5, (5 - 7.25) / 2},
+      {16, 1, "81", 6.5, 3.625, 6.5 - 9.5, (3.625 - 4.125) / 2},
+      {18, 4, "1", 11.5, 5, 11.5 - 10.5, (5 - 7.25) / 2},
+      {15, 1, "81", 6.5, 3.625, 0, (3.625 - 4.125) / 2},
+      {15, 2, "81", 8.875, 3.875, 0, (3.875 - 4.125) / 2},
+      {15, 4, "1", 11.5, 5, 0, (5 - 7.25) / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.type) + " size " + std::to_string(c.size));
+    const std::string bytes = kPageSetup + ESC + "&l" + c.page_size + "A" + kSetup + ESC +
+                              "&a5R" + ESC + "&a40C" + "John Smith" + ESC + "&a9R" + ESC +
+                              "*c6a38b0P" + ESC + "E";
+    const std::vector<Page> pages = Interpret(bytes, models::PrinterType{c.type}, c.size);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(pages[0].width, c.width, kNear);
+    EXPECT_NEAR(pages[0].height, c.height, kNear);
+    ExpectRuns(pages[0], {{"John Smith", kLeft + 40 * kCol + c.right, kTop + 5 * kLine + c.down}},
+               kCol);
+    ASSERT_EQ(pages[0].rects.size(), 1u);
+    EXPECT_NEAR(pages[0].rects[0].x, kLeft + 40 * kCol + 10 * kCol + c.right, kNear);
+    EXPECT_NEAR(pages[0].rects[0].y, kTop + 9 * kLine + c.down, kNear);
+  }
+}
+
+// Where the layout's numbers put a mark past the envelope's edge, wherever
+// the envelope lies, the drawing moves that mark, whole, by the least that
+// keeps it 1/16 inch inside: type 15's bar code of a ZIP+4 at column 67 of
+// its 10 characters an inch ends 9.52 inches from the page's left end, past
+// the #9 envelope (8.875) and the page itself (9.5).
+TEST(PclReader, AMarkPastTheEnvelopeMovesBackWhole) {
+  const std::string bars = kPageSetup + ESC + "&l81A" + ESC + "&a1C" + "Jane Doe" + ESC +
+                           "&a18R" + ESC + "&a67C" + Bars(kZip4Bars) + ESC + "E";
+  for (int size : {2, 3}) {
+    SCOPED_TRACE(size);
+    const double width = size == 2 ? 8.875 : 9.5;
+    const double down = size == 2 ? -0.125 : 0;
+    const std::vector<Page> pages = Interpret(bars, models::PrinterType{15}, size);
+    ASSERT_EQ(pages.size(), 1u);
+    // The line is where it was printed: column 1, a tenth of an inch in.
+    ExpectRuns(pages[0], {{"Jane Doe", kLeft + 0.1, kTop + down}}, 0.1);
+    // The last bar's right edge 1/16 inch inside: 52 bars, 15 dots apart.
+    const double right = width - 1.0 / 16;
+    ExpectBars(pages[0].rects, kZip4Bars, Dots(right) - 51 * 15 - 6,
+               Dots(kTop + 3 + down) + 38);
+  }
+}
+
+// ESC &l#U and ESC &l#Z (decipoints, 1/720 inch) move the page on the
+// paper the same way in every orientation: U across the paper as it is
+// fed, Z along it, away from the edge fed first. In portrait that is right
+// and down; turned a quarter for landscape, as an envelope always is, down
+// and left; reversed, the other way. Each value stands until the next or
+// the reset, which brings both back to 0.
+TEST(PclReader, OffsetRegistrationMovesThePageOnThePaper) {
+  const double inch = 720;
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int type;
+    std::string paper;
+    double x, y;  // where "A" lands
+  };
+  const std::string at = ESC + "&a5R" + ESC + "&a40C" + "A";
+  const double x = kLeft + 4;  // column 40 at 10 characters an inch
+  const double y = kTop + 5 * kLine;
+  const double moved = 122 / inch;  // 4.3 mm
+  const Case cases[] = {
+      {"portrait", ESC + "&l720U" + ESC + "&l-360Z" + at, 10, "Letter", x + 1, y - 0.5},
+      {"the last value stands", ESC + "&l360U" + ESC + "&l720U" + at, 10, "Letter", x + 1, y},
+      {"landscape", ESC + "&l1O" + ESC + "&l720U" + ESC + "&l-360Z" + at, 10, "Letter", x + 0.5,
+       y + 1},
+      {"reverse portrait", ESC + "&l2O" + ESC + "&l-720U" + ESC + "&l-360Z" + at, 10, "Letter",
+       x + 1, y + 0.5},
+      {"reverse landscape", ESC + "&l3O" + ESC + "&l-720U" + ESC + "&l360Z" + at, 10, "Letter",
+       x + 0.5, y + 1},
+      {"the #10 envelope", ESC + "&l122U" + ESC + "&l122Z" + kPageSetup + ESC + "&l81A" + at, 10,
+       "#10 envelope", x - moved, y + moved},
+      {"the #10 without orientation", ESC + "&l122U" + ESC + "&l122Z" + ESC + "&l81A" + at, 16,
+       "#10 envelope", x - moved, y + moved},
+      {"after the reset", ESC + "&l720U" + ESC + "&l720Z" + ESC + "E" + at, 10, "Letter", x, y},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Page> pages = Interpret(c.bytes, models::PrinterType{c.type}, 3);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].paper, c.paper);
+    ExpectRuns(pages[0], {{"A", c.x, c.y}}, 0.1);
+  }
+}
+
+// What the registration moves off the paper is cut away; the rest stays.
+TEST(PclReader, RegistrationCutsWhatItMovesOffThePaper) {
+  const std::string bytes = ESC + "&l-360U" + "AB" + ESC + "&a40C" + "CD" + ESC + "*c6a38b0P";
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{10}, 3);
+  ASSERT_EQ(pages.size(), 1u);
+  // AB from 0.25 - 0.5: off the left edge. CD at column 40 (4.25), the
+  // bar after it.
+  ExpectRuns(pages[0], {{"CD", kLeft + 4 - 0.5, kTop}}, 0.1);
+  ASSERT_EQ(pages[0].rects.size(), 1u);
+  EXPECT_NEAR(pages[0].rects[0].x, kLeft + 4.2 - 0.5, kNear);
+}
+
 TEST(PclReader, RowsColumnsAndSpacings) {
   const std::string bytes = ESC + "&a2R" + ESC + "&a4C" + "A" +             // absolute
                             ESC + "&a+1R" + ESC + "&a-2C" + "B" +           // relative

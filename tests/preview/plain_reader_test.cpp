@@ -59,6 +59,39 @@ TEST(PlainReader, EnvelopeSizesGiveTheirPaper) {
   }
 }
 
+// At 10 characters an inch the line printers' #6 places put the end of a
+// long city line (47 characters from column 25) 7.45 inches in, past the
+// 6.5-inch envelope: it is still the envelope, and the block is moved left,
+// all its lines together, until the last glyph's reach (0.61 of the font's
+// size, the size 0.1 / 0.6 inch) is 1/16 inch inside the right edge. The
+// return address stays where it was printed.
+TEST(PlainReader, ABlockPastTheEnvelopesEdgeMovesBackAsOne) {
+  const std::string city = "Springfield Heights Township NW, IL  62704-1234";
+  const std::string bytes =
+      At(1, 0, "Jane Doe") + At(25, 8, "John Smith") + At(25, 1, city) + "\f\r";
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{17}, 1);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].paper, "#6 envelope");
+  const double block = 6.5 - 1.0 / 16 - 46 * kPica - 0.61 * kPica / 0.6;
+  ExpectRuns(pages[0],
+             {
+                 {"Jane Doe", kLeft + 1 * kPica, kTop},
+                 {"John Smith", block, kTop + 8 * kLine},
+                 {city, block, kTop + 9 * kLine},
+             },
+             kPica);
+}
+
+// Blanks at the end of a line move the head and print nothing: they do not
+// make the line too wide for the envelope.
+TEST(PlainReader, TrailingBlanksDoNotMakeALetter) {
+  const std::string bytes = At(1, 0, "John Smith" + std::string(90, ' ')) + "\f";
+  const std::vector<Page> pages = Interpret(bytes, models::PrinterType{17}, 3);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].paper, "#10 envelope");
+  ExpectRuns(pages[0], {{"John Smith", kLeft + kPica, kTop}}, kPica);
+}
+
 // The listing's lines are 70 characters wide: not an envelope, whatever
 // the size in the feeder, even with a single address on the page.
 TEST(PlainReader, ListingIsALetterPage) {

@@ -14,11 +14,6 @@ namespace torb::preview {
 namespace {
 
 constexpr double kPointsPerInch = 72;
-// The font's advance is this much of its size: a size of pitch / 0.6 fills
-// the character cell.
-constexpr double kMonoAdvance = 0.6;
-constexpr double kSmallestFont = 0.03;  // inches
-constexpr double kLargestFont = 0.5;
 
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -38,8 +33,7 @@ double Grey(const FilledRect& r) {
 }
 
 void DrawText(cairo_t* cr, const TextRun& run) {
-  const double pitch = run.pitch > 0 ? run.pitch : 0.1;
-  cairo_set_font_size(cr, std::clamp(pitch / kMonoAdvance, kSmallestFont, kLargestFont));
+  cairo_set_font_size(cr, FontSize(run.pitch));
   for (size_t i = 0; i < run.text.size(); ++i) {
     const char ch = run.text[i];
     if (ch == ' ') {
