@@ -48,6 +48,17 @@ TEST_F(CalibrateTest, UnreadableLinesAreKeptAndIgnored) {
   EXPECT_EQ(File(), "# mine\r\nLPT2 4.25 1\r\nLPT1 x 1\r\nLPT1 0 2\r\n");
 }
 
+// A file edited by hand may hold a port twice: the last line counts, and a
+// save leaves one line for the port, the value not given kept from that
+// last line.
+TEST_F(CalibrateTest, TheLastLineOfAPortCounts) {
+  rig.fs.WriteWhole("CALIB.CFG", "LPT1 1 2\r\nCOM1 5 5\r\nLPT1 4.3 -1\r\n");
+  EXPECT_EQ(rig.Run({"calibrate", "--port", "LPT1"}), kExitOk);
+  EXPECT_EQ(rig.out.str(), "LPT1: right 4.3 mm, down -1 mm\n");
+  EXPECT_EQ(rig.Run({"calibrate", "--port", "LPT1", "--down", "2"}), kExitOk);
+  EXPECT_EQ(File(), "COM1 5 5\r\nLPT1 4.3 2\r\n");
+}
+
 TEST_F(CalibrateTest, UsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {"calibrate", "--port", "LPT5"},
