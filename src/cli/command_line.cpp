@@ -85,6 +85,7 @@ commands:
       or city contains one of the TEXTs (any case), in list order, on the
       printer and envelope size that are set. On a terminal it asks before
       each envelope (Enter prints, Esc stops); otherwise it prints them all.
+      The envelopes are one print job, handed over when the run ends.
       --dry-run lists the envelopes without printing.
   calibrate [--port PORT] [--right MM] [--down MM] [--print]
       shows or sets how far everything printed on PORT (LPT1..4, COM1..4;
