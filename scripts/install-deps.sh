@@ -28,6 +28,7 @@ test_only_packages=(
   cups-daemon
   cups-client
   poppler-utils
+  qpdf
   tmux
   kitty-terminfo
 )
