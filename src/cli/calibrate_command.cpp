@@ -156,10 +156,10 @@ bool ParseOptions(std::span<const std::string> args, Context& context, Options& 
         return false;
       }
       if (!setup::WithinOffsetLimit(*mm)) {
-        status = UsageError(context, "calibrate",
-                            a + " " + value + ": an offset is at most " +
-                                setup::MillimetreText(setup::kLargestOffsetMm) +
-                                " mm either way");
+        std::string message = a;
+        message += " " + value + ": an offset is at most ";
+        message += setup::MillimetreText(setup::kLargestOffsetMm) + " mm either way";
+        status = UsageError(context, "calibrate", message);
         return false;
       }
       (a == "--right" ? o.right : o.down) = mm;

@@ -93,6 +93,21 @@ class RunPorts final : public platform::PrinterPorts {
   bool handing_over_ = false;
 };
 
+// Ends the run's job: hands the envelopes printed to the printer as one
+// job, or drops a job that holds none. False when the printer did not take
+// it (the printer-error dialog, answered, dropped it).
+bool EndRun(RunPorts& ports, printing::OutputChannel& channel, AnsweringConsole& console,
+            models::Printer& printer, int printed) {
+  if (printed == 0) {
+    ports.Drop();
+    return true;
+  }
+  ports.HandOver();
+  console.ExpectHandOver();
+  printing::FinishPrintJob(channel, printer);
+  return !console.AskedOtherQuestions();
+}
+
 enum class Answer { kPrint, kStop };
 
 Answer Ask(Context& context, int n, int total, const std::string& name) {
@@ -208,18 +223,10 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     ++printed;
     err << "envelope " << i + 1 << " of " << total << " printed: " << name << "\n";
   }
-  if (printed == 0) {
-    run_ports.Drop();
-  } else {
-    // The envelopes printed go to the printer as one job.
-    run_ports.HandOver();
-    console.ExpectHandOver();
-    printing::FinishPrintJob(channel, printer);
-    if (console.AskedOtherQuestions()) {
-      outcome = "the printer did not take the job; ";
-      printed = 0;
-      status = kExitFailed;
-    }
+  if (!EndRun(run_ports, channel, console, printer, printed)) {
+    outcome = "the printer did not take the job; ";
+    printed = 0;
+    status = kExitFailed;
   }
   err << "torb envelopes: " << outcome << printed << " of " << total << " printed\n";
   return status;
