@@ -29,6 +29,7 @@ test_only_packages=(
   cups-daemon
   cups-client
   poppler-utils
+  qpdf
   tmux
   kitty-terminfo
 )

@@ -22,6 +22,11 @@ class AnsweringConsole final : public platform::Console {
     answers_ = {platform::Key::Char(platform::keys::KeyEnter).Text()};
     other_questions_ = 0;
   }
+  // The hand-over of the print job: no question is expected.
+  void ExpectHandOver() {
+    answers_.clear();
+    other_questions_ = 0;
+  }
   // Whether anything but the envelope window asked for a key.
   bool AskedOtherQuestions() const { return other_questions_ > 0; }
 

@@ -1,6 +1,7 @@
 // torb calibrate [--port PORT] [--right MM] [--down MM] [--print]: shows or
 // sets the calibration of a port (setup/calibration.h), or prints a test
-// envelope whose two marks the user measures from the envelope's edges.
+// envelope whose two marks the user measures from the envelope's edges,
+// each with the distances it is meant to be at written under it.
 #include <cstdio>
 #include <ostream>
 
@@ -56,15 +57,38 @@ std::string ShowOffset(const platform::PrintOffset& o) {
          setup::MillimetreText(o.down_mm) + " mm";
 }
 
-// Prints the test envelope on `channel`; false when the printer was not
-// ready and the user's printing was skipped.
+// Where a mark is meant to be: its + from the envelope's left edge and its
+// foot from the top edge, in millimetres.
+struct MarkPlace {
+  double across = 0;
+  double down = 0;
+};
+struct MarkPlaces {
+  MarkPlace a;
+  MarkPlace b;
+};
+
+// The distances written under a mark: "8.5 mm across, 15.9 mm down".
+std::string DistanceText(const MarkPlace& place) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f mm across, %.1f mm down", place.across, place.down);
+  return text;
+}
+
+// Prints the test envelope on `channel`, the distances of `places` under
+// the marks; false when the printer was not ready and the user's printing
+// was skipped.
 bool PrintTestEnvelope(printing::OutputChannel& channel, AnsweringConsole& console,
-                       models::Printer& printer, int size) {
+                       models::Printer& printer, int size, const MarkPlaces& places) {
   entry::Session session;
   session.address[entry::kName] = kMarkB;
+  session.address[entry::kStreet1] = DistanceText(places.b);
   session.address[entry::kReturnFlag] = "XX";
   session.return_address[1] = kMarkA;
-  printing::EnvelopeJob job{session, printer, size, entry::kReturnFieldCount, {}};
+  session.return_address[2] = DistanceText(places.a);
+  // The mark's line alone places the addressee block: the distances under
+  // it never move it.
+  printing::EnvelopeJob job{session, printer, size, 1, {}};
   console.ExpectEnvelope();
   printing::PrintEnvelope(channel, job);
   return !console.AskedOtherQuestions();
@@ -72,26 +96,34 @@ bool PrintTestEnvelope(printing::OutputChannel& channel, AnsweringConsole& conso
 
 // Where the marks are meant to be: the test envelope read back as the
 // drawing ports draw it, uncalibrated.
-void TellMarks(Context& context, models::PrinterType type, int size) {
+MarkPlaces FindMarks(Context& context, models::PrinterType type, int size) {
   AnsweringConsole console;
   screen::Screen screen(console);
   KeptPorts kept;
   printing::OutputChannel channel{screen, kept, context.clock, {}};
   models::Printer printer{type, models::kDefaultPort};
-  PrintTestEnvelope(channel, console, printer, size);
+  MarkPlaces places;
+  PrintTestEnvelope(channel, console, printer, size, places);
   const std::vector<preview::Page> pages =
       preview::Interpret(kept.bytes, type, size, preview::PaperChoice::kEnvelope);
   for (const preview::TextRun& run : pages.front().texts) {
     for (const char* mark : {kMarkA, kMarkB}) {
       if (run.text.starts_with(std::string(mark, 3))) {
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "mark %c: the + meant %.1f mm from the left edge, its foot %.1f mm from "
-                      "the top edge\n",
-                      mark[2], run.x * kMmPerInch, run.y * kMmPerInch);
-        context.out << line;
+        (mark == kMarkA ? places.a : places.b) = {run.x * kMmPerInch, run.y * kMmPerInch};
       }
     }
+  }
+  return places;
+}
+
+void TellMarks(Context& context, const MarkPlaces& places) {
+  for (const auto& [name, place] : {std::pair{'A', places.a}, std::pair{'B', places.b}}) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "mark %c: the + meant %.1f mm from the left edge, its foot %.1f mm from "
+                  "the top edge\n",
+                  name, place.across, place.down);
+    context.out << line;
   }
 }
 
@@ -120,8 +152,14 @@ bool ParseOptions(std::span<const std::string> args, Context& context, Options& 
     } else {
       const auto mm = setup::ParseMillimetres(value);
       if (!mm) {
-        status = UsageError(context, "calibrate",
-                            a + " needs millimetres such as 1.5 or -2 (at most 500)");
+        status = UsageError(context, "calibrate", a + " needs millimetres such as 1.5 or -2");
+        return false;
+      }
+      if (!setup::WithinOffsetLimit(*mm)) {
+        std::string message = a;
+        message += " " + value + ": an offset is at most ";
+        message += setup::MillimetreText(setup::kLargestOffsetMm) + " mm either way";
+        status = UsageError(context, "calibrate", message);
         return false;
       }
       (a == "--right" ? o.right : o.down) = mm;
@@ -170,11 +208,12 @@ int RunCalibrate(std::span<const std::string> args, Context& context) {
   if (!o.print) {
     return kExitOk;
   }
-  TellMarks(context, printer.type, size);
+  const MarkPlaces places = FindMarks(context, printer.type, size);
+  TellMarks(context, places);
   printing::OutputChannel channel{screen, context.ports, context.clock, {}};
   channel.calibration = CalibrationOf(context);
   models::Printer print_on{printer.type, port};
-  if (!PrintTestEnvelope(channel, console, print_on, size)) {
+  if (!PrintTestEnvelope(channel, console, print_on, size, places)) {
     context.err << "torb calibrate: the printer on " << name
                 << " is not ready; the test envelope was not printed\n";
     return kExitFailed;

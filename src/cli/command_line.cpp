@@ -87,18 +87,21 @@ commands:
       or city contains one of the TEXTs (any case), in list order, on the
       printer and envelope size that are set. On a terminal it asks before
       each envelope (Enter prints, Esc stops); otherwise it prints them all.
+      The envelopes are one print job, handed over when the run ends.
       --dry-run lists the envelopes without printing.
   calibrate [--port PORT] [--right MM] [--down MM] [--print]
       shows or sets how far everything printed on PORT (LPT1..4, COM1..4;
       the port of the printer setup when not given) is moved, right and
-      down in millimetres (negative: left and up), kept in CALIB.CFG.
-      --print prints a test envelope with two marks and says how far from
-      the envelope's left and top edges each is meant to be: measure them
-      and set the difference. Drawn ports (pdf:, png:, svg:, cups+pdf:)
-      move exactly; PCL printers (types 10, 15, 16, 18) by their offset
-      registration, to 1/720 inch; the other printers in their own steps,
-      1/12 inch (2.12 mm) both ways, on type 17 1/10 inch (2.54 mm) across
-      and 1/6 inch (4.23 mm) down; an offset up cannot pass the first line.
+      down in millimetres (negative: left and up, at most 25 either way),
+      kept in CALIB.CFG; 0 0 removes the port's line. --print prints a
+      test envelope with two marks, each with how far from the envelope's
+      left and top edges it is meant to be written under it (and said
+      here): measure them and set the difference. Drawn ports (pdf:,
+      png:, svg:, cups+pdf:) move exactly; PCL printers (types 10, 15, 16,
+      18) by their offset registration, to 1/720 inch; the other printers
+      in their own steps, 1/12 inch (2.12 mm) both ways, on type 17 1/10
+      inch (2.54 mm) across and 1/6 inch (4.23 mm) down; an offset up
+      cannot pass the first line.
 
 options:
   --data-dir DIR   keep the data files in DIR (also TORB_DATA_DIR); without

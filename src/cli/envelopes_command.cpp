@@ -1,7 +1,8 @@
 // torb envelopes [--all | --match TEXT ...] [--dry-run]: the envelope of
-// every matching address, in list order, each one print job, through the
-// envelope code of the full-screen program (printing/envelope.h) with the
-// printer type, port and envelope size that are set.
+// every matching address, in list order, all of them one print job,
+// through the envelope code of the full-screen program
+// (printing/envelope.h) with the printer type, port and envelope size that
+// are set.
 #include "cli/output.h"
 
 #include "addressbook/address_book.h"
@@ -33,6 +34,79 @@ bool Matches(const addressbook::AddressRecord& r, const std::vector<std::string>
     }
   }
   return false;
+}
+
+// The ports as a run of envelopes sees them: every envelope goes into one
+// print job, so that a queue gets one job and a printer warms up once. The
+// first envelope's printer check begins the job and the end of each
+// envelope leaves it open; HandOver ends it. Each envelope still checks
+// the printer and sends what it would send alone, its page set-up and
+// calibration included, so that the job is the envelopes one after the
+// other. An envelope whose printer check was skipped leaves the job to the
+// envelopes before it.
+class RunPorts final : public platform::PrinterPorts {
+ public:
+  explicit RunPorts(platform::PrinterPorts& ports) : ports_(ports) {}
+
+  uint8_t PrinterPrintByte(int n, uint8_t byte) override {
+    return ports_.PrinterPrintByte(n, byte);
+  }
+  uint8_t PrinterStatus(int n) override { return ports_.PrinterStatus(n); }
+  uint8_t SerialSend(int n, uint8_t byte) override { return ports_.SerialSend(n, byte); }
+  platform::SerialByte SerialReceive(int n) override { return ports_.SerialReceive(n); }
+  uint8_t SerialLineStatus(int n) override { return ports_.SerialLineStatus(n); }
+  void SerialInit(int n, uint8_t parameters) override { ports_.SerialInit(n, parameters); }
+  platform::PortCounts CountPorts() override { return ports_.CountPorts(); }
+  bool DrawsJobs(bool serial, int n) override { return ports_.DrawsJobs(serial, n); }
+  bool SubmitDocument(bool serial, int n, const platform::PrintDocument& document) override {
+    return ports_.SubmitDocument(serial, n, document);
+  }
+  void ClaimPort(bool serial, int n, const std::string& value) override {
+    ports_.ClaimPort(serial, n, value);
+  }
+
+  void BeginJob() override {
+    if (!open_) {
+      ports_.BeginJob();
+      open_ = true;
+    }
+  }
+  bool EndJob() override { return !handing_over_ || ports_.EndJob(); }
+  void DiscardJob() override {
+    if (handing_over_) {
+      ports_.DiscardJob();
+    }
+  }
+
+  // From now on EndJob hands the job over and DiscardJob drops it, as the
+  // ports themselves do.
+  void HandOver() { handing_over_ = true; }
+  // Drops the job, which holds no envelope.
+  void Drop() {
+    if (open_) {
+      ports_.DiscardJob();
+    }
+  }
+
+ private:
+  platform::PrinterPorts& ports_;
+  bool open_ = false;
+  bool handing_over_ = false;
+};
+
+// Ends the run's job: hands the envelopes printed to the printer as one
+// job, or drops a job that holds none. False when the printer did not take
+// it (the printer-error dialog, answered, dropped it).
+bool EndRun(RunPorts& ports, printing::OutputChannel& channel, AnsweringConsole& console,
+            models::Printer& printer, int printed) {
+  if (printed == 0) {
+    ports.Drop();
+    return true;
+  }
+  ports.HandOver();
+  console.ExpectHandOver();
+  printing::FinishPrintJob(channel, printer);
+  return !console.AskedOtherQuestions();
 }
 
 enum class Answer { kPrint, kStop };
@@ -121,16 +195,19 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     return kExitOk;
   }
 
-  printing::OutputChannel channel{screen, context.ports, context.clock, {}};
+  RunPorts run_ports(context.ports);
+  printing::OutputChannel channel{screen, run_ports, context.clock, {}};
   channel.calibration = CalibrationOf(context);
   entry::Session session;
   session.home_path = context.home;
   int printed = 0;
+  std::string outcome;  // the summary's words before the count
+  int status = kExitOk;
   for (int i = 0; i < total; ++i) {
     const std::string name = FieldText(chosen[i].name);
     if (ask && Ask(context, i + 1, total, name) == Answer::kStop) {
-      err << "torb envelopes: stopped; " << printed << " of " << total << " printed\n";
-      return kExitOk;
+      outcome = "stopped; ";
+      break;
     }
     // As F2 does: the record on the main screen, then its envelope.
     session.ClearAddress();
@@ -139,15 +216,21 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     console.ExpectEnvelope();
     printing::PrintEnvelope(channel, job);
     if (console.AskedOtherQuestions()) {
-      err << "torb envelopes: the printer is not ready; envelope " << i + 1 << " for " << name
-          << " was not printed; " << printed << " of " << total << " printed\n";
-      return kExitFailed;
+      outcome = "the printer is not ready; envelope " + std::to_string(i + 1) + " for " + name +
+                " was not printed; ";
+      status = kExitFailed;
+      break;
     }
     ++printed;
     err << "envelope " << i + 1 << " of " << total << " printed: " << name << "\n";
   }
-  err << "torb envelopes: " << printed << " of " << total << " printed\n";
-  return kExitOk;
+  if (!EndRun(run_ports, channel, console, printer, printed)) {
+    outcome = "the printer did not take the job; ";
+    printed = 0;
+    status = kExitFailed;
+  }
+  err << "torb envelopes: " << outcome << printed << " of " << total << " printed\n";
+  return status;
 }
 
 }  // namespace torb::cli

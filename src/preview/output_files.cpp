@@ -24,6 +24,47 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+// Cuts the file at `path` back to `size` bytes.
+void CutBack(platform::FileSystem& fs, const std::string& path, int64_t size) {
+  platform::FileHandle handle = 0;
+  if (fs.Open(path, platform::OpenMode::kReadWrite, handle) == 0) {
+    (void)fs.Truncate(handle, size);
+    (void)fs.Close(handle);
+  }
+}
+
+}  // namespace
+
+Appended AppendToFile(platform::FileSystem& fs, const std::string& path, int64_t expected_size,
+                      std::string_view bytes) {
+  platform::FileInfo info;
+  // Stat first: a pipe or device of that name is never opened.
+  if (fs.Stat(path, info) != 0 || !info.exists || !info.plain || info.size != expected_size) {
+    return Appended::kNotAsLeft;
+  }
+  platform::FileHandle handle = 0;
+  if (fs.Open(path, platform::OpenMode::kReadWrite, handle) != 0) {
+    return Appended::kNotAsLeft;
+  }
+  int64_t size = 0;
+  int64_t at = 0;
+  if (fs.Size(handle, size) != 0 || size != expected_size ||
+      fs.Seek(handle, 0, platform::SeekFrom::kEnd, at) != 0) {
+    (void)fs.Close(handle);
+    return Appended::kNotAsLeft;
+  }
+  size_t written = 0;
+  const bool wrote = fs.Write(handle, bytes, written) == 0 && written == bytes.size();
+  if (fs.Close(handle) != 0 || !wrote) {
+    // What did reach the file goes again, so that it ends as it did.
+    CutBack(fs, path, expected_size);
+    return Appended::kFailed;
+  }
+  return Appended::kDone;
+}
+
 std::string NumberedPath(std::string_view path, int n) {
   const size_t slash = path.rfind('/');
   const size_t name = slash == std::string_view::npos ? 0 : slash + 1;

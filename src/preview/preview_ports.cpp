@@ -58,8 +58,11 @@ PreviewPorts::Port PreviewPorts::MakePort(const PreviewTarget& target, bool seri
 
 PreviewPorts::PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,
                            const platform::PortConfig& config, std::string home_path,
-                           TypeGetter printer_type, Getter envelope_size)
-    : ports_(std::move(ports)), home_path_(std::move(home_path)) {
+                           TypeGetter printer_type, Getter envelope_size, platform::FileSystem* fs)
+    : ports_(std::move(ports)),
+      own_fs_(fs == nullptr ? std::make_unique<platform::PosixFileSystem>() : nullptr),
+      fs_(fs == nullptr ? *own_fs_ : *fs),
+      home_path_(std::move(home_path)) {
   SetJobSettings(std::move(printer_type), std::move(envelope_size));
   for (int n = 1; n <= 4; ++n) {
     // The wrapped ports know nothing of the drawing kinds: each drawing
@@ -225,13 +228,10 @@ bool PreviewPorts::Draw(Port& port) {
       return false;
     }
   } else if (port.target.format == ImageFormat::kPdf) {
-    std::vector<Page> all = port.pages;
-    all.insert(all.end(), pages.begin(), pages.end());
-    const std::optional<std::string> bytes = DrawPdf(all);
-    if (!bytes || !WriteWholeFile(path, *bytes)) {
+    if (!WritePdf(port, pages)) {
       return false;
     }
-    port.pages = std::move(all);
+    port.pages.insert(port.pages.end(), pages.begin(), pages.end());
     if (std::find(written_.begin(), written_.end(), path) == written_.end()) {
       written_.push_back(path);
     }
@@ -258,6 +258,41 @@ bool PreviewPorts::Draw(Port& port) {
     port.next_number = number;
   }
   port.held.clear();
+  return true;
+}
+
+// The job's sheets into the port's PDF file: added at its end when the
+// file is as the last job left it, else the whole run written afresh. On
+// failure the file is as it was.
+bool PreviewPorts::WritePdf(Port& port, const std::vector<Page>& pages) {
+  const std::string& path = port.target.path;
+  const std::optional<std::string> drawn = DrawPdf(pages);
+  if (!drawn) {
+    return false;
+  }
+  if (port.pdf && !port.pages.empty()) {
+    if (std::optional<PdfUpdate> update = PdfPagesAppended(*port.pdf, *drawn)) {
+      switch (AppendToFile(fs_, path, port.pdf->size, update->bytes)) {
+        case Appended::kDone:
+          port.pdf = std::move(update->tail);
+          return true;
+        case Appended::kFailed:
+          return false;
+        case Appended::kNotAsLeft:
+          break;
+      }
+    }
+  }
+  std::optional<std::string> whole = drawn;
+  if (!port.pages.empty()) {
+    std::vector<Page> all = port.pages;
+    all.insert(all.end(), pages.begin(), pages.end());
+    whole = DrawPdf(all);
+  }
+  if (!whole || !WriteWholeFile(path, *whole)) {
+    return false;
+  }
+  port.pdf = ReadPdfTail(*whole);  // none: the next job writes the file afresh too
   return true;
 }
 

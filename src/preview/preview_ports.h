@@ -2,8 +2,11 @@
 // svg:PATH or cups+pdf:QUEUE takes the bytes of each print job and draws
 // the sheets they print, for the printer type and envelope size in effect
 // when the job ends. A port that writes files is always ready.
-//   pdf:PATH  every sheet of the run goes into the one PDF file, which is
-//             written afresh, whole, at the end of each job;
+//   pdf:PATH  every sheet of the run goes into the one PDF file: the
+//             first job writes it whole, each later job adds its sheets
+//             at its end (pdf_append.h), so that a job costs its own
+//             sheets however long the run; a file changed in between is
+//             written afresh, whole, with every sheet of the run;
 //   png:PATH, svg:PATH  one file a sheet, numbered through the run:
 //             PATH with -1, -2, ... before its extension;
 //   cups+pdf:QUEUE  each job's sheets as one PDF, handed to the wrapped
@@ -27,9 +30,11 @@
 #include <vector>
 
 #include "models/printer_models.h"
+#include "platform/file_system.h"
 #include "platform/printer_ports.h"
 #include "preview/drawing.h"
 #include "preview/page_model.h"
+#include "preview/pdf_append.h"
 
 namespace torb::preview {
 
@@ -51,9 +56,11 @@ class PreviewPorts final : public platform::PrinterPorts {
   using OffsetGetter = std::function<platform::PrintOffset(bool serial, int n)>;
 
   // `printer_type` and `envelope_size` are asked at the end of each job;
-  // without them a job is drawn for type 17 on a #10 envelope.
+  // without them a job is drawn for type 17 on a #10 envelope. A pdf:
+  // file is added to through `fs` (the machine's own without one).
   PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports, const platform::PortConfig& config,
-               std::string home_path, TypeGetter printer_type = {}, Getter envelope_size = {});
+               std::string home_path, TypeGetter printer_type = {}, Getter envelope_size = {},
+               platform::FileSystem* fs = nullptr);
   // A job still open is ended.
   ~PreviewPorts() override;
 
@@ -86,6 +93,7 @@ class PreviewPorts final : public platform::PrinterPorts {
     PreviewTarget target;
     std::string held;         // the open job's bytes
     std::vector<Page> pages;  // PDF: every sheet of the run so far
+    std::optional<PdfTail> pdf;  // PDF: the file as the last job left it
     int next_number = 1;      // PNG, SVG: the number of the next file
     bool serial = false;
     int n = 0;
@@ -95,9 +103,12 @@ class PreviewPorts final : public platform::PrinterPorts {
   Port* Lpt(int n);
   Port* Com(int n);
   bool Draw(Port& port);
+  bool WritePdf(Port& port, const std::vector<Page>& pages);
   bool Submit(const Port& port, const std::vector<Page>& pages);
 
   std::unique_ptr<platform::PrinterPorts> ports_;
+  std::unique_ptr<platform::FileSystem> own_fs_;  // when none was given
+  platform::FileSystem& fs_;
   std::string home_path_;
   TypeGetter printer_type_;
   Getter envelope_size_;

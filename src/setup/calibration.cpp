@@ -13,7 +13,7 @@
 namespace torb::setup {
 namespace {
 
-constexpr double kLargestMm = 500;  // no envelope is wider
+constexpr int kMostDigits = 9;  // before and after the point together
 
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -53,7 +53,7 @@ std::optional<std::pair<PrinterPort, platform::PrintOffset>> ReadLine(std::strin
   const auto port = PortOfName(w[0]);
   const auto right = ParseMillimetres(w[1]);
   const auto down = ParseMillimetres(w[2]);
-  if (!port || !right || !down) {
+  if (!port || !right || !down || !WithinOffsetLimit(*right) || !WithinOffsetLimit(*down)) {
     return std::nullopt;
   }
   return std::make_pair(*port, platform::PrintOffset{*right, *down});
@@ -123,13 +123,15 @@ std::optional<double> ParseMillimetres(std::string_view text) {
       scale /= 10;
     }
   }
-  if (digits == 0 || i != text.size() || value > kLargestMm) {
+  if (digits == 0 || digits > kMostDigits || i != text.size()) {
     return std::nullopt;
   }
   // Kept to the hundredth the file writes.
   value = RoundHalfAway(value * 100) / 100;
   return negative ? -value : value;
 }
+
+bool WithinOffsetLimit(double mm) { return std::fabs(mm) <= kLargestOffsetMm; }
 
 std::string MillimetreText(double mm) {
   char buffer[32];

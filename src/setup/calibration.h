@@ -6,10 +6,12 @@
 //   one line per calibrated port, ended by CR LF:
 //   PORT RIGHT DOWN      e.g. "LPT1 1.5 -2"
 //   PORT is LPT1..LPT4 or COM1..COM4; RIGHT and DOWN are millimetres in
-//   decimal with a point ("-" moves left or up), at most two decimals.
+//   decimal with a point ("-" moves left or up), at most two decimals,
+//   each at most kLargestOffsetMm either way.
 //
-// A port without a line, or no file at all, has no offset. Lines that do
-// not read as above are kept as they are and otherwise ignored.
+// A port without a line, or no file at all, has no offset; of two lines
+// of a port the last counts. Lines that do not read as above (an offset
+// beyond the limit among them) are kept as they are and otherwise ignored.
 #pragma once
 
 #include <optional>
@@ -25,6 +27,9 @@ namespace torb::setup {
 using models::PrinterPort;
 
 inline constexpr const char* kCalibrationFile = "CALIB.CFG";
+// The largest offset either way: more than any printer is off, and less
+// than would move the print off the smallest envelope.
+inline constexpr double kLargestOffsetMm = 25;
 
 // "LPT1".."LPT4", "COM1".."COM4" of a port (LPT0 is LPT1, COM0 is COM1);
 // empty for any other number.
@@ -51,7 +56,10 @@ int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, Printe
 // A millimetre value as the file writes it: "1.5", "-2", "0.25".
 std::string MillimetreText(double mm);
 // A millimetre value as typed or read: an optional sign, digits, an
-// optional point and digits; nullopt for anything else or beyond 500 mm.
+// optional point and digits (nine at most), kept to the hundredth;
+// nullopt for anything else.
 std::optional<double> ParseMillimetres(std::string_view text);
+// Whether an offset of `mm` either way is within kLargestOffsetMm.
+bool WithinOffsetLimit(double mm);
 
 }  // namespace torb::setup

@@ -80,7 +80,8 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
   }
   // A failed write is reported too: the file would no longer hold the
   // setting the user just chose.
-  int write_error = files::FileWrite(fs, handle, contents);
+  // Empty contents leave the new file empty (CALIB.CFG with no port).
+  int write_error = contents.empty() ? 0 : files::FileWrite(fs, handle, contents);
   if (write_error == 0) {
     write_error = files::FileCommit(fs, handle);
   }

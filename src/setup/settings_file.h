@@ -42,8 +42,9 @@ struct SettingsFile {
 std::string ReplacementName(std::string_view name);
 
 // Writes `contents` as the settings file: into the PATH directory that
-// holds it, otherwise into home_path. Returns 0, or the DOS error number of
-// the failed step (creating, opening, writing or closing).
+// holds it, otherwise into home_path; empty contents leave it empty.
+// Returns 0, or the DOS error number of the failed step (creating,
+// opening, writing or closing).
 int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
                       const SettingsFile& settings, std::string_view contents);
 

@@ -17,6 +17,9 @@ namespace torb::cli {
 struct CliRig {
   testing::FakeFileSystem fs;
   testing::FakePrinterPorts ports;
+  // The ports the commands print on, when not `ports` (ports that draw in
+  // front of them).
+  platform::PrinterPorts* ports_in_use = nullptr;
   testing::FakeClock clock;
   PrintSettings print_settings;
   Output out;
@@ -36,7 +39,7 @@ struct CliRig {
     }
     const Invocation& invocation = parsed.invocation;
     Context context{fs,
-                    ports,
+                    ports_in_use != nullptr ? *ports_in_use : ports,
                     clock,
                     fs.root(),
                     out,

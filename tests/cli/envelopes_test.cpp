@@ -1,10 +1,16 @@
-// torb envelopes through the fakes: which addresses, in which order, one
-// print job each, the questions on a terminal and the exit statuses. The
-// bytes of an envelope are the full-screen program's (see the end-to-end
-// test envelopes_batch).
+// torb envelopes through the fakes: which addresses, in which order, the
+// run as one print job, the questions on a terminal and the exit statuses.
+// The bytes of an envelope are the full-screen program's (see the
+// end-to-end test envelopes_batch).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "cli_rig.h"
+#include "preview/preview_ports.h"
 
 namespace torb::cli {
 namespace {
@@ -28,14 +34,19 @@ class EnvelopesTest : public ::testing::Test {
     rig.fs.WriteWhole("PRNT.SET", "17\r\n1\r\n");  // Standard Printer, LPT1
     rig.ports.counts = {1, 0};
   }
-  // The names printed, job by job, in order.
+  // The names printed, job by job, in the order they were printed.
   std::vector<std::string> PrintedNames() {
     std::vector<std::string> names;
     for (const std::string& job : rig.ports.jobs) {
+      std::vector<std::pair<size_t, std::string>> found;
       for (const char* name : {"Smith", "Adams", "Baker", "Gone"}) {
-        if (job.find(name) != std::string::npos) {
-          names.push_back(name);
+        for (size_t at = job.find(name); at != std::string::npos; at = job.find(name, at + 1)) {
+          found.emplace_back(at, name);
         }
+      }
+      std::sort(found.begin(), found.end());
+      for (auto& [at, name] : found) {
+        names.push_back(std::move(name));
       }
     }
     return names;
@@ -43,7 +54,7 @@ class EnvelopesTest : public ::testing::Test {
   CliRig rig;
 };
 
-TEST_F(EnvelopesTest, AllOrMatchingInListOrderOneJobEach) {
+TEST_F(EnvelopesTest, AllOrMatchingInListOrder) {
   ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk) << rig.err.str();
   EXPECT_EQ(PrintedNames(), (std::vector<std::string>{"Adams", "Baker", "Smith"}));
   EXPECT_EQ(rig.prompts, 0);  // standard input is no terminal: nothing asked
@@ -147,7 +158,7 @@ TEST_F(EnvelopesTest, TheSummarySaysOneEnvelopeOrSeveral) {
   // The printer runs out of paper after the first envelope.
   rig.ports.jobs.clear();
   rig.ports.on_status_read = [this] {
-    if (!rig.ports.jobs.empty()) {
+    if (rig.ports.lpt(1).bytes.find("Adams") != std::string::npos) {
       rig.ports.lpt(1).status = platform::kPrinterOutOfPaper;
     }
   };
@@ -156,6 +167,106 @@ TEST_F(EnvelopesTest, TheSummarySaysOneEnvelopeOrSeveral) {
   EXPECT_EQ(err.substr(err.find("torb envelopes:")),
             "torb envelopes: the printer is not ready; envelope 2 for Baker was not printed; "
             "1 of 3 printed\n");
+}
+
+// A run is one print job, whatever its length: a queue gets one job, a
+// printer warms up once. Each envelope in it is sent as it would be alone,
+// its own printer check and set-up included.
+TEST_F(EnvelopesTest, ARunIsOnePrintJob) {
+  std::string alone;
+  for (const char* name : {"adams", "baker", "smith"}) {
+    rig.ports.jobs.clear();
+    ASSERT_EQ(rig.Run({"envelopes", "--match", name}), kExitOk);
+    ASSERT_EQ(rig.ports.jobs.size(), 1u);
+    alone += rig.ports.jobs[0];
+  }
+  rig.ports.jobs.clear();
+  rig.ports.begins = 0;
+  rig.ports.lpt(1).status_reads = 0;
+  ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk);
+  EXPECT_EQ(rig.ports.begins, 1);
+  ASSERT_EQ(rig.ports.jobs.size(), 1u);
+  EXPECT_EQ(rig.ports.jobs[0], alone);
+  EXPECT_EQ(rig.ports.lpt(1).status_reads, 3);  // each envelope checks the printer
+
+  // Stopped on a terminal after the first: that one is the job.
+  rig.ports.jobs.clear();
+  rig.interactive = true;
+  rig.keys = {13, 27};
+  ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk);
+  ASSERT_EQ(rig.ports.jobs.size(), 1u);
+  EXPECT_EQ(PrintedNames(), (std::vector<std::string>{"Adams"}));
+
+  // Not ready at the second envelope: the first is handed over alone.
+  rig.ports.jobs.clear();
+  rig.interactive = false;
+  rig.ports.on_status_read = [this] {
+    if (rig.ports.lpt(1).bytes.find("Baker") == std::string::npos &&
+        rig.ports.open_job.find("Adams") != std::string::npos) {
+      rig.ports.lpt(1).status = platform::kPrinterOutOfPaper;
+    }
+  };
+  rig.ports.lpt(1).bytes.clear();
+  EXPECT_EQ(rig.Run({"envelopes", "--all"}), kExitFailed);
+  EXPECT_EQ(PrintedNames(), (std::vector<std::string>{"Adams"}));
+}
+
+// The job is handed over at the end of the run; when the printer does not
+// take it, the printer-error dialog's answer drops it, and the run says
+// that nothing was printed.
+TEST_F(EnvelopesTest, AJobThePrinterDoesNotTakeIsReported) {
+  rig.ports.end_failures = 100;
+  EXPECT_EQ(rig.Run({"envelopes", "--all"}), kExitFailed);
+  const std::string err = rig.err.str();
+  EXPECT_EQ(err.substr(err.find("torb envelopes:")),
+            "torb envelopes: the printer did not take the job; 0 of 3 printed\n");
+  EXPECT_TRUE(rig.ports.jobs.empty());
+  EXPECT_EQ(rig.ports.discards, 1);
+}
+
+// The whole file, or an empty text when there is none.
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int PdfPages(const std::string& pdf) {
+  int n = 0;
+  for (const char* page : {"/Type /Page\n", "/Type /Page "}) {
+    for (size_t at = pdf.find(page); at != std::string::npos; at = pdf.find(page, at + 1)) {
+      ++n;
+    }
+  }
+  return n;
+}
+
+// On ports that draw: one PDF of three pages for a queue, three pages
+// drawn at once into a pdf: file.
+TEST_F(EnvelopesTest, ADrawnRunIsOneDocument) {
+  platform::PortConfig config;
+  config.lpt[1] = "cups+pdf:office";
+  config.lpt[2] = "pdf:run.pdf";
+  auto owned = std::make_unique<testing::FakePrinterPorts>();
+  testing::FakePrinterPorts& queue = *owned;
+  queue.counts = {2, 0};
+  preview::PreviewPorts ports(std::move(owned), config, rig.fs.root());
+  const preview::ScopedJobSettings settings(
+      ports, [this] { return rig.print_settings.printer_type; },
+      [this] { return rig.print_settings.envelope_size; });
+  rig.ports_in_use = &ports;
+
+  ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk) << rig.err.str();
+  ASSERT_EQ(queue.documents.size(), 1u);
+  EXPECT_EQ(PdfPages(queue.documents[0].bytes), 3);
+  EXPECT_EQ(queue.documents[0].media, "na_number-10_4.125x9.5in");
+  EXPECT_EQ(queue.begins, 1);
+
+  rig.fs.WriteWhole("PRNT.SET", "17\r\n2\r\n");  // LPT2
+  ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(ports.DrawnPages(false, 2).size(), 3u);
+  const std::string pdf = FileBytes(rig.fs.Path("run.pdf"));
+  EXPECT_EQ(PdfPages(pdf), 3);
+  EXPECT_NE(pdf.find("/Count 3"), std::string::npos);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "fake_file_system.h"
 #include "fake_printer_ports.h"
+#include "pdf_check.h"
 #include "preview_rig.h"
 #include "temp_dir.h"
 
@@ -139,6 +141,80 @@ TEST(PreviewPorts, PdfPortKeepsEveryPageOfTheRunInOneFile) {
   const std::string two = FileBytes(dir / "run.pdf");
   EXPECT_NE(two.find("/Count 2"), std::string::npos);
   EXPECT_FALSE(Exists(dir / "run.pdf.part"));
+}
+
+// Each job after the first adds its sheets at the file's end: what the
+// file held stays byte for byte, the file reads as a whole PDF after every
+// job with every sheet in order, and a job adds as much as one sheet costs,
+// however many came before.
+TEST(PreviewPorts, PdfPortAddsEachJobAtTheFilesEnd) {
+  TempDir dir;
+  PortsRig rig(dir);
+  std::string before;
+  std::vector<size_t> added;
+  for (int job = 1; job <= 70; ++job) {
+    SCOPED_TRACE(job);
+    rig.type = job % 2 == 0 ? 10 : 17;
+    rig.Job(3, job % 2 == 0 ? kPclJob : kPlainJob);
+    const std::string now = FileBytes(dir / "run.pdf");
+    ASSERT_EQ(now.substr(0, before.size()), before);
+    const PdfStructure pdf = CheckPdf(now);
+    ASSERT_EQ(pdf.error, "");
+    ASSERT_EQ(pdf.pages.size(), static_cast<size_t>(job));
+    EXPECT_EQ(pdf.sections, job);
+    added.push_back(now.size() - before.size());
+    before = now;
+  }
+  EXPECT_EQ(rig.ports->DrawnPages(false, 3).size(), 70u);
+  // Jobs 3 and 69 are the same sheet; 69 lists 3 more groups and jobs in
+  // the page tree, some dozens of bytes.
+  EXPECT_LT(added[68], added[2] + 200);
+  EXPECT_GT(added[68] + 200, added[2]);
+  EXPECT_FALSE(Exists(dir / "run.pdf.part"));
+}
+
+// A file that is not as the last job left it (removed, cut, replaced) is
+// written afresh with every sheet of the run; an addition that fails
+// leaves the file as it was and the job for the next try.
+TEST(PreviewPorts, PdfPortWritesAChangedFileAfreshAndKeepsAFailedJob) {
+  testing::FakeFileSystem fs;
+  platform::PortConfig config;
+  config.lpt[1] = "pdf:run.pdf";
+  PreviewPorts ports(std::make_unique<testing::FakePrinterPorts>(), config, fs.root(), {}, {},
+                     &fs);
+  auto job = [&ports] {
+    ports.BeginJob();
+    for (char c : kPlainJob) {
+      ports.PrinterPrintByte(1, static_cast<uint8_t>(c));
+    }
+    return ports.EndJob();
+  };
+  auto pages = [&fs] {
+    const PdfStructure pdf = CheckPdf(fs.ReadWhole("run.pdf").value_or(""));
+    EXPECT_EQ(pdf.error, "");
+    return pdf.pages.size();
+  };
+  ASSERT_TRUE(job());
+  ASSERT_TRUE(job());
+  EXPECT_EQ(pages(), 2u);
+  ASSERT_TRUE(fs.Remove(fs.Path("run.pdf")) == 0);
+  ASSERT_TRUE(job());
+  EXPECT_EQ(pages(), 3u);
+  EXPECT_EQ(CheckPdf(*fs.ReadWhole("run.pdf")).sections, 1);  // written whole
+
+  const std::string kept = *fs.ReadWhole("run.pdf");
+  fs.SetDiskSpace(100);  // the disk fills in the middle of the addition
+  EXPECT_FALSE(job());
+  EXPECT_EQ(*fs.ReadWhole("run.pdf"), kept);
+  fs.SetDiskSpace(1 << 30);
+  EXPECT_TRUE(ports.EndJob());  // the job held is added now
+  EXPECT_EQ(pages(), 4u);
+  EXPECT_EQ(fs.ReadWhole("run.pdf")->substr(0, kept.size()), kept);
+
+  fs.WriteWhole("run.pdf", kept.substr(0, kept.size() - 1));  // someone cut it
+  ASSERT_TRUE(job());
+  EXPECT_EQ(pages(), 5u);
+  EXPECT_EQ(CheckPdf(*fs.ReadWhole("run.pdf")).sections, 1);
 }
 
 // The calibration moves everything drawn by exactly the offset; the
