@@ -27,6 +27,9 @@ test_only_packages=(
   libbenchmark-dev
   cups-daemon
   cups-client
+  cups-ipp-utils
+  cups-filters
+  dbus-daemon
   poppler-utils
   tmux
   kitty-terminfo

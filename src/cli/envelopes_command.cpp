@@ -54,6 +54,12 @@ Answer Ask(Context& context, int n, int total, const std::string& name) {
 
 }  // namespace
 
+std::string NotPrintedReason(platform::PrinterPorts& ports, models::PrinterPort port) {
+  std::string why = ports.FaultText(port.serial(), port.number);
+  why = why.substr(0, why.find('\n'));  // what the dialog's Esc would do is no choice here
+  return VisibleText(why);
+}
+
 LoadedPrintSetup LoadPrintSetup(Context& context, screen::Screen& screen) {
   (void)screen.InitColors();
   setup::PrinterSetup printer = setup::LoadPrinterSetup(screen, context.fs, context.home);
@@ -138,8 +144,15 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     console.ExpectEnvelope();
     printing::PrintEnvelope(channel, job);
     if (console.AskedOtherQuestions()) {
-      err << "torb envelopes: the printer is not ready; envelope " << i + 1 << " for " << name
-          << " was not printed; " << printed << " of " << total << " printed\n";
+      const std::string why = NotPrintedReason(context.ports, printer.port);
+      if (why.empty()) {
+        err << "torb envelopes: the printer is not ready; envelope " << i + 1 << " for " << name
+            << " was not printed; " << printed << " of " << total << " printed\n";
+      } else {
+        err << "torb envelopes: " << why << "\n"
+            << "torb envelopes: envelope " << i + 1 << " for " << name << " was not printed; "
+            << printed << " of " << total << " printed\n";
+      }
       return kExitFailed;
     }
     ++printed;

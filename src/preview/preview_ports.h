@@ -67,6 +67,10 @@ class PreviewPorts final : public platform::PrinterPorts {
   void SerialInit(int n, uint8_t parameters) override;
   platform::PortCounts CountPorts() override;
   bool DrawsJobs(bool serial, int n) override;
+  // Why a drawing port's last job was not written ("Cannot write
+  // out/env-1.png: No such file or directory"); a cups+pdf: port's and
+  // every other port's is the wrapped port's.
+  std::string FaultText(bool serial, int n) override;
 
   // EndJob draws what each drawing port holds; it returns false when a
   // file could not be written (the job is kept for the next EndJob).
@@ -87,6 +91,10 @@ class PreviewPorts final : public platform::PrinterPorts {
     std::string held;         // the open job's bytes
     std::vector<Page> pages;  // PDF: every sheet of the run so far
     int next_number = 1;      // PNG, SVG: the number of the next file
+    // cups+pdf: the queue's status as the printer check of the open job
+    // found it, so that its first byte does not ask the server again.
+    std::optional<uint8_t> status;
+    std::string fault;  // why the last job was not written; empty after one that was
     bool serial = false;
     int n = 0;
   };
@@ -95,6 +103,8 @@ class PreviewPorts final : public platform::PrinterPorts {
   Port* Lpt(int n);
   Port* Com(int n);
   bool Draw(Port& port);
+  // Whether a cups+pdf: port's queue takes a job while not ready.
+  bool Holds(const Port& port);
   bool Submit(const Port& port, const std::vector<Page>& pages);
 
   std::unique_ptr<platform::PrinterPorts> ports_;
