@@ -236,7 +236,13 @@ done
 uri="ipp://localhost:$printer_port/ipp/print"
 lpadmin -p torbeveold -v "$uri" -m everywhere -E || fail "could not make the queue torbeveold"
 stop_printer
-start_printer "$dir/printer.conf" || { cat "$dir/log/printer"; fail "ippeveprinter did not restart"; }
+restarted=
+for _ in 1 2 3 4 5; do
+  start_printer "$dir/printer.conf" && restarted=1 && break
+  stop_printer
+  sleep 1  # the port may still be held by the printer that went
+done
+[ -n "$restarted" ] || { cat "$dir/log/printer"; fail "ippeveprinter did not restart"; }
 lpadmin -p torbeve -v "$uri" -m everywhere -E || fail "could not make the queue torbeve"
 export TORB_CUPS_EVE=torbeve
 export TORB_CUPS_EVE_OLD=torbeveold
