@@ -389,10 +389,11 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
   }
   const char* name = facts.name.c_str();
   if (const std::string* media = FindOption(job_options, "media")) {
-    if (!OffersMedia(fn, http, facts.name, *media)) {
-      if (http.TimedOut()) {
-        return {false, false, kNoAnswerText};
-      }
+    const bool offered = OffersMedia(fn, http, facts.name, *media);
+    if (http.TimedOut()) {
+      return {false, false, kNoAnswerText};
+    }
+    if (!offered) {
       return {false, false,
               (queue.empty() ? "The default queue" : "Queue " + facts.name) +
                   " does not offer the paper " + *media + "."};
