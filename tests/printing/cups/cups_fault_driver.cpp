@@ -33,8 +33,8 @@ void SignalScheduler(const std::string& signal) {
   ASSERT_EQ(std::system(("kill -" + signal + " " + pid).c_str()), 0);
 }
 
-// The ports as the program has them, LPT1 set to `setting`; `hook` runs
-// before each job is handed over.
+// Real ports passed through, with `before_end` run before each job is
+// handed over (EndJob).
 class HookedPorts final : public platform::PrinterPorts {
  public:
   explicit HookedPorts(std::unique_ptr<platform::PrinterPorts> ports) : ports_(std::move(ports)) {}
@@ -52,6 +52,8 @@ class HookedPorts final : public platform::PrinterPorts {
     ports_->ClaimPort(serial, n, value);
   }
   std::string FaultText(bool serial, int n) override { return ports_->FaultText(serial, n); }
+  bool HoldsJobs(bool serial, int n) override { return ports_->HoldsJobs(serial, n); }
+  bool DrawsJobs(bool serial, int n) override { return ports_->DrawsJobs(serial, n); }
   void BeginJob() override { ports_->BeginJob(); }
   bool EndJob() override {
     if (before_end) {
@@ -212,17 +214,20 @@ TEST(CupsFaults, AnEnvelopeThePrinterListsPrints) {
 // which the server holds until the queue is enabled (the script then
 // enables it and finds the envelope).
 TEST(CupsFaults, EscOnAStoppedQueueSendsTheJobForTheServerToHold) {
-  FaultRig rig("cups:" + Env("TORB_CUPS_QUEUE"));
-  rig.RecordDialogText();
-  rig.console.Key(screen::KeyEnter);
-  rig.console.Key(screen::KeyEsc);
-  rig.Print();
-  EXPECT_EQ(rig.console.KeysLeft(), 0u);
-  ASSERT_EQ(rig.dialog_text.size(), 1u);
-  EXPECT_EQ(rig.dialog_text[0],
-            "│      Queue torbtest is stopped.      │\n"
-            "│  Esc sends the job: the server holds │\n"
-            "│    it until the queue is enabled.    │");
+  for (const char* kind : {"cups:", "cups+pdf:"}) {
+    SCOPED_TRACE(kind);
+    FaultRig rig(kind + Env("TORB_CUPS_QUEUE"));
+    rig.RecordDialogText();
+    rig.console.Key(screen::KeyEnter);
+    rig.console.Key(screen::KeyEsc);
+    rig.Print();
+    EXPECT_EQ(rig.console.KeysLeft(), 0u);
+    ASSERT_EQ(rig.dialog_text.size(), 1u);
+    EXPECT_EQ(rig.dialog_text[0],
+              "│      Queue torbtest is stopped.      │\n"
+              "│  Esc sends the job: the server holds │\n"
+              "│    it until the queue is enabled.    │");
+  }
 }
 
 // The scheduler is stopped (SIGSTOP) before the envelope: the printer

@@ -145,10 +145,16 @@ cupsdisable "$queue" || fail "cupsdisable"
 run "Esc on a stopped queue" 'CupsFaults.EscOnAStoppedQueueSendsTheJobForTheServerToHold'
 sleep 0.5
 ! ls "$dir"/out/*.bin >/dev/null 2>&1 || fail "a stopped queue printed"
-[ "$(open_jobs "$queue" | wc -l)" = 1 ] || fail "the server holds no job: $(all_jobs "$queue")"
+[ "$(open_jobs "$queue" | wc -l)" = 2 ] || fail "the server holds not the 2 jobs: $(all_jobs "$queue")"
 cupsenable "$queue" || fail "cupsenable"
-await_capture || fail "the held job did not print once the queue was enabled"
-grep -q "John Smith" "$dir"/out/*.bin || fail "the held job is not the envelope"
+for _ in $(seq 1 200); do
+  [ "$(ls "$dir"/out/*.bin 2>/dev/null | wc -l)" = 2 ] && break
+  sleep 0.05
+done
+[ "$(ls "$dir"/out/*.bin 2>/dev/null | wc -l)" = 2 ] ||
+  fail "the held jobs did not print once the queue was enabled"
+grep -l "John Smith" "$dir"/out/*.bin >/dev/null || fail "the raw job is not the envelope"
+grep -l "application/pdf" "$dir"/out/*.type >/dev/null || fail "the drawn job is no PDF"
 rm -f "$dir"/out/*
 
 # -- The scheduler stopped (SIGSTOP): before the envelope, and at its hand-over.
