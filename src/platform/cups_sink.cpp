@@ -372,12 +372,12 @@ std::string CupsLibrary::StateText(CupsQueueState state, const std::string& queu
 CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::string_view bytes,
                                               const CupsJobOptions& job_options) {
   if (!Load()) {
-    return {false, false, load_error_};
+    return {false, load_error_};
   }
   const CupsFunctions& fn = *fn_;
   const Connection http(fn);
   if (!http) {
-    return {false, false, StateText(CupsQueueState::kNoServer, queue)};
+    return {false, StateText(CupsQueueState::kNoServer, queue)};
   }
   // Jobs left half-made earlier, now that the server answers again.
   for (const auto& [stale_queue, stale_job] : std::exchange(stale_jobs_, {})) {
@@ -385,16 +385,16 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
   }
   const QueueFacts facts = LookUp(fn, http, queue);
   if (facts.state != CupsQueueState::kReady && facts.state != CupsQueueState::kStopped) {
-    return {false, false, StateText(facts.state, queue)};
+    return {false, StateText(facts.state, queue)};
   }
   const char* name = facts.name.c_str();
   if (const std::string* media = FindOption(job_options, "media")) {
     const bool offered = OffersMedia(fn, http, facts.name, *media);
     if (http.TimedOut()) {
-      return {false, false, kNoAnswerText};
+      return {false, kNoAnswerText};
     }
     if (!offered) {
-      return {false, false,
+      return {false,
               (queue.empty() ? "The default queue" : "Queue " + facts.name) +
                   " does not offer the paper " + *media + "."};
     }
@@ -403,9 +403,9 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
   const int job = fn.cupsCreateJob(http.get(), name, "torb", options.count(), options.get());
   if (job == 0) {
     if (http.TimedOut()) {
-      return {false, false, kNoAnswerText};
+      return {false, kNoAnswerText};
     }
-    return {false, false, std::string("The print server refused the job: ") +
+    return {false, std::string("The print server refused the job: ") +
                               fn.cupsLastErrorString()};
   }
   // From here on a job that fails is cancelled: at once, or, where the
@@ -416,7 +416,7 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
     } else {
       fn.cupsCancelJob2(http.get(), name, job, 0);
     }
-    return Submitted{false, false, std::move(why)};
+    return Submitted{false, std::move(why)};
   };
   auto server_error = [&] {
     if (http.TimedOut()) {
@@ -456,7 +456,7 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
     const JobFacts j = AskJob(fn, http, facts.name, job);
     if (!j.answered) {
       // Once the whole job is known to be there, it is the server's.
-      return first ? refuse(server_error()) : Submitted{true, false, ""};
+      return first ? refuse(server_error()) : Submitted{true, ""};
     }
     if (first && ((j.k_octets >= 0 && j.k_octets < expected_k) || Has(j.reasons, "job-incoming"))) {
       return refuse("The job reached the print server incomplete: " +
@@ -464,21 +464,21 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
                     std::to_string(expected_k) + " KB.");
     }
     if (j.state == kJobCompleted) {
-      return {true, false, ""};
+      return {true, ""};
     }
     if (j.state == kJobCanceled || j.state == kJobAborted) {
       std::string why = j.message;
       if (why.empty()) {
         why = j.reasons.empty() ? "it was cancelled." : j.reasons.front();
       }
-      return {false, false, "The printer refused the job: " + why};
+      return {false, "The printer refused the job: " + why};
     }
     if (j.state == kJobHeld ||
         (j.state == kJobPending && LookUp(fn, http, facts.name).state == CupsQueueState::kStopped)) {
-      return {true, true, ""};  // the server keeps it for the queue
+      return {true, ""};  // the server keeps it for the queue
     }
     if (Clock::now() + pause >= end) {
-      return {true, false, ""};  // the printer is at work on it
+      return {true, ""};  // the printer is at work on it
     }
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(250));

@@ -77,16 +77,16 @@ class CupsLibrary {
   // Whether a job was accepted whole and, when not, why.
   struct Submitted {
     bool accepted = false;
-    bool held = false;  // accepted by a stopped queue, which holds it
     std::string error;  // empty when accepted; a sentence as StateText's
   };
   // Submits `bytes` as one job, raw unless `job` says otherwise. A job
   // with a media option is refused before anything is sent when the queue
   // lists media and that one is not among them. Once sent, the job is
   // followed: a job that reached the server incomplete, or that the
-  // printer refused, is not accepted. A job begun and then refused is
-  // cancelled again (where the server did not answer, at the next
-  // contact with it).
+  // printer refused, is not accepted. A stopped queue takes the job, which
+  // its server holds until the queue is enabled. A job begun and then
+  // refused is cancelled again (where the server did not answer, at the
+  // next contact with it).
   [[nodiscard]] Submitted SubmitJob(const std::string& queue, std::string_view bytes,
                                     const CupsJobOptions& job = {});
 

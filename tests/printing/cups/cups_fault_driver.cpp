@@ -120,24 +120,30 @@ struct FaultRig {
   std::vector<std::string> dialog_text;
 };
 
-// `bytes` as one raw job through the real ports on the raw queue, as
-// EndJob hands it over; the port's fault text afterwards.
-struct RawJob {
-  bool ended = false;
-  std::string fault;
-};
-RawJob SendRawJob(size_t bytes) {
+// The real ports with LPT1 on the raw queue, and a job of `bytes` begun.
+std::unique_ptr<platform::PrinterPorts> BeginRawJob(size_t bytes) {
   platform::PortConfig config;
   config.lpt[1] = "cups:" + Env("TORB_CUPS_QUEUE");
-  const std::unique_ptr<platform::PrinterPorts> ports = platform::OpenPrinterPorts(config, "/");
+  std::unique_ptr<platform::PrinterPorts> ports = platform::OpenPrinterPorts(config, "/");
   ports->BeginJob();
   for (size_t i = 0; i < bytes; ++i) {
     const auto byte = static_cast<uint8_t>('A' + i % 26);
     if (ports->PrinterPrintByte(1, byte) != platform::kPrinterReady) {
       ADD_FAILURE() << "byte " << i << " was not taken";
-      return {};
+      break;
     }
   }
+  return ports;
+}
+
+// `bytes` as one raw job, as EndJob hands it over; the port's fault text
+// afterwards.
+struct RawJob {
+  bool ended = false;
+  std::string fault;
+};
+RawJob SendRawJob(size_t bytes) {
+  const std::unique_ptr<platform::PrinterPorts> ports = BeginRawJob(bytes);
   RawJob job;
   job.ended = ports->EndJob();
   job.fault = ports->FaultText(false, 1);
@@ -166,6 +172,23 @@ TEST(CupsFaults, AJobCutOffDuringTheUploadIsNotPrinted) {
     EXPECT_EQ(job.fault, "The job reached the print server incomplete: 0 of 20 KB.");
   }
   std::cout << "the cut was found by: " << job.fault << "\n";
+}
+
+// The server stops taking the document half-way (the proxy stalls that
+// connection): the hand-over gives up after its wait, and "Try Again"
+// prints the job once; the half-made job is cancelled (the script finds
+// no job left at the server and one envelope printed). libcups reports
+// the wait that ran out as a time-out or, giving the status of the
+// request before, not at all: the job is then found without its bytes.
+TEST(CupsFaults, AJobTheServerStopsTakingIsCancelledAndTriedAgain) {
+  const std::unique_ptr<platform::PrinterPorts> ports = BeginRawJob(20000);
+  EXPECT_FALSE(ports->EndJob());
+  const std::string fault = ports->FaultText(false, 1);
+  EXPECT_TRUE(fault == "The print server does not answer." ||
+              fault == "The job reached the print server incomplete: 0 of 20 KB.")
+      << fault;
+  EXPECT_TRUE(ports->EndJob());  // "Try Again"
+  EXPECT_EQ(ports->FaultText(false, 1), "");
 }
 
 // A #6 on a driverless printer that lists only #10 and DL: refused before

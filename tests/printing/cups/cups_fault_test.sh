@@ -140,6 +140,26 @@ kill -TERM "$proxy_pid"
 wait "$proxy_pid" 2>/dev/null
 proxy_pid=
 
+# -- The upload stalled half-way, by the proxy, once: tried again, the job
+# prints once, and the half-made one is cancelled.
+"$proxy" "$dir/cups.sock" 8192 stall-once >"$dir/proxy.port" &
+proxy_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$dir/proxy.port" ] && break
+  sleep 0.05
+done
+[ -s "$dir/proxy.port" ] || fail "the proxy did not start"
+CUPS_SERVER="127.0.0.1:$(cat "$dir/proxy.port")" run "a job the server stops taking" \
+  'CupsFaults.AJobTheServerStopsTakingIsCancelledAndTriedAgain'
+kill -TERM "$proxy_pid"
+wait "$proxy_pid" 2>/dev/null
+proxy_pid=
+await_capture || fail "the job tried again did not print"
+sleep 0.5
+[ "$(ls "$dir"/out/*.bin | wc -l)" = 1 ] || fail "the job tried again printed more than once"
+[ -z "$(open_jobs "$queue")" ] || fail "the half-made job was left: $(open_jobs "$queue")"
+rm -f "$dir"/out/*
+
 # -- A stopped queue: Esc sends the job, which waits for the queue.
 cupsdisable "$queue" || fail "cupsdisable"
 run "Esc on a stopped queue" 'CupsFaults.EscOnAStoppedQueueSendsTheJobForTheServerToHold'

@@ -1,8 +1,11 @@
 // A proxy on loopback in front of a print server's local socket that cuts
 // a connection (both ways, at once) as soon as the client has sent more
 // than LIMIT bytes on it: a connection lost in the middle of an upload.
+// With "stall-once", the first connection to pass LIMIT is not cut but
+// left hanging (nothing more is passed on either way: a server that
+// stopped taking the upload), and every later one is passed on whole.
 //
-//   cut_proxy SOCKET LIMIT
+//   cut_proxy SOCKET LIMIT [stall-once]
 //
 // It listens on 127.0.0.1 on a port of the system's choosing, writes the
 // port number on its standard output and serves until it is ended, or
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -61,12 +65,13 @@ bool Forward(int from, int to, long* counted, long limit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SOCKET LIMIT\n", argv[0]);
+  if (argc != 3 && !(argc == 4 && std::strcmp(argv[3], "stall-once") == 0)) {
+    std::fprintf(stderr, "usage: %s SOCKET LIMIT [stall-once]\n", argv[0]);
     return 2;
   }
   const char* path = argv[1];
-  const long limit = std::atol(argv[2]);
+  long limit = std::atol(argv[2]);
+  bool stall = argc == 4;
   std::signal(SIGPIPE, SIG_IGN);
   ::alarm(120);  // never outlives its test
 
@@ -85,6 +90,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   std::vector<Pair> pairs;
+  std::vector<Pair> stalled;  // kept open, never served again
   for (;;) {
     std::vector<pollfd> fds{{listener, POLLIN, 0}};
     for (const Pair& p : pairs) {
@@ -106,6 +112,10 @@ int main(int argc, char** argv) {
       }
       if (alive) {
         open.push_back(p);
+      } else if (stall && p.sent > limit) {
+        stalled.push_back(p);
+        stall = false;
+        limit = std::numeric_limits<long>::max();  // from now on, all is passed on
       } else {
         ::close(p.client);
         ::close(p.server);
