@@ -28,6 +28,9 @@ test_only_packages=(
   libbenchmark-dev
   cups-daemon
   cups-client
+  cups-ipp-utils
+  cups-filters
+  dbus-daemon
   poppler-utils
   qpdf
   tmux

@@ -214,6 +214,9 @@ int RunCalibrate(std::span<const std::string> args, Context& context) {
   channel.calibration = CalibrationOf(context);
   models::Printer print_on{printer.type, port};
   if (!PrintTestEnvelope(channel, console, print_on, size, places)) {
+    if (const std::string why = NotPrintedReason(context.ports, port); !why.empty()) {
+      context.err << "torb calibrate: " << why << "\n";
+    }
     context.err << "torb calibrate: the printer on " << name
                 << " is not ready; the test envelope was not printed\n";
     return kExitFailed;

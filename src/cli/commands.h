@@ -35,6 +35,10 @@ struct LoadedPrintSetup {
 // The calibration of each port as CALIB.CFG keeps it, for the channel.
 printing::CalibrationFn CalibrationOf(Context& context);
 
+// Why the port's last job was not printed, as the port tells it, for one
+// line of a command's message; empty when the port gives no reason.
+std::string NotPrintedReason(platform::PrinterPorts& ports, models::PrinterPort port);
+
 // Reports a usage error of `command` and gives its exit status.
 int UsageError(Context& context, std::string_view command, std::string_view message);
 

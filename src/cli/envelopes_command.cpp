@@ -129,6 +129,12 @@ Answer Ask(Context& context, int n, int total, const std::string& name) {
 
 }  // namespace
 
+std::string NotPrintedReason(platform::PrinterPorts& ports, models::PrinterPort port) {
+  std::string why = ports.FaultText(port.serial(), port.number);
+  why = why.substr(0, why.find('\n'));  // what the dialog's Esc would do is no choice here
+  return VisibleText(why);
+}
+
 LoadedPrintSetup LoadPrintSetup(Context& context, screen::Screen& screen) {
   (void)screen.InitColors();
   setup::PrinterSetup printer = setup::LoadPrinterSetup(screen, context.fs, context.home);
@@ -216,8 +222,16 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     console.ExpectEnvelope();
     printing::PrintEnvelope(channel, job);
     if (console.AskedOtherQuestions()) {
-      outcome = "the printer is not ready; envelope " + std::to_string(i + 1) + " for " + name +
-                " was not printed; ";
+      // The port may say why; the summary then names the envelope alone.
+      const std::string why = NotPrintedReason(context.ports, printer.port);
+      const std::string not_printed =
+          "envelope " + std::to_string(i + 1) + " for " + name + " was not printed; ";
+      if (why.empty()) {
+        outcome = "the printer is not ready; " + not_printed;
+      } else {
+        err << "torb envelopes: " << why << "\n";
+        outcome = not_printed;
+      }
       status = kExitFailed;
       break;
     }
@@ -225,6 +239,9 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     err << "envelope " << i + 1 << " of " << total << " printed: " << name << "\n";
   }
   if (!EndRun(run_ports, channel, console, printer, printed)) {
+    if (const std::string why = NotPrintedReason(context.ports, printer.port); !why.empty()) {
+      err << "torb envelopes: " << why << "\n";
+    }
     outcome = "the printer did not take the job; ";
     printed = 0;
     status = kExitFailed;

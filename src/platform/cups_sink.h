@@ -6,6 +6,12 @@
 // milliseconds, and most set-ups have no cups: port at all. A CupsLibrary
 // opens it the first time a queue is asked about; where it cannot be
 // loaded, every queue reports kNoLibrary and LoadError() says why.
+//
+// Every call waits a bounded time for the server: each connection, and
+// each answer or piece of a document it writes, at most kCupsWaitMs (a
+// stopped or hung scheduler costs that much, once, and is then reported);
+// a job sent is followed for at most kCupsFollowMs, for the printer to
+// take or refuse it.
 #pragma once
 
 #include <memory>
@@ -18,12 +24,21 @@ namespace torb::platform {
 
 struct CupsFunctions;  // the library's functions, as resolved
 
+// How long one wait for the print server may last: to connect, for an
+// answer, for a piece of a document to be taken.
+inline constexpr int kCupsWaitMs = 9000;
+// How long a job is followed after it was sent: until the printer has
+// printed it or refused it, or this time has passed with neither (a
+// printer at work on it).
+inline constexpr int kCupsFollowMs = 5000;
+
 enum class CupsQueueState {
   kReady,      // exists, accepts jobs, not stopped
   kMissing,    // no such queue (or no default destination)
   kStopped,    // the queue is stopped: a job would be held
   kRejecting,  // the queue refuses new jobs
   kNoServer,   // the scheduler cannot be reached
+  kNoAnswer,   // the scheduler took the connection but did not answer in time
   kNoLibrary,  // libcups cannot be loaded (see LoadError)
 };
 
@@ -54,14 +69,24 @@ class CupsLibrary {
 
   // The state of `queue`; an empty name means the default destination.
   CupsQueueState QueryQueue(const std::string& queue);
+  // What a state means for the user, as a sentence ("Queue office does not
+  // accept jobs."); empty for kReady. For kStopped a line after a '\n'
+  // says what Esc in the printer-error dialog does (PrinterPorts::FaultText).
+  std::string StateText(CupsQueueState state, const std::string& queue) const;
 
   // Whether a job was accepted whole and, when not, why.
   struct Submitted {
     bool accepted = false;
-    std::string error;  // empty when accepted
+    std::string error;  // empty when accepted; a sentence as StateText's
   };
   // Submits `bytes` as one job, raw unless `job` says otherwise. A job
-  // begun and then refused is cancelled again.
+  // with a media option is refused before anything is sent when the queue
+  // lists media and that one is not among them. Once sent, the job is
+  // followed: a job that reached the server incomplete, or that the
+  // printer refused, is not accepted. A stopped queue takes the job, which
+  // its server holds until the queue is enabled. A job begun and then
+  // refused is cancelled again (where the server did not answer, at the
+  // next contact with it).
   [[nodiscard]] Submitted SubmitJob(const std::string& queue, std::string_view bytes,
                                     const CupsJobOptions& job = {});
 
@@ -71,6 +96,9 @@ class CupsLibrary {
   void* handle_ = nullptr;
   std::unique_ptr<CupsFunctions> fn_;  // set only when every function was found
   std::string load_error_;
+  // Jobs begun and not finished whose cancellation the server did not
+  // answer: queue and job number, cancelled at the next contact.
+  std::vector<std::pair<std::string, int>> stale_jobs_;
 };
 
 }  // namespace torb::platform

@@ -40,6 +40,10 @@ class Sink {
   virtual void Configure(uint8_t parameters) {}
   // A drawn job as one job of its own; false when the sink takes none.
   virtual bool Submit(const PrintDocument&) { return false; }
+  // Why the printer was last found not ready or a job was not taken.
+  virtual std::string Fault() { return ""; }
+  // Whether a job is taken, and kept, while the printer is not ready.
+  virtual bool HoldsJobs() { return false; }
 };
 
 // A port that is named but goes nowhere usable.
@@ -60,6 +64,8 @@ class ClaimedSink final : public Sink {
   bool Put(uint8_t) override { return true; }
   uint8_t Status() override { return port_ ? port_->Status() : kPrinterReady; }
   bool Submit(const PrintDocument& document) override { return port_ && port_->Submit(document); }
+  std::string Fault() override { return port_ ? port_->Fault() : ""; }
+  bool HoldsJobs() override { return port_ && port_->HoldsJobs(); }
 
  private:
   std::unique_ptr<Sink> port_;
@@ -319,47 +325,54 @@ class SerialDeviceSink final : public DeviceSink {
   }
 };
 
-// The queue's readiness as a parallel status: a stopped queue would hold
-// the job, a missing or refusing one would not take it.
-uint8_t QueueStatus(CupsLibrary& cups, const std::string& queue) {
-  switch (cups.QueryQueue(queue)) {
-    case CupsQueueState::kReady:
-      return kPrinterReady;
-    case CupsQueueState::kStopped:
-      return kPrinterIoError;
-    default:
-      return kPrinterAbsent;
-  }
-}
-
 // cups:QUEUE: the job's bytes are held and submitted whole as one raw job;
 // a drawn job goes as one job of its own, with the paper's media and the
-// drawing's orientation.
+// drawing's orientation. A stopped queue is not ready (an I/O error) but
+// takes the job all the same: the server holds it until the queue is
+// enabled, which is what printing anyway comes to there.
 class CupsSink final : public Sink {
  public:
   explicit CupsSink(std::string queue) : queue_(std::move(queue)) {}
   ~CupsSink() override { Flush(); }
 
   bool Put(uint8_t byte) override {
-    // The queue is asked once for the first byte it holds, not per byte.
-    if (held_.empty() && cups_.QueryQueue(queue_) != CupsQueueState::kReady) {
-      return false;
+    // The queue is asked once a job, for the first byte it holds, unless
+    // the printer check of the job has just asked: a server that does not
+    // answer costs its wait once, not once for every try of the byte.
+    if (held_.empty()) {
+      const CupsQueueState state = known_ ? *known_ : Query();
+      if (state != CupsQueueState::kReady && state != CupsQueueState::kStopped) {
+        return false;
+      }
     }
     held_.push_back(static_cast<char>(byte));
     return true;
   }
-  uint8_t Status() override { return QueueStatus(cups_, queue_); }
+  uint8_t Status() override {
+    switch (Query()) {
+      case CupsQueueState::kReady:
+        return kPrinterReady;
+      case CupsQueueState::kStopped:
+        return kPrinterIoError;
+      default:
+        return kPrinterAbsent;
+    }
+  }
   bool Flush() override {
+    known_.reset();
     if (held_.empty()) {
       return true;
     }
-    if (!cups_.SubmitJob(queue_, held_).accepted) {
+    if (!Submitted(cups_.SubmitJob(queue_, held_))) {
       return false;
     }
     held_.clear();
     return true;
   }
-  void Discard() override { held_.clear(); }
+  void Discard() override {
+    known_.reset();
+    held_.clear();
+  }
   bool Submit(const PrintDocument& document) override {
     CupsJobOptions job;
     job.format = std::string(document.format);
@@ -368,12 +381,29 @@ class CupsSink final : public Sink {
     }
     // 3 portrait, 4 landscape.
     job.options.emplace_back("orientation-requested", document.landscape ? "4" : "3");
-    return cups_.SubmitJob(queue_, document.bytes, job).accepted;
+    return Submitted(cups_.SubmitJob(queue_, document.bytes, job));
   }
+  std::string Fault() override { return fault_; }
+  bool HoldsJobs() override { return known_ == CupsQueueState::kStopped; }
 
  private:
+  CupsQueueState Query() {
+    const CupsQueueState state = cups_.QueryQueue(queue_);
+    known_ = state;
+    fault_ = cups_.StateText(state, queue_);
+    return state;
+  }
+  bool Submitted(const CupsLibrary::Submitted& submitted) {
+    fault_ = submitted.error;
+    return submitted.accepted;
+  }
+
   std::string queue_;
   std::string held_;
+  // The queue's state as last asked in this job; forgotten when the job
+  // ends.
+  std::optional<CupsQueueState> known_;
+  std::string fault_;
   CupsLibrary cups_;  // loaded when the queue is first asked about
 };
 
@@ -463,6 +493,15 @@ class RealPrinterPorts final : public PrinterPorts {
   bool SubmitDocument(bool serial, int n, const PrintDocument& document) override {
     Sink* s = serial ? Com(n) : Lpt(n);
     return s != nullptr && s->Submit(document);
+  }
+
+  std::string FaultText(bool serial, int n) override {
+    Sink* s = serial ? Com(n) : Lpt(n);
+    return s != nullptr ? s->Fault() : "";
+  }
+  bool HoldsJobs(bool serial, int n) override {
+    Sink* s = serial ? Com(n) : Lpt(n);
+    return s != nullptr && s->HoldsJobs();
   }
 
   void ClaimPort(bool serial, int n, const std::string& value) override {

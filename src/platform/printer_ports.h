@@ -8,7 +8,10 @@
 //   cups:QUEUE   one raw job per print job on that CUPS queue ("cups:" is
 //                the default destination); ready when the queue exists,
 //                accepts jobs and is not stopped; a drawn job handed over
-//                whole (SubmitDocument) goes to it as one job of its own;
+//                whole (SubmitDocument) goes to it as one job of its own.
+//                A stopped queue reports an I/O error but still takes the
+//                job (HoldsJobs: the server holds it until the queue is
+//                enabled);
 //   a device     /dev/usb/lp0, /dev/ttyS0, ...: a parallel device is written
 //                directly, its status read where the driver gives one; a
 //                serial device is set up from the parameter byte and
@@ -146,6 +149,27 @@ class PrinterPorts {
     (void)n;
     (void)document;
     return false;
+  }
+
+  // Whether the port, as its status was last read, takes a job although
+  // it is not ready, to keep it for the printer: a stopped queue, whose
+  // server holds the job until the queue is enabled.
+  virtual bool HoldsJobs(bool serial, int n) {
+    (void)serial;
+    (void)n;
+    return false;
+  }
+
+  // Why the port's printer was last found not ready, or why its last job
+  // was not taken, as a sentence for the user ("The print server does not
+  // answer."); empty when the port gives no reason (a device's status bits
+  // are all it has). A line after a '\n' says what Esc in the printer-error
+  // dialog does there ("Esc sends the job: ..." for a stopped queue),
+  // which a caller without that dialog leaves out.
+  virtual std::string FaultText(bool serial, int n) {
+    (void)serial;
+    (void)n;
+    return "";
   }
 
   // For a wrapper in front of these ports that takes port n's bytes and

@@ -1,23 +1,34 @@
 #include "preview/output_files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace torb::preview {
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* why) {
   const std::string part = path + ".part";
+  auto failed = [why] {
+    if (why != nullptr) {
+      *why = std::strerror(errno);
+    }
+    return false;
+  };
   // C streams rather than iostreams: the interactive program would
   // otherwise carry the iostream and locale machinery for this one write.
+  errno = 0;
   std::FILE* out = std::fopen(part.c_str(), "wb");
   if (out == nullptr) {
-    return false;
+    return failed();
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   if (std::fclose(out) != 0 || !written) {
+    failed();
     std::remove(part.c_str());
     return false;
   }
   if (std::rename(part.c_str(), path.c_str()) != 0) {
+    failed();
     std::remove(part.c_str());
     return false;
   }

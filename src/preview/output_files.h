@@ -11,8 +11,9 @@ namespace torb::preview {
 
 // Writes `bytes` to `path` whole: into `path` + ".part" first, then renamed
 // over `path`, so that no one ever finds half a file there. False when
-// that failed; `path` is then as it was.
-bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// that failed; `path` is then as it was, and `why`, when given, is the
+// system's reason ("No such file or directory").
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* why = nullptr);
 
 // How AppendToFile went.
 enum class Appended {

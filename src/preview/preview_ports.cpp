@@ -112,9 +112,14 @@ std::vector<Page> PreviewPorts::DrawnPages(bool serial, int n) {
 
 uint8_t PreviewPorts::PrinterPrintByte(int n, uint8_t byte) {
   if (Port* p = Lpt(n)) {
-    // A queue is asked once a job, for its first byte.
-    if (p->held.empty() && !platform::PrinterStatusReady(PrinterStatus(n))) {
-      return platform::kPrinterTimeOut;
+    // A queue is asked once a job, for its first byte, unless the job's
+    // printer check has just asked. A stopped queue takes the job all the
+    // same: the server holds it until the queue is enabled.
+    if (p->held.empty()) {
+      const uint8_t status = p->status ? *p->status : PrinterStatus(n);
+      if (!platform::PrinterStatusReady(status) && !Holds(*p)) {
+        return platform::kPrinterTimeOut;
+      }
     }
     p->held.push_back(static_cast<char>(byte));
     return platform::kPrinterReady;
@@ -127,12 +132,28 @@ uint8_t PreviewPorts::PrinterStatus(int n) {
   if (p != nullptr && !p->target.queue) {
     return p->target.path.empty() ? platform::kPrinterAbsent : platform::kPrinterReady;
   }
-  return ports_ ? ports_->PrinterStatus(n) : platform::kPrinterAbsent;
+  const uint8_t status = ports_ ? ports_->PrinterStatus(n) : platform::kPrinterAbsent;
+  if (p != nullptr) {
+    p->status = status;
+  }
+  return status;
+}
+
+bool PreviewPorts::Holds(const Port& port) {
+  return port.target.queue && ports_ && ports_->HoldsJobs(port.serial, port.n);
+}
+
+std::string PreviewPorts::FaultText(bool serial, int n) {
+  const Port* p = serial ? Com(n) : Lpt(n);
+  if (p != nullptr && !p->target.queue) {
+    return p->fault;
+  }
+  return ports_ ? ports_->FaultText(serial, n) : "";
 }
 
 uint8_t PreviewPorts::SerialSend(int n, uint8_t byte) {
   if (Port* p = Com(n)) {
-    if (p->held.empty() && (SerialLineStatus(n) & platform::kLineTimeOut) != 0) {
+    if (p->held.empty() && (SerialLineStatus(n) & platform::kLineTimeOut) != 0 && !Holds(*p)) {
       return platform::kLineTimeOut;
     }
     p->held.push_back(static_cast<char>(byte));
@@ -188,6 +209,9 @@ bool PreviewPorts::EndJob() {
   bool ok = true;
   for (auto* ports : {&lpt_, &com_}) {
     for (auto& p : *ports) {
+      if (p) {
+        p->status.reset();  // the next job's check asks afresh
+      }
       if (p && !p->held.empty()) {
         ok = Draw(*p) && ok;
       }
@@ -204,6 +228,7 @@ void PreviewPorts::DiscardJob() {
     for (auto& p : *ports) {
       if (p) {
         p->held.clear();
+        p->status.reset();
       }
     }
   }
@@ -223,13 +248,20 @@ bool PreviewPorts::Draw(Port& port) {
     }
   }
   const std::string& path = port.target.path;
+  // Why a file was not written, for the port's fault text.
+  std::string why;
+  auto not_written = [&port, &why](const std::string& file) {
+    port.fault = why.empty() ? "The drawing of " + file + " could not be made."
+                             : "Cannot write " + file + ": " + why;
+    return false;
+  };
   if (port.target.queue) {
     if (!Submit(port, pages)) {
       return false;
     }
   } else if (port.target.format == ImageFormat::kPdf) {
-    if (!WritePdf(port, pages)) {
-      return false;
+    if (!WritePdf(port, pages, &why)) {
+      return not_written(path);
     }
     port.pages.insert(port.pages.end(), pages.begin(), pages.end());
     if (std::find(written_.begin(), written_.end(), path) == written_.end()) {
@@ -239,18 +271,18 @@ bool PreviewPorts::Draw(Port& port) {
     // Every sheet is drawn before any file is written, so that a failure
     // leaves the numbers to be used again by the next try.
     std::vector<std::string> files;
+    int number = port.next_number;
     for (const Page& page : pages) {
       std::optional<std::string> bytes = DrawPage(page, port.target.format);
       if (!bytes) {
-        return false;
+        return not_written(NumberedPath(path, number + static_cast<int>(files.size())));
       }
       files.push_back(std::move(*bytes));
     }
-    int number = port.next_number;
     for (const std::string& bytes : files) {
       const std::string file = NumberedPath(path, number);
-      if (!WriteWholeFile(file, bytes)) {
-        return false;
+      if (!WriteWholeFile(file, bytes, &why)) {
+        return not_written(file);
       }
       written_.push_back(file);
       ++number;
@@ -258,13 +290,15 @@ bool PreviewPorts::Draw(Port& port) {
     port.next_number = number;
   }
   port.held.clear();
+  port.fault.clear();
   return true;
 }
 
 // The job's sheets into the port's PDF file: added at its end when the
 // file is as the last job left it, else the whole run written afresh. On
-// failure the file is as it was.
-bool PreviewPorts::WritePdf(Port& port, const std::vector<Page>& pages) {
+// failure the file is as it was, and `why` says what the system gave as the
+// reason where it gave one.
+bool PreviewPorts::WritePdf(Port& port, const std::vector<Page>& pages, std::string* why) {
   const std::string& path = port.target.path;
   const std::optional<std::string> drawn = DrawPdf(pages);
   if (!drawn) {
@@ -289,7 +323,7 @@ bool PreviewPorts::WritePdf(Port& port, const std::vector<Page>& pages) {
     all.insert(all.end(), pages.begin(), pages.end());
     whole = DrawPdf(all);
   }
-  if (!whole || !WriteWholeFile(path, *whole)) {
+  if (!whole || !WriteWholeFile(path, *whole, why)) {
     return false;
   }
   port.pdf = ReadPdfTail(*whole);  // none: the next job writes the file afresh too

@@ -74,6 +74,10 @@ class PreviewPorts final : public platform::PrinterPorts {
   void SerialInit(int n, uint8_t parameters) override;
   platform::PortCounts CountPorts() override;
   bool DrawsJobs(bool serial, int n) override;
+  // Why a drawing port's last job was not written ("Cannot write
+  // out/env-1.png: No such file or directory"); a cups+pdf: port's and
+  // every other port's is the wrapped port's.
+  std::string FaultText(bool serial, int n) override;
 
   // EndJob draws what each drawing port holds; it returns false when a
   // file could not be written (the job is kept for the next EndJob).
@@ -95,6 +99,10 @@ class PreviewPorts final : public platform::PrinterPorts {
     std::vector<Page> pages;  // PDF: every sheet of the run so far
     std::optional<PdfTail> pdf;  // PDF: the file as the last job left it
     int next_number = 1;      // PNG, SVG: the number of the next file
+    // cups+pdf: the queue's status as the printer check of the open job
+    // found it, so that its first byte does not ask the server again.
+    std::optional<uint8_t> status;
+    std::string fault;  // why the last job was not written; empty after one that was
     bool serial = false;
     int n = 0;
   };
@@ -103,7 +111,9 @@ class PreviewPorts final : public platform::PrinterPorts {
   Port* Lpt(int n);
   Port* Com(int n);
   bool Draw(Port& port);
-  bool WritePdf(Port& port, const std::vector<Page>& pages);
+  bool WritePdf(Port& port, const std::vector<Page>& pages, std::string* why);
+  // Whether a cups+pdf: port's queue takes a job while not ready.
+  bool Holds(const Port& port);
   bool Submit(const Port& port, const std::vector<Page>& pages);
 
   std::unique_ptr<platform::PrinterPorts> ports_;

@@ -1,6 +1,8 @@
 // The printer check before a job and the "PRINTER ERROR DETECTED" dialog.
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "entry/text.h"
@@ -46,6 +48,76 @@ bool PrinterReady(platform::PrinterPorts& ports, const Printer& printer_choice) 
   return platform::PrinterStatusReady(ports.PrinterStatus(n));
 }
 
+// Why the printer is not ready, as the port tells it, on rows top+4 to
+// top+6 between the title and the list: each line centred, at most
+// kReasonWidth characters; a text longer than the three lines ends in
+// "...". A '\n' in the text starts a new line.
+constexpr int kReasonWidth = 36;
+constexpr size_t kReasonLines = 3;
+
+std::vector<std::string> ReasonLines(std::string_view utf8) {
+  std::vector<std::string> lines;
+  const auto width = static_cast<size_t>(kReasonWidth);
+  size_t begin = 0;
+  while (begin <= utf8.size()) {
+    size_t end = utf8.find('\n', begin);
+    if (end == std::string_view::npos) {
+      end = utf8.size();
+    }
+    // Text from outside (a server's message, a file name) as CP437
+    // without control bytes.
+    const std::string paragraph = platform::Cp437Closest(utf8.substr(begin, end - begin));
+    std::string line;
+    size_t at = 0;
+    while (at < paragraph.size()) {
+      size_t word_end = paragraph.find(' ', at);
+      if (word_end == std::string::npos) {
+        word_end = paragraph.size();
+      }
+      std::string word = paragraph.substr(at, word_end - at);
+      at = word_end + 1;
+      if (word.empty()) {
+        continue;
+      }
+      if (!line.empty() && line.size() + 1 + word.size() <= width) {
+        line += " " + word;
+        continue;
+      }
+      if (!line.empty()) {
+        lines.push_back(line);
+      }
+      // A word longer than a line is broken.
+      while (word.size() > width) {
+        lines.push_back(word.substr(0, width));
+        word.erase(0, width);
+      }
+      line = word;
+    }
+    if (!line.empty()) {
+      lines.push_back(line);
+    }
+    begin = end + 1;
+  }
+  if (lines.size() > kReasonLines) {
+    lines.resize(kReasonLines);
+    std::string& last = lines.back();
+    last = last.substr(0, std::min(last.size(), width - 3)) + "...";
+  }
+  return lines;
+}
+
+void ShowReason(screen::Screen& screen, int left, int top, std::string_view reason) {
+  const screen::ColorScheme& colors = screen.colors();
+  const std::vector<std::string> lines = ReasonLines(reason);
+  for (size_t i = 0; i < kReasonLines; ++i) {
+    const int row = top + 4 + static_cast<int>(i);
+    screen.PutText(std::string(38, ' '), 0, row, left + 1, colors.fill);
+    if (i < lines.size()) {
+      screen.PutText(lines[i], 0, row, entry::CenterColumn(left, left + 39, lines[i]), colors.text);
+    }
+  }
+}
+
 // The dialog's title and option list, drawn afresh after every choice that
 // leaves the printer not ready. Returns the option chosen, 0 for Esc.
 int AskOption(screen::Screen& screen, int left, int top) {
@@ -89,6 +161,8 @@ DialogResult ErrorDialog(OutputChannel& channel, Printer& printer, int left, int
       {.style = screen::BoxSingle, .frame = screen.colors().frame, .fill = screen.colors().fill});
   DialogResult result = DialogResult::kReady;
   for (;;) {
+    ShowReason(screen, left, top,
+               channel.ports.FaultText(printer.port.serial(), printer.port.number));
     const int option = AskOption(screen, left, top);
     if (option == 0) {
       result = DialogResult::kEscaped;

@@ -269,5 +269,43 @@ TEST_F(EnvelopesTest, ADrawnRunIsOneDocument) {
   EXPECT_NE(pdf.find("/Count 3"), std::string::npos);
 }
 
+// Where the port says why the envelope was not printed, the command says
+// it on a line of its own, without the dialog's hint for Esc and with
+// control characters made visible, and exits 1.
+TEST_F(EnvelopesTest, ThePortsReasonIsSaid) {
+  struct Case {
+    uint8_t status;    // the printer check's
+    int end_failures;  // hand-overs that fail
+    std::string fault;
+    std::string said;
+  };
+  const Case cases[] = {
+      {platform::kPrinterIoError, 0,
+       "Queue office is stopped.\nEsc sends the job: the server holds it until the queue is "
+       "enabled.",
+       "Queue office is stopped."},
+      {platform::kPrinterReady, 1, "Cannot write /home/ann/none/env-1.png: No such file or directory",
+       "Cannot write /home/ann/none/env-1.png: No such file or directory"},
+      {platform::kPrinterReady, 1, "The printer refused the job: Bad\x1b[2Jpaper",
+       "The printer refused the job: Bad\\x1b[2Jpaper"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    rig.ports.lpt(1).status = c.status;
+    rig.ports.end_failures = c.end_failures;
+    rig.ports.lpt(1).fault = c.fault;
+    EXPECT_EQ(rig.Run({"envelopes", "--all"}), kExitFailed);
+    const std::string err = rig.err.str();
+    // A printer that is not ready stops the run at the first envelope; a
+    // job it does not take is the whole run, handed over at its end.
+    const std::string summary =
+        c.end_failures == 0
+            ? "torb envelopes: envelope 1 for Adams was not printed; 0 of 3 printed\n"
+            : "torb envelopes: the printer did not take the job; 0 of 3 printed\n";
+    EXPECT_EQ(err.substr(err.find("torb envelopes:")),
+              "torb envelopes: " + c.said + "\n" + summary);
+  }
+}
+
 }  // namespace
 }  // namespace torb::cli

@@ -1,5 +1,7 @@
 #include "platform/cups_sink.h"
 
+#include "platform/printer_ports.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -71,6 +73,55 @@ TEST(CupsLibraryTest, TheInstalledLibraryResolvesAndReportsAnAbsentServer) {
   const CupsLibrary::Submitted submitted = cups.SubmitJob("torbnone", "x");
   EXPECT_FALSE(submitted.accepted);
   EXPECT_FALSE(submitted.error.empty());
+}
+
+// What each state of a queue says to the user; a stopped queue adds, on
+// a line of its own, what Esc in the printer-error dialog does there.
+TEST(CupsLibraryTest, EachStateHasItsSentence) {
+  CupsLibrary cups("no-such-libcups.so.2");
+  (void)cups.Load();
+  struct Case {
+    CupsQueueState state;
+    const char* queue;
+    std::string text;
+  };
+  const Case cases[] = {
+      {CupsQueueState::kReady, "office", ""},
+      {CupsQueueState::kMissing, "office", "The print server has no queue office."},
+      {CupsQueueState::kMissing, "", "The print server has no default queue."},
+      {CupsQueueState::kStopped, "office",
+       "Queue office is stopped.\nEsc sends the job: the server holds it until the queue is "
+       "enabled."},
+      {CupsQueueState::kStopped, "",
+       "The default queue is stopped.\nEsc sends the job: the server holds it until the queue "
+       "is enabled."},
+      {CupsQueueState::kRejecting, "office", "Queue office does not accept jobs."},
+      {CupsQueueState::kNoServer, "office", "The print server cannot be reached."},
+      {CupsQueueState::kNoAnswer, "office", "The print server does not answer."},
+      {CupsQueueState::kNoLibrary, "office", cups.LoadError()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(cups.StateText(c.state, c.queue), c.text);
+  }
+}
+
+// Without a scheduler, a cups: port says so once it was asked, and so
+// does a job that could not be handed over.
+TEST(CupsLibraryTest, APortOnAnAbsentServerSaysWhy) {
+  ScopedEnv server("CUPS_SERVER", "/nonexistent/torb-test/cups.sock");
+  if (!CupsLibrary().Load()) {
+    GTEST_SKIP() << "libcups cannot be loaded here";
+  }
+  PortConfig config;
+  config.lpt[1] = "cups:office";
+  auto ports = OpenPrinterPorts(config, "/");
+  EXPECT_EQ(ports->FaultText(false, 1), "");  // not asked yet
+  EXPECT_EQ(ports->PrinterStatus(1), kPrinterAbsent);
+  EXPECT_EQ(ports->FaultText(false, 1), "The print server cannot be reached.");
+  EXPECT_FALSE(ports->HoldsJobs(false, 1));
+  EXPECT_EQ(ports->PrinterPrintByte(1, 'x'), kPrinterTimeOut);
+  EXPECT_EQ(ports->FaultText(true, 1), "");  // no such port
 }
 
 }  // namespace

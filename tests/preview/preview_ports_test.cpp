@@ -547,5 +547,38 @@ TEST(PreviewPorts, APortThatNamesNoFileIsNeverReady) {
   EXPECT_TRUE(rig.ports->written().empty());
 }
 
+// A drawing port whose file cannot be written names the file and the
+// system's reason; the job is kept, and once the folder is there it is
+// written under the same name and the reason is gone.
+TEST(PreviewPorts, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+  TempDir dir;
+  platform::PortConfig config;
+  config.lpt[1] = "png:none/env.png";
+  config.lpt[2] = "svg:none/env.svg";
+  config.lpt[3] = "pdf:none/run.pdf";
+  PortsRig rig(dir.path(), config);
+  struct Case {
+    int lpt;
+    std::string file;
+  };
+  const Case cases[] = {{1, "env-1.png"}, {2, "env-1.svg"}, {3, "run.pdf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    rig.ports->BeginJob();
+    for (char b : kPlainJob) {
+      EXPECT_EQ(rig.ports->PrinterPrintByte(c.lpt, static_cast<uint8_t>(b)), kPrinterReady);
+    }
+    EXPECT_FALSE(rig.ports->EndJob());
+    EXPECT_EQ(rig.ports->FaultText(false, c.lpt),
+              "Cannot write " + dir.path() + "/none/" + c.file + ": No such file or directory");
+  }
+  std::filesystem::create_directory(dir / "none");
+  EXPECT_TRUE(rig.ports->EndJob());  // "Try Again"
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Exists(dir / ("none/" + c.file))) << c.file;
+    EXPECT_EQ(rig.ports->FaultText(false, c.lpt), "");
+  }
+}
+
 }  // namespace
 }  // namespace torb::preview::test

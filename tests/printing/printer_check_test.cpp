@@ -126,6 +126,82 @@ TEST(PrinterCheckTest, DialogLooksAsDesigned) {
   EXPECT_EQ(AttrAt(rig.console, 14, 47), colors.text);
 }
 
+// Rows 9 to 11 of the dialog, columns 40 to 79.
+std::string ReasonRows(testing::FakeConsole& console) {
+  return RowText(console, 9, 40, 40) + "\n" + RowText(console, 10, 40, 40) + "\n" +
+         RowText(console, 11, 40, 40);
+}
+
+TEST(PrinterCheckTest, TheDialogSaysWhyThePortIsNotReady) {
+  struct Case {
+    const char* fault;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"", "│                                      │\n"
+           "│                                      │\n"
+           "│                                      │"},
+      {"The print server does not answer.",
+       "│   The print server does not answer.  │\n"
+       "│                                      │\n"
+       "│                                      │"},
+      // A line break of the port's own, then words wrapped at 36.
+      {"Queue office is stopped.\nEsc sends the job: the server holds it until the queue is "
+       "enabled.",
+       "│       Queue office is stopped.       │\n"
+       "│  Esc sends the job: the server holds │\n"
+       "│    it until the queue is enabled.    │"},
+      // A word longer than a line is broken.
+      {"Cannot write /home/ann/envelopes/out/missing/env-1.png: No such file or directory",
+       "│             Cannot write             │\n"
+       "│ /home/ann/envelopes/out/missing/env- │\n"
+       "│   1.png: No such file or directory   │"},
+      // More than three lines: the third ends in "...".
+      {"The printer refused the job: the paper in tray 2 is not the paper the job asks for, and "
+       "tray 1 is empty. Load envelopes.",
+       "│   The printer refused the job: the   │\n"
+       "│ paper in tray 2 is not the paper the │\n"
+       "│ job asks for, and tray 1 is empty... │"},
+      // A server's control characters are not sent to the screen.
+      {"Bad\x1b[2Jthing",
+       "│             Bad [2Jthing             │\n"
+       "│                                      │\n"
+       "│                                      │"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    PrintRig rig;
+    rig.ports.lpt(1).status = platform::kPrinterIoError;
+    rig.ports.lpt(1).fault = c.fault;
+    EXPECT_THROW(CheckCopy(rig), OutOfKeys);
+    EXPECT_EQ(ReasonRows(rig.console), c.rows);
+    EXPECT_EQ(RowText(rig.console, 7, 40, 40), "│      ║ PRINTER ERROR DETECTED  ║     │");
+    EXPECT_EQ(RowText(rig.console, 12, 40, 40), "│   ╔══════════════════════════════╗   │");
+  }
+}
+
+TEST(PrinterCheckTest, TheReasonIsShownAfreshAfterEachTry) {
+  PrintRig rig;
+  rig.ports.lpt(1).status = platform::kPrinterIoError;
+  rig.ports.lpt(1).fault =
+      "Cannot write /home/ann/envelopes/out/missing/env-1.png: No such file or directory";
+  std::vector<std::string> shown;
+  int attribute = -1;
+  rig.console.on_wait = [&] {
+    shown.push_back(ReasonRows(rig.console));
+    attribute = AttrAt(rig.console, 9, 48);  // the Q of "Queue"
+  };
+  rig.ports.on_status_read = [&] { rig.ports.lpt(1).fault = "Queue office is stopped."; };
+  rig.console.Type("23");  // try again, then skip
+  EXPECT_EQ(CheckCopy(rig), PrintStatus::kSkipped);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1],
+            "│       Queue office is stopped.       │\n"
+            "│                                      │\n"
+            "│                                      │");
+  EXPECT_EQ(attribute, rig.screen.colors().text);
+}
+
 TEST(PrinterCheckTest, SkipPrintsNothingAndRestoresTheScreen) {
   PrintRig rig;
   testing::FillPattern(rig.console);
@@ -246,6 +322,25 @@ TEST(FinishPrintJobTest, AJobNotTakenBringsUpTheDialog) {
     EXPECT_EQ(rig.console.KeysLeft(), 0u);
     EXPECT_EQ(rig.screen.windows.depth, 1);
   }
+}
+
+TEST(FinishPrintJobTest, TheDialogSaysWhyTheJobWasNotTaken) {
+  PrintRig rig;
+  Printer printer = PrinterOf(10, 2);
+  rig.ports.counts = {2, 1};
+  rig.ports.BeginJob();
+  rig.ports.PrinterPrintByte(2, 'A');
+  rig.ports.end_failures = 1;
+  rig.ports.lpt(2).fault = "The printer refused the job: Printer cannot print with supplied options.";
+  std::string shown;
+  rig.console.on_wait = [&] { shown = ReasonRows(rig.console); };
+  rig.console.Type("3");
+  FinishPrintJob(rig.channel, printer);
+  EXPECT_EQ(shown,
+            "│ The printer refused the job: Printer │\n"
+            "│  cannot print with supplied options. │\n"
+            "│                                      │");
+  EXPECT_EQ(rig.ports.discards, 1);
 }
 
 }  // namespace

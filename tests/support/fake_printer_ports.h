@@ -28,6 +28,7 @@ class FakePrinterPorts final : public platform::PrinterPorts {
     uint8_t reply = platform::kPrinterReady;   // PrinterPrintByte, byte taken
     std::deque<uint8_t> refusals;              // scripted refusals
     int status_reads = 0;                      // PrinterStatus calls
+    std::string fault;                         // FaultText
   };
   struct Serial {
     std::string bytes;
@@ -39,6 +40,7 @@ class FakePrinterPorts final : public platform::PrinterPorts {
     std::vector<uint8_t> inits;                 // parameter bytes of SerialInit
     int status_reads = 0;
     int receives = 0;
+    std::string fault;  // FaultText
   };
 
   uint8_t PrinterPrintByte(int n, uint8_t byte) override;
@@ -49,6 +51,12 @@ class FakePrinterPorts final : public platform::PrinterPorts {
   void SerialInit(int n, uint8_t parameters) override;
   platform::PortCounts CountPorts() override { return counts; }
   bool SubmitDocument(bool serial, int n, const platform::PrintDocument& document) override;
+  std::string FaultText(bool serial, int n) override {
+    if (!Valid(n)) {
+      return "";
+    }
+    return serial ? this->serial[n].fault : parallel[n].fault;
+  }
   void BeginJob() override;
   bool EndJob() override;
   void DiscardJob() override;

@@ -1,5 +1,5 @@
 #!/bin/bash
-# torb envelopes through a real CUPS scheduler (private_cupsd.sh): a run of
+# torb envelopes through a real CUPS scheduler (capture_cupsd.sh): a run of
 # five envelopes is one job, on a raw cups: queue the bytes of the five
 # envelopes one after the other, exactly as a file: port gets them; on a
 # cups+pdf: queue one PDF of five pages on the envelope's paper.
@@ -7,7 +7,7 @@
 set -u
 
 torb=$1
-source "$(dirname "$0")/private_cupsd.sh"
+source "$(dirname "$0")/capture_cupsd.sh"
 cupsd_start
 started=$?
 [ $started = 0 ] || exit $started

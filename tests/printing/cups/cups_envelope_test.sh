@@ -10,114 +10,16 @@ driver=$1
 torb=$2
 skip=77
 
-if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
-  echo "SKIPPED: cupsd or lpadmin is not installed"
-  exit $skip
-fi
-if [ "$(id -u)" != 0 ]; then
-  echo "SKIPPED: a private cupsd needs root here"
-  exit $skip
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/private_cupsd.sh"
+require_private_cupsd
 if ! command -v pdfinfo >/dev/null || ! command -v pdftotext >/dev/null; then
   echo "FAILED: pdfinfo and pdftotext (poppler-utils, scripts/install-deps.sh) are missing"
   exit 1
 fi
 
-dir=$(mktemp -d /tmp/torb-cups.XXXXXX) || exit 1
-chmod 755 "$dir"
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill -TERM "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  fi
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-
-mkdir -p "$dir"/bin/backend "$dir"/spool "$dir"/tmp "$dir"/cache "$dir"/state "$dir"/log \
-  "$dir"/out
-for d in cgi-bin daemon driver filter monitor notifier; do
-  [ -e /usr/lib/cups/$d ] && ln -s /usr/lib/cups/$d "$dir/bin/$d"
-done
-
-cat >"$dir/bin/backend/capture" <<'BACKEND'
-#!/bin/sh
-# capture:DIR writes job N to DIR/job-N.bin, complete or not at all, and
-# beside it the job's options (job-N.options) and document type (job-N.type).
-if [ $# -eq 0 ]; then
-  echo 'direct capture "Unknown" "torb test capture"'
-  exit 0
-fi
-out=${DEVICE_URI#capture:}
-file="$out/job-$1.bin"
-printf '%s\n' "$5" >"$out/job-$1.options" || exit 1
-printf '%s\n' "${CONTENT_TYPE:-}" >"$out/job-$1.type" || exit 1
-if [ $# -ge 6 ]; then
-  cat "$6" >"$file.part" || exit 1
-else
-  cat >"$file.part" || exit 1
-fi
-mv "$file.part" "$file"
-exit 0
-BACKEND
-chown root:root "$dir/bin/backend/capture"
-chmod 700 "$dir/bin/backend/capture"
-chmod 755 "$dir/bin/backend" "$dir/bin"
-
-cat >"$dir/cups-files.conf" <<CONF
-ServerRoot $dir
-ServerBin $dir/bin
-RequestRoot $dir/spool
-TempDir $dir/tmp
-CacheDir $dir/cache
-StateDir $dir/state
-AccessLog $dir/log/access_log
-ErrorLog $dir/log/error_log
-PageLog $dir/log/page_log
-Printcap $dir/printcap
-SystemGroup root
-User lp
-Group lp
-CONF
-
-cat >"$dir/cupsd.conf" <<CONF
-Listen $dir/cups.sock
-Browsing No
-WebInterface No
-LogLevel warn
-<Location />
-  Order allow,deny
-  Allow localhost
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-    Allow all
-  </Limit>
-</Policy>
-CONF
-
-cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
-pid=$!
-export CUPS_SERVER="$dir/cups.sock"
-
-running=
-for _ in $(seq 1 100); do
-  if lpstat -r 2>/dev/null | grep -q "is running"; then
-    running=1
-    break
-  fi
-  if ! kill -0 "$pid" 2>/dev/null; then
-    break
-  fi
-  sleep 0.1
-done
-if [ -z "$running" ]; then
-  echo "SKIPPED: the private cupsd did not start"
-  cat "$dir/log/error_log" 2>/dev/null
-  exit $skip
-fi
+trap stop_private_cupsd EXIT
+make_private_cupsd
+start_private_cupsd
 
 queue=torbtest
 if ! lpadmin -p "$queue" -v "capture:$dir/out" -E -o printer-error-policy=abort-job; then

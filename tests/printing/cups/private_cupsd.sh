@@ -1,50 +1,35 @@
-# A private CUPS scheduler for the tests, for sourcing: a cupsd in a
-# temporary directory of its own, listening on a socket there, with a raw
-# queue whose backend captures each job into a file.
-#
-#   source private_cupsd.sh
-#   cupsd_start || exit $?   # 77: no scheduler can be started here
-#   ... CUPS_SERVER is set; the queue is $CUPSD_QUEUE; job N arrives as
-#   ... $CUPSD_OUT/job-N.bin, with job-N.options and job-N.type beside it
-#   cupsd_jobs                # the captured jobs' files, in job order
-# The scheduler is stopped and the directory removed when the script exits.
+# Sourced by the CUPS test scripts: a private cupsd in a temporary
+# directory, on a socket of its own, with a capture backend that writes
+# each job into a folder. Gives `dir` (the directory), `cupsd_pid` and
+# exports CUPS_SERVER; `stop_private_cupsd` ends the scheduler (a stopped
+# one is continued first) and removes the directory.
+# `skip` must be set: the exit status for "skipped".
 
-CUPSD_DIR=
-CUPSD_PID=
-CUPSD_QUEUE=torbtest
-CUPSD_OUT=
-
-cupsd_cleanup() {
-  if [ -n "$CUPSD_PID" ]; then
-    kill -TERM "$CUPSD_PID" 2>/dev/null
-    wait "$CUPSD_PID" 2>/dev/null
-  fi
-  [ -n "$CUPSD_DIR" ] && rm -rf "$CUPSD_DIR"
-  CUPSD_PID= CUPSD_DIR=
-}
-
-# Starts the scheduler and makes the queue. Returns 0, 77 when no scheduler
-# can be started on this machine, 1 on a failure.
-cupsd_start() {
+# Exits with `skip` when no private scheduler can be run here.
+require_private_cupsd() {
   if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
     echo "SKIPPED: cupsd or lpadmin is not installed"
-    return 77
+    exit "$skip"
   fi
   if [ "$(id -u)" != 0 ]; then
     echo "SKIPPED: a private cupsd needs root here"
-    return 77
+    exit "$skip"
   fi
-  CUPSD_DIR=$(mktemp -d /tmp/torb-cups.XXXXXX) || return 1
-  trap cupsd_cleanup EXIT
-  local dir=$CUPSD_DIR
+}
+
+# Writes the configuration into a new temporary directory; `extra` lines
+# (the first argument, may be empty) go into cupsd.conf.
+make_private_cupsd() {
+  dir=$(mktemp -d /tmp/torb-cups.XXXXXX) || exit 1
   chmod 755 "$dir"
-  CUPSD_OUT="$dir/out"
   mkdir -p "$dir"/bin/backend "$dir"/spool "$dir"/tmp "$dir"/cache "$dir"/state "$dir"/log \
-    "$CUPSD_OUT"
-  local d
+    "$dir"/out
   for d in cgi-bin daemon driver filter monitor notifier; do
     [ -e /usr/lib/cups/$d ] && ln -s /usr/lib/cups/$d "$dir/bin/$d"
   done
+  # The IPP backend, for queues on an IPP printer.
+  [ -e /usr/lib/cups/backend/ipp ] && ln -s /usr/lib/cups/backend/ipp "$dir/bin/backend/ipp"
+
   cat >"$dir/bin/backend/capture" <<'BACKEND'
 #!/bin/sh
 # capture:DIR writes job N to DIR/job-N.bin, complete or not at all, and
@@ -68,6 +53,7 @@ BACKEND
   chown root:root "$dir/bin/backend/capture"
   chmod 700 "$dir/bin/backend/capture"
   chmod 755 "$dir/bin/backend" "$dir/bin"
+
   cat >"$dir/cups-files.conf" <<CONF
 ServerRoot $dir
 ServerBin $dir/bin
@@ -83,11 +69,17 @@ SystemGroup root
 User lp
 Group lp
 CONF
+  write_cupsd_conf ""
+}
+
+# cupsd.conf with `extra` lines (may be empty).
+write_cupsd_conf() {
   cat >"$dir/cupsd.conf" <<CONF
 Listen $dir/cups.sock
 Browsing No
 WebInterface No
 LogLevel warn
+$1
 <Location />
   Order allow,deny
   Allow localhost
@@ -99,43 +91,47 @@ LogLevel warn
   </Limit>
 </Policy>
 CONF
-  cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
-  CUPSD_PID=$!
-  export CUPS_SERVER="$dir/cups.sock"
-  local running= _
+}
+
+# Waits (at most 10 s) until the scheduler answers; false when it did not.
+await_cupsd() {
   for _ in $(seq 1 100); do
     if lpstat -r 2>/dev/null | grep -q "is running"; then
-      running=1
-      break
+      return 0
     fi
-    kill -0 "$CUPSD_PID" 2>/dev/null || break
+    if ! kill -0 "$cupsd_pid" 2>/dev/null; then
+      return 1
+    fi
     sleep 0.1
   done
-  if [ -z "$running" ]; then
+  return 1
+}
+
+# Starts the scheduler; exits with `skip` when it does not come up.
+start_private_cupsd() {
+  cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
+  cupsd_pid=$!
+  export CUPS_SERVER="$dir/cups.sock"
+  if ! await_cupsd; then
     echo "SKIPPED: the private cupsd did not start"
     cat "$dir/log/error_log" 2>/dev/null
-    return 77
+    exit "$skip"
   fi
-  if ! lpadmin -p "$CUPSD_QUEUE" -v "capture:$CUPSD_OUT" -E -o printer-error-policy=abort-job; then
-    echo "FAILED: could not create the raw queue"
-    cat "$dir/log/error_log" 2>/dev/null
-    return 1
-  fi
-  return 0
 }
 
-# The captured jobs' files, in job order, one a line.
-cupsd_jobs() {
-  ls "$CUPSD_OUT" | grep -E '^job-[0-9]+\.bin$' | sort -t- -k2 -n | sed "s|^|$CUPSD_OUT/|"
+# Makes the scheduler read cupsd.conf again (after write_cupsd_conf).
+reload_private_cupsd() {
+  kill -HUP "$cupsd_pid" || return 1
+  sleep 0.5
+  await_cupsd
 }
 
-# Waits until no job is left on the scheduler (each one captured or
-# given up); false after about 10 seconds.
-cupsd_wait_idle() {
-  local _
-  for _ in $(seq 1 200); do
-    [ -z "$(lpstat -o 2>/dev/null)" ] && return 0
-    sleep 0.05
-  done
-  return 1
+stop_private_cupsd() {
+  if [ -n "${cupsd_pid:-}" ]; then
+    kill -CONT "$cupsd_pid" 2>/dev/null
+    kill -TERM "$cupsd_pid" 2>/dev/null
+    wait "$cupsd_pid" 2>/dev/null
+    cupsd_pid=
+  fi
+  [ -n "${dir:-}" ] && rm -rf "$dir"
 }
