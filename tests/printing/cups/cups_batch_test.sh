@@ -1,5 +1,5 @@
 #!/bin/bash
-# torb envelopes through a real CUPS scheduler (capture_cupsd.sh): a run of
+# torb envelopes through a real CUPS scheduler (private_cupsd.sh): a run of
 # five envelopes is one job, on a raw cups: queue the bytes of the five
 # envelopes one after the other, exactly as a file: port gets them; on a
 # cups+pdf: queue one PDF of five pages on the envelope's paper.
@@ -7,14 +7,41 @@
 set -u
 
 torb=$1
-source "$(dirname "$0")/capture_cupsd.sh"
-cupsd_start
-started=$?
-[ $started = 0 ] || exit $started
+skip=77
+. "$(dirname "${BASH_SOURCE[0]}")/private_cupsd.sh"
+require_private_cupsd
 if ! command -v pdfinfo >/dev/null || ! command -v pdftotext >/dev/null; then
   echo "FAILED: pdfinfo and pdftotext (poppler-utils, scripts/install-deps.sh) are missing"
   exit 1
 fi
+
+trap stop_private_cupsd EXIT
+make_private_cupsd
+start_private_cupsd
+CUPSD_DIR=$dir
+CUPSD_OUT="$dir/out"
+CUPSD_QUEUE=torbtest
+if ! lpadmin -p "$CUPSD_QUEUE" -v "capture:$CUPSD_OUT" -E -o printer-error-policy=abort-job; then
+  echo "FAILED: could not create the raw queue"
+  cat "$dir/log/error_log" 2>/dev/null
+  exit 1
+fi
+
+# The captured jobs' files, in job order, one a line.
+cupsd_jobs() {
+  ls "$CUPSD_OUT" | grep -E '^job-[0-9]+\.bin$' | sort -t- -k2 -n | sed "s|^|$CUPSD_OUT/|"
+}
+
+# Waits until no job is left on the scheduler (each one captured or
+# given up); false after about 10 seconds.
+cupsd_wait_idle() {
+  local _
+  for _ in $(seq 1 200); do
+    [ -z "$(lpstat -o 2>/dev/null)" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
 
 failures=0
 fail() {
