@@ -34,7 +34,10 @@ int WriteAll(platform::FileSystem& fs, platform::FileHandle handle, std::string_
 // beside it and no disk to force the text to. 0 or the DOS error.
 int WriteInPlace(platform::FileSystem& fs, const std::string& path, std::string_view text) {
   platform::FileHandle handle = 0;
-  if (int error = fs.Create(path, handle); error != 0) {
+  // For writing only: a pipe opened for reading too would take the text
+  // whether or not anyone reads it, and lose it when closed before its
+  // reader came.
+  if (int error = fs.Open(path, platform::OpenMode::kWrite, handle); error != 0) {
     return error;
   }
   const int error = WriteAll(fs, handle, text);

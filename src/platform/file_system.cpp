@@ -187,10 +187,16 @@ int PosixFileSystem::Open(std::string_view path, OpenMode mode, FileHandle& hand
   if (name.empty()) {
     return kDosFileNotFound;
   }
-  if (mode == OpenMode::kReadWrite && IsReadOnly(name)) {
+  if (mode != OpenMode::kRead && IsReadOnly(name)) {
     return kDosAccessDenied;
   }
-  int flags = (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  int access = O_RDWR;
+  if (mode == OpenMode::kRead) {
+    access = O_RDONLY;
+  } else if (mode == OpenMode::kWrite) {
+    access = O_WRONLY;
+  }
+  int flags = access | O_CLOEXEC;
   int fd = ::open(name.c_str(), flags);
   if (fd < 0) {
     return NameError(name);

@@ -61,6 +61,7 @@ std::string DosErrorText(int dos_error);
 enum class OpenMode {
   kRead,       // the file must exist; reads only
   kReadWrite,  // the file must exist; reads and writes
+  kWrite,      // the file must exist; writes only (a pipe waits for its reader)
 };
 
 enum class SeekFrom { kStart = 0, kCurrent = 1, kEnd = 2 };

@@ -68,6 +68,15 @@ e2e_expect_eq "its message" "$(cat "$E2E_DIR/err")" "torb export: 1 address writ
 e2e_expect_file_bytes "what came through the named pipe" "$E2E_DIR/from_fifo.vcf" \
   "$E2E_DIR/expected.vcf"
 
+# A reader that comes late still gets every byte: the export waits for it.
+(cd "$E2E_HOME" && exec "$E2E_TORB" export -o "$E2E_DIR/fifo" </dev/null 2>"$E2E_DIR/err") &
+writer=$!
+sleep 0.3
+timeout 5 cat "$E2E_DIR/fifo" >"$E2E_DIR/late.vcf"
+wait "$writer"
+e2e_expect_eq "exit status of an export to a pipe read late" "$?" 0
+e2e_expect_file_bytes "what the late reader got" "$E2E_DIR/late.vcf" "$E2E_DIR/expected.vcf"
+
 (cd "$E2E_HOME" && "$E2E_TORB" export -o >(cat >"$E2E_DIR/from_pipe.vcf") </dev/null \
   2>"$E2E_DIR/err")
 e2e_expect_eq "exit status of an export to a process" "$?" 0
