@@ -62,8 +62,8 @@ inline constexpr std::array kEnvelopeSizes{
 // clang-format on
 
 // Where an envelope lies on the page a PCL printer lays out for it (the
-// page of its pcl_page_code, long side across: Com-10, 9.5 x 4.125 inches,
-// for #6, #9 and #10; Executive, 10.5 x 7.25, for #14): against one end of
+// page of its pcl_page_code, long side across, pcl_page_sizes.h: Com-10
+// for #6, #9 and #10, Executive for #14): against one end of
 // the page's length, and centred across it, where the paper guides of
 // these printers hold it.
 //   kHp: against the right end, the end the printer takes in first (it is

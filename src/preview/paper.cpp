@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "models/envelope_sizes.h"
+#include "models/pcl_page_sizes.h"
 
 namespace torb::preview {
 namespace {
@@ -22,28 +23,13 @@ Paper EnvelopeOnPage(int envelope_size, const Paper& page, models::EnvelopeLayou
   return paper;
 }
 
-// The sheet each page-size code selects.
+// The sheet a page-size code selects.
 std::optional<Paper> PclSheet(int code) {
-  switch (code) {
-    case 1:
-      return Paper{7.25, 10.5, "Executive", false, "na_executive_7.25x10.5in"};
-    case 2:
-      return LetterPaper();
-    case 3:
-      return Paper{8.5, 14, "Legal", false, "na_legal_8.5x14in"};
-    case 26:
-      return Paper{210 / 25.4, 297 / 25.4, "A4", false, "iso_a4_210x297mm"};
-    case 80:
-      return Paper{7.5, 3.875, "Monarch envelope", true, "na_monarch_3.875x7.5in"};
-    case 81:
-      return EnvelopePaper(models::kEnvelope10);
-    case 90:
-      return Paper{220 / 25.4, 110 / 25.4, "DL envelope", true, "iso_dl_110x220mm"};
-    case 91:
-      return Paper{229 / 25.4, 162 / 25.4, "C5 envelope", true, "iso_c5_162x229mm"};
-    default:
-      return std::nullopt;
+  const models::PclPageSize* size = models::PclPageSizeOf(code);
+  if (size == nullptr) {
+    return std::nullopt;
   }
+  return Paper{size->width, size->height, size->name, size->envelope, size->pwg_media};
 }
 
 }  // namespace
@@ -53,7 +39,7 @@ Paper EnvelopePaper(int envelope_size) {
   return {size.width, size.height, size.paper_name, true, size.pwg_media};
 }
 
-Paper LetterPaper() { return {8.5, 11, "Letter", false, "na_letter_8.5x11in"}; }
+Paper LetterPaper() { return {}; }
 
 std::optional<Paper> PclPaper(int code, int envelope_size, models::EnvelopeLayout layout) {
   const std::optional<Paper> sheet = PclSheet(code);

@@ -1,21 +1,24 @@
-// The paper a page is printed on: the four envelope sizes, the sheets a
-// PCL page-size code selects, and the letter sheet everything else falls
-// back to. Envelopes are given long side across, as they are addressed.
+// The paper a page is printed on: the envelope sizes, the sheets a PCL
+// page-size code selects (models/pcl_page_sizes.h), and the letter sheet
+// everything else falls back to. Envelopes are given long side across, as
+// they are addressed.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
+#include "models/pcl_page_sizes.h"
 #include "models/printer_models.h"
 
 namespace torb::preview {
 
 struct Paper {
-  double width = 8.5;  // inches, as drawn
-  double height = 11;  // inches, as drawn
-  std::string_view name = "Letter";
+  // The letter sheet unless told otherwise.
+  double width = models::kLetterSheet.width;    // inches, as drawn
+  double height = models::kLetterSheet.height;  // inches, as drawn
+  std::string_view name = models::kLetterSheet.name;
   bool envelope = false;  // drawn long side across whatever the orientation
-  std::string_view media = "na_letter_8.5x11in";  // its PWG media name, for print queues
+  std::string_view media = models::kLetterSheet.pwg_media;  // its PWG media name, for print queues
   // The page the printer lays out on this paper, where that is not the
   // paper itself (an envelope smaller or larger than the page its job
   // selects): its size, and where its top-left corner lies on the paper.
@@ -29,17 +32,16 @@ struct Paper {
   double PageHeight() const { return page_height > 0 ? page_height : height; }
 };
 
-// The envelope of an envelope size code (1 #6, 2 #9, 3 #10, 4 #14); any
+// The envelope of an envelope size code (models::kEnvelopeSizes); any
 // other code gives the #10, which is what the size setup shows for it.
 Paper EnvelopePaper(int envelope_size);
 
 // The letter sheet, portrait.
 Paper LetterPaper();
 
-// The paper of a PCL page-size code, portrait for sheets. The codes the
-// program sends for envelopes stand for the envelope in the feeder: 81
-// (Com-10) is the envelope of `envelope_size` when that is #6, #9 or #10,
-// and 1 (Executive) is the #14 when `envelope_size` is 4; that envelope
+// The paper of a PCL page-size code, portrait for sheets. The code the
+// program sends for an envelope size (its pcl_page_code) stands for the
+// envelope in the feeder when `envelope_size` is that size; that envelope
 // lies on the page as a printer of `layout` holds it (EnvelopeEndOf).
 // nullopt for a code no printer here knows.
 std::optional<Paper> PclPaper(int code, int envelope_size, models::EnvelopeLayout layout);

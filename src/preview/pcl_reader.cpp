@@ -1,4 +1,4 @@
-// The PCL printers (types 10, 15, 16, 18): the commands the program sends
+// The PCL printers (Family::kPcl): the commands the program sends
 // (reset, orientation, page size, paper source, offset registration,
 // symbol set, HMI, VMI, rows and columns, dot moves, rectangles) and the
 // few others a page needs to come out right. Every PCL escape sequence is
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/pcl_page_sizes.h"
 #include "preview/readers.h"
 
 namespace torb::preview {
@@ -57,7 +58,7 @@ class PclReader {
   void Reset() {
     orientation_ = 0;
     registration_across_ = registration_along_ = 0;
-    page_code_ = 2;  // letter
+    page_code_ = models::kPclLetterCode;
     hmi_ = kPica;
     vmi_ = kSixLines;
     top_margin_ = kTopMargin;
@@ -477,7 +478,7 @@ class PclReader {
   PageBuilder& pages_;
 
   int orientation_ = 0;  // 0 portrait, 1 landscape, 2 and 3 reversed
-  int page_code_ = 2;
+  int page_code_ = models::kPclLetterCode;
   double registration_across_ = 0;  // inches
   double registration_along_ = 0;
   double hmi_ = kPica;
