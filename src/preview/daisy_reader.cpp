@@ -1,6 +1,6 @@
-// The daisy-wheel printers: the Diablo sequences (types 2, 3, 7, 8, 14 and
-// any other number), the NEC sequences (1, 4, 5) and the tab-stop printers
-// (6, 9). A line feed moves the paper only; a carriage return brings the
+// The daisy-wheel printers: the Diablo sequences (Family::kDiablo, and any
+// type outside the table, printed as models::kFallbackPrinterType), the NEC
+// sequences (kNec) and the tab-stop printers (kTabStop). A line feed moves the paper only; a carriage return brings the
 // head back to the left margin. Absolute tabs count columns from 1 at the
 // left margin. An escape this reader does not know is skipped with the
 // byte that names it.

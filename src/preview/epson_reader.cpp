@@ -1,6 +1,7 @@
-// The Epson dot-matrix printers (types 11, 12, 13): pitch, line spacing,
-// tab stops and the moves of ESC/P. The FX (11) counts ESC 3 and ESC J in
-// 1/216 inch, the LQ models (12, 13) in 1/180 inch. An escape this reader
+// The Epson dot-matrix printers (Family::kEpson): pitch, line spacing,
+// tab stops and the moves of ESC/P. Each model counts ESC 3 and ESC J in
+// its own unit (fine_feed_per_inch: 1/216 inch on the FX, 1/180 on the
+// LQ models). An escape this reader
 // does not know is skipped with the byte that names it; the commands that
 // carry data (bit images) are skipped with their data.
 #include <algorithm>

@@ -8,14 +8,16 @@
 // the first baseline 5/8 inch below the paper's top edge (a half-inch top
 // margin and three quarters of a 1/6-inch line), at the left margin a
 // quarter inch in from the paper's left edge.
-//   PCL (10, 15, 16, 18): columns count from 0 at the left margin, rows
-//     from 0 at the first baseline; dot moves and rectangles in 1/300 inch
-//     with the cursor at a rectangle's top-left corner.
-//   Epson (11, 12, 13): ESC D tab stops count columns from 0 at the left
-//     margin.
-//   Daisy-wheel (1-5, 7, 8, 14, any other number) and tab-stop (6, 9)
-//     printers: absolute tabs count columns from 1 at the left margin.
-//   Plain (17): blanks, CR, LF and FF at 10 characters and 6 lines an inch.
+// Each printer family (the family column of models/printer_models.h) has
+// its reader:
+//   PCL: columns count from 0 at the left margin, rows from 0 at the first
+//     baseline; dot moves and rectangles in 1/300 inch with the cursor at a
+//     rectangle's top-left corner.
+//   Epson: ESC D tab stops count columns from 0 at the left margin.
+//   Daisy-wheel (Diablo, NEC; a type outside the table is printed as
+//     models::kFallbackPrinterType) and tab-stop printers: absolute tabs
+//     count columns from 1 at the left margin.
+//   Plain: blanks, CR, LF and FF at 10 characters and 6 lines an inch.
 //
 // The PCL printers lay out the page that the job selects; an envelope
 // smaller or longer than that page lies on it where the printer holds it
@@ -45,8 +47,9 @@ enum class PaperChoice {
 };
 
 // The sheets printed by `bytes` on a printer of `printer_type`, with
-// `envelope_size` (1 #6, 2 #9, 3 #10, 4 #14; any other value is taken as
-// #10) the envelope in the feeder. Always at least one sheet.
+// `envelope_size` (a code of models::kEnvelopeSizes; any other value is
+// taken as models::kOtherEnvelopeSize) the envelope in the feeder. Always
+// at least one sheet.
 std::vector<Page> Interpret(std::string_view bytes, models::PrinterType printer_type,
                             int envelope_size, PaperChoice choice = PaperChoice::kAuto);
 

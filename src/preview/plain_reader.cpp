@@ -1,6 +1,6 @@
-// The plain printer (type 17): text at 10 characters and 6 lines an inch,
-// moved only by blanks, carriage returns, line feeds and form feeds. It
-// knows no escape sequences: an ESC is dropped with the byte after it.
+// The plain printer (Family::kPlain): text at 10 characters and 6 lines an
+// inch, moved only by blanks, carriage returns, line feeds and form feeds.
+// It knows no escape sequences: an ESC is dropped with the byte after it.
 #include <algorithm>
 #include <cmath>
 

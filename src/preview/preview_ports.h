@@ -56,8 +56,9 @@ class PreviewPorts final : public platform::PrinterPorts {
   using OffsetGetter = std::function<platform::PrintOffset(bool serial, int n)>;
 
   // `printer_type` and `envelope_size` are asked at the end of each job;
-  // without them a job is drawn for type 17 on a #10 envelope. A pdf:
-  // file is added to through `fs` (the machine's own without one).
+  // without them a job is drawn for models::kDefaultPrinterType on the
+  // models::kDefaultEnvelopeSize. A pdf: file is added to through `fs`
+  // (the machine's own without one).
   PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports, const platform::PortConfig& config,
                std::string home_path, TypeGetter printer_type = {}, Getter envelope_size = {},
                platform::FileSystem* fs = nullptr);

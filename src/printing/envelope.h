@@ -15,7 +15,7 @@ namespace torb::printing {
 struct EnvelopeJob {
   entry::Session& session;  // address, return address, list frame style
   Printer& printer;         // the program's: a fault's dialog may change it
-  int envelope_size;        // 1 #6, 2 #9, 3 #10, 4 #14
+  int envelope_size;        // a code of models::kEnvelopeSizes
   // The fields measured for centring the addressee block: 11 after the
   // address screen (Enter without a return address, F2), 7 when the RETURN
   // ADDRESS screen ran just before.

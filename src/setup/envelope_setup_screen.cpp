@@ -23,8 +23,8 @@ int RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int size,
                      std::string_view home_path) {
   const auto& colors = screen.colors();
   screen.ShowCursor(false);
-  // A size that is none of the four (none chosen yet, or a damaged
-  // TORB.CFG) becomes #10 on entry, even when the user then leaves with
+  // A size outside the table (none chosen yet, or a damaged TORB.CFG)
+  // becomes the default on entry, even when the user then leaves with
   // Esc; the file is not touched then.
   if (!IsEnvelopeSize(size)) {
     size = kDefaultEnvelopeSize;

@@ -1,4 +1,4 @@
-// The envelope size: which of the four envelope sizes the layout is for,
+// The envelope size: which size of models/envelope_sizes.h the layout is for,
 // kept in the file TORB.CFG between runs. TORB.CFG holds one line, the size
 // code in decimal without sign or blanks, ended by CR LF ("3\r\n").
 #pragma once
@@ -20,10 +20,10 @@ using models::kDefaultEnvelopeSize;
 using models::kEnvelopeSizeCount;
 
 // Reads TORB.CFG (current directory, then PATH) at start-up. With no file,
-// or one that cannot be read, the size is 3 (#10). A value read is kept as
-// it is, also outside 1..4 (the envelope layout has fall-backs for it),
-// except that one too large for a 16-bit number, or not a number at all,
-// reads as 0.
+// or one that cannot be read, the size is kDefaultEnvelopeSize. A value
+// read is kept as it is, also outside the table (the envelope layout has
+// fall-backs for it, models::kOtherEnvelopeSize), except that one too
+// large for a 16-bit number, or not a number at all, reads as 0.
 [[nodiscard]] int LoadEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs,
                                    std::string_view home_path);
 

@@ -30,14 +30,15 @@ struct PrinterSetup : models::Printer {
 };
 
 // Sets name_text to the main-screen name of the type, or to "Printer NOT
-// Setup" when the type is none of 1..18. Callers of RunPrinterSetup call it after.
+// Setup" when the type is outside the table. Callers of RunPrinterSetup
+// call it after.
 void RefreshPrinterName(PrinterSetup& setup);
 
 // Reads PRNT.SET (current directory, then PATH) at start-up. With no file,
-// or one that cannot be read, the defaults apply: type 17, port 1, "Printer
-// NOT Setup". A type outside 1..18 becomes kNoPrinterType and a port code
-// that is no port becomes LPT0 (code 0), so that no one indexes past the
-// tables with them.
+// or one that cannot be read, the defaults apply: kDefaultPrinterType,
+// port 1, "Printer NOT Setup". A type outside the table becomes
+// kNoPrinterType and a port code that is no port becomes LPT0 (code 0),
+// so that no one indexes past the tables with them.
 [[nodiscard]] PrinterSetup LoadPrinterSetup(screen::Screen& screen, platform::FileSystem& fs,
                                             std::string_view home_path);
 
