@@ -1,11 +1,13 @@
 #include "cli/command_line.h"
 
+#include <string>
 #include <utility>
 
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "files/data_file.h"
 #include "files/file_services.h"
+#include "models/printer_models.h"
 
 namespace torb::cli {
 
@@ -66,6 +68,22 @@ ResolvedDataDir ResolveDataDirectory(platform::FileSystem& fs, const Invocation&
 
 std::string VersionText() { return std::string("torb ") + TORB_VERSION; }
 
+namespace {
+
+// The numbers of the printer types of `family`, in the table's order, as
+// "10, 15, 16, 18".
+std::string TypeNumbers(models::Family family) {
+  std::string numbers;
+  for (const models::PrinterModel& model : models::kPrinterModels) {
+    if (model.family == family) {
+      numbers += (numbers.empty() ? "" : ", ") + std::to_string(model.number);
+    }
+  }
+  return numbers;
+}
+
+}  // namespace
+
 std::string UsageText() {
   return R"(usage: torb [--data-dir DIR]                  the full-screen program
        torb [--data-dir DIR] COMMAND [ARGUMENTS]
@@ -97,11 +115,13 @@ commands:
       test envelope with two marks, each with how far from the envelope's
       left and top edges it is meant to be written under it (and said
       here): measure them and set the difference. Drawn ports (pdf:,
-      png:, svg:, cups+pdf:) move exactly; PCL printers (types 10, 15, 16,
-      18) by their offset registration, to 1/720 inch; the other printers
-      in their own steps, 1/12 inch (2.12 mm) both ways, on type 17 1/10
-      inch (2.54 mm) across and 1/6 inch (4.23 mm) down; an offset up
-      cannot pass the first line.
+      png:, svg:, cups+pdf:) move exactly; PCL printers
+      (types )" + TypeNumbers(models::Family::kPcl) +
+         R"() by their offset registration, to 1/720 inch;
+      the other printers in their own steps, 1/12 inch (2.12 mm) both
+      ways, on type )" + TypeNumbers(models::Family::kPlain) +
+         R"( 1/10 inch (2.54 mm) across and 1/6 inch (4.23 mm)
+      down; an offset up cannot pass the first line.
 
 options:
   --data-dir DIR   keep the data files in DIR (also TORB_DATA_DIR); without

@@ -52,7 +52,7 @@ struct PrinterModel {
   EnvelopeLayout envelope_layout;
   // The commands sent one at a time before an envelope (the page set-up).
   std::array<std::string_view, 3> envelope_start;
-  bool raised_bar_code;           // the bar code a quarter row higher on #6 and #9
+  bool raised_bar_code;           // the bar code at each size's raised_bar_row
   std::string_view envelope_eject;  // the last byte of an envelope
   int serial_baud;                // the serial line: 8 data bits, no parity, 1 stop bit
   int fine_feed_per_inch;         // Epson: the unit of ESC 3 and ESC J; 0 elsewhere
@@ -194,9 +194,25 @@ constexpr int Number(PrinterType type) { return static_cast<int>(type); }
 
 inline constexpr int kPrinterTypeCount = static_cast<int>(kPrinterModels.size());
 inline constexpr PrinterType kNoPrinterType{0};
-inline constexpr PrinterType kDefaultPrinterType{17};  // "Standard Printer": plain text
-// What a type outside the table is printed as.
-inline constexpr PrinterType kFallbackPrinterType{2};
+
+// The first type of `family` in the table; kNoPrinterType when it has none.
+constexpr PrinterType FirstTypeOf(Family family) {
+  for (const PrinterModel& model : kPrinterModels) {
+    if (model.family == family) {
+      return PrinterType{model.number};
+    }
+  }
+  return kNoPrinterType;
+}
+
+// "Standard Printer", the plain-text printer: what prints before a printer
+// is set up.
+inline constexpr PrinterType kDefaultPrinterType = FirstTypeOf(Family::kPlain);
+// What a type outside the table is printed as: the first of the Diablo
+// daisy wheels.
+inline constexpr PrinterType kFallbackPrinterType = FirstTypeOf(Family::kDiablo);
+static_assert(kDefaultPrinterType != kNoPrinterType && kFallbackPrinterType != kNoPrinterType,
+              "the table has a plain printer and a Diablo printer");
 
 // True when the row at place i of `table` has the number i + 1.
 template <typename Table, typename Row>

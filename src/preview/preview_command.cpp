@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "models/envelope_sizes.h"
 #include "models/printer_models.h"
@@ -16,15 +17,36 @@
 namespace torb::preview {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: torb-preview --type N [--size S] [--paper auto|envelope|letter]\n"
-    "                    [--dpi D] [--format pdf|png|svg] INPUT -o OUTPUT\n"
-    "  N  printer type 1-18 the bytes were printed for\n"
-    "  S  envelope size: 1 #6, 2 #9, 3 #10 (default), 4 #14\n";
+// "1 #6, 2 #9, 3 #10 (default), 4 #14": each size's code and the first word
+// of its paper's name.
+std::string EnvelopeSizeList() {
+  std::string list;
+  for (const models::EnvelopeSize& size : models::kEnvelopeSizes) {
+    if (!list.empty()) {
+      list += ", ";
+    }
+    list += std::to_string(size.code) + " ";
+    list += size.paper_name.substr(0, size.paper_name.find(' '));
+    if (size.code == models::kDefaultEnvelopeSize) {
+      list += " (default)";
+    }
+  }
+  return list;
+}
+
+std::string Usage() {
+  return "usage: torb-preview --type N [--size S] [--paper auto|envelope|letter]\n"
+         "                    [--dpi D] [--format pdf|png|svg] INPUT -o OUTPUT\n"
+         "  N  printer type 1-" +
+         std::to_string(models::kPrinterTypeCount) +
+         " the bytes were printed for\n"
+         "  S  envelope size: " +
+         EnvelopeSizeList() + "\n";
+}
 
 struct Options {
   models::PrinterType type = models::kNoPrinterType;
-  int size = 3;
+  int size = models::kDefaultEnvelopeSize;
   PaperChoice paper = PaperChoice::kAuto;
   double dpi = kDefaultDpi;
   std::optional<ImageFormat> format;
@@ -52,14 +74,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
     if (a == "--type" && has_value) {
       const auto n = WholeNumber(value());
       if (!n || !models::IsPrinterType(models::PrinterType{*n})) {
-        err << "torb-preview: the printer type is a number from 1 to 18\n";
+        err << "torb-preview: the printer type is a number from 1 to "
+            << models::kPrinterTypeCount << "\n";
         return std::nullopt;
       }
       o.type = models::PrinterType{*n};
     } else if (a == "--size" && has_value) {
       const auto n = WholeNumber(value());
       if (!n || !models::IsEnvelopeSize(*n)) {
-        err << "torb-preview: the envelope size is a number from 1 to 4\n";
+        err << "torb-preview: the envelope size is a number from 1 to "
+            << models::kEnvelopeSizeCount << "\n";
         return std::nullopt;
       }
       o.size = *n;
@@ -91,17 +115,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
     } else if (a == "-o" && has_value) {
       o.output = value();
     } else if (a == "-h" || a == "--help") {
-      err << kUsage;
+      err << Usage();
       return std::nullopt;
     } else if ((a.empty() || a[0] != '-' || a == "-") && o.input.empty()) {
       o.input = a;
     } else {
-      err << "torb-preview: cannot use the argument \"" << a << "\"\n" << kUsage;
+      err << "torb-preview: cannot use the argument \"" << a << "\"\n" << Usage();
       return std::nullopt;
     }
   }
   if (o.type == models::kNoPrinterType || o.input.empty() || o.output.empty()) {
-    err << kUsage;
+    err << Usage();
     return std::nullopt;
   }
   if (!o.format) {

@@ -4,8 +4,9 @@
 //   torb-preview --type N [--size S] [--paper auto|envelope|letter]
 //                [--dpi D] [--format pdf|png|svg] INPUT -o OUTPUT
 //
-// N is the printer type (1-18) the bytes were printed for, S the envelope
-// size (1 #6, 2 #9, 3 #10, 4 #14; default 3). The format comes from
+// N is the printer type (a row of models/printer_models.h) the bytes were
+// printed for, S the envelope size (a row of models/envelope_sizes.h;
+// default models::kDefaultEnvelopeSize). The format comes from
 // OUTPUT's extension unless --format names it. A PDF holds every sheet; a
 // PNG or SVG of one sheet is OUTPUT itself, of several sheets OUTPUT with
 // -1, -2, ... before the extension. INPUT "-" reads standard input.

@@ -10,7 +10,10 @@ using models::IsPrinterType;
 using models::kDefaultPrinterType;
 using models::kPrinterTypeCount;
 
-// The type the setup screen starts on when none is chosen.
-inline constexpr models::PrinterType kSetupScreenFallbackType{10};
+// The type the setup screen starts on when none is chosen, or one outside
+// the table: the first PCL printer, the HP LaserJet.
+inline constexpr models::PrinterType kSetupScreenFallbackType =
+    models::FirstTypeOf(models::Family::kPcl);
+static_assert(kSetupScreenFallbackType != models::kNoPrinterType, "the table has a PCL printer");
 
 }  // namespace torb::setup

@@ -145,5 +145,27 @@ TEST(RunCommandTest, HelpFitsTheTerminalAndTellsWhereOutputGoes) {
   EXPECT_EQ(help.find("a print job on"), std::string::npos);
 }
 
+// The help's calibrate paragraph, word for word: the PCL types and the
+// plain printer named by their numbers.
+TEST(UsageTextTest, CalibrateNamesThePclTypesAndThePlainPrinter) {
+  const std::string calibrate =
+      "  calibrate [--port PORT] [--right MM] [--down MM] [--print]\n"
+      "      shows or sets how far everything printed on PORT (LPT1..4, COM1..4;\n"
+      "      the port of the printer setup when not given) is moved, right and\n"
+      "      down in millimetres (negative: left and up, at most 25 either way),\n"
+      "      kept in CALIB.CFG; 0 0 removes the port's line. --print prints a\n"
+      "      test envelope with two marks, each with how far from the envelope's\n"
+      "      left and top edges it is meant to be written under it (and said\n"
+      "      here): measure them and set the difference. Drawn ports (pdf:,\n"
+      "      png:, svg:, cups+pdf:) move exactly; PCL printers\n"
+      "      (types 10, 15, 16, 18) by their offset registration, to 1/720 inch;\n"
+      "      the other printers in their own steps, 1/12 inch (2.12 mm) both\n"
+      "      ways, on type 17 1/10 inch (2.54 mm) across and 1/6 inch (4.23 mm)\n"
+      "      down; an offset up cannot pass the first line.\n"
+      "\n"
+      "options:\n";
+  EXPECT_NE(UsageText().find(calibrate), std::string::npos) << UsageText();
+}
+
 }  // namespace
 }  // namespace torb::cli

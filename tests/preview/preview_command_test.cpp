@@ -93,5 +93,39 @@ TEST(PreviewCommand, RefusesWhatItCannotDo) {
   EXPECT_FALSE(Exists(dir / "a.pdf"));
 }
 
+// The help text and the messages of a type or size out of range, word for
+// word.
+TEST(PreviewCommand, HelpAndRangeMessagesNameTheTypesAndSizes) {
+  const std::string usage =
+      "usage: torb-preview --type N [--size S] [--paper auto|envelope|letter]\n"
+      "                    [--dpi D] [--format pdf|png|svg] INPUT -o OUTPUT\n"
+      "  N  printer type 1-18 the bytes were printed for\n"
+      "  S  envelope size: 1 #6, 2 #9, 3 #10 (default), 4 #14\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--help"}, usage},
+      {{"-h"}, usage},
+      {{"--type", "0", "in.prn", "-o", "a.pdf"},
+       "torb-preview: the printer type is a number from 1 to 18\n"},
+      {{"--type", "19", "in.prn", "-o", "a.pdf"},
+       "torb-preview: the printer type is a number from 1 to 18\n"},
+      {{"--type", "10", "--size", "0", "in.prn", "-o", "a.pdf"},
+       "torb-preview: the envelope size is a number from 1 to 4\n"},
+      {{"--type", "10", "--size", "5", "in.prn", "-o", "a.pdf"},
+       "torb-preview: the envelope size is a number from 1 to 4\n"},
+      {{"--bogus"}, "torb-preview: cannot use the argument \"--bogus\"\n" + usage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const Outcome r = Command(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 }  // namespace
 }  // namespace torb::preview::test

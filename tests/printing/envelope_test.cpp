@@ -173,6 +173,26 @@ TEST(EnvelopeTest, DiabloDaisyWheelNumber9) {
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
+// No type chosen, or a number outside the table (a damaged PRNT.SET):
+// the envelope goes out as on the NEC 3515, type 2, the Diablo sequences.
+TEST(EnvelopeTest, ATypeOutsideTheTablePrintsAsTheDiabloType2) {
+  for (const int type : {0, -3, 19, 30000}) {
+    SCOPED_TRACE(type);
+    EnvelopeRig rig(type, 2);
+    rig.Address("Jo", "1 A St", "Box 4", "Rome", "NY", "13440", "");
+    rig.console.Key(screen::KeyEnter);
+    rig.Print();
+    const std::string setup = B({27, 30, 5});
+    const std::string move = B({27, 31, 11, 27, 9, 47});
+    const std::string expected = setup + LF(18) + move + "Jo" +
+                                 setup + LF(2) + move + "1 A St" +
+                                 setup + LF(2) + move + "Box 4" +
+                                 setup + LF(2) + move + "Rome, NY  13440" +
+                                 "\r";
+    EXPECT_BYTES(rig.lpt1(), expected);
+  }
+}
+
 TEST(EnvelopeTest, Number14OnTheHpGroupWithoutReturnAddress) {
   struct Case {
     int type;
