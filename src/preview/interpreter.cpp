@@ -10,21 +10,8 @@ std::vector<Page> Interpret(std::string_view bytes, models::PrinterType printer_
                             int envelope_size, PaperChoice choice) {
   const ReadSettings settings{printer_type, envelope_size, choice};
   PageBuilder pages;
-  Paper blank;
-  switch (models::PrinterModelOf(printer_type).family) {
-    case models::Family::kPcl:
-      blank = ReadPcl(bytes, settings, pages);
-      break;
-    case models::Family::kEpson:
-      blank = ReadEpson(bytes, settings, pages);
-      break;
-    case models::Family::kPlain:
-      blank = ReadPlain(bytes, settings, pages);
-      break;
-    default:
-      blank = ReadDaisy(bytes, settings, pages);
-      break;
-  }
+  const Reader read = ReaderOf(models::PrinterModelOf(printer_type).family);
+  const Paper blank = read(bytes, settings, pages);
   return pages.Finish(blank);
 }
 

@@ -74,4 +74,41 @@ Paper ReadEpson(std::string_view bytes, const ReadSettings& settings, PageBuilde
 Paper ReadDaisy(std::string_view bytes, const ReadSettings& settings, PageBuilder& pages);
 Paper ReadPlain(std::string_view bytes, const ReadSettings& settings, PageBuilder& pages);
 
+using Reader = Paper (*)(std::string_view bytes, const ReadSettings& settings,
+                         PageBuilder& pages);
+
+// The reader of `family`; nullptr for a value that names no family. The
+// switch names every family and has no default: a family added to the
+// printer table without a reader is a warning here, and through
+// EveryFamilyHasAReader below an error, instead of a stream read as
+// something else.
+constexpr Reader ReaderOf(models::Family family) {
+  switch (family) {
+    case models::Family::kDiablo:
+    case models::Family::kNec:
+    case models::Family::kTabStop:
+      return ReadDaisy;
+    case models::Family::kPcl:
+      return ReadPcl;
+    case models::Family::kEpson:
+      return ReadEpson;
+    case models::Family::kPlain:
+      return ReadPlain;
+  }
+  return nullptr;
+}
+
+// True when the family of every row of `table` has a reader.
+template <typename Table>
+constexpr bool EveryFamilyHasAReader(const Table& table) {
+  for (const models::PrinterModel& model : table) {
+    if (ReaderOf(model.family) == nullptr) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryFamilyHasAReader(models::kPrinterModels),
+              "a printer family of the table has no reader in preview/");
+
 }  // namespace torb::preview
