@@ -1,11 +1,10 @@
 // The settings files with any bytes: ReadItemFile reading them into items, the
 // item splitter fed in pieces cut anywhere, the printer setup and the
-// envelope size read from them at start-up, and TakeItem and SplitItems on the
-// same text.
+// envelope size read from them at start-up, and TakeItem on the same text.
 //
-// Input: one byte that picks where the pieces are cut and how many parts
-// SplitItems may make, one byte of SplitItems's separators (a length, then the
-// characters), then the file's bytes.
+// Input: one byte that picks where the pieces are cut, a short text that is
+// skipped (a length byte, then up to 8 bytes; the seeds keep it), then the
+// file's bytes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.Reset();
   Bytes in(data, size);
   const uint8_t cuts = in.Byte();
-  std::string separators = in.Text(8);
+  (void)in.Text(8);
   const std::string file(in.Rest());
 
   // ReadItemFile on the file.
@@ -76,16 +75,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rebuilt += (extracted++ > 0 ? "," : "") + item;
   }
   Check(rebuilt == file || rebuilt + "," == file, "TakeItem loses nothing but a last comma");
-
-  // SplitItems makes at most the parts it is allowed.
-  const int largest = cuts % 12;
-  const dialogs::SplitParts split = dialogs::SplitItems(file, separators, largest);
-  Check(split.parts.size() <= static_cast<size_t>(largest),
-        "SplitItems makes at most the parts asked for");
-  size_t total = split.rest.size();
-  for (const std::string& p : split.parts) {
-    total += p.size();
-  }
-  Check(total <= file.size(), "SplitItems makes nothing up");
   return 0;
 }

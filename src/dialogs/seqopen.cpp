@@ -27,9 +27,6 @@ constexpr char kLineFeed = '\n';
 constexpr int kDialogTop = 5;
 constexpr int kDialogLeft = 10;
 
-constexpr std::string_view kOpeners = "\"[{(";
-constexpr std::string_view kClosers = "\"]})";
-
 }  // namespace
 
 void ItemReader::Feed(std::string_view piece) {
@@ -149,55 +146,6 @@ std::string TakeItem(std::string& text) {
   std::string item = text.substr(0, comma);
   text.erase(0, comma + 1);
   return item;
-}
-
-SplitParts SplitItems(std::string_view text, std::string_view separators, int largest) {
-  SplitParts split;
-  std::vector<std::string>& parts = split.parts;
-  auto is_separator = [&](char c) { return separators.find(c) != std::string_view::npos; };
-
-  while (!text.empty()) {
-    if (text.size() > 1 && is_separator(text.front())) {
-      text.remove_prefix(1);
-      continue;
-    }
-    if (static_cast<int>(parts.size()) >= largest) {
-      break;  // the largest count is reached; the rest stays unsplit
-    }
-    if (text.size() == 1) {
-      parts.emplace_back(text);
-      text = {};
-      break;
-    }
-    bool split_here = false;
-    for (size_t i = 0; i + 1 < text.size() && !split_here; ++i) {
-      if (is_separator(text[i])) {
-        parts.emplace_back(text.substr(0, i));
-        text.remove_prefix(i + 1);
-        split_here = true;
-        continue;
-      }
-      size_t opener = kOpeners.find(text[i]);
-      if (opener != std::string_view::npos) {
-        size_t close = text.find(kClosers[opener], i + 1);
-        if (close == std::string_view::npos) {
-          parts.emplace_back(text.substr(i + 1));
-          text = {};
-        } else {
-          parts.emplace_back(text.substr(i + 1, close - i - 1));
-          text.remove_prefix(close + 1);
-        }
-        split_here = true;
-      }
-    }
-    if (!split_here) {
-      // Neither a separator nor an opening character before the last one.
-      parts.emplace_back(text);
-      text = {};
-    }
-  }
-  split.rest = std::string(text);
-  return split;
 }
 
 }  // namespace torb::dialogs

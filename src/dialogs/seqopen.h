@@ -1,8 +1,7 @@
 // Reading the settings files: a text file of comma-separated items, one or
 // more on a line, read in one go into a list of items. A file that is
-// missing brings up the missing-file dialog first. Also the two small text
-// routines of that reading: TakeItem takes the next item off a text and SplitItems
-// splits a text at separator characters.
+// missing brings up the missing-file dialog first. Also TakeItem, which
+// takes the next item off a text.
 #pragma once
 
 #include <cstdint>
@@ -68,19 +67,5 @@ class ItemReader {
 // without a comma the item is the whole text and the text becomes empty.
 // Items are not trimmed.
 std::string TakeItem(std::string& text);
-
-struct SplitParts {
-  std::vector<std::string> parts;
-  std::string rest;  // what was left unsplit once `largest` parts were made
-};
-
-// Splits `text` into at most `largest` parts. A part ends at a character of
-// `separators`; a part that begins with one of the opening characters
-// " [ { ( runs to the matching closing character " ] } ) and the text before
-// the opening character is dropped. Leading separators are dropped; the
-// last character of what remains is never taken as a separator or an
-// opening character.
-[[nodiscard]] SplitParts SplitItems(std::string_view text, std::string_view separators,
-                                    int largest);
 
 }  // namespace torb::dialogs

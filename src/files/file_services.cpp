@@ -171,15 +171,4 @@ FilePosition FileSize(FileSystem& fs, FileHandle handle) {
   return {error, error == 0 ? static_cast<uint32_t>(at) : 0};
 }
 
-void ReplaceChar(std::string& text, std::string_view from, std::string_view to) {
-  if (text.empty() || from.empty() || to.empty()) {
-    return;
-  }
-  for (char& c : text) {
-    if (c == from[0]) {
-      c = to[0];
-    }
-  }
-}
-
 }  // namespace torb::files

@@ -119,8 +119,4 @@ struct FilePosition {
 // Moves the position to the end and gives it: the file size.
 [[nodiscard]] FilePosition FileSize(FileSystem& fs, FileHandle handle);
 
-// Every character of `text` equal to from[0] becomes to[0], in place;
-// nothing happens when any of the three is empty.
-void ReplaceChar(std::string& text, std::string_view from, std::string_view to);
-
 }  // namespace torb::files

@@ -200,32 +200,5 @@ TEST(Extract, TakesTheItemBeforeTheFirstComma) {
   }
 }
 
-TEST(Parse, SplitsAtSeparatorsAndBrackets) {
-  struct Case {
-    std::string text, separators;
-    int largest;
-    std::string rest;  // what is left unsplit
-    std::vector<std::string> parts;
-  } cases[] = {
-      {"C:\\DATA\\PRNT.SET", "\\", 10, "", {"C:", "DATA", "PRNT.SET"}},
-      {"\\PRNT.SET", "\\", 10, "", {"PRNT.SET"}},
-      {"/home/u/PRNT.SET", "/", 10, "", {"home", "u", "PRNT.SET"}},
-      {"a/b/c/d", "/", 2, "c/d", {"a", "b"}},
-      {"x(abc)y", " ", 10, "", {"abc", "y"}},
-      {"\"a b\" c", " ", 10, "", {"a b", "c"}},
-      {"[open", " ", 10, "", {"open"}},
-      {"ab/", "/", 10, "", {"ab/"}},
-      {"a,b;c", ",;", 10, "", {"a", "b", "c"}},
-      {"//x", "/", 10, "", {"x"}},
-      {"", "/", 10, "", {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const SplitParts split = SplitItems(c.text, c.separators, c.largest);
-    EXPECT_EQ(split.parts, c.parts);
-    EXPECT_EQ(split.rest, c.rest);
-  }
-}
-
 }  // namespace
 }  // namespace torb::dialogs

@@ -236,21 +236,6 @@ TEST(FileServicesTest, OpenReportsTheDosError) {
   EXPECT_EQ(fs.ReadWhole("ro"), "x");
 }
 
-TEST(ReplaceCharTest, ReplacesEveryFirstCharacter) {
-  struct Case {
-    std::string text, from, to, expected;
-  } cases[] = {
-      {"a,b,c", ",", ";", "a;b;c"}, {"a,b,c", ",x", ";y", "a;b;c"},  // only the first characters
-                                                                     // count
-      {"a,b,c", "", ";", "a,b,c"},  {"a,b,c", ",", "", "a,b,c"},    {"", ",", ";", ""},
-  };
-  for (Case& c : cases) {
-    SCOPED_TRACE(c.text + " " + c.from + " " + c.to);
-    ReplaceChar(c.text, c.from, c.to);
-    EXPECT_EQ(c.text, c.expected);
-  }
-}
-
 // With TORB_DATA_DIR set, that directory alone holds the data files: a
 // copy in the current directory or along PATH is not looked at, and a
 // missing file is named in the data directory.
