@@ -96,27 +96,6 @@ std::array<CellLook, kColumns> RowLooks(std::span<const uint8_t> row, ColorDepth
   return looks;
 }
 
-std::vector<CellRun> ChangedRuns(std::span<const uint8_t> now, std::span<const uint8_t> shown) {
-  std::vector<CellRun> runs;
-  for (int row = 1; row <= kRows; ++row) {
-    int start = 0;  // first column of the open run, 0 when none
-    for (int column = 1; column <= kColumns + 1; ++column) {
-      bool changed = false;
-      if (column <= kColumns) {
-        const int at = CellOffset(row, column);
-        changed = now[at] != shown[at] || now[at + 1] != shown[at + 1];
-      }
-      if (changed && start == 0) {
-        start = column;
-      } else if (!changed && start != 0) {
-        runs.push_back({row, start, column - start});
-        start = 0;
-      }
-    }
-  }
-  return runs;
-}
-
 std::vector<std::string> TooSmallMessage(int width, int height) {
   std::vector<std::string> lines = {
       "torb needs a terminal of at least 80 x 25;",

@@ -56,18 +56,6 @@ CellLook LookOf(uint8_t ch, uint8_t attr, ColorDepth depth);
 inline constexpr int kMaxBlankGap = 4;
 std::array<CellLook, 80> RowLooks(std::span<const uint8_t> row, ColorDepth depth);
 
-// A stretch of cells on one row, rows and columns from 1.
-struct CellRun {
-  int row;
-  int column;
-  int count;
-  bool operator==(const CellRun&) const = default;
-};
-
-// The runs of page-0 cells (4000 bytes: character, attribute, row by row)
-// whose character or attribute differ between `now` and `shown`.
-std::vector<CellRun> ChangedRuns(std::span<const uint8_t> now, std::span<const uint8_t> shown);
-
 // The plain message shown while the terminal is smaller than 80 x 25, as
 // lines no wider than `width`.
 std::vector<std::string> TooSmallMessage(int width, int height);

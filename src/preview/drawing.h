@@ -22,8 +22,6 @@ inline constexpr double kDefaultDpi = 150;  // PNG pixels to the inch
 std::optional<ImageFormat> ImageFormatOfName(std::string_view name);
 // By the file name's extension (".pdf", ".png", ".svg").
 std::optional<ImageFormat> ImageFormatOfPath(std::string_view path);
-// The extension's name without the dot: "pdf", "png", "svg".
-std::string_view ExtensionOf(ImageFormat format);
 
 // The file bytes of the pages as one PDF; nullopt when there is no page, a
 // page is not between 0 and 100 inches wide and high, or cairo fails.

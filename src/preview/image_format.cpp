@@ -40,16 +40,4 @@ std::optional<ImageFormat> ImageFormatOfPath(std::string_view path) {
   return ImageFormatOfName(path.substr(dot + 1));
 }
 
-std::string_view ExtensionOf(ImageFormat format) {
-  switch (format) {
-    case ImageFormat::kPdf:
-      return "pdf";
-    case ImageFormat::kPng:
-      return "png";
-    case ImageFormat::kSvg:
-      return "svg";
-  }
-  return "pdf";
-}
-
 }  // namespace torb::preview

@@ -157,44 +157,6 @@ TEST(RowLooks, AGapAfterABarStaysPlain) {
   EXPECT_EQ(looks[3], CellLook{});
 }
 
-class ChangedRunsTest : public ::testing::Test {
- protected:
-  void SetCell(int row, int column, uint8_t ch, uint8_t attr) {
-    now[CellOffset(row, column)] = ch;
-    now[CellOffset(row, column) + 1] = attr;
-  }
-  std::vector<CellRun> Runs() { return ChangedRuns(now, shown); }
-
-  std::array<uint8_t, 4000> now{};
-  std::array<uint8_t, 4000> shown{};
-};
-
-TEST_F(ChangedRunsTest, NothingChangedGivesNoRuns) { EXPECT_TRUE(Runs().empty()); }
-
-TEST_F(ChangedRunsTest, JoinsNeighboursAndSplitsAtRowEnds) {
-  SetCell(1, 1, 'a', 0);
-  SetCell(3, 10, 'b', 7);
-  SetCell(3, 11, 'c', 7);
-  SetCell(3, 12, 'd', 7);
-  SetCell(3, 80, 'e', 7);  // the run at the row's end stays on its row
-  SetCell(4, 1, 'f', 7);
-  SetCell(25, 80, 'g', 7);
-  EXPECT_EQ(Runs(), (std::vector<CellRun>{
-                        {1, 1, 1}, {3, 10, 3}, {3, 80, 1}, {4, 1, 1}, {25, 80, 1}}));
-}
-
-TEST_F(ChangedRunsTest, AnAttributeChangeAloneCounts) {
-  SetCell(7, 32, 0, 14);
-  EXPECT_EQ(Runs(), (std::vector<CellRun>{{7, 32, 1}}));
-}
-
-TEST_F(ChangedRunsTest, AWholeRowIsOneRun) {
-  for (int c = 1; c <= 80; ++c) {
-    SetCell(22, c, ' ', 48);
-  }
-  EXPECT_EQ(Runs(), (std::vector<CellRun>{{22, 1, 80}}));
-}
-
 TEST(TooSmallMessage, SaysTheSizeNeededAndTheSizeThereIs) {
   const auto lines = TooSmallMessage(60, 20);
   ASSERT_EQ(lines.size(), 3u);
