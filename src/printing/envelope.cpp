@@ -22,11 +22,6 @@ using entry::AddressField;
 using entry::kMainWindow;
 const std::string kEsc(1, '\x1b');
 
-// The column at which an addressee block of `width` starts.
-int BlockColumn(const models::BlockPlaces& places, int width) {
-  return places.address_centre - width / 2;
-}
-
 // The window asking for the envelope. True when the user pressed Enter.
 bool AskForEnvelope(screen::Screen& screen, const models::EnvelopeSize& size) {
   const screen::Rect r{kMainWindow.top + 4, kMainWindow.left + 16, kMainWindow.bottom - 8,
@@ -138,7 +133,7 @@ class EnvelopePrinter {
     for (int i = 1; i <= fields; ++i) {
       width = std::max(width, s.address[i].size());
     }
-    state_.column = static_cast<float>(BlockColumn(places_, static_cast<int>(width)));
+    state_.column = static_cast<float>(AddressColumn(model_, size_, static_cast<int>(width)));
     state_.row = remaining_;
     if (s.address[entry::kReturnFlag].empty()) {
       state_.row += static_cast<float>(places_.return_row);
@@ -228,10 +223,8 @@ class EnvelopePrinter {
 
 }  // namespace
 
-int AddressColumn(models::PrinterType printer_type, int envelope_size, int width) {
-  return BlockColumn(models::EnvelopeSizeOf(envelope_size)
-                         .PlacesFor(models::PrinterModelOf(printer_type).envelope_layout),
-                     width);
+int AddressColumn(const models::PrinterModel& model, const models::EnvelopeSize& size, int width) {
+  return size.PlacesFor(model.envelope_layout).address_centre - width / 2;
 }
 
 void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {

@@ -9,6 +9,11 @@
 #include "entry/session.h"
 #include "printing/output_channel.h"
 
+namespace torb::models {
+struct EnvelopeSize;
+struct PrinterModel;
+}  // namespace torb::models
+
 namespace torb::printing {
 
 // What one envelope needs besides the channel.
@@ -25,8 +30,10 @@ struct EnvelopeJob {
   std::function<void()> store_new_address;
 };
 
-// The column at which the addressee block of width `width` starts.
-int AddressColumn(models::PrinterType printer_type, int envelope_size, int width);
+// The column at which the addressee block of width `width` starts on an
+// envelope of `size` printed on `model`: centred on the place of the
+// model's envelope layout.
+int AddressColumn(const models::PrinterModel& model, const models::EnvelopeSize& size, int width);
 
 // Runs the whole envelope: store, "Insert ... Envelope" window (Enter
 // prints; Esc, "-", C, I, F9 and PgUp cancel), printer check, page set-up,

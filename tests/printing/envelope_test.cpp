@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "models/envelope_sizes.h"
+#include "models/printer_models.h"
 #include "platform/cp437.h"
 #include "print_rig.h"
 #include "screen/keys.h"
@@ -427,7 +429,9 @@ TEST(EnvelopeTest, AddressColumnByGroupAndSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type * 100 + c.size);
-    EXPECT_EQ(AddressColumn(PrinterType{c.type}, c.size, c.width), c.column);
+    EXPECT_EQ(AddressColumn(models::PrinterModelOf(PrinterType{c.type}),
+                            models::EnvelopeSizeOf(c.size), c.width),
+              c.column);
   }
 }
 
