@@ -67,7 +67,7 @@ MenuPick PickMenuItem(LetterDesk& desk) {
                                screen::ExtendedKey(screen::KeyF5);
   const screen::PickResult result = screen::PickBox(
       s, 0, {11, 41, 17, 60}, desk.letters.menu_choice,
-      {c.text, desk.session.list_frame_style, c.frame, c.bright, c.bar}, items, hot_keys);
+      {c.text, desk.context.list_frame_style, c.frame, c.bright, c.bar}, items, hot_keys);
   desk.letters.menu_choice = result.selection;
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return {MenuAction::kLeave};
@@ -84,13 +84,13 @@ MenuPick PickMenuItem(LetterDesk& desk) {
 // Runs the menu function; false, at once, when loading the address book
 // found more addresses than it takes.
 bool RunFunction(LetterDesk& desk, LetterFunction function) {
-  if (addressbook::LoadAddressBook(desk.book, desk.fs, desk.screen, desk.session) ==
+  if (addressbook::LoadAddressBook(desk.book, desk.fs, desk.screen, desk.context.home_path) ==
       addressbook::LoadResult::kTooMany) {
     return false;
   }
   RunLetterFunction(desk, function);
   if (function == LetterFunction::kPrint || function == LetterFunction::kCleanFile) {
-    ShowRecordOnMainScreen(desk.book.buffer, desk.session);
+    ShowRecordOnMainScreen(desk.book.buffer, desk.draft);
   }
   addressbook::CloseAddressFile(desk.book, desk.fs);
   return true;
@@ -98,29 +98,29 @@ bool RunFunction(LetterDesk& desk, LetterFunction function) {
 
 }  // namespace
 
-void ShowRecordOnMainScreen(const addressbook::AddressRecord& r, entry::Session& session) {
+void ShowRecordOnMainScreen(const addressbook::AddressRecord& r, entry::AddressDraft& draft) {
   using namespace entry;
   if (addressbook::IsDeleted(r)) {
     // A deleted address must not come back: on the main screen, Enter would
     // store it under a name that marks a deleted record.
     return;
   }
-  session.address[kName] = TrimBoth(r.name);
-  session.address[kStreet1] = TrimBoth(r.street1);
-  session.address[kStreet2] = TrimBoth(r.street2);
-  session.address[kCity] = TrimBoth(r.city);
-  session.address[kState] = TrimBoth(r.state);
-  session.address[kZip] = TrimBoth(r.zip);
-  session.address[kAttention] = TrimBoth(r.attention);
-  session.address[kReturnFlag] = TrimBoth(r.return_flag);
-  if (!session.address[kReturnFlag].empty()) {
+  draft.address[kName] = TrimBoth(r.name);
+  draft.address[kStreet1] = TrimBoth(r.street1);
+  draft.address[kStreet2] = TrimBoth(r.street2);
+  draft.address[kCity] = TrimBoth(r.city);
+  draft.address[kState] = TrimBoth(r.state);
+  draft.address[kZip] = TrimBoth(r.zip);
+  draft.address[kAttention] = TrimBoth(r.attention);
+  draft.address[kReturnFlag] = TrimBoth(r.return_flag);
+  if (!draft.address[kReturnFlag].empty()) {
     for (int i = 1; i <= kReturnFieldCount; ++i) {
-      session.return_address[i] = TrimBoth(r.return_address[i]);
+      draft.return_address[i] = TrimBoth(r.return_address[i]);
     }
   }
-  session.address[kPhone] = TrimBoth(r.phone);
-  session.address[kComments1] = TrimBoth(r.comments1);
-  session.address[kComments2] = TrimBoth(r.comments2);
+  draft.address[kPhone] = TrimBoth(r.phone);
+  draft.address[kComments1] = TrimBoth(r.comments1);
+  draft.address[kComments2] = TrimBoth(r.comments2);
 }
 
 void CorrespondenceMenu(LetterDesk& desk) {
@@ -128,7 +128,7 @@ void CorrespondenceMenu(LetterDesk& desk) {
   screen::ScopedWindow window(s, kMenu);
   // The list windows opened after the menu draw no frame until something
   // sets the style again.
-  desk.session.list_frame_style = 0;
+  desk.context.list_frame_style = 0;
   while (true) {
     DrawMenu(s);
     const MenuPick pick = PickMenuItem(desk);

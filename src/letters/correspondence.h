@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "addressbook/address_book.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
+#include "entry/screen_context.h"
 #include "letters/letter_file.h"
 #include "letters/letter_record.h"
 #include "platform/clock.h"
@@ -52,7 +53,9 @@ struct LetterDesk {
   screen::Screen& screen;
   platform::FileSystem& fs;
   platform::Clock& clock;  // today's date for ^DATE^
-  entry::Session& session;
+  entry::AddressDraft& draft;      // the main screen's address: a printed
+                                   // letter's addressee is put there
+  entry::ScreenContext& context;   // start-up directory, list frame style
   addressbook::AddressBook& book;
   printing::OutputChannel& channel;
   printing::Printer& printer;  // the program's: a fault's dialog may change it

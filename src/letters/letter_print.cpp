@@ -129,7 +129,7 @@ bool ChooseRecipient(LetterDesk& desk) {
       return false;
     }
     const addressbook::PickedAddress picked = addressbook::FindPickedAddress(
-        book, desk.fs, desk.screen, desk.session, std::clamp(selection, 1, count));
+        book, desk.fs, desk.screen, desk.context.home_path, std::clamp(selection, 1, count));
     if (picked.record != 0) {
       return true;
     }
@@ -188,7 +188,7 @@ PrintStatus BreakPage(LetterDesk& desk, LetterPage& page, PrintStatus status) {
   if (page.page_printer) {
     return status;
   }
-  const printing::PromptWindow window = printing::PrintingWindow(desk.session.list_frame_style);
+  const printing::PromptWindow window = printing::PrintingWindow(desk.context.list_frame_style);
   screen::ScopedWindow shown(desk.screen, window.rect);
   if (!printing::NextSheetPrompt(desk.channel, desk.printer, window)) {
     return PrintStatus::kAborted;

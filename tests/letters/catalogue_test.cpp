@@ -47,7 +47,7 @@ TEST_F(CatalogueTest, MenuAndHelpBoxLeaveTheScreenAsTheyFoundIt) {
   console.Key(KeyEsc);
   Run();
   EXPECT_EQ(std::string(console.video.begin(), console.video.begin() + 4000), before);
-  EXPECT_EQ(session.list_frame_style, 0);
+  EXPECT_EQ(context.list_frame_style, 0);
 }
 
 TEST_F(CatalogueTest, MenuDrawsItsGridAndHelpBox) {

@@ -87,22 +87,22 @@ TEST_F(LetterPrintTest, PrintsMergedWrappedLinesAndTheEndOfLetterPerPrinterType)
 }
 
 TEST_F(LetterPrintTest, LeavingTheMenuShowsTheAddresseeOnTheMainScreen) {
-  session.address[entry::kName] = "typed before";
+  draft.address[entry::kName] = "typed before";
   PrintFromMenu();
   console.Key(KeyEnter);  // Prepare Printer
   console.Key(KeyEsc);
   CorrespondenceMenu(desk);
-  EXPECT_EQ(session.address[entry::kName], "Bob Smiths");
-  EXPECT_EQ(session.address[entry::kStreet1], "9 Elm Rd");
-  EXPECT_EQ(session.address[entry::kCity], "Boulder");
-  EXPECT_EQ(session.address[entry::kState], "CO");
-  EXPECT_EQ(session.address[entry::kZip], "803011234");
-  EXPECT_EQ(session.address[entry::kAttention], "Billing");
-  EXPECT_EQ(session.address[entry::kReturnFlag], "XX");
-  EXPECT_EQ(session.return_address[1], "Ann Sender");
-  EXPECT_EQ(session.return_address[4], "Denver");
-  EXPECT_EQ(session.address[entry::kPhone], "3035551234");
-  EXPECT_EQ(session.address[entry::kComments2], "note two");
+  EXPECT_EQ(draft.address[entry::kName], "Bob Smiths");
+  EXPECT_EQ(draft.address[entry::kStreet1], "9 Elm Rd");
+  EXPECT_EQ(draft.address[entry::kCity], "Boulder");
+  EXPECT_EQ(draft.address[entry::kState], "CO");
+  EXPECT_EQ(draft.address[entry::kZip], "803011234");
+  EXPECT_EQ(draft.address[entry::kAttention], "Billing");
+  EXPECT_EQ(draft.address[entry::kReturnFlag], "XX");
+  EXPECT_EQ(draft.return_address[1], "Ann Sender");
+  EXPECT_EQ(draft.return_address[4], "Denver");
+  EXPECT_EQ(draft.address[entry::kPhone], "3035551234");
+  EXPECT_EQ(draft.address[entry::kComments2], "note two");
   EXPECT_EQ(book.handle, 0);  // the address file is closed for the main loop to reload
 }
 
@@ -111,9 +111,9 @@ TEST_F(LetterPrintTest, CleanUpShowsTheLastRecordOfTheBookUnlessItIsDeleted) {
   console.Key(KeyEnter);
   console.Key(KeyEsc);
   CorrespondenceMenu(desk);
-  EXPECT_EQ(session.address[entry::kName], "Bob Smiths");
+  EXPECT_EQ(draft.address[entry::kName], "Bob Smiths");
 
-  session.address[entry::kName] = "typed";
+  draft.address[entry::kName] = "typed";
   addressbook::AddressRecord gone = Address("Gone", "Nowhere");
   gone.name = "\xFFGone";
   WriteAddressBook({Address("Al Able", "Aurora"), gone});
@@ -121,7 +121,7 @@ TEST_F(LetterPrintTest, CleanUpShowsTheLastRecordOfTheBookUnlessItIsDeleted) {
   console.Key(KeyEnter);
   console.Key(KeyEsc);
   CorrespondenceMenu(desk);
-  EXPECT_EQ(session.address[entry::kName], "typed");
+  EXPECT_EQ(draft.address[entry::kName], "typed");
 }
 
 TEST_F(LetterPrintTest, RecipientListShowsNameAndCityOfEveryAddress) {
@@ -176,7 +176,7 @@ TEST_F(LetterPrintTest, EscAtThePromptOrInTheListsPrintsNothing) {
 
 TEST_F(LetterPrintTest, EmptyBookPrintsWithoutRecipientList) {
   fs.WriteWhole("ENV.DAT", "");
-  ASSERT_EQ(addressbook::LoadAddressBook(book, fs, screen, session),
+  ASSERT_EQ(addressbook::LoadAddressBook(book, fs, screen, context.home_path),
             addressbook::LoadResult::kLoaded);
   book.buffer = addressbook::AddressRecord{};
   printer_type = models::PrinterType{15};
