@@ -160,7 +160,6 @@ void CorrespondenceHelp(LetterDesk& desk) {
 
 screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function) {
   Correspondence& c = desk.letters;
-  c.last_list_key = {};
   c.lines.fill({});
   c.index.clear();
 
@@ -168,25 +167,26 @@ screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function) {
   screen::ScopedWindow window(s, kLetterWindow);
   screen::DrawBox(s, kLetterWindow,
                   {.style = screen::BoxSingle, .frame = s.colors().frame, .fill = s.colors().fill});
+  screen::Key last_list_key;  // no letter list: creating or cleaning up shows none
   switch (function) {
     case LetterFunction::kCreate:
       NewLetter(desk);
       break;
     case LetterFunction::kModify:
-      ModifyLetter(desk);
+      last_list_key = ModifyLetter(desk);
       break;
     case LetterFunction::kPrint:
-      PrintLetter(desk);
+      last_list_key = PrintLetter(desk);
       break;
     case LetterFunction::kDelete:
-      DeleteLetter(desk);
+      last_list_key = DeleteLetter(desk);
       break;
     case LetterFunction::kCleanFile:
       (void)CleanLetterFile(desk);
       break;
   }
   c.file.Close();
-  return c.last_list_key;
+  return last_list_key;
 }
 
 }  // namespace torb::letters

@@ -43,7 +43,6 @@ struct Correspondence {
   LetterFile file;                   // open from a list load to the end of its function
   LetterRecord record = BlankLetterRecord();  // the record buffer
   bool list_full = false;            // the last load met more letters than the list takes
-  screen::Key last_list_key;         // the key that ended the last letter list
 
   int count() const { return static_cast<int>(index.size()); }
 };

@@ -407,6 +407,34 @@ TEST_F(CatalogueTest, LetterFunctionWithoutAListReturnsNoKey) {
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
+TEST_F(CatalogueTest, EachFunctionReturnsTheKeyThatEndedItsLastList) {
+  const std::string two = LetterBytes("A", "1", {"a"}) + LetterBytes("B", "2", {"b"});
+  struct Case {
+    const char* name;
+    LetterFunction function;
+    std::string file;
+    std::vector<int> keys;
+    screen::Key ended;
+  } cases[] = {
+      {"print, Esc in the list", LetterFunction::kPrint, two, {KeyEsc}, screen::Key::Char(KeyEsc)},
+      {"delete A, then Esc", LetterFunction::kDelete, two, {KeyEnter, KeyEsc},
+       screen::Key::Char(KeyEsc)},
+      {"modify, no letters", LetterFunction::kModify, "", {}, screen::Key{}},
+      {"print, no letters", LetterFunction::kPrint, "", {}, screen::Key{}},
+      {"delete, no letters", LetterFunction::kDelete, "", {}, screen::Key{}},
+      {"clean up", LetterFunction::kCleanFile, two, {}, screen::Key{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs.WriteWhole("ENVLTR.DAT", c.file);
+    for (int key : c.keys) {
+      console.Key(key);
+    }
+    EXPECT_EQ(RunLetterFunction(desk, c.function), c.ended);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+}
+
 TEST_F(CatalogueTest, CleanKeepsActiveLettersRenumberedInOrder) {
   std::string a = LetterBytes("A", "1", {"alpha"});
   std::string b = LetterBytes("B", "2", {"beta"});

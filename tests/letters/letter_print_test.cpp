@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/text.h"
 #include "letters/catalogue.h"
 #include "letters_fixture.h"
 #include "platform/cp437.h"
@@ -172,6 +173,70 @@ TEST_F(LetterPrintTest, EscAtThePromptOrInTheListsPrintsNothing) {
     EXPECT_EQ(console.KeysLeft(), 0u);
     EXPECT_EQ(screen.windows.depth, 1);
   }
+}
+
+// How the list of addressees ended, and what it left in book.buffer.
+TEST_F(LetterPrintTest, ChooseRecipientSaysHowItEnded) {
+  struct Case {
+    const char* name;
+    bool pick;        // Down and Enter (Bob Smiths), else Esc
+    bool unreadable;  // while the list is up the file changes and then cannot be opened
+    Recipient ended;
+    const char* buffer_name;  // book.buffer's name afterwards (nullptr: not looked at)
+    const char* error;        // the error screen's message, "" for none
+  } cases[] = {
+      {"Bob chosen", true, false, Recipient::kChosen, "Bob Smiths", ""},
+      {"left with Esc", false, false, Recipient::kLeft, "before", ""},
+      {"a file that cannot be opened any more", true, true, Recipient::kNotRead, nullptr,
+       "Cannot read the address: ENV.DAT could not be read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAddressBook({Address("Al Able", "Aurora"), Address("Bob Smiths", "Boulder")});
+    book.buffer = addressbook::AddressRecord{};
+    book.buffer.name = "before";
+    letters.list_choice = 1;
+    std::vector<std::string> errors;
+    bool changed = false;
+    console.on_wait = [&] {
+      if (testing::RowText(console, 8).find("ERROR HANDLER") != std::string::npos) {
+        std::string message = testing::RowText(console, 10);
+        message.erase(0, message.find_first_not_of(" │"));
+        message.erase(message.find_last_not_of(" │") + 1);
+        errors.push_back(message);
+      } else if (c.unreadable && !changed) {
+        changed = true;
+        fs.WriteWhole("ENV.DAT", fs.ReadWhole("ENV.DAT").value_or("") + " ");
+        fs.Fail(testing::FsOp::kOpen, platform::kDosGeneralFailure);
+      }
+    };
+    if (c.pick) {
+      console.Press({screen::KeyDown});
+      console.Key(KeyEnter);
+    } else {
+      console.Key(KeyEsc);
+    }
+    if (c.error[0] != '\0') {
+      console.Key(KeyEsc);  // the error screen
+    }
+    EXPECT_EQ(ChooseRecipient(desk), c.ended);
+    console.on_wait = nullptr;
+    if (c.buffer_name != nullptr) {
+      EXPECT_EQ(entry::TrimBoth(book.buffer.name), c.buffer_name);
+    }
+    EXPECT_EQ(errors, c.error[0] == '\0' ? std::vector<std::string>{}
+                                          : std::vector<std::string>{c.error});
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(screen.windows.depth, 1);
+  }
+}
+
+TEST_F(LetterPrintTest, ChooseRecipientOnAnEmptyBookShowsNoList) {
+  WriteAddressBook({});
+  book.buffer.name = "last read";
+  EXPECT_EQ(ChooseRecipient(desk), Recipient::kNoList);  // no key queued: a list would run out
+  EXPECT_EQ(book.buffer.name, "last read");
+  EXPECT_EQ(screen.windows.depth, 1);
 }
 
 TEST_F(LetterPrintTest, EmptyBookPrintsWithoutRecipientList) {
