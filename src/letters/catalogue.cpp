@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "entry/text.h"
 #include "letters/letter_cleanup.h"
 #include "letters/letter_functions.h"
 #include "letters/letter_print.h"
@@ -16,8 +15,6 @@
 
 namespace torb::letters {
 namespace {
-
-using entry::TrimBoth;
 
 constexpr screen::Rect kMenu{9, 40, 17, 61};
 constexpr screen::Rect kMenuHelp{9, 17, 19, 39};
@@ -99,28 +96,12 @@ bool RunFunction(LetterDesk& desk, LetterFunction function) {
 }  // namespace
 
 void ShowRecordOnMainScreen(const addressbook::AddressRecord& r, entry::AddressDraft& draft) {
-  using namespace entry;
   if (addressbook::IsDeleted(r)) {
     // A deleted address must not come back: on the main screen, Enter would
     // store it under a name that marks a deleted record.
     return;
   }
-  draft.address[kName] = TrimBoth(r.name);
-  draft.address[kStreet1] = TrimBoth(r.street1);
-  draft.address[kStreet2] = TrimBoth(r.street2);
-  draft.address[kCity] = TrimBoth(r.city);
-  draft.address[kState] = TrimBoth(r.state);
-  draft.address[kZip] = TrimBoth(r.zip);
-  draft.address[kAttention] = TrimBoth(r.attention);
-  draft.address[kReturnFlag] = TrimBoth(r.return_flag);
-  if (!draft.address[kReturnFlag].empty()) {
-    for (int i = 1; i <= kReturnFieldCount; ++i) {
-      draft.return_address[i] = TrimBoth(r.return_address[i]);
-    }
-  }
-  draft.address[kPhone] = TrimBoth(r.phone);
-  draft.address[kComments1] = TrimBoth(r.comments1);
-  draft.address[kComments2] = TrimBoth(r.comments2);
+  addressbook::CopyRecordToDraft(r, draft);
 }
 
 void CorrespondenceMenu(LetterDesk& desk) {

@@ -79,7 +79,7 @@ TEST_F(ListTest, ShowsNameAndCityLinesInABoxWithTheTitle) {
   EXPECT_EQ(context.list_frame_style, 1);
 }
 
-TEST_F(ListTest, EnterReadsTheChosenRecordIntoTheSession) {
+TEST_F(ListTest, EnterReadsTheChosenRecordIntoTheDraft) {
   console.Press({KeyDown, KeyDown});
   console.Key(KeyEnter);
   Choose();
