@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.draft.address[torb::entry::kName] = "Fuzz Newcomer";
   rig.draft.address[torb::entry::kCity] = "Nowhere";
   const int listed_before = book.count();
-  const StoreResult stored = StoreNewAddress(book, rig.fs, rig.screen, rig.context.home_path, rig.draft);
+  const StoreResult stored =
+      StoreNewAddress(book, rig.fs, rig.screen, rig.context.home_path, rig.draft);
   const std::string after_store = rig.fs.ReadWhole(kAddressFileName).value_or("");
   const int taken = stored != StoreResult::kStored ? 0 : listed_before == 0 ? 1 : records + 1;
   Check(stored == StoreResult::kStored || stored == StoreResult::kOnFile ||
