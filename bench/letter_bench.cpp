@@ -24,7 +24,8 @@
 #include "addressbook/address_book.h"
 #include "addressbook/address_record.h"
 #include "bench_console.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
+#include "entry/screen_context.h"
 #include "letters/correspondence.h"
 #include "letters/editor.h"
 #include "letters/letter_lines.h"
@@ -140,13 +141,14 @@ void BM_PrintLetter68(benchmark::State& state) {
   platform::PosixFileSystem fs;
   PortFile file;
   printing::OutputChannel channel{screen, file.ports(), platform::SystemClock(), {}};
-  entry::Session session;
+  entry::AddressDraft draft;
+  entry::ScreenContext context;
   addressbook::AddressBook book;
   book.buffer = Addressee();
   models::Printer printer = models::PrinterOf(10, kLpt1);
   letters::Correspondence correspondence;
   correspondence.lines = SyntheticLetter(kLetterLineCount);
-  letters::LetterDesk desk{screen,  fs, platform::SystemClock(), session, book, channel,
+  letters::LetterDesk desk{screen,  fs, platform::SystemClock(), draft, context, book, channel,
                            printer, {}, correspondence};
   const double before = static_cast<double>(file.Bytes());
   for (auto _ : state) {

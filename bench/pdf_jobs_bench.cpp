@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench_console.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
 #include "models/envelope_sizes.h"
 #include "models/printer_models.h"
 #include "platform/clock.h"
@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void FillEnvelope(entry::Session& s, int n) {
+void FillEnvelope(entry::AddressDraft& s, int n) {
   const std::string k = std::to_string(n);
   s.address[entry::kName] = "Customer Number " + k;
   s.address[entry::kStreet1] = k + " Evergreen Terrace";
@@ -66,9 +66,9 @@ void Run(int jobs) {
   std::vector<double> times;
   const Clock::time_point start = Clock::now();
   for (int n = 1; n <= jobs; ++n) {
-    entry::Session session;
-    FillEnvelope(session, n);
-    printing::EnvelopeJob job{session, printer, models::kEnvelope10, entry::kAddressFieldCount,
+    entry::AddressDraft draft;
+    FillEnvelope(draft, n);
+    printing::EnvelopeJob job{draft, printer, models::kEnvelope10, entry::kAddressFieldCount,
                               {}};
     const Clock::time_point before = Clock::now();
     printing::PrintEnvelope(channel, job);

@@ -16,7 +16,7 @@
 
 #include "addressbook/address_record.h"
 #include "bench_console.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
 #include "models/envelope_sizes.h"
 #include "platform/clock.h"
 #include "port_file.h"
@@ -47,7 +47,7 @@ void ReportBytes(benchmark::State& state, double bytes) {
   }
 }
 
-void FillAddressee(entry::Session& s) {
+void FillAddressee(entry::AddressDraft& s) {
   s.address[entry::kName] = "Margaret Q. Householder";
   s.address[entry::kStreet1] = "1234 Evergreen Terrace";
   s.address[entry::kStreet2] = "Apartment 56";
@@ -57,7 +57,7 @@ void FillAddressee(entry::Session& s) {
   s.address[entry::kAttention] = "Accounts Payable";
 }
 
-void FillReturnAddress(entry::Session& s) {
+void FillReturnAddress(entry::AddressDraft& s) {
   s.address[entry::kReturnFlag] = entry::kYesMark;
   s.return_address[entry::kName] = "Envelope Works Ltd.";
   s.return_address[entry::kStreet1] = "77 Mill Road";
@@ -70,15 +70,15 @@ void FillReturnAddress(entry::Session& s) {
 
 void RunEnvelope(benchmark::State& state, int printer_type, bool return_address) {
   PrintDesk desk;
-  entry::Session session;
-  FillAddressee(session);
+  entry::AddressDraft draft;
+  FillAddressee(draft);
   if (return_address) {
-    FillReturnAddress(session);
+    FillReturnAddress(draft);
   }
   int type = printer_type;
   int port = kLpt1;
   models::Printer printer = models::PrinterOf(type, port);
-  printing::EnvelopeJob job{session, printer, models::kEnvelope10, entry::kAddressFieldCount, {}};
+  printing::EnvelopeJob job{draft, printer, models::kEnvelope10, entry::kAddressFieldCount, {}};
   const double before = static_cast<double>(desk.file.Bytes());
   for (auto _ : state) {
     printing::PrintEnvelope(desk.channel, job);

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)rig.fs.Remove(rig.fs.Path(kCompactFileName));
 
   AddressBook book;
-  const LoadResult loaded = LoadAddressBook(book, rig.fs, rig.screen, rig.session);
+  const LoadResult loaded = LoadAddressBook(book, rig.fs, rig.screen, rig.context.home_path);
   CheckIndex(book);
   int records = book.records_in_file;
   Check(records == RecordsInLength(static_cast<int64_t>(file.size())), "records counted");
@@ -111,17 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 64; ++i) {
     rig.console.Key(27);
   }
-  ChooseAddress(book, rig.fs, rig.screen, rig.session);
+  (void)ChooseAddress(book, rig.fs, rig.screen, rig.context, ListMode::kChoose);
   Check(rig.screen.windows.depth == 0, "the list closed its window");
 
   // Storing a new address changes no other record: it is appended after
   // every record the file holds (or takes record 1 when no record is
   // active), or refused when the file is full.
-  rig.session.ClearAddress();
-  rig.session.address[torb::entry::kName] = "Fuzz Newcomer";
-  rig.session.address[torb::entry::kCity] = "Nowhere";
+  rig.draft.Clear();
+  rig.draft.address[torb::entry::kName] = "Fuzz Newcomer";
+  rig.draft.address[torb::entry::kCity] = "Nowhere";
   const int listed_before = book.count();
-  const StoreResult stored = StoreNewAddress(book, rig.fs, rig.screen, rig.session);
+  const StoreResult stored =
+      StoreNewAddress(book, rig.fs, rig.screen, rig.context.home_path, rig.draft);
   const std::string after_store = rig.fs.ReadWhole(kAddressFileName).value_or("");
   const int taken = stored != StoreResult::kStored ? 0 : listed_before == 0 ? 1 : records + 1;
   Check(stored == StoreResult::kStored || stored == StoreResult::kOnFile ||
@@ -151,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The clean-up leaves exactly the active records, renumbered.
-  const bool cleaned = CompactAddressFile(book, rig.fs, rig.screen, rig.session) ==
+  const bool cleaned = CompactAddressFile(book, rig.fs, rig.screen, rig.context) ==
                        ChangeResult::kDone;
   Check(cleaned, "a readable book is cleaned up");
   Check(rig.screen.windows.depth == 0, "the clean-up closed its window");

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/session.h"
+#include "entry/address_draft.h"
+#include "entry/screen_context.h"
 #include "fake_console.h"
 #include "fake_file_system.h"
 #include "fake_printer_ports.h"
@@ -94,18 +95,19 @@ inline std::string KeyOfByte(uint8_t b) {
 }
 
 // The program's surroundings, made once: a screen with the window store
-// set up as the shell leaves it at start-up, a session whose start-up
-// directory is the fake file system's root.
+// set up as the shell leaves it at start-up, a screen context whose
+// start-up directory is the fake file system's root, an address draft.
 struct Rig {
   Rig() { Reset(); }
-  // Back to a fresh screen and window store and a fresh session (what one
+  // Back to a fresh screen and window store, draft and context (what one
   // input changed in it would change how the next one runs), with `escapes`
   // Esc keys queued so that any error screen or list that comes up is left
   // at once.
   void Reset(int escapes = 64) {
-    session = entry::Session{};
-    session.home_path = fs.root();
-    session.list_frame_style = 1;
+    draft = entry::AddressDraft{};
+    context = entry::ScreenContext{};
+    context.home_path = fs.root();
+    context.list_frame_style = 1;
     console.keys.clear();
     console.ahead.clear();
     console.tones.clear();
@@ -130,7 +132,8 @@ struct Rig {
   testing::FakeFileSystem fs;
   testing::FakeClock clock;
   testing::FakePrinterPorts ports;
-  entry::Session session;
+  entry::AddressDraft draft;
+  entry::ScreenContext context;
 };
 
 // Made on first use; its temporary directory goes at the normal end of the

@@ -277,11 +277,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     console.Key(27);
   }
   screen::ResetWindows(screen);
-  entry::Session session;
-  session.home_path = fresh.root();
   addressbook::AddressBook book;
   const addressbook::LoadResult loaded =
-      addressbook::LoadAddressBook(book, fresh, screen, session);
+      addressbook::LoadAddressBook(book, fresh, screen, fresh.root());
   Check(loaded == addressbook::LoadResult::kLoaded, "the address file loads again");
   Check(book.count() <= addressbook::kMaxRecords, "the book loads whole");
   addressbook::CloseAddressFile(book, fresh);

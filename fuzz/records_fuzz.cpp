@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   addressbook::AddressBook book;
-  (void)addressbook::LoadAddressBook(book, rig.fs, rig.screen, rig.session);
+  (void)addressbook::LoadAddressBook(book, rig.fs, rig.screen, rig.context.home_path);
   printing::OutputChannel channel{rig.screen, rig.ports, rig.clock, {}};
   for (int position = 1; position <= book.count(); ++position) {
     addressbook::AddressRecord record;
@@ -66,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(postnet.bars.empty(), "a refused ZIP gives no bars");
     }
     // The envelope, as F2 prints a chosen address.
-    rig.session.ClearAddress();
-    addressbook::CopyRecordToSession(record, rig.session);
+    rig.draft.Clear();
+    addressbook::CopyRecordToDraft(record, rig.draft);
     models::Printer printer = models::PrinterOf(printer_type, port_code);
     printing::EnvelopeJob job{
-        rig.session, printer, 1 + (pick >> 3) % 4, entry::kAddressFieldCount, {}};
+        rig.draft, printer, 1 + (pick >> 3) % 4, entry::kAddressFieldCount, {}};
     printing::PrintEnvelope(channel, job);
     Check(rig.screen.windows.depth == 0, "the envelope leaves no window open");
     rig.console.keys.clear();

@@ -53,14 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The start-up readers keep their values in range whatever the file says.
   const setup::PrinterSetup printer =
-      setup::LoadPrinterSetup(rig.screen, rig.fs, rig.session.home_path);
+      setup::LoadPrinterSetup(rig.screen, rig.fs, rig.context.home_path);
   const int type = models::Number(printer.type);
   const int port = printer.port.Code();
   Check(type >= 0 && type <= setup::kPrinterTypeCount, "printer type in range");
   Check((port >= 0 && port <= 4) || (port >= 256 && port <= 260), "port code in range");
   Check(!printer.name_text.empty(), "a printer name to show");
   rig.fs.WriteWhole("TORB.CFG", file);
-  const int envelope = setup::LoadEnvelopeSize(rig.screen, rig.fs, rig.session.home_path);
+  const int envelope = setup::LoadEnvelopeSize(rig.screen, rig.fs, rig.context.home_path);
   Check(envelope >= -32768 && envelope <= 32767, "envelope size is a 16-bit number");
   Check(rig.screen.windows.depth == 0, "no window left open");
 

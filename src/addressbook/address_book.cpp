@@ -65,9 +65,9 @@ int WriteAt(AddressBook& book, FileSystem& fs, int64_t offset, std::string_view 
 // Closes and loads the file again, so that the index matches what is on
 // the disk now.
 LoadResult Reload(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                  const entry::Session& session) {
+                  const std::string& home_path) {
   CloseAddressFile(book, fs);
-  return LoadAddressBook(book, fs, screen, session);
+  return LoadAddressBook(book, fs, screen, home_path);
 }
 
 bool SameNameAndCity(const std::string& key, const std::string& name_and_city) {
@@ -97,13 +97,13 @@ void CloseAddressFile(AddressBook& book, FileSystem& fs) {
 namespace {
 
 // LoadAddressBook without the error screen.
-LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const entry::Session& session) {
+LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const std::string& home_path) {
   CloseAddressFile(book, fs);
   book.index.clear();
   book.loaded_records.clear();
   book.records_in_file = 0;
   book.complete = false;
-  book.path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
+  book.path = files::LocateDataFile(fs, home_path, kAddressFileName);
   if (OpenAddressFile(book, fs) != 0) {
     return LoadResult::kUnreadable;
   }
@@ -150,8 +150,8 @@ bool SameAddress(std::string a, std::string b) {
 }  // namespace
 
 LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                           const entry::Session& session) {
-  const LoadResult result = LoadIndex(book, fs, session);
+                           const std::string& home_path) {
+  const LoadResult result = LoadIndex(book, fs, home_path);
   if (result == LoadResult::kTooMany) {
     ReportTooMany(screen);
   }
@@ -159,32 +159,32 @@ LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& sc
 }
 
 LoadResult RefreshAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                              const entry::Session& session) {
+                              const std::string& home_path) {
   platform::FileInfo now;
-  const std::string path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
+  const std::string path = files::LocateDataFile(fs, home_path, kAddressFileName);
   const platform::FileInfo& then = book.loaded_as;
   if (book.handle != 0 && path == book.path && fs.Stat(path, now) == 0 && now.exists &&
       now.device == then.device && now.inode == then.inode && now.size == then.size &&
       now.mtime_seconds == then.mtime_seconds && now.mtime_nanos == then.mtime_nanos) {
     return LoadResult::kLoaded;
   }
-  return Reload(book, fs, screen, session);
+  return Reload(book, fs, screen, home_path);
 }
 
 FileChange ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                             const entry::Session& session, std::string_view what,
+                             const std::string& home_path, std::string_view what,
                              const std::function<std::string()>& change) {
   std::string why;
   LoadResult loaded = LoadResult::kLoaded;
   {
     std::unique_ptr<platform::FileLock> lock;
-    const std::string path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
+    const std::string path = files::LocateDataFile(fs, home_path, kAddressFileName);
     if (int error = dialogs::LockDataFile(screen, fs, path, platform::LockMissing::kCreateEmpty,
                                           lock);
         error != 0) {
       return {FailureMessage(what, error)};
     }
-    loaded = LoadIndex(book, fs, session);
+    loaded = LoadIndex(book, fs, home_path);
     if (loaded == LoadResult::kTooMany) {
       // reported below, once the lock is let go
     } else if (why = WhyNotWritable(book); !why.empty()) {
@@ -193,7 +193,7 @@ FileChange ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& 
       why = std::string(what) + " - " + why;
     } else {
       why = change();
-      loaded = LoadIndex(book, fs, session);
+      loaded = LoadIndex(book, fs, home_path);
     }
   }
   if (loaded == LoadResult::kTooMany) {
@@ -220,7 +220,7 @@ int FindRecord(AddressBook& book, FileSystem& fs, int hint, const std::string& o
 }
 
 PickedAddress FindPickedAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                                const entry::Session& session, int position) {
+                                const std::string& home_path, int position) {
   PickedAddress picked;
   const int r = RecordAtPosition(book, position);
   if (auto at = book.loaded_records.find(r); at != book.loaded_records.end()) {
@@ -228,7 +228,7 @@ PickedAddress FindPickedAddress(AddressBook& book, FileSystem& fs, screen::Scree
   }
   // Another program may have changed the file while the list was up: what
   // now sits in the picked place may be another address.
-  picked.loaded = RefreshAddressBook(book, fs, screen, session);
+  picked.loaded = RefreshAddressBook(book, fs, screen, home_path);
   if (!picked.shown.empty() && picked.loaded != LoadResult::kTooMany) {
     picked.record = FindRecord(book, fs, r, picked.shown);
   }
@@ -322,9 +322,9 @@ int WriteRecord(AddressBook& book, FileSystem& fs, int n) {
   return error;
 }
 
-void FillAddressRecord(AddressBook& book, const entry::Session& session) {
+void FillAddressRecord(AddressBook& book, const entry::AddressDraft& draft) {
   AddressRecord& r = book.buffer;
-  const auto& a = session.address;
+  const auto& a = draft.address;
   r.name = ActiveName(a[entry::kName]);
   r.street1 = a[entry::kStreet1];
   r.street2 = a[entry::kStreet2];
@@ -334,7 +334,7 @@ void FillAddressRecord(AddressBook& book, const entry::Session& session) {
   r.attention = a[entry::kAttention];
   r.return_flag = entry::TrimBoth(a[entry::kReturnFlag]);
   for (int i = 1; i <= entry::kReturnFieldCount; ++i) {
-    r.return_address[i] = r.return_flag.empty() ? std::string() : session.return_address[i];
+    r.return_address[i] = r.return_flag.empty() ? std::string() : draft.return_address[i];
   }
   r.phone = entry::TrimBoth(a[entry::kPhone]);
   r.comments1 = entry::TrimBoth(a[entry::kComments1]);
@@ -352,11 +352,11 @@ void InsertIndexKey(AddressBook& book, const std::string& key) {
 }
 
 StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                            entry::Session& session) {
+                            const std::string& home_path, const entry::AddressDraft& draft) {
   StoreResult result = StoreResult::kFailed;
-  const FileChange change = ChangeAddressFile(book, fs, screen, session, kNotStored, [&] {
+  const FileChange change = ChangeAddressFile(book, fs, screen, home_path, kNotStored, [&] {
     book.buffer = AddressRecord{};
-    FillAddressRecord(book, session);
+    FillAddressRecord(book, draft);
     const std::string name_and_city = NameAndCity(book.buffer);
     if (std::any_of(book.index.begin(), book.index.end(),
                     [&](const std::string& key) { return SameNameAndCity(key, name_and_city); })) {

@@ -18,11 +18,14 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "addressbook/address_record.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
+#include "entry/screen_context.h"
+#include "entry/form_entry.h"
 #include "files/data_file.h"
 #include "platform/file_system.h"
 #include "screen/screen.h"
@@ -63,12 +66,15 @@ using entry::kMainWindow;
 inline constexpr screen::Rect kListWindow{9, 15, 22, 64};
 
 // The screens that ModifyAddress runs. The shell passes its address screen
-// and its RETURN ADDRESS window; both edit the session and leave the ending
-// key in session.last_key.
+// and its RETURN ADDRESS window; both edit the draft they are given and
+// return how the form ended.
 struct AddressScreens {
-  std::function<void()> edit_address;
-  std::function<void()> edit_return_address;
+  std::function<entry::FormResult(entry::AddressDraft&)> edit_address;
+  std::function<entry::FormResult(entry::AddressDraft&)> edit_return_address;
 };
+
+// What the address list is opened for: it picks the list's title.
+enum class ListMode { kChoose, kModify, kDelete };
 
 // Where a data file is opened: files::LocateDataFile (files/data_file.h).
 using files::LocateDataFile;
@@ -96,7 +102,7 @@ enum class [[nodiscard]] ChangeResult {
 // book then takes no change (each attempt says so on the error screen), and
 // neither does a book whose file could not be read to the end.
 LoadResult LoadAddressBook(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
-                           const entry::Session& session);
+                           const std::string& home_path);
 
 // Closes the address file if it is open.
 void CloseAddressFile(AddressBook& book, platform::FileSystem& fs);
@@ -105,7 +111,7 @@ void CloseAddressFile(AddressBook& book, platform::FileSystem& fs);
 // index was built from (another program changed or replaced it). kLoaded
 // when nothing needed loading.
 LoadResult RefreshAddressBook(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
-                        const entry::Session& session);
+                              const std::string& home_path);
 
 // Runs `change` under the address file's lock, on the book loaded afresh
 // from the file at the path (without an error screen), when that book can
@@ -119,7 +125,7 @@ struct [[nodiscard]] FileChange {
   bool too_many = false;
 };
 FileChange ChangeAddressFile(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
-                             const entry::Session& session, std::string_view what,
+                             const std::string& home_path, std::string_view what,
                              const std::function<std::string()>& change);
 
 // The record of the file that holds `original` (an encoded record, its
@@ -139,7 +145,7 @@ struct [[nodiscard]] PickedAddress {
 // is now (loaded again first when another program changed it): at its own
 // place, or at another after a clean-up. Reads it into book.buffer.
 PickedAddress FindPickedAddress(AddressBook& book, platform::FileSystem& fs,
-                                screen::Screen& screen, const entry::Session& session,
+                                screen::Screen& screen, const std::string& home_path,
                                 int position);
 
 // The position of record r in the index, 0 when it is not there.
@@ -163,9 +169,9 @@ bool ReadRecordAtPosition(AddressBook& book, platform::FileSystem& fs, int posit
 // DOS error number and puts the file back as it was.
 [[nodiscard]] int WriteRecord(AddressBook& book, platform::FileSystem& fs, int n);
 
-// Copies the session's address and return address into book.buffer (every
+// Copies the draft's address and return address into book.buffer (every
 // field but the record number; return fields blank without the flag).
-void FillAddressRecord(AddressBook& book, const entry::Session& session);
+void FillAddressRecord(AddressBook& book, const entry::AddressDraft& draft);
 
 // Puts a key into book.index at its place: after every key whose first 62
 // characters are less or equal, before the first greater one.
@@ -180,42 +186,63 @@ enum class StoreResult {
               // shown; the program ends
 };
 
-// Stores the session's address as a new record unless an address with the
+// Stores the draft's address as a new record unless an address with the
 // same name and city is on file. Called before every envelope is printed;
 // the envelope prints whatever the result.
 StoreResult StoreNewAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
-                            entry::Session& session);
+                            const std::string& home_path, const entry::AddressDraft& draft);
 
-// The list of addresses for F2, F3 and F4 (session.list_mode picks the
-// title). Unless the user leaves with Esc, reads the chosen record into
-// book.buffer and the session's address fields and sets last_key 0;
-// last_key is KeyEsc when nothing was chosen (at once for an empty book).
-// kTooMany when the file, loaded again because it had changed, held too
-// many addresses (the list still shows what was loaded).
-LoadResult ChooseAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
-                   entry::Session& session);
+// Why ChooseAddress chose no address.
+enum class NoChoice {
+  kLeft,       // the user left the list with Esc
+  kEmptyBook,  // there was nothing to list; a file that could not be opened
+               // or read to the end said so on the error screen
+  kNotRead,    // the chosen address could not be read: the error screen said why
+  kTooMany,    // the file, loaded again, held too many addresses: the error
+               // screen said so; the program ends
+};
 
-// Copies a record into the session's address fields, each trimmed; the
+// What ChooseAddress ends with.
+struct [[nodiscard]] AddressChoice {
+  std::optional<AddressRecord> address;  // the chosen record, as read from the file
+  NoChoice why = NoChoice::kLeft;        // why there is none
+  // kTooMany when the file, loaded again because it had changed, held too
+  // many addresses (the list still showed what was loaded); the program
+  // ends, after using an address that was chosen all the same.
+  LoadResult loaded = LoadResult::kLoaded;
+};
+
+// The list of addresses for F2, F3 and F4 (`mode` picks the title), until
+// the user chooses one or leaves with Esc (at once for an empty book). The
+// chosen record is also left in book.buffer and remembered in book.chosen,
+// for DeleteAddress and ModifyAddress. Sets the context's list frame style.
+AddressChoice ChooseAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+                            entry::ScreenContext& context, ListMode mode);
+
+// Copies a record into the draft's address fields, each trimmed; the
 // return address only when the record's flag is set. What F2 puts on the
 // main screen before the envelope is printed.
-void CopyRecordToSession(const AddressRecord& record, entry::Session& session);
+void CopyRecordToDraft(const AddressRecord& record, entry::AddressDraft& draft);
 
 // One line of the list for an index key: 31 characters of name, "│", 14 of
 // city (CP437).
 std::string ListLine(const std::string& key);
 
 // Marks the chosen record deleted (byte 0 becomes 255, the rest stays),
-// clears the address and reloads the book. kFailed when the write failed
-// (shown on the error screen; the record is unchanged).
+// clears the draft (which holds the chosen address) and reloads the book.
+// kFailed when the write failed (shown on the error screen; the record is
+// unchanged).
 ChangeResult DeleteAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
-                   entry::Session& session);
+                           const std::string& home_path, entry::AddressDraft& draft);
 
-// Lets the user change the chosen address on the address screen and writes
-// it back over the same record; PgUp, F9 or Esc on the address screen, or
-// PgUp on the RETURN ADDRESS window, writes nothing. kFailed when the
+// Lets the user change the chosen address (in the draft) on the address
+// screen and writes it back over the same record; PgUp, F9 or Esc on the
+// address screen, or PgUp on the RETURN ADDRESS window, writes nothing.
+// The draft is cleared afterwards when it was written. kFailed when the
 // write failed (shown on the error screen; the record is unchanged).
 ChangeResult ModifyAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
-                   entry::Session& session, const AddressScreens& screens);
+                           const entry::ScreenContext& context, entry::AddressDraft& draft,
+                           const AddressScreens& screens);
 
 // The Name and City fields of a record at their full width, as the rule
 // that an address is stored once compares them.
@@ -243,6 +270,6 @@ int NewRecordNumber(int active, int records_in_file);
 // screen). Either way "ENV.NEW" is gone afterwards and the book is loaded
 // again. kFailed when the file was not cleaned up.
 ChangeResult CompactAddressFile(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
-                        entry::Session& session);
+                                entry::ScreenContext& context);
 
 }  // namespace torb::addressbook

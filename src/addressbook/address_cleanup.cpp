@@ -23,12 +23,12 @@ constexpr int kMarkRow = 15;
 constexpr int kFirstMarkColumn = 27;
 constexpr int kLastMarkColumn = 49;
 
-void DrawPanel(screen::Screen& screen, entry::Session& session) {
+void DrawPanel(screen::Screen& screen, entry::ScreenContext& context) {
   const screen::ColorScheme& colors = screen.colors();
   screen.PutText("[F6]-CleanUp Data File", 0, 23, 17, colors.bar);
-  session.list_frame_style = 1;
+  context.list_frame_style = 1;
   screen::DrawBox(screen, kPanel,
-                  {.style = session.list_frame_style, .frame = colors.frame, .fill = colors.fill});
+                  {.style = context.list_frame_style, .frame = colors.frame, .fill = colors.fill});
   screen.PutText("SYSTEM WORKING", 0, 13, 31, colors.bright);
   screen.ShowProgress();  // reading the book afresh may take a while
 }
@@ -77,13 +77,13 @@ std::string Rewrite(AddressBook& book, FileSystem& fs, screen::Screen& screen) {
 }  // namespace
 
 ChangeResult CompactAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                                entry::Session& session) {
+                                entry::ScreenContext& context) {
   screen::ScopedWindow window(screen, kMainWindow);
-  DrawPanel(screen, session);
+  DrawPanel(screen, context);
 
   // The whole clean-up holds the lock: the records copied are those on file
   // now, and no other program writes to the old file while it is copied.
-  const FileChange change = ChangeAddressFile(book, fs, screen, session, kNotCleaned,
+  const FileChange change = ChangeAddressFile(book, fs, screen, context.home_path, kNotCleaned,
                                               [&] { return Rewrite(book, fs, screen); });
   if (change.too_many) {
     return ChangeResult::kTooMany;

@@ -24,29 +24,30 @@ constexpr int kNameCells = 31;
 constexpr int kCityCells = 14;
 constexpr int kListBottomMost = 20;
 
-std::string ListTitle(entry::ListMode list_mode) {
+std::string ListTitle(ListMode list_mode) {
   switch (list_mode) {
-    case entry::ListMode::kModify:
+    case ListMode::kModify:
       return "[F4] - Modify";
-    case entry::ListMode::kDelete:
+    case ListMode::kDelete:
       return "[F3] - Delete";
-    case entry::ListMode::kChoose:
+    case ListMode::kChoose:
       break;
   }
   return "[F2] - Choose to print";
 }
 
-// Writes the buffer back over the chosen record, then clears the address.
+// Writes the buffer back over the chosen record, then clears the draft.
 // The record is looked for in the file that is at the path when the lock is
 // taken: after another program's clean-up it has another number. When it is
 // no longer on file (another program changed or deleted it), a changed
 // address is stored as a new record (`keep_if_gone`), so that the change is
 // not lost; a deletion is refused. Reports a failure on the error screen.
 ChangeResult WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                             entry::Session& session, std::string_view location,
-                             std::string_view what, bool keep_if_gone) {
+                             const std::string& home_path, entry::AddressDraft& draft,
+                             std::string_view location, std::string_view what,
+                             bool keep_if_gone) {
   const AddressRecord changed = book.buffer;
-  const FileChange change = ChangeAddressFile(book, fs, screen, session, what, [&] {
+  const FileChange change = ChangeAddressFile(book, fs, screen, home_path, what, [&] {
     int r = book.chosen_bytes.empty()
                 ? 0
                 : FindRecord(book, fs, book.chosen_number, book.chosen_bytes);
@@ -63,7 +64,7 @@ ChangeResult WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& 
     }
     return std::string();
   });
-  session.ClearAddress();
+  draft.Clear();
   if (!change.why.empty()) {
     dialogs::ShowErrorScreen(screen, location, change.why);
   }
@@ -75,27 +76,27 @@ ChangeResult WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& 
 
 // Shows the list of the book's index and lets the user pick a line.
 screen::PickResult RunAddressList(const AddressBook& book, screen::Screen& screen,
-                                  entry::Session& session) {
+                                  entry::ScreenContext& context, ListMode mode) {
   std::vector<screen::PickItem> items;
   for (const std::string& key : book.index) {
     items.push_back({ListLine(key), 0});
   }
   screen::ScopedWindow window(screen, kListWindow);
   const screen::ColorScheme& colors = screen.colors();
-  screen.PutText(ListTitle(session.list_mode), 0, 21, 15, colors.bar);
-  session.list_frame_style = 1;
+  screen.PutText(ListTitle(mode), 0, 21, 15, colors.bar);
+  context.list_frame_style = 1;
   const screen::Rect list{kListWindow.top, kListWindow.left,
                           std::min(book.count() + 10, kListBottomMost), kListWindow.right};
   return screen::PickBox(
       screen, 0, list, std::min(book.chosen, book.count()),
-      {colors.text, session.list_frame_style, colors.frame, colors.bright, colors.bar}, items,
+      {colors.text, context.list_frame_style, colors.frame, colors.bright, colors.bar}, items,
       screen::Key::Char(screen::KeyEsc).Text());
 }
 
 }  // namespace
 
-void CopyRecordToSession(const AddressRecord& r, entry::Session& session) {
-  auto& a = session.address;
+void CopyRecordToDraft(const AddressRecord& r, entry::AddressDraft& draft) {
+  auto& a = draft.address;
   a[entry::kName] = entry::TrimBoth(r.name);
   a[entry::kStreet1] = entry::TrimBoth(r.street1);
   a[entry::kStreet2] = entry::TrimBoth(r.street2);
@@ -106,7 +107,7 @@ void CopyRecordToSession(const AddressRecord& r, entry::Session& session) {
   a[entry::kReturnFlag] = entry::TrimBoth(r.return_flag);
   if (!a[entry::kReturnFlag].empty()) {
     for (int i = 1; i <= entry::kReturnFieldCount; ++i) {
-      session.return_address[i] = entry::TrimBoth(r.return_address[i]);
+      draft.return_address[i] = entry::TrimBoth(r.return_address[i]);
     }
   }
   a[entry::kPhone] = entry::TrimBoth(r.phone);
@@ -119,12 +120,12 @@ std::string ListLine(const std::string& key) {
   return line.substr(0, kNameCells) + platform::Cp437("│") + line.substr(kLongField, kCityCells);
 }
 
-LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                         entry::Session& session) {
-  session.last_key = {};
+AddressChoice ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
+                            entry::ScreenContext& context, ListMode mode) {
+  AddressChoice choice;
   book.chosen_bytes.clear();
   // Another torb may have changed the file.
-  LoadResult loaded = RefreshAddressBook(book, fs, screen, session);
+  choice.loaded = RefreshAddressBook(book, fs, screen, context.home_path);
   while (true) {
     if (book.count() == 0) {
       // An empty book returns at once; a book that only looks empty because
@@ -133,37 +134,38 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
         dialogs::ShowErrorScreen(screen, kChooseLocation,
                                  std::string(kNoList) + " - " + WhyNotWritable(book));
       }
-      session.last_key = screen::Key::Char(screen::KeyEsc);
-      return loaded;
+      choice.why = NoChoice::kEmptyBook;
+      return choice;
     }
-    const screen::PickResult result = RunAddressList(book, screen, session);
+    const screen::PickResult result = RunAddressList(book, screen, context, mode);
     if (result.key == screen::Key::Char(screen::KeyEsc)) {
-      session.last_key = screen::Key::Char(screen::KeyEsc);
-      return loaded;
+      choice.why = NoChoice::kLeft;
+      return choice;
     }
     book.chosen = result.selection;
-    const PickedAddress picked = FindPickedAddress(book, fs, screen, session, book.chosen);
+    const PickedAddress picked =
+        FindPickedAddress(book, fs, screen, context.home_path, book.chosen);
     if (picked.loaded != LoadResult::kLoaded) {
-      loaded = picked.loaded;
+      choice.loaded = picked.loaded;
     }
     if (picked.record != 0) {
       book.chosen = PositionOfRecord(book, picked.record);
       book.chosen_number = picked.record;
       book.chosen_bytes = picked.shown;
-      CopyRecordToSession(book.buffer, session);
-      return loaded;
+      choice.address = book.buffer;
+      return choice;
     }
-    if (loaded == LoadResult::kTooMany) {
-      session.last_key = screen::Key::Char(screen::KeyEsc);
-      return loaded;  // shown on the error screen; the program ends
+    if (choice.loaded == LoadResult::kTooMany) {
+      choice.why = NoChoice::kTooMany;
+      return choice;  // shown on the error screen; the program ends
     }
     if (picked.shown.empty() || book.handle == 0 || !book.complete) {
       const std::string why = WhyNotWritable(book);
       dialogs::ShowErrorScreen(screen, kChooseLocation,
                                why.empty() ? FailureMessage(kNotRead, platform::kDosInvalidData)
                                            : std::string(kNotRead) + " - " + why);
-      session.last_key = screen::Key::Char(screen::KeyEsc);
-      return loaded;
+      choice.why = NoChoice::kNotRead;
+      return choice;
     }
     // What the list showed is gone: say so, touch nothing, and list the
     // book as it is now.
@@ -174,40 +176,39 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
 }
 
 ChangeResult DeleteAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                           entry::Session& session) {
+                           const std::string& home_path, entry::AddressDraft& draft) {
   // The mark goes in front of the name; the rest of the record stays.
-  book.buffer.name = std::string(1, kDeletedMark) + session.address[entry::kName];
-  return WriteBackChosen(book, fs, screen, session, kDeleteLocation, kNotDeleted, false);
+  book.buffer.name = std::string(1, kDeletedMark) + draft.address[entry::kName];
+  return WriteBackChosen(book, fs, screen, home_path, draft, kDeleteLocation, kNotDeleted, false);
 }
 
 ChangeResult ModifyAddress(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                           entry::Session& session, const AddressScreens& screens) {
+                           const entry::ScreenContext& context, entry::AddressDraft& draft,
+                           const AddressScreens& screens) {
   screen::ScopedWindow window(screen, kMainWindow);
   const screen::ColorScheme& colors = screen.colors();
   screen::DrawBox(screen, kMainWindow,
-                  {.style = session.list_frame_style, .frame = colors.frame, .fill = colors.fill});
-  ChangeResult written = ChangeResult::kDone;
-  bool cancelled = false;
-  if (screens.edit_address) {
-    screens.edit_address();
-  }
+                  {.style = context.list_frame_style, .frame = colors.frame, .fill = colors.fill});
   using screen::Key;
-  const Key key = session.last_key;
+  // A screen that is not there ends with no key, as a form with no field.
+  auto run = [&draft](const std::function<entry::FormResult(entry::AddressDraft&)>& edit) {
+    return edit ? edit(draft).last_key : Key{};
+  };
+  bool cancelled = false;
+  const Key key = run(screens.edit_address);
   if (key == Key::Extended(screen::KeyPgUp) || key == Key::Extended(screen::KeyF9) ||
       key == Key::Char(screen::KeyEsc)) {
     cancelled = true;
-  } else if (!session.address[entry::kReturnFlag].empty()) {
-    if (screens.edit_return_address) {
-      screens.edit_return_address();
-    }
+  } else if (draft.WantsReturnAddress()) {
     // Esc on the RETURN ADDRESS window still writes; PgUp cancels.
-    cancelled = session.last_key == Key::Extended(screen::KeyPgUp);
+    cancelled = run(screens.edit_return_address) == Key::Extended(screen::KeyPgUp);
   }
-  if (!cancelled) {
-    FillAddressRecord(book, session);
-    written = WriteBackChosen(book, fs, screen, session, kModifyLocation, kNotChanged, true);
+  if (cancelled) {
+    return ChangeResult::kDone;
   }
-  return written;
+  FillAddressRecord(book, draft);
+  return WriteBackChosen(book, fs, screen, context.home_path, draft, kModifyLocation, kNotChanged,
+                         true);
 }
 
 }  // namespace torb::addressbook

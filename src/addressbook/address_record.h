@@ -57,7 +57,7 @@ struct AddressRecord {
   std::string attention;
   std::string return_flag;
   // 1..7: Name, Street 1, Street 2, City, State, ZIP code, Attention
-  // (element 0 is unused, as in entry::Session::return_address).
+  // (element 0 is unused, as in entry::AddressDraft::return_address).
   std::array<std::string, 8> return_address;
   std::string number;
   std::string phone;

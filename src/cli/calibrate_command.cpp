@@ -7,7 +7,7 @@
 
 #include "cli/answering_console.h"
 #include "cli/commands.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
 #include "platform/cp437.h"
 #include "preview/interpreter.h"
 #include "printing/envelope.h"
@@ -80,15 +80,15 @@ std::string DistanceText(const MarkPlace& place) {
 // was skipped.
 bool PrintTestEnvelope(printing::OutputChannel& channel, AnsweringConsole& console,
                        models::Printer& printer, int size, const MarkPlaces& places) {
-  entry::Session session;
-  session.address[entry::kName] = kMarkB;
-  session.address[entry::kStreet1] = DistanceText(places.b);
-  session.address[entry::kReturnFlag] = "XX";
-  session.return_address[1] = kMarkA;
-  session.return_address[2] = DistanceText(places.a);
+  entry::AddressDraft draft;
+  draft.address[entry::kName] = kMarkB;
+  draft.address[entry::kStreet1] = DistanceText(places.b);
+  draft.address[entry::kReturnFlag] = "XX";
+  draft.return_address[1] = kMarkA;
+  draft.return_address[2] = DistanceText(places.a);
   // The mark's line alone places the addressee block: the distances under
   // it never move it.
-  printing::EnvelopeJob job{session, printer, size, 1, {}};
+  printing::EnvelopeJob job{draft, printer, size, 1, {}};
   console.ExpectEnvelope();
   printing::PrintEnvelope(channel, job);
   return !console.AskedOtherQuestions();

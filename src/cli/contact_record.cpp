@@ -6,7 +6,6 @@
 #include "cli/record_text.h"
 #include "cli/text_encoding.h"
 #include "entry/checks.h"
-#include "entry/session.h"
 #include "platform/cp437.h"
 
 namespace torb::cli {

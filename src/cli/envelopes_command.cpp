@@ -12,7 +12,7 @@
 #include "cli/match_text.h"
 #include "cli/record_text.h"
 #include "cli/text_encoding.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
 #include "platform/cp437.h"
 #include "platform/key.h"
 #include "printing/envelope.h"
@@ -204,8 +204,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
   RunPorts run_ports(context.ports);
   printing::OutputChannel channel{screen, run_ports, context.clock, {}};
   channel.calibration = CalibrationOf(context);
-  entry::Session session;
-  session.home_path = context.home;
+  entry::AddressDraft draft;
   int printed = 0;
   std::string outcome;  // the summary's words before the count
   int status = kExitOk;
@@ -216,9 +215,9 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
       break;
     }
     // As F2 does: the record on the main screen, then its envelope.
-    session.ClearAddress();
-    addressbook::CopyRecordToSession(chosen[i], session);
-    printing::EnvelopeJob job{session, printer, size, entry::kAddressFieldCount, {}};
+    draft.Clear();
+    addressbook::CopyRecordToDraft(chosen[i], draft);
+    printing::EnvelopeJob job{draft, printer, size, entry::kAddressFieldCount, {}};
     console.ExpectEnvelope();
     printing::PrintEnvelope(channel, job);
     if (console.AskedOtherQuestions()) {

@@ -4,7 +4,7 @@
 
 #include "entry/checks.h"
 #include "entry/field_editor.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
 #include "entry/text.h"
 #include "screen/keys.h"
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "entry/text.h"
 #include "letters/letter_cleanup.h"
 #include "letters/letter_functions.h"
 #include "letters/letter_print.h"
@@ -16,8 +15,6 @@
 
 namespace torb::letters {
 namespace {
-
-using entry::TrimBoth;
 
 constexpr screen::Rect kMenu{9, 40, 17, 61};
 constexpr screen::Rect kMenuHelp{9, 17, 19, 39};
@@ -67,7 +64,7 @@ MenuPick PickMenuItem(LetterDesk& desk) {
                                screen::ExtendedKey(screen::KeyF5);
   const screen::PickResult result = screen::PickBox(
       s, 0, {11, 41, 17, 60}, desk.letters.menu_choice,
-      {c.text, desk.session.list_frame_style, c.frame, c.bright, c.bar}, items, hot_keys);
+      {c.text, desk.context.list_frame_style, c.frame, c.bright, c.bar}, items, hot_keys);
   desk.letters.menu_choice = result.selection;
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return {MenuAction::kLeave};
@@ -84,13 +81,13 @@ MenuPick PickMenuItem(LetterDesk& desk) {
 // Runs the menu function; false, at once, when loading the address book
 // found more addresses than it takes.
 bool RunFunction(LetterDesk& desk, LetterFunction function) {
-  if (addressbook::LoadAddressBook(desk.book, desk.fs, desk.screen, desk.session) ==
+  if (addressbook::LoadAddressBook(desk.book, desk.fs, desk.screen, desk.context.home_path) ==
       addressbook::LoadResult::kTooMany) {
     return false;
   }
   RunLetterFunction(desk, function);
   if (function == LetterFunction::kPrint || function == LetterFunction::kCleanFile) {
-    ShowRecordOnMainScreen(desk.book.buffer, desk.session);
+    ShowRecordOnMainScreen(desk.book.buffer, desk.draft);
   }
   addressbook::CloseAddressFile(desk.book, desk.fs);
   return true;
@@ -98,29 +95,13 @@ bool RunFunction(LetterDesk& desk, LetterFunction function) {
 
 }  // namespace
 
-void ShowRecordOnMainScreen(const addressbook::AddressRecord& r, entry::Session& session) {
-  using namespace entry;
+void ShowRecordOnMainScreen(const addressbook::AddressRecord& r, entry::AddressDraft& draft) {
   if (addressbook::IsDeleted(r)) {
     // A deleted address must not come back: on the main screen, Enter would
     // store it under a name that marks a deleted record.
     return;
   }
-  session.address[kName] = TrimBoth(r.name);
-  session.address[kStreet1] = TrimBoth(r.street1);
-  session.address[kStreet2] = TrimBoth(r.street2);
-  session.address[kCity] = TrimBoth(r.city);
-  session.address[kState] = TrimBoth(r.state);
-  session.address[kZip] = TrimBoth(r.zip);
-  session.address[kAttention] = TrimBoth(r.attention);
-  session.address[kReturnFlag] = TrimBoth(r.return_flag);
-  if (!session.address[kReturnFlag].empty()) {
-    for (int i = 1; i <= kReturnFieldCount; ++i) {
-      session.return_address[i] = TrimBoth(r.return_address[i]);
-    }
-  }
-  session.address[kPhone] = TrimBoth(r.phone);
-  session.address[kComments1] = TrimBoth(r.comments1);
-  session.address[kComments2] = TrimBoth(r.comments2);
+  addressbook::CopyRecordToDraft(r, draft);
 }
 
 void CorrespondenceMenu(LetterDesk& desk) {
@@ -128,7 +109,7 @@ void CorrespondenceMenu(LetterDesk& desk) {
   screen::ScopedWindow window(s, kMenu);
   // The list windows opened after the menu draw no frame until something
   // sets the style again.
-  desk.session.list_frame_style = 0;
+  desk.context.list_frame_style = 0;
   while (true) {
     DrawMenu(s);
     const MenuPick pick = PickMenuItem(desk);
@@ -160,7 +141,6 @@ void CorrespondenceHelp(LetterDesk& desk) {
 
 screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function) {
   Correspondence& c = desk.letters;
-  c.last_list_key = {};
   c.lines.fill({});
   c.index.clear();
 
@@ -168,25 +148,26 @@ screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function) {
   screen::ScopedWindow window(s, kLetterWindow);
   screen::DrawBox(s, kLetterWindow,
                   {.style = screen::BoxSingle, .frame = s.colors().frame, .fill = s.colors().fill});
+  screen::Key last_list_key;  // no letter list: creating or cleaning up shows none
   switch (function) {
     case LetterFunction::kCreate:
       NewLetter(desk);
       break;
     case LetterFunction::kModify:
-      ModifyLetter(desk);
+      last_list_key = ModifyLetter(desk);
       break;
     case LetterFunction::kPrint:
-      PrintLetter(desk);
+      last_list_key = PrintLetter(desk);
       break;
     case LetterFunction::kDelete:
-      DeleteLetter(desk);
+      last_list_key = DeleteLetter(desk);
       break;
     case LetterFunction::kCleanFile:
       (void)CleanLetterFile(desk);
       break;
   }
   c.file.Close();
-  return c.last_list_key;
+  return last_list_key;
 }
 
 }  // namespace torb::letters

@@ -15,7 +15,7 @@ enum class LetterFunction { kCreate = 1, kModify, kPrint, kDelete, kCleanFile };
 // book is loaded again; after it the address file is closed (the caller
 // loads the book again when the menu returns). After "Print a letter" and
 // "Clean Letter File" the record last read from the address file (the
-// letter's addressee after a print) is put into the session's address and
+// letter's addressee after a print) is put into the draft's address and
 // return address, so the main screen shows it ready for its envelope.
 // Returns at once when loading the book found more addresses than it takes
 // (the error screen said so).
@@ -29,9 +29,9 @@ void CorrespondenceHelp(LetterDesk& desk);
 // (Enter, Esc) or an extended one; no key (code 0) when no list ran.
 screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function);
 
-// Copies the book's record buffer into the session: address fields 1-7, the
+// Copies the book's record buffer into the draft: address fields 1-7, the
 // return-address flag, the return address when the flag is set, phone and
-// comments, each trimmed. A deleted record leaves the session as it was.
-void ShowRecordOnMainScreen(const addressbook::AddressRecord& record, entry::Session& session);
+// comments, each trimmed. A deleted record leaves the draft as it was.
+void ShowRecordOnMainScreen(const addressbook::AddressRecord& record, entry::AddressDraft& draft);
 
 }  // namespace torb::letters

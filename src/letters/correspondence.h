@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "addressbook/address_book.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
+#include "entry/screen_context.h"
 #include "letters/letter_file.h"
 #include "letters/letter_record.h"
 #include "platform/clock.h"
@@ -42,7 +43,6 @@ struct Correspondence {
   LetterFile file;                   // open from a list load to the end of its function
   LetterRecord record = BlankLetterRecord();  // the record buffer
   bool list_full = false;            // the last load met more letters than the list takes
-  screen::Key last_list_key;         // the key that ended the last letter list
 
   int count() const { return static_cast<int>(index.size()); }
 };
@@ -52,7 +52,9 @@ struct LetterDesk {
   screen::Screen& screen;
   platform::FileSystem& fs;
   platform::Clock& clock;  // today's date for ^DATE^
-  entry::Session& session;
+  entry::AddressDraft& draft;      // the main screen's address: a printed
+                                   // letter's addressee is put there
+  entry::ScreenContext& context;   // start-up directory, list frame style
   addressbook::AddressBook& book;
   printing::OutputChannel& channel;
   printing::Printer& printer;  // the program's: a fault's dialog may change it

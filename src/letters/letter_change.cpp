@@ -70,7 +70,7 @@ bool OpenFileAtPath(LetterDesk& desk, const std::string& path) {
 
 int WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body, bool* replaced) {
   const std::string path =
-      files::LocateDataFile(desk.fs, desk.session.home_path, kLetterFileName);
+      files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName);
   std::unique_ptr<platform::FileLock> lock;
   if (int e = dialogs::LockDataFile(desk.screen, desk.fs, path,
                                     platform::LockMissing::kCreateEmpty, lock);
@@ -89,7 +89,7 @@ ChosenLetter ReadChosenLetter(LetterDesk& desk, std::string_view location) {
   Correspondence& c = desk.letters;
   const auto shown = c.loaded_records.find(c.current_record);
   (void)OpenFileAtPath(
-      desk, files::LocateDataFile(desk.fs, desk.session.home_path, kLetterFileName));
+      desk, files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName));
   int64_t length = 0;
   int e = c.file.is_open() ? c.file.Length(length) : platform::kDosInvalidHandle;
   if (e == 0 && shown == c.loaded_records.end()) {

@@ -13,13 +13,17 @@
 namespace torb::letters {
 namespace {
 
-// Runs one menu function in its own window over the letter window; when it
-// ends, the letter file it loaded is closed and then the window.
+// Runs one menu function in its own window over the letter window and
+// returns what it returns; when it ends, the letter file it loaded is
+// closed and then the window.
 template <typename Body>
-void InFunctionWindow(LetterDesk& desk, Body body) {
+auto InFunctionWindow(LetterDesk& desk, Body body) {
   screen::ScopedWindow window(desk.screen, kLetterWindow);
-  body();
-  desk.letters.file.Close();
+  struct CloseFile {
+    LetterFile& file;
+    ~CloseFile() { file.Close(); }
+  } close{desk.letters.file};
+  return body();
 }
 
 void ShowWriteError(LetterDesk& desk, int dos_error) {
@@ -83,15 +87,22 @@ void CreateLetters(LetterDesk& desk) {
   }
 }
 
-void ModifyLetters(LetterDesk& desk) {
+// Returns the key that ended the last letter list; no key when none ran.
+screen::Key ModifyLetters(LetterDesk& desk) {
   Correspondence& c = desk.letters;
+  screen::Key last_list_key;
   while (true) {
-    if (LoadLetterIndex(desk) == ListLoad::kNoFile || !ChooseLetter(desk)) {
-      return;
+    if (LoadLetterIndex(desk) == ListLoad::kNoFile) {
+      return last_list_key;
+    }
+    const LetterChoice choice = ChooseLetter(desk);
+    last_list_key = choice.key;
+    if (!choice.chosen) {
+      return last_list_key;
     }
     switch (ReadChosenLetter(desk, "ModifyLetter")) {
       case ChosenLetter::kUnreadable:
-        return;
+        return last_list_key;
       case ChosenLetter::kGone:
         continue;  // the list as the file is now
       case ChosenLetter::kRead:
@@ -102,24 +113,31 @@ void ModifyLetters(LetterDesk& desk) {
   }
 }
 
-void DeleteLetters(LetterDesk& desk) {
+// Returns the key that ended the last letter list; no key when none ran.
+screen::Key DeleteLetters(LetterDesk& desk) {
   Correspondence& c = desk.letters;
+  screen::Key last_list_key;
   if (LoadLetterIndex(desk) == ListLoad::kNoFile) {
-    return;
+    return last_list_key;
   }
-  while (ChooseLetter(desk)) {
+  while (true) {
+    const LetterChoice choice = ChooseLetter(desk);
+    last_list_key = choice.key;
+    if (!choice.chosen) {
+      return last_list_key;
+    }
     const int listed = c.current_record;
     if (!c.loaded_records.contains(listed)) {
       continue;  // deleted earlier in this run: marking it again would cut its name
     }
     const ChosenLetter chosen = ReadChosenLetter(desk, "DeleteLetter");
     if (chosen == ChosenLetter::kUnreadable) {
-      return;
+      return last_list_key;
     }
     if (chosen == ChosenLetter::kGone) {
       // Another program changed or deleted it: list the file as it is now.
       if (LoadLetterIndex(desk) == ListLoad::kNoFile) {
-        return;
+        return last_list_key;
       }
       continue;
     }
@@ -140,7 +158,7 @@ void DeleteLetters(LetterDesk& desk) {
     // After another program's clean-up the list's record numbers are those
     // of the old file: list the file that is there now.
     if (w.replaced && LoadLetterIndex(desk) == ListLoad::kNoFile) {
-      return;
+      return last_list_key;
     }
   }
 }
@@ -155,12 +173,12 @@ void NewLetter(LetterDesk& desk) {
   InFunctionWindow(desk, [&] { CreateLetters(desk); });
 }
 
-void ModifyLetter(LetterDesk& desk) {
-  InFunctionWindow(desk, [&] { ModifyLetters(desk); });
+screen::Key ModifyLetter(LetterDesk& desk) {
+  return InFunctionWindow(desk, [&] { return ModifyLetters(desk); });
 }
 
-void DeleteLetter(LetterDesk& desk) {
-  InFunctionWindow(desk, [&] { DeleteLetters(desk); });
+screen::Key DeleteLetter(LetterDesk& desk) {
+  return InFunctionWindow(desk, [&] { return DeleteLetters(desk); });
 }
 
 }  // namespace torb::letters

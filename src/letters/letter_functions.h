@@ -17,13 +17,16 @@ namespace torb::letters {
 void NewLetter(LetterDesk& desk);
 
 // Modify a letter: choose one, edit it, F10 writes it back over its record,
-// Esc drops the changes; again until Esc in the list.
-void ModifyLetter(LetterDesk& desk);
+// Esc drops the changes; again until Esc in the list. Returns the key that
+// ended the last letter list (Esc, or Enter when a failure ended the
+// function after a choice); no key when no list was shown.
+screen::Key ModifyLetter(LetterDesk& desk);
 
 // Delete a letter: choose one and mark its record deleted; again until Esc
 // in the list. The list is loaded once, so a deleted letter stays in it
-// until the function ends.
-void DeleteLetter(LetterDesk& desk);
+// until the function ends. Returns the key that ended the last letter list;
+// no key when no list was shown.
+screen::Key DeleteLetter(LetterDesk& desk);
 
 // The editor as the letter functions run it on the text buffer: 70 columns,
 // 20 lines, wrap at column 70, single frame, no line past a record's 80

@@ -44,7 +44,7 @@ ListLoad LoadLetterIndex(LetterDesk& desk) {
   c.list_full = false;
   c.file.Close();
 
-  std::string path = files::LocateDataFile(desk.fs, desk.session.home_path, kLetterFileName);
+  std::string path = files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName);
   if (int e = c.file.Open(desk.fs, path); e != 0) {
     return Unavailable(desk, e);
   }

@@ -97,45 +97,52 @@ MergeValues MergeValuesOf(const addressbook::AddressRecord& r, const platform::D
   return v;
 }
 
-void PrintLetter(LetterDesk& desk) {
+screen::Key PrintLetter(LetterDesk& desk) {
   screen::ScopedWindow window(desk.screen, kLetterWindow);
   Correspondence& c = desk.letters;
   const bool page_printer = IsPagePrinter(desk.printer.type);
-  while (LoadLetterIndex(desk) != ListLoad::kNoFile && ChooseLetter(desk)) {
+  screen::Key last_list_key;
+  while (LoadLetterIndex(desk) != ListLoad::kNoFile) {
+    const LetterChoice choice = ChooseLetter(desk);
+    last_list_key = choice.key;
+    if (!choice.chosen) {
+      break;
+    }
     const ChosenLetter chosen = ReadChosenLetter(desk, "PrintLetter");
     if (chosen == ChosenLetter::kGone) {
       continue;  // the list as the file is now
     }
     if (chosen == ChosenLetter::kRead) {
       c.current_name = UnpackLetter(c.record, c.lines);
-      if (ChooseRecipient(desk)) {
+      if (PrintsTo(ChooseRecipient(desk))) {
         PrintLetterText(desk, page_printer);
       }
     }
     break;
   }
   c.file.Close();
+  return last_list_key;
 }
 
-bool ChooseRecipient(LetterDesk& desk) {
+Recipient ChooseRecipient(LetterDesk& desk) {
   addressbook::AddressBook& book = desk.book;
   while (true) {
     if (book.index.empty()) {
-      return true;
+      return Recipient::kNoList;
     }
     const int count = static_cast<int>(book.index.size());
     int& selection = desk.letters.list_choice;
     if (!RunRecipientList(desk)) {
-      return false;
+      return Recipient::kLeft;
     }
     const addressbook::PickedAddress picked = addressbook::FindPickedAddress(
-        book, desk.fs, desk.screen, desk.session, std::clamp(selection, 1, count));
+        book, desk.fs, desk.screen, desk.context.home_path, std::clamp(selection, 1, count));
     if (picked.record != 0) {
-      return true;
+      return Recipient::kChosen;
     }
     if (picked.loaded != addressbook::LoadResult::kLoaded || picked.shown.empty()) {
       ShowLetterError(desk, "ChooseRecipient", "Cannot read the address: ENV.DAT could not be read.");
-      return false;
+      return Recipient::kNotRead;
     }
     // Another program changed or deleted it while the list was up: list
     // the book as it is now.
@@ -188,7 +195,7 @@ PrintStatus BreakPage(LetterDesk& desk, LetterPage& page, PrintStatus status) {
   if (page.page_printer) {
     return status;
   }
-  const printing::PromptWindow window = printing::PrintingWindow(desk.session.list_frame_style);
+  const printing::PromptWindow window = printing::PrintingWindow(desk.context.list_frame_style);
   screen::ScopedWindow shown(desk.screen, window.rect);
   if (!printing::NextSheetPrompt(desk.channel, desk.printer, window)) {
     return PrintStatus::kAborted;

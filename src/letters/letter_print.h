@@ -22,15 +22,28 @@ MergeValues MergeValuesOf(const addressbook::AddressRecord& record, const platfo
 
 // PrintLetter: menu item 3. Loads the list, lets the user choose a letter
 // and an addressee and prints it. The addressee stays the book's record
-// last read (book.buffer), for the menu to put on the main screen.
-void PrintLetter(LetterDesk& desk);
+// last read (book.buffer), for the menu to put on the main screen. Returns
+// the key that ended the last letter list; no key when no list was shown.
+screen::Key PrintLetter(LetterDesk& desk);
 
-// ChooseRecipient: the list of the address book; on a choice reads that
-// record into book.buffer. False when the user left with Esc (or the
-// record could not be read: the error screen said so). With an empty book
-// no list is shown and the result is true: the letter prints with the
-// record last read.
-bool ChooseRecipient(LetterDesk& desk);
+// How ChooseRecipient ended.
+enum class Recipient {
+  kChosen,   // the chosen record is read into book.buffer
+  kNoList,   // the book is empty: no list was shown; the letter prints
+             // with the record last read
+  kLeft,     // the user left the list with Esc
+  kNotRead,  // the chosen record could not be read: the error screen said so
+};
+
+// ChooseRecipient: the list of the address book, until the user chooses an
+// address or leaves it. A pick of an address another program changed or
+// deleted meanwhile says so and lists the book again.
+[[nodiscard]] Recipient ChooseRecipient(LetterDesk& desk);
+
+// True when the letter is printed after ChooseRecipient ended with `recipient`.
+inline bool PrintsTo(Recipient recipient) {
+  return recipient == Recipient::kChosen || recipient == Recipient::kNoList;
+}
 
 // PreparePrinterPrompt: "Prepare Printer / Press [◄─┘] / To Print" until
 // Enter or + (true) or Esc (false).

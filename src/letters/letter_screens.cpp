@@ -99,11 +99,10 @@ screen::Key AskLetterName(LetterDesk& desk) {
   return last_key;
 }
 
-bool ChooseLetter(LetterDesk& desk) {
+LetterChoice ChooseLetter(LetterDesk& desk) {
   Correspondence& letters = desk.letters;
-  letters.last_list_key = {};
   if (letters.index.empty()) {
-    return false;
+    return {};
   }
   screen::Screen& s = desk.screen;
   const screen::ColorScheme& c = s.colors();
@@ -120,13 +119,12 @@ bool ChooseLetter(LetterDesk& desk) {
       screen::PickBox(s, 0, {9, 19, 21, 36}, selection, {c.text, 0, c.frame, c.bright, c.bar},
                       items, screen::Key::Char(screen::KeyEsc).Text());
   selection = result.selection;
-  letters.last_list_key = result.key;
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
-    return false;
+    return {.chosen = false, .key = result.key};
   }
   const int chosen = std::clamp(selection, 1, letters.count());
   letters.current_record = KeyRecordNumber(letters.index[chosen - 1]);
-  return true;
+  return {.chosen = true, .key = result.key};
 }
 
 }  // namespace torb::letters

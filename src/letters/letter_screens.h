@@ -24,11 +24,17 @@ void ShowExistingLetters(LetterDesk& desk);
 // the key that ended the dialog: Esc in both of those cases.
 screen::Key AskLetterName(LetterDesk& desk);
 
+// How ChooseLetter ended.
+struct [[nodiscard]] LetterChoice {
+  bool chosen = false;  // current_record holds the chosen letter's record
+  screen::Key key;      // the key that ended the list; no key when the
+                        // list was empty (nothing was shown)
+};
+
 // ChooseLetter: the panel with the list of letters to choose one from.
-// False when the list is empty (nothing is shown) or the user left with
-// Esc; otherwise true with current_record set to the chosen letter's
-// record. The marked position is kept in list_choice, the key that ended
-// the list in last_list_key.
-bool ChooseLetter(LetterDesk& desk);
+// Nothing is chosen when the list is empty or the user left with Esc;
+// otherwise current_record is set to the chosen letter's record. The
+// marked position is kept in list_choice.
+LetterChoice ChooseLetter(LetterDesk& desk);
 
 }  // namespace torb::letters

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "entry/checks.h"
+#include "entry/screen_context.h"
 #include "entry/text.h"
 #include "models/envelope_sizes.h"
 #include "models/printer_models.h"
@@ -50,7 +51,7 @@ bool AskForEnvelope(screen::Screen& screen, const models::EnvelopeSize& size) {
   }
 }
 
-bool AnyOf(const entry::Session& s, std::initializer_list<int> fields, bool return_address) {
+bool AnyOf(const entry::AddressDraft& s, std::initializer_list<int> fields, bool return_address) {
   for (int f : fields) {
     const std::string& v = return_address ? s.return_address[f] : s.address[f];
     if (!v.empty()) {
@@ -100,7 +101,7 @@ class EnvelopePrinter {
     state_.column = static_cast<float>(places_.return_column);
     state_.row = static_cast<float>(places_.return_row);
     remaining_ = static_cast<float>(places_.rows);
-    const entry::Session& s = job_.session;
+    const entry::AddressDraft& s = job_.address;
     if (s.address[entry::kReturnFlag].empty()) {
       return;
     }
@@ -127,7 +128,7 @@ class EnvelopePrinter {
 
   // The addressee block. False when printing stopped.
   bool Addressee() {
-    const entry::Session& s = job_.session;
+    const entry::AddressDraft& s = job_.address;
     const int fields = std::clamp(job_.measured_fields, 1, entry::kAddressFieldCount);
     size_t width = 0;
     for (int i = 1; i <= fields; ++i) {
@@ -176,7 +177,7 @@ class EnvelopePrinter {
     if (!model_.pcl()) {
       return;
     }
-    const std::string zip = entry::FormatZip(job_.session.address[entry::kZip]);
+    const std::string zip = entry::FormatZip(job_.address.address[entry::kZip]);
     if (zip.empty()) {
       return;
     }
@@ -236,7 +237,7 @@ void PrintEnvelope(OutputChannel& channel, EnvelopeJob& job) {
                           kMainWindow.right - 7};
   screen::ScopedWindow window(screen, rect);
   screen::DrawBox(screen, rect,
-                  {.style = job.session.list_frame_style,
+                  {.style = job.list_frame_style,
                    .frame = screen.colors().frame,
                    .fill = screen.colors().fill});
   if (!AskForEnvelope(screen, models::EnvelopeSizeOf(job.envelope_size))) {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "entry/session.h"
+#include "entry/address_draft.h"
 #include "printing/output_channel.h"
 
 namespace torb::models {
@@ -18,16 +18,16 @@ namespace torb::printing {
 
 // What one envelope needs besides the channel.
 struct EnvelopeJob {
-  entry::Session& session;  // address, return address, list frame style
-  Printer& printer;         // the program's: a fault's dialog may change it
-  int envelope_size;        // a code of models::kEnvelopeSizes
+  const entry::AddressDraft& address;  // the addressee and the return address
+  Printer& printer;   // the program's: a fault's dialog may change it
+  int envelope_size;  // a code of models::kEnvelopeSizes
   // The fields measured for centring the addressee block: 11 after the
   // address screen (Enter without a return address, F2), 7 when the RETURN
   // ADDRESS screen ran just before.
   int measured_fields = entry::kAddressFieldCount;
-  // Stores the session's address when its name and city are new; may be
-  // empty.
+  // Stores the address when its name and city are new; may be empty.
   std::function<void()> store_new_address;
+  int list_frame_style = 1;  // frame style of the "Insert ... Envelope" window
 };
 
 // The column at which the addressee block of width `width` starts on an

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "entry/session.h"
+#include "entry/screen_context.h"
 #include "entry/text.h"
 #include "platform/cp437.h"
 #include "screen/box.h"

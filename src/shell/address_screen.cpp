@@ -106,16 +106,17 @@ void DrawLabels(screen::Screen& screen, const std::array<Label, N>& labels) {
 
 }  // namespace
 
-void EditAddressScreen(screen::Screen& screen, entry::Session& session) {
+entry::FormResult EditAddressScreen(screen::Screen& screen, entry::AddressDraft& draft) {
   DrawLabels(screen, kAddressLabels);
-  std::span<std::string> values(session.address.data() + 1, entry::kAddressFieldCount);
-  session.last_key = entry::RunFormEntry(screen, kAddressFields, values, {}).last_key;
+  std::span<std::string> values(draft.address.data() + 1, entry::kAddressFieldCount);
+  const entry::FormResult result = entry::RunFormEntry(screen, kAddressFields, values, {});
   for (std::string& value : values) {
     value = entry::TrimBoth(value);
   }
+  return result;
 }
 
-void ShowHelpBox(screen::Screen& screen, entry::Session& session) {
+void ShowHelpBox(screen::Screen& screen) {
   // No frame and no blanking: the text brings its own frame, and the parts
   // of the window it does not cover keep what was there.
   screen::ScopedWindow window(screen, kHelpWindow);
@@ -126,17 +127,18 @@ void ShowHelpBox(screen::Screen& screen, entry::Session& session) {
   screen.WaitForEsc();
 }
 
-void EditReturnAddress(screen::Screen& screen, entry::Session& session) {
+entry::FormResult EditReturnAddress(screen::Screen& screen, int frame_style,
+                                    entry::AddressDraft& draft) {
   const screen::Rect& w = kReturnWindow;
   screen::ScopedWindow window(screen, w);
   screen::DrawBox(screen, w,
-                  {.style = session.list_frame_style,
+                  {.style = frame_style,
                    .frame = screen.colors().frame,
                    .fill = screen.colors().fill});
   screen.PutText("RETURN ADDRESS", 0, kReturnTitleRow, kReturnTitleColumn, screen.colors().bright);
   DrawLabels(screen, kReturnLabels);
-  std::span<std::string> values(session.return_address.data() + 1, entry::kReturnFieldCount);
-  session.last_key = entry::RunFormEntry(screen, kReturnFields, values, {}).last_key;
+  std::span<std::string> values(draft.return_address.data() + 1, entry::kReturnFieldCount);
+  return entry::RunFormEntry(screen, kReturnFields, values, {});
 }
 
 }  // namespace torb::shell

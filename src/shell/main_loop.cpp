@@ -28,7 +28,7 @@ MainLoop::MainLoop(Machine machine)
                }} {
   // Everything printed on a port moves by its calibration.
   channel_.calibration = [this](models::PrinterPort port) {
-    return setup::LoadCalibration(m_.fs, session_.home_path, port);
+    return setup::LoadCalibration(m_.fs, context_.home_path, port);
   };
 }
 
@@ -44,16 +44,16 @@ int MainLoop::Run() {
 bool MainLoop::StartUp() {
   (void)screen_.InitColors();
   ResetWindows(screen_);
-  session_.home_path = m_.start_directory;
-  printer_ = setup::LoadPrinterSetup(screen_, m_.fs, session_.home_path);
-  envelope_size_ = setup::LoadEnvelopeSize(screen_, m_.fs, session_.home_path);
+  context_.home_path = m_.start_directory;
+  printer_ = setup::LoadPrinterSetup(screen_, m_.fs, context_.home_path);
+  envelope_size_ = setup::LoadEnvelopeSize(screen_, m_.fs, context_.home_path);
   if (!ReloadBook()) {
     return false;
   }
-  session_.list_frame_style = 1;
+  context_.list_frame_style = 1;
   main_window_.emplace(screen_, kMainWindow);
   DrawBox(screen_, kMainWindow,
-          {.style = session_.list_frame_style,
+          {.style = context_.list_frame_style,
            .frame = screen_.colors().frame,
            .fill = screen_.colors().fill});
   screen_.ShowCursor(false);
@@ -76,12 +76,10 @@ void MainLoop::DrawMainScreen() {
 
 bool MainLoop::Pass() {
   DrawMainScreen();
-  EditAddressScreen(screen_, session_);
-  return Dispatch();
+  return Dispatch(EditAddressScreen(screen_, draft_).last_key);
 }
 
-bool MainLoop::Dispatch() {
-  const screen::Key key = session_.last_key;
+bool MainLoop::Dispatch(screen::Key key) {
   if (key == screen::Key::Char(KeyEsc) || key == screen::Key::Extended(KeyPgUp)) {
     return false;
   }
@@ -90,32 +88,34 @@ bool MainLoop::Dispatch() {
   }
   switch (key.code) {
     case KeyF1:
-      ShowHelpBox(screen_, session_);
+      ShowHelpBox(screen_);
       return true;
     case KeyF2:
-      return WithChosenAddress(entry::ListMode::kChoose,
+      return WithChosenAddress(addressbook::ListMode::kChoose,
                                [this] { return PrintEnvelope(entry::kAddressFieldCount); });
     case KeyF3:
-      return WithChosenAddress(entry::ListMode::kDelete, [this] {
-        return addressbook::DeleteAddress(book_, m_.fs, screen_, session_) !=
+      return WithChosenAddress(addressbook::ListMode::kDelete, [this] {
+        return addressbook::DeleteAddress(book_, m_.fs, screen_, context_.home_path, draft_) !=
                addressbook::ChangeResult::kTooMany;
       });
     case KeyF4:
-      return WithChosenAddress(entry::ListMode::kModify, [this] {
+      return WithChosenAddress(addressbook::ListMode::kModify, [this] {
         addressbook::AddressScreens screens{
-            [this] { EditAddressScreen(screen_, session_); },
-            [this] { EditReturnAddress(screen_, session_); }};
-        return addressbook::ModifyAddress(book_, m_.fs, screen_, session_, screens) !=
+            [this](entry::AddressDraft& draft) { return EditAddressScreen(screen_, draft); },
+            [this](entry::AddressDraft& draft) {
+              return EditReturnAddress(screen_, context_.list_frame_style, draft);
+            }};
+        return addressbook::ModifyAddress(book_, m_.fs, screen_, context_, draft_, screens) !=
                addressbook::ChangeResult::kTooMany;
       });
     case KeyF5:
       PrinterSetupScreen(5, 10);
-      session_.ClearAddress();
+      draft_.Clear();
       return true;
     case KeyF6: {
       const addressbook::ChangeResult result =
-          addressbook::CompactAddressFile(book_, m_.fs, screen_, session_);
-      session_.ClearAddress();
+          addressbook::CompactAddressFile(book_, m_.fs, screen_, context_);
+      draft_.Clear();
       return result != addressbook::ChangeResult::kTooMany;
     }
     case KeyF7:
@@ -126,10 +126,10 @@ bool MainLoop::Dispatch() {
       return ReloadBook();
     case KeyF9:
       envelope_size_ =
-          setup::RunEnvelopeSetup(screen_, m_.fs, envelope_size_, 5, 10, session_.home_path);
+          setup::RunEnvelopeSetup(screen_, m_.fs, envelope_size_, 5, 10, context_.home_path);
       return true;
     case KeyF10:
-      session_.ClearAddress();
+      draft_.Clear();
       return true;
     default:
       return PrintPath();
@@ -139,65 +139,75 @@ bool MainLoop::Dispatch() {
 bool MainLoop::PrintPath() {
   size_t typed = 0;
   for (int i : {1, 2, 3, 4, 5, 6, 7, 9, 10}) {
-    typed += session_.address[i].size();
+    typed += draft_.address[i].size();
   }
   if (typed == 0) {
     return false;  // Enter on an empty form ends the program
   }
   int measured = entry::kAddressFieldCount;
-  if (!session_.address[entry::kReturnFlag].empty()) {
+  if (draft_.WantsReturnAddress()) {
     // The return address is typed afresh for every envelope.
-    session_.return_address.fill({});
-    EditReturnAddress(screen_, session_);
-    if (session_.last_key == screen::Key::Char(KeyEsc)) {
+    draft_.return_address.fill({});
+    const screen::Key key = EditReturnAddress(screen_, context_.list_frame_style, draft_).last_key;
+    if (key == screen::Key::Char(KeyEsc)) {
       return false;
     }
-    if (session_.last_key == screen::Key::Extended(KeyPgUp)) {
-      session_.return_address.fill({});
+    if (key == screen::Key::Extended(KeyPgUp)) {
+      draft_.return_address.fill({});
       return true;  // back to the address, which stays
     }
     measured = entry::kReturnFieldCount;
   }
   const bool go_on = PrintEnvelope(measured);
-  session_.ClearAddress();
+  draft_.Clear();
   return go_on;
 }
 
-bool MainLoop::WithChosenAddress(entry::ListMode list_mode, const std::function<bool()>& use) {
-  session_.list_mode = list_mode;
-  const bool loaded = addressbook::ChooseAddress(book_, m_.fs, screen_, session_) !=
-                      addressbook::LoadResult::kTooMany;
-  const bool used = session_.last_key == screen::Key::Char(KeyEsc) || use();
-  session_.ClearAddress();
-  return loaded && used;
+bool MainLoop::WithChosenAddress(addressbook::ListMode list_mode,
+                                 const std::function<bool()>& use) {
+  const addressbook::AddressChoice choice =
+      addressbook::ChooseAddress(book_, m_.fs, screen_, context_, list_mode);
+  bool used = true;
+  if (choice.address) {
+    addressbook::CopyRecordToDraft(*choice.address, draft_);
+    used = use();
+  }
+  draft_.Clear();
+  return choice.loaded != addressbook::LoadResult::kTooMany && used;
 }
 
 bool MainLoop::PrintEnvelope(int measured_fields) {
   bool too_many = false;
-  printing::EnvelopeJob job{session_, printer_, envelope_size_, measured_fields, [this, &too_many] {
-                              too_many = addressbook::StoreNewAddress(book_, m_.fs, screen_,
-                                                                      session_) ==
-                                         addressbook::StoreResult::kTooMany;
-                            }};
+  printing::EnvelopeJob job{
+      .address = draft_,
+      .printer = printer_,
+      .envelope_size = envelope_size_,
+      .measured_fields = measured_fields,
+      .store_new_address =
+          [this, &too_many] {
+            too_many = addressbook::StoreNewAddress(book_, m_.fs, screen_, context_.home_path,
+                                                    draft_) == addressbook::StoreResult::kTooMany;
+          },
+      .list_frame_style = context_.list_frame_style};
   printing::PrintEnvelope(channel_, job);
   return !too_many;
 }
 
 void MainLoop::PrinterSetupScreen(int top, int left) {
   setup::RunPrinterSetup(screen_, m_.fs, printer_, top, left, m_.ports.CountPorts(),
-                  session_.home_path);
+                  context_.home_path);
   setup::RefreshPrinterName(printer_);
 }
 
 void MainLoop::Correspondence() {
-  letters::LetterDesk desk{screen_, m_.fs,    m_.clock, session_,
+  letters::LetterDesk desk{screen_, m_.fs,    m_.clock, draft_, context_,
                            book_,   channel_, printer_, [this] { PrinterSetupScreen(5, 10); },
                            letters_};
   letters::CorrespondenceMenu(desk);
 }
 
 void MainLoop::Listing() {
-  printing::ListingJob job{printer_, session_.list_frame_style, book_.count(),
+  printing::ListingJob job{printer_, context_.list_frame_style, book_.count(),
                            [this](int position, addressbook::AddressRecord& record) {
                              return addressbook::ReadRecordAtPosition(book_, m_.fs, position,
                                                                       record);
@@ -206,7 +216,7 @@ void MainLoop::Listing() {
 }
 
 bool MainLoop::ReloadBook() {
-  return addressbook::LoadAddressBook(book_, m_.fs, screen_, session_) !=
+  return addressbook::LoadAddressBook(book_, m_.fs, screen_, context_.home_path) !=
          addressbook::LoadResult::kTooMany;
 }
 

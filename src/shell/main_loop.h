@@ -7,7 +7,8 @@
 #include <string>
 
 #include "addressbook/address_book.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
+#include "entry/screen_context.h"
 #include "letters/correspondence.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -40,7 +41,7 @@ class MainLoop {
   // closed and the cursor shown.
   int Run();
 
-  entry::Session& session() { return session_; }
+  const entry::AddressDraft& draft() const { return draft_; }
   const setup::PrinterSetup& printer() const { return printer_; }
   int envelope_size() const { return envelope_size_; }
   const addressbook::AddressBook& book() const { return book_; }
@@ -50,15 +51,17 @@ class MainLoop {
   // addresses).
   bool StartUp();
   void DrawMainScreen();
-  // One pass: the form, then the dispatch. False when the user leaves or
-  // the program must end (the book found more addresses than it takes);
-  // so for each of the calls below that returns a bool.
+  // One pass: the form, then the dispatch on the key that ended it. False
+  // when the user leaves or the program must end (the book found more
+  // addresses than it takes); so for each of the calls below that returns
+  // a bool.
   bool Pass();
-  bool Dispatch();
+  bool Dispatch(screen::Key key);
   bool PrintPath();
-  // Chooses an address from the book for F2, F3 and F4 and, unless the
-  // user left the list with Esc, runs `use` on it; then clears the address.
-  bool WithChosenAddress(entry::ListMode list_mode, const std::function<bool()>& use);
+  // Chooses an address from the book for F2, F3 and F4 and, when one was
+  // chosen, puts it into the draft and runs `use` on it; then clears the
+  // draft.
+  bool WithChosenAddress(addressbook::ListMode list_mode, const std::function<bool()>& use);
   bool PrintEnvelope(int measured_fields);
   void PrinterSetupScreen(int top, int left);
   void Correspondence();
@@ -69,7 +72,8 @@ class MainLoop {
 
   Machine m_;
   screen::Screen& screen_;
-  entry::Session session_;
+  entry::AddressDraft draft_;     // the address on the main screen
+  entry::ScreenContext context_;  // start-up directory, list frame style
   // What the main window covered, from a good start until the exit.
   std::optional<screen::ScopedWindow> main_window_;
   setup::PrinterSetup printer_;

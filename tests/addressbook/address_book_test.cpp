@@ -44,7 +44,7 @@ TEST_F(LoadTest, AFileFoundOnlyOnThePathIsUsedThere) {
   EXPECT_EQ(book.path, fs.Path("data/ENV.DAT"));
   EXPECT_EQ(book.count(), 1);
   Typed("Bob", "Oslo");
-  EXPECT_EQ(StoreNewAddress(book, fs, screen, session), StoreResult::kStored);
+  EXPECT_EQ(StoreNewAddress(book, fs, screen, context.home_path, draft), StoreResult::kStored);
   EXPECT_EQ(File("data/ENV.DAT").size(), 900u);
   EXPECT_FALSE(fs.Exists("ENV.DAT"));
 }
@@ -126,7 +126,7 @@ TEST_F(LoadTest, RandomFilesNeverCrashAndStoringChangesNoRecordInUse) {
     const int active = book.count();
     Typed("New Person " + std::to_string(round), "Town");
     console.Key(screen::KeyEsc);  // for an error screen, should one come
-    StoreResult result = StoreNewAddress(book, fs, screen, session);
+    StoreResult result = StoreNewAddress(book, fs, screen, context.home_path, draft);
     const std::string now = File();
     if (result != StoreResult::kStored) {
       EXPECT_EQ(now, file);
@@ -149,17 +149,17 @@ TEST_F(LoadTest, RandomFilesNeverCrashAndStoringChangesNoRecordInUse) {
 class StoreTest : public BookTest {
  protected:
   StoreTest() { EXPECT_EQ(Load(), LoadResult::kLoaded); }
-  StoreResult Store() { return StoreNewAddress(book, fs, screen, session); }
+  StoreResult Store() { return StoreNewAddress(book, fs, screen, context.home_path, draft); }
 };
 
 TEST_F(StoreTest, FirstAddressMakesARecordOfExactly450Bytes) {
   Typed("Jane Q. Public", "Springfield", "12 Main Street");
-  session.address[entry::kState] = "IL";
-  session.address[entry::kZip] = "627011234";
-  session.address[entry::kPhone] = "  2175551234 ";
-  session.address[entry::kComments1] = "first";
-  session.address[entry::kComments2] = "second";
-  session.return_address[1] = "not stored without the flag";
+  draft.address[entry::kState] = "IL";
+  draft.address[entry::kZip] = "627011234";
+  draft.address[entry::kPhone] = "  2175551234 ";
+  draft.address[entry::kComments1] = "first";
+  draft.address[entry::kComments2] = "second";
+  draft.return_address[1] = "not stored without the flag";
   EXPECT_EQ(Store(), StoreResult::kStored);
 
   std::string expected(450, ' ');
@@ -178,8 +178,8 @@ TEST_F(StoreTest, FirstAddressMakesARecordOfExactly450Bytes) {
 
 TEST_F(StoreTest, TheReturnAddressIsStoredWithTheFlag) {
   Typed("Jane", "Rome");
-  session.address[entry::kReturnFlag] = "XX";
-  session.return_address = {"", "Acme", "1 Road", "Suite 9", "Chicago", "IL", "60601", "Mail"};
+  draft.address[entry::kReturnFlag] = "XX";
+  draft.return_address = {"", "Acme", "1 Road", "Suite 9", "Chicago", "IL", "60601", "Mail"};
   EXPECT_EQ(Store(), StoreResult::kStored);
   std::string expected = Rec("Jane", "Rome", "1");
   Place(expected, 167, "XX");

@@ -20,7 +20,7 @@ class CleanUpTest : public BookTest {
     testing::FillPattern(console);
     before = console.video;
   }
-  ChangeResult CleanUp() { return CompactAddressFile(book, fs, screen, session); }
+  ChangeResult CleanUp() { return CompactAddressFile(book, fs, screen, context); }
   void Start(const std::string& file) {
     fs.WriteWhole("ENV.DAT", file);
     ASSERT_EQ(Load(), LoadResult::kLoaded);

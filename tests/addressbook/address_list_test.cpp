@@ -37,15 +37,30 @@ class ListTest : public BookTest {
     testing::FillPattern(console);
     before = console.video;
   }
-  void Choose() { ChooseAddress(book, fs, screen, session); }
+  // Runs the list for `mode`; a chosen address goes into the draft, as the
+  // shell puts it there.
+  void Choose() {
+    choice = ChooseAddress(book, fs, screen, context, mode);
+    if (choice.address) {
+      CopyRecordToDraft(*choice.address, draft);
+    }
+  }
+  // Nothing was chosen, for the reason `why`.
+  void ExpectNoChoice(NoChoice why) {
+    EXPECT_FALSE(choice.address.has_value());
+    EXPECT_EQ(choice.why, why);
+  }
+
+  ListMode mode = ListMode::kChoose;
+  AddressChoice choice;
 
   std::string file;
   std::array<uint8_t, platform::kVideoBytes> before{};
 };
 
 TEST_F(ListTest, ShowsNameAndCityLinesInABoxWithTheTitle) {
-  session.list_mode = entry::ListMode::kModify;
-  session.list_frame_style = 0;
+  mode = ListMode::kModify;
+  context.list_frame_style = 0;
   console.Key(KeyEnter);
   Choose();
   ASSERT_EQ(watched.seen.size(), 1u);
@@ -61,19 +76,21 @@ TEST_F(ListTest, ShowsNameAndCityLinesInABoxWithTheTitle) {
   EXPECT_EQ(Cells(rows[13], 15, 1), "└");  // 3 addresses: the box ends on row 13
   EXPECT_EQ(Cells(rows[21], 15, 13), "[F4] - Modify");
   EXPECT_EQ(AttrAt(console, 10, 17), before[platform::CellOffset(10, 17) + 1]);
-  EXPECT_EQ(session.list_frame_style, 1);
+  EXPECT_EQ(context.list_frame_style, 1);
 }
 
-TEST_F(ListTest, EnterReadsTheChosenRecordIntoTheSession) {
+TEST_F(ListTest, EnterReadsTheChosenRecordIntoTheDraft) {
   console.Press({KeyDown, KeyDown});
   console.Key(KeyEnter);
   Choose();
-  EXPECT_EQ(session.last_key, screen::Key{});
+  ASSERT_TRUE(choice.address.has_value());
+  EXPECT_EQ(choice.address->name.substr(0, 4), "Carl");
+  EXPECT_EQ(choice.loaded, LoadResult::kLoaded);
   EXPECT_EQ(book.chosen, 3);
-  EXPECT_EQ(session.address[entry::kName], "Carl");
-  EXPECT_EQ(session.address[entry::kStreet1], "Carl street");
-  EXPECT_EQ(session.address[entry::kCity], "Bern");
-  EXPECT_EQ(session.address[entry::kPhone], "555");
+  EXPECT_EQ(draft.address[entry::kName], "Carl");
+  EXPECT_EQ(draft.address[entry::kStreet1], "Carl street");
+  EXPECT_EQ(draft.address[entry::kCity], "Bern");
+  EXPECT_EQ(draft.address[entry::kPhone], "555");
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
 
@@ -81,16 +98,16 @@ TEST_F(ListTest, EnterReadsTheChosenRecordIntoTheSession) {
   console.Key(KeyEsc);
   Choose();
   ASSERT_EQ(watched.seen.size(), 4u);
-  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
-  EXPECT_EQ(session.address[entry::kName], "Carl");
+  ExpectNoChoice(NoChoice::kLeft);
+  EXPECT_EQ(draft.address[entry::kName], "Carl");
 }
 
 TEST_F(ListTest, EscChoosesNothing) {
-  session.address[entry::kName] = "typed";
+  draft.address[entry::kName] = "typed";
   console.Key(KeyEsc);
   Choose();
-  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
-  EXPECT_EQ(session.address[entry::kName], "typed");
+  ExpectNoChoice(NoChoice::kLeft);
+  EXPECT_EQ(draft.address[entry::kName], "typed");
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
@@ -99,7 +116,7 @@ TEST_F(ListTest, AnEmptyBookReturnsAtOnce) {
   fs.WriteWhole("ENV.DAT", Deleted("Gone", "X", "1"));
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   Choose();  // no key queued: a list would run out of keys
-  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
+  ExpectNoChoice(NoChoice::kEmptyBook);
   EXPECT_EQ(console.video, before);
 }
 
@@ -110,7 +127,7 @@ TEST_F(ListTest, ABookWhoseFileCannotBeOpenedSaysSoInsteadOfListingNothing) {
   ASSERT_EQ(book.count(), 0);
   console.Key(KeyEsc);  // closes the error screen
   Choose();
-  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
+  ExpectNoChoice(NoChoice::kEmptyBook);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "No addresses to list - ENV.DAT cannot be opened.");
   EXPECT_EQ(console.video, before);
@@ -130,6 +147,27 @@ TEST_F(ListTest, TheListBoxStopsAtRowTwenty) {
   EXPECT_EQ(Cells(watched.seen[0][21], 15, 22), "[F2] - Choose to print");
 }
 
+TEST_F(ListTest, TheModeItIsOpenedForNamesTheList) {
+  struct Case {
+    ListMode mode;
+    std::string title;
+  } cases[] = {
+      {ListMode::kChoose, "[F2] - Choose to print"},
+      {ListMode::kDelete, "[F3] - Delete"},
+      {ListMode::kModify, "[F4] - Modify"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    watched.seen.clear();
+    mode = c.mode;
+    console.Key(KeyEsc);
+    Choose();
+    ExpectNoChoice(NoChoice::kLeft);
+    ASSERT_EQ(watched.seen.size(), 1u);
+    EXPECT_EQ(Cells(watched.seen[0][21], 15, static_cast<int>(c.title.size())), c.title);
+  }
+}
+
 TEST_F(ListTest, ReturnAddressIsReadOnlyWithItsFlag) {
   std::string rec = Rec("Dora", "Rome", "1");
   Place(rec, 167, "XX");
@@ -139,9 +177,9 @@ TEST_F(ListTest, ReturnAddressIsReadOnlyWithItsFlag) {
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   console.Key(KeyEnter);
   Choose();
-  EXPECT_EQ(session.address[entry::kReturnFlag], "XX");
-  EXPECT_EQ(session.return_address[1], "Dora Sender");
-  EXPECT_EQ(session.return_address[4], "Home Town");
+  EXPECT_EQ(draft.address[entry::kReturnFlag], "XX");
+  EXPECT_EQ(draft.return_address[1], "Dora Sender");
+  EXPECT_EQ(draft.return_address[4], "Home Town");
 }
 
 // Another torb's change while this one's list is up: `change` runs at the
@@ -176,14 +214,13 @@ class StaleListTest : public ListTest {
 
 TEST_F(StaleListTest, APickOfAnAddressAnotherTorbReplacedTouchesNothingAndListsAgain) {
   // Ann is deleted there and Zed stored in her place, same size, in place.
-  for (entry::ListMode mode :
-       {entry::ListMode::kChoose, entry::ListMode::kModify, entry::ListMode::kDelete}) {
-    SCOPED_TRACE(static_cast<int>(mode));
+  for (ListMode list_mode : {ListMode::kChoose, ListMode::kModify, ListMode::kDelete}) {
+    SCOPED_TRACE(static_cast<int>(list_mode));
     fs.WriteWhole("ENV.DAT", file);
     ASSERT_EQ(Load(), LoadResult::kLoaded);
     watched.seen.clear();
-    session.ClearAddress();
-    session.list_mode = mode;
+    draft.Clear();
+    mode = list_mode;
     WhileTheListIsUp([&] {
       fs.WriteWhole("ENV.DAT", Rec("Zed", "Paris", "1") + file.substr(450));
     });
@@ -191,8 +228,8 @@ TEST_F(StaleListTest, APickOfAnAddressAnotherTorbReplacedTouchesNothingAndListsA
     console.Key(KeyEsc);    // the error screen
     console.Key(KeyEsc);    // the list shown again
     Choose();
-    EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
-    EXPECT_EQ(session.address[entry::kName], "");
+    ExpectNoChoice(NoChoice::kLeft);
+    EXPECT_EQ(draft.address[entry::kName], "");
     EXPECT_TRUE(book.chosen_bytes.empty());
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].first, "Ann was changed or deleted by another torb");
@@ -216,8 +253,8 @@ TEST_F(StaleListTest, AChangedFieldOfThePickedAddressCountsAsChanged) {
   Choose();
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "Ann was changed or deleted by another torb");
-  EXPECT_EQ(session.last_key, screen::Key{});
-  EXPECT_EQ(session.address[entry::kStreet1], "New street");
+  EXPECT_TRUE(choice.address.has_value());
+  EXPECT_EQ(draft.address[entry::kStreet1], "New street");
   EXPECT_EQ(book.chosen_number, 1);
 }
 
@@ -234,11 +271,50 @@ TEST_F(StaleListTest, AnAddressMovedByAnotherTorbsCleanUpIsFoundAtItsNewPlace) {
   console.Key(KeyEnter);  // Carl, third on the list
   Choose();
   EXPECT_TRUE(Errors().empty());
-  EXPECT_EQ(session.last_key, screen::Key{});
-  EXPECT_EQ(session.address[entry::kName], "Carl");
-  EXPECT_EQ(session.address[entry::kStreet1], "Carl street");
+  EXPECT_TRUE(choice.address.has_value());
+  EXPECT_EQ(draft.address[entry::kName], "Carl");
+  EXPECT_EQ(draft.address[entry::kStreet1], "Carl street");
   EXPECT_EQ(book.chosen_number, 1);
   EXPECT_EQ(book.chosen, 2);  // Bob, Carl: the next list starts on Carl
+}
+
+TEST_F(StaleListTest, APickFromAFileThatCanNoLongerBeOpenedChoosesNothingAndSaysSo) {
+  WhileTheListIsUp([&] {
+    // Changed there, so the pick loads it again, and then it cannot be opened.
+    fs.WriteWhole("ENV.DAT", file + Rec("Dan", "Lima", "4"));
+    fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);
+  });
+  draft.address[entry::kName] = "typed";
+  console.Key(KeyEnter);  // Ann
+  console.Key(KeyEsc);    // the error screen
+  Choose();
+  ExpectNoChoice(NoChoice::kNotRead);
+  EXPECT_EQ(choice.loaded, LoadResult::kUnreadable);
+  EXPECT_EQ(draft.address[entry::kName], "typed");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].first, "Address not read - ENV.DAT cannot be opened.");
+  EXPECT_EQ(Errors()[0].second, "OCCURED AT ChooseAddress");
+  EXPECT_EQ(File(), file + Rec("Dan", "Lima", "4"));
+  EXPECT_EQ(screen.windows.depth, 0);
+}
+
+TEST_F(StaleListTest, APickFromAFileThatNowHoldsTooManyAddressesChoosesNothing) {
+  std::string many;
+  for (int n = 1; n <= 201; ++n) {
+    many += Rec("Name " + std::to_string(n), "City", Num(n));
+  }
+  WhileTheListIsUp([&] { fs.WriteWhole("ENV.DAT", many); });
+  console.Key(KeyEnter);  // Ann
+  console.Key(KeyEsc);    // the error screen
+  Choose();
+  ExpectNoChoice(NoChoice::kTooMany);
+  EXPECT_EQ(choice.loaded, LoadResult::kTooMany);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].first, "Too many records on file.");
+  EXPECT_EQ(Errors()[0].second, "OCCURED AT OpenFile");
+  EXPECT_EQ(draft.address[entry::kName], "");
+  EXPECT_EQ(File(), many);  // nothing is written
+  EXPECT_EQ(screen.windows.depth, 0);
 }
 
 TEST_F(StaleListTest, ABookChangedInPlaceWithinTheSameSecondIsListedAfresh) {
@@ -258,7 +334,7 @@ TEST_F(StaleListTest, ABookChangedInPlaceWithinTheSameSecondIsListedAfresh) {
 
 class DeleteTest : public ListTest {
  protected:
-  ChangeResult Delete() { return DeleteAddress(book, fs, screen, session); }
+  ChangeResult Delete() { return DeleteAddress(book, fs, screen, context.home_path, draft); }
 };
 
 TEST_F(DeleteTest, MarksTheRecordAndKeepsTheRest) {
@@ -273,7 +349,7 @@ TEST_F(DeleteTest, MarksTheRecordAndKeepsTheRest) {
   Place(carl, 420, "kept bytes");
   EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + carl + Rec("Bob", "Oslo", "3"));
   EXPECT_EQ(book.count(), 2);
-  EXPECT_EQ(session.address[entry::kName], "");
+  EXPECT_EQ(draft.address[entry::kName], "");
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
@@ -287,7 +363,7 @@ TEST_F(DeleteTest, DeletingTheOnlyAddressEmptiesTheBook) {
   EXPECT_EQ(book.count(), 0);
   EXPECT_EQ(File(), Deleted("Ann", "Rome", "1"));
   Choose();
-  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
+  ExpectNoChoice(NoChoice::kEmptyBook);
 }
 
 TEST_F(DeleteTest, AWrongRecordNumberFieldDoesNotMoveTheWrite) {
@@ -299,7 +375,7 @@ TEST_F(DeleteTest, AWrongRecordNumberFieldDoesNotMoveTheWrite) {
   console.Press({KeyDown});
   console.Key(KeyEnter);
   Choose();
-  ASSERT_EQ(session.address[entry::kName], "Bob");
+  ASSERT_EQ(draft.address[entry::kName], "Bob");
   EXPECT_EQ(Delete(), ChangeResult::kDone);
   EXPECT_EQ(File(),
             Rec("Ann", "Rome", "1") + Deleted("Bob", "Oslo", "2") + Rec("Carl", "Bern", "3"));
@@ -326,21 +402,25 @@ class ModifyTest : public ListTest {
     console.Press({KeyDown, KeyDown});
     console.Key(KeyEnter);
     Choose();
-    return ModifyAddress(book, fs, screen, session, screens);
+    return ModifyAddress(book, fs, screen, context, draft, screens);
   }
   AddressScreens screens;
 };
 
 TEST_F(ModifyTest, WritesTheChangeOverTheSameRecord) {
   std::string frame_top;
-  screens.edit_address = [&] {
+  screens.edit_address = [&](entry::AddressDraft& edited) {
     frame_top = RowText(console, 6, 16, 47);
-    EXPECT_EQ(session.address[entry::kName], "Carl");
-    session.address[entry::kName] = "Aaron";
-    session.address[entry::kCity] = "Zurich";
-    session.last_key = screen::Key::Char(KeyEnter);
+    EXPECT_EQ(&edited, &draft);
+    EXPECT_EQ(edited.address[entry::kName], "Carl");
+    edited.address[entry::kName] = "Aaron";
+    edited.address[entry::kCity] = "Zurich";
+    return entry::FormResult{screen::Key::Char(KeyEnter)};
   };
-  screens.edit_return_address = [] { ADD_FAILURE() << "no return address"; };
+  screens.edit_return_address = [](entry::AddressDraft&) {
+    ADD_FAILURE() << "no return address";
+    return entry::FormResult{};
+  };
   EXPECT_EQ(Modify(), ChangeResult::kDone);
   std::string line;
   for (int i = 0; i < 45; ++i) {
@@ -351,7 +431,7 @@ TEST_F(ModifyTest, WritesTheChangeOverTheSameRecord) {
   Place(aaron, 420, "kept bytes");
   EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + aaron + Rec("Bob", "Oslo", "3"));
   EXPECT_EQ(book.index[0].substr(0, 5), "Aaron");  // the entry moved in the list
-  EXPECT_EQ(session.address[entry::kName], "");
+  EXPECT_EQ(draft.address[entry::kName], "");
   EXPECT_EQ(console.video, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
@@ -360,9 +440,9 @@ TEST_F(ModifyTest, PgUpF9AndEscOnTheAddressScreenWriteNothing) {
   for (screen::Key key : {screen::Key::Extended(screen::KeyPgUp),
                           screen::Key::Extended(screen::KeyF9), screen::Key::Char(KeyEsc)}) {
     SCOPED_TRACE(key.Text());
-    screens.edit_address = [&] {
-      session.address[entry::kCity] = "Changed";
-      session.last_key = key;
+    screens.edit_address = [&](entry::AddressDraft& edited) {
+      edited.address[entry::kCity] = "Changed";
+      return entry::FormResult{key};
     };
     const int writes = fs.Calls(FsOp::kWrite);
     EXPECT_EQ(Modify(), ChangeResult::kDone);
@@ -385,15 +465,17 @@ TEST_F(ModifyTest, TheReturnAddressScreenStartsWithTheStoredOneAndPgUpCancels) {
   } cases[] = {{screen::Key::Extended(screen::KeyPgUp), false}, {screen::Key::Char(KeyEsc), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key.Text());
-    screens.edit_address = [&] { session.last_key = screen::Key::Char(KeyEnter); };
-    screens.edit_return_address = [&] {
-      EXPECT_EQ(session.return_address[1], "Sender");
-      session.return_address[1] = "New Sender";
-      session.last_key = c.key;
+    screens.edit_address = [](entry::AddressDraft&) {
+      return entry::FormResult{screen::Key::Char(KeyEnter)};
+    };
+    screens.edit_return_address = [&](entry::AddressDraft& edited) {
+      EXPECT_EQ(edited.return_address[1], "Sender");
+      edited.return_address[1] = "New Sender";
+      return entry::FormResult{c.key};
     };
     console.Key(KeyEnter);
     Choose();
-    EXPECT_EQ(ModifyAddress(book, fs, screen, session, screens), ChangeResult::kDone);
+    EXPECT_EQ(ModifyAddress(book, fs, screen, context, draft, screens), ChangeResult::kDone);
     std::string expected = dora;
     if (c.written) {
       Place(expected, 169, "New Sender");
@@ -403,11 +485,11 @@ TEST_F(ModifyTest, TheReturnAddressScreenStartsWithTheStoredOneAndPgUpCancels) {
 }
 
 TEST_F(ModifyTest, AFailedWriteLeavesTheRecord) {
-  screens.edit_address = [&] {
-    session.address[entry::kCity] = "Zurich";
-    session.last_key = screen::Key::Char(KeyEnter);
+  screens.edit_address = [&](entry::AddressDraft& edited) {
+    edited.address[entry::kCity] = "Zurich";
     fs.Fail(FsOp::kSync, platform::kDosDiskFull);
     console.Key(KeyEsc);  // for the error screen
+    return entry::FormResult{screen::Key::Char(KeyEnter)};
   };
   EXPECT_EQ(Modify(), ChangeResult::kFailed);
   EXPECT_EQ(File(), file);

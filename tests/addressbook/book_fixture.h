@@ -1,5 +1,6 @@
 // What the address book tests share: a fake console and file system, a
-// session whose start-up directory is the fake's root, and records written
+// screen context whose start-up directory is the fake's root, an address
+// draft, and records written
 // out byte by byte at the offsets of the record layout.
 #pragma once
 
@@ -11,7 +12,8 @@
 #include <vector>
 
 #include "addressbook/address_book.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
+#include "entry/screen_context.h"
 #include "fake_console.h"
 #include "fake_file_system.h"
 #include "platform/cp437.h"
@@ -83,10 +85,10 @@ class BookTest : public ::testing::Test {
  protected:
   BookTest() {
     screen::ResetWindows(screen);
-    session.home_path = fs.root();
+    context.home_path = fs.root();
   }
 
-  LoadResult Load() { return LoadAddressBook(book, fs, screen, session); }
+  LoadResult Load() { return LoadAddressBook(book, fs, screen, context.home_path); }
   std::string File(std::string_view name = "ENV.DAT") {
     return fs.ReadWhole(name).value_or("<missing>");
   }
@@ -95,10 +97,10 @@ class BookTest : public ::testing::Test {
     return File(name).substr(static_cast<size_t>(n - 1) * 450, 450);
   }
   void Typed(std::string_view name, std::string_view city, std::string_view street = "") {
-    session.ClearAddress();
-    session.address[entry::kName] = std::string(name);
-    session.address[entry::kCity] = std::string(city);
-    session.address[entry::kStreet1] = std::string(street);
+    draft.Clear();
+    draft.address[entry::kName] = std::string(name);
+    draft.address[entry::kCity] = std::string(city);
+    draft.address[entry::kStreet1] = std::string(street);
   }
   // The rows of the error screens shown so far (those waiting on a key with
   // "ERROR HANDLER" on row 8): message row 10 and location row 12, trimmed.
@@ -128,7 +130,8 @@ class BookTest : public ::testing::Test {
   ScreenWatch watched{console};
   screen::Screen screen{console};
   testing::FakeFileSystem fs;
-  entry::Session session;
+  entry::ScreenContext context;
+  entry::AddressDraft draft;
   AddressBook book;
 };
 

@@ -47,7 +47,7 @@ TEST_F(CatalogueTest, MenuAndHelpBoxLeaveTheScreenAsTheyFoundIt) {
   console.Key(KeyEsc);
   Run();
   EXPECT_EQ(std::string(console.video.begin(), console.video.begin() + 4000), before);
-  EXPECT_EQ(session.list_frame_style, 0);
+  EXPECT_EQ(context.list_frame_style, 0);
 }
 
 TEST_F(CatalogueTest, MenuDrawsItsGridAndHelpBox) {
@@ -405,6 +405,34 @@ TEST_F(CatalogueTest, LetterFunctionWithoutAListReturnsNoKey) {
   console.Key(KeyEsc);  // the name dialog
   EXPECT_EQ(RunLetterFunction(desk, LetterFunction::kCreate), screen::Key{});
   EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+TEST_F(CatalogueTest, EachFunctionReturnsTheKeyThatEndedItsLastList) {
+  const std::string two = LetterBytes("A", "1", {"a"}) + LetterBytes("B", "2", {"b"});
+  struct Case {
+    const char* name;
+    LetterFunction function;
+    std::string file;
+    std::vector<int> keys;
+    screen::Key ended;
+  } cases[] = {
+      {"print, Esc in the list", LetterFunction::kPrint, two, {KeyEsc}, screen::Key::Char(KeyEsc)},
+      {"delete A, then Esc", LetterFunction::kDelete, two, {KeyEnter, KeyEsc},
+       screen::Key::Char(KeyEsc)},
+      {"modify, no letters", LetterFunction::kModify, "", {}, screen::Key{}},
+      {"print, no letters", LetterFunction::kPrint, "", {}, screen::Key{}},
+      {"delete, no letters", LetterFunction::kDelete, "", {}, screen::Key{}},
+      {"clean up", LetterFunction::kCleanFile, two, {}, screen::Key{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs.WriteWhole("ENVLTR.DAT", c.file);
+    for (int key : c.keys) {
+      console.Key(key);
+    }
+    EXPECT_EQ(RunLetterFunction(desk, c.function), c.ended);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
 }
 
 TEST_F(CatalogueTest, CleanKeepsActiveLettersRenumberedInOrder) {

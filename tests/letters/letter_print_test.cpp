@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/text.h"
 #include "letters/catalogue.h"
 #include "letters_fixture.h"
 #include "platform/cp437.h"
@@ -87,22 +88,22 @@ TEST_F(LetterPrintTest, PrintsMergedWrappedLinesAndTheEndOfLetterPerPrinterType)
 }
 
 TEST_F(LetterPrintTest, LeavingTheMenuShowsTheAddresseeOnTheMainScreen) {
-  session.address[entry::kName] = "typed before";
+  draft.address[entry::kName] = "typed before";
   PrintFromMenu();
   console.Key(KeyEnter);  // Prepare Printer
   console.Key(KeyEsc);
   CorrespondenceMenu(desk);
-  EXPECT_EQ(session.address[entry::kName], "Bob Smiths");
-  EXPECT_EQ(session.address[entry::kStreet1], "9 Elm Rd");
-  EXPECT_EQ(session.address[entry::kCity], "Boulder");
-  EXPECT_EQ(session.address[entry::kState], "CO");
-  EXPECT_EQ(session.address[entry::kZip], "803011234");
-  EXPECT_EQ(session.address[entry::kAttention], "Billing");
-  EXPECT_EQ(session.address[entry::kReturnFlag], "XX");
-  EXPECT_EQ(session.return_address[1], "Ann Sender");
-  EXPECT_EQ(session.return_address[4], "Denver");
-  EXPECT_EQ(session.address[entry::kPhone], "3035551234");
-  EXPECT_EQ(session.address[entry::kComments2], "note two");
+  EXPECT_EQ(draft.address[entry::kName], "Bob Smiths");
+  EXPECT_EQ(draft.address[entry::kStreet1], "9 Elm Rd");
+  EXPECT_EQ(draft.address[entry::kCity], "Boulder");
+  EXPECT_EQ(draft.address[entry::kState], "CO");
+  EXPECT_EQ(draft.address[entry::kZip], "803011234");
+  EXPECT_EQ(draft.address[entry::kAttention], "Billing");
+  EXPECT_EQ(draft.address[entry::kReturnFlag], "XX");
+  EXPECT_EQ(draft.return_address[1], "Ann Sender");
+  EXPECT_EQ(draft.return_address[4], "Denver");
+  EXPECT_EQ(draft.address[entry::kPhone], "3035551234");
+  EXPECT_EQ(draft.address[entry::kComments2], "note two");
   EXPECT_EQ(book.handle, 0);  // the address file is closed for the main loop to reload
 }
 
@@ -111,9 +112,9 @@ TEST_F(LetterPrintTest, CleanUpShowsTheLastRecordOfTheBookUnlessItIsDeleted) {
   console.Key(KeyEnter);
   console.Key(KeyEsc);
   CorrespondenceMenu(desk);
-  EXPECT_EQ(session.address[entry::kName], "Bob Smiths");
+  EXPECT_EQ(draft.address[entry::kName], "Bob Smiths");
 
-  session.address[entry::kName] = "typed";
+  draft.address[entry::kName] = "typed";
   addressbook::AddressRecord gone = Address("Gone", "Nowhere");
   gone.name = "\xFFGone";
   WriteAddressBook({Address("Al Able", "Aurora"), gone});
@@ -121,7 +122,7 @@ TEST_F(LetterPrintTest, CleanUpShowsTheLastRecordOfTheBookUnlessItIsDeleted) {
   console.Key(KeyEnter);
   console.Key(KeyEsc);
   CorrespondenceMenu(desk);
-  EXPECT_EQ(session.address[entry::kName], "typed");
+  EXPECT_EQ(draft.address[entry::kName], "typed");
 }
 
 TEST_F(LetterPrintTest, RecipientListShowsNameAndCityOfEveryAddress) {
@@ -174,9 +175,73 @@ TEST_F(LetterPrintTest, EscAtThePromptOrInTheListsPrintsNothing) {
   }
 }
 
+// How the list of addressees ended, and what it left in book.buffer.
+TEST_F(LetterPrintTest, ChooseRecipientSaysHowItEnded) {
+  struct Case {
+    const char* name;
+    bool pick;        // Down and Enter (Bob Smiths), else Esc
+    bool unreadable;  // while the list is up the file changes and then cannot be opened
+    Recipient ended;
+    const char* buffer_name;  // book.buffer's name afterwards (nullptr: not looked at)
+    const char* error;        // the error screen's message, "" for none
+  } cases[] = {
+      {"Bob chosen", true, false, Recipient::kChosen, "Bob Smiths", ""},
+      {"left with Esc", false, false, Recipient::kLeft, "before", ""},
+      {"a file that cannot be opened any more", true, true, Recipient::kNotRead, nullptr,
+       "Cannot read the address: ENV.DAT could not be read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAddressBook({Address("Al Able", "Aurora"), Address("Bob Smiths", "Boulder")});
+    book.buffer = addressbook::AddressRecord{};
+    book.buffer.name = "before";
+    letters.list_choice = 1;
+    std::vector<std::string> errors;
+    bool changed = false;
+    console.on_wait = [&] {
+      if (testing::RowText(console, 8).find("ERROR HANDLER") != std::string::npos) {
+        std::string message = testing::RowText(console, 10);
+        message.erase(0, message.find_first_not_of(" │"));
+        message.erase(message.find_last_not_of(" │") + 1);
+        errors.push_back(message);
+      } else if (c.unreadable && !changed) {
+        changed = true;
+        fs.WriteWhole("ENV.DAT", fs.ReadWhole("ENV.DAT").value_or("") + " ");
+        fs.Fail(testing::FsOp::kOpen, platform::kDosGeneralFailure);
+      }
+    };
+    if (c.pick) {
+      console.Press({screen::KeyDown});
+      console.Key(KeyEnter);
+    } else {
+      console.Key(KeyEsc);
+    }
+    if (c.error[0] != '\0') {
+      console.Key(KeyEsc);  // the error screen
+    }
+    EXPECT_EQ(ChooseRecipient(desk), c.ended);
+    console.on_wait = nullptr;
+    if (c.buffer_name != nullptr) {
+      EXPECT_EQ(entry::TrimBoth(book.buffer.name), c.buffer_name);
+    }
+    EXPECT_EQ(errors, c.error[0] == '\0' ? std::vector<std::string>{}
+                                          : std::vector<std::string>{c.error});
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(screen.windows.depth, 1);
+  }
+}
+
+TEST_F(LetterPrintTest, ChooseRecipientOnAnEmptyBookShowsNoList) {
+  WriteAddressBook({});
+  book.buffer.name = "last read";
+  EXPECT_EQ(ChooseRecipient(desk), Recipient::kNoList);  // no key queued: a list would run out
+  EXPECT_EQ(book.buffer.name, "last read");
+  EXPECT_EQ(screen.windows.depth, 1);
+}
+
 TEST_F(LetterPrintTest, EmptyBookPrintsWithoutRecipientList) {
   fs.WriteWhole("ENV.DAT", "");
-  ASSERT_EQ(addressbook::LoadAddressBook(book, fs, screen, session),
+  ASSERT_EQ(addressbook::LoadAddressBook(book, fs, screen, context.home_path),
             addressbook::LoadResult::kLoaded);
   book.buffer = addressbook::AddressRecord{};
   printer_type = models::PrinterType{15};

@@ -10,7 +10,8 @@
 
 #include "addressbook/address_book.h"
 #include "addressbook/address_record.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
+#include "entry/screen_context.h"
 #include "fake_console.h"
 #include "fake_file_system.h"
 #include "fake_printer_ports.h"
@@ -45,9 +46,9 @@ class LettersTest : public ::testing::Test {
   static constexpr screen::Rect kMain{6, 16, 23, 62};
 
   void SetUp() override {
-    session.home_path = fs.root();
+    context.home_path = fs.root();
     fs.WriteWhole("ENV.DAT", "");  // an empty address book
-    session.list_frame_style = 1;
+    context.list_frame_style = 1;
     screen::ResetWindows(screen);
     screen::OpenWindow(screen, kMain);
   }
@@ -61,7 +62,7 @@ class LettersTest : public ::testing::Test {
       bytes += addressbook::EncodeRecord(r);
     }
     fs.WriteWhole("ENV.DAT", bytes);
-    ASSERT_EQ(addressbook::LoadAddressBook(book, fs, screen, session),
+    ASSERT_EQ(addressbook::LoadAddressBook(book, fs, screen, context.home_path),
               addressbook::LoadResult::kLoaded);
   }
 
@@ -90,7 +91,8 @@ class LettersTest : public ::testing::Test {
   testing::FakeFileSystem fs;
   testing::FakeClock clock;
   testing::FakePrinterPorts ports;
-  entry::Session session;
+  entry::AddressDraft draft;
+  entry::ScreenContext context;
   addressbook::AddressBook book;
   printing::OutputChannel channel{screen, ports, clock, {}};
   models::Printer printer = models::PrinterOf(17, 1);
@@ -98,7 +100,7 @@ class LettersTest : public ::testing::Test {
   models::PrinterPort& port = printer.port;
   int setups = 0;
   Correspondence letters;
-  LetterDesk desk{screen, fs, clock, session, book, channel, printer, [this] { ++setups; },
+  LetterDesk desk{screen, fs, clock, draft, context, book, channel, printer, [this] { ++setups; },
                   letters};
 };
 

@@ -82,15 +82,15 @@ struct Desk {
 
   std::string Envelope(int type, int size) {
     for (size_t i = 0; i < kAddress.size(); ++i) {
-      session.address[entry::kName + static_cast<int>(i)] = kAddress[i];
-      session.return_address[entry::kName + static_cast<int>(i)] = kReturn[i];
+      draft.address[entry::kName + static_cast<int>(i)] = kAddress[i];
+      draft.return_address[entry::kName + static_cast<int>(i)] = kReturn[i];
     }
-    session.address[entry::kReturnFlag] = "XX";
-    session.address[entry::kPhone] = "3125551212";
-    session.address[entry::kComments1] = "Met at the 1990 spring fair too";
+    draft.address[entry::kReturnFlag] = "XX";
+    draft.address[entry::kPhone] = "3125551212";
+    draft.address[entry::kComments1] = "Met at the 1990 spring fair too";
     console.Key(screen::KeyEnter);
     models::Printer printer = models::PrinterOf(type, 1);
-    printing::EnvelopeJob job{session, printer, size, entry::kAddressFieldCount, {}};
+    printing::EnvelopeJob job{draft, printer, size, entry::kAddressFieldCount, {}};
     printing::PrintEnvelope(channel, job);
     return ports.lpt(1).bytes;
   }
@@ -100,7 +100,7 @@ struct Desk {
   testing::FakePrinterPorts ports;
   testing::FakeClock clock;
   printing::OutputChannel channel{screen, ports, clock, {}};
-  entry::Session session;
+  entry::AddressDraft draft;
 };
 
 struct Word {

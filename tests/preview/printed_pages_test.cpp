@@ -27,17 +27,17 @@ struct Desk {
 
   // The envelope for John Smith with the return address of Jane Doe.
   std::string Envelope(int type, int size) {
-    session.address[entry::kName] = "John Smith";
-    session.address[entry::kStreet1] = "456 Elm Avenue";
-    session.address[entry::kCity] = "Chicago";
-    session.address[entry::kState] = "IL";
-    session.address[entry::kZip] = "606011234";
-    session.address[entry::kReturnFlag] = "XX";
-    session.return_address = {"",   "Jane Doe",  "12 Oak St", "", "Springfield",
+    draft.address[entry::kName] = "John Smith";
+    draft.address[entry::kStreet1] = "456 Elm Avenue";
+    draft.address[entry::kCity] = "Chicago";
+    draft.address[entry::kState] = "IL";
+    draft.address[entry::kZip] = "606011234";
+    draft.address[entry::kReturnFlag] = "XX";
+    draft.return_address = {"",   "Jane Doe",  "12 Oak St", "", "Springfield",
                               "IL", "627011234", ""};
     console.Key(screen::KeyEnter);
     models::Printer printer = models::PrinterOf(type, port);
-    printing::EnvelopeJob job{session, printer, size, entry::kAddressFieldCount, {}};
+    printing::EnvelopeJob job{draft, printer, size, entry::kAddressFieldCount, {}};
     printing::PrintEnvelope(channel, job);
     return ports.lpt(1).bytes;
   }
@@ -47,7 +47,7 @@ struct Desk {
   testing::FakePrinterPorts ports;
   testing::FakeClock clock;
   printing::OutputChannel channel{screen, ports, clock, {}};
-  entry::Session session;
+  entry::AddressDraft draft;
   int port = 1;
 };
 

@@ -37,27 +37,27 @@ struct EnvelopeRig : PrintRig {
 
   void Address(std::string name, std::string street1, std::string street2, std::string city,
                std::string state, std::string zip, std::string attention) {
-    session.address[entry::kName] = name;
-    session.address[entry::kStreet1] = street1;
-    session.address[entry::kStreet2] = street2;
-    session.address[entry::kCity] = city;
-    session.address[entry::kState] = state;
-    session.address[entry::kZip] = zip;
-    session.address[entry::kAttention] = attention;
+    draft.address[entry::kName] = name;
+    draft.address[entry::kStreet1] = street1;
+    draft.address[entry::kStreet2] = street2;
+    draft.address[entry::kCity] = city;
+    draft.address[entry::kState] = state;
+    draft.address[entry::kZip] = zip;
+    draft.address[entry::kAttention] = attention;
   }
   void ReturnAddress(std::string name, std::string street1, std::string street2,
                      std::string city, std::string state, std::string zip,
                      std::string attention) {
-    session.address[entry::kReturnFlag] = "XX";
-    session.return_address = {"", name, street1, street2, city, state, zip, attention};
+    draft.address[entry::kReturnFlag] = "XX";
+    draft.return_address = {"", name, street1, street2, city, state, zip, attention};
   }
   void Print(int measured = 11) {
     models::Printer printer = models::PrinterOf(type, port);
-    EnvelopeJob job{session, printer, size, measured, [this] { ++stores; }};
+    EnvelopeJob job{draft, printer, size, measured, [this] { ++stores; }};
     PrintEnvelope(channel, job);
   }
 
-  entry::Session session;
+  entry::AddressDraft draft;
   int type;
   int port = 1;
   int size;

@@ -46,7 +46,7 @@ struct RealPortRig {
   void Print(int type_code) {
     type = type_code;
     models::Printer printer = models::PrinterOf(type, port);
-    EnvelopeJob job{session, printer, 3, 11, {}};
+    EnvelopeJob job{draft, printer, 3, 11, {}};
     PrintEnvelope(channel, job);
   }
   testing::FakeConsole console;
@@ -56,7 +56,7 @@ struct RealPortRig {
   std::vector<std::pair<int, int>> setups;
   OutputChannel channel{screen, *ports, clock,
                         [this](Printer&, int top, int left) { setups.emplace_back(top, left); }};
-  entry::Session session;
+  entry::AddressDraft draft;
   int type = 10;
   int port = 1;
 };
@@ -66,8 +66,8 @@ TEST(FilePortEnvelopeTest, LaserJetEnvelopeLandsInTheFileByteForByte) {
   platform::PortConfig config;
   config.lpt[1] = "file:out.prn";
   RealPortRig rig(config, dir.path.string());
-  rig.session.address[entry::kName] = "Jo";
-  rig.session.address[entry::kZip] = "12345";
+  rig.draft.address[entry::kName] = "Jo";
+  rig.draft.address[entry::kZip] = "12345";
   rig.console.Key(screen::KeyEnter);
   rig.Print(10);
   const std::string pcl = ESC + "&k10H" + ESC + "&l6D";
@@ -97,13 +97,13 @@ TEST(FilePortEnvelopeTest, AMissingDeviceBringsUpThePrinterErrorDialog) {
   platform::PortConfig config;
   config.lpt[1] = "/dev/torb-missing-printer";
   RealPortRig rig(config, "/");
-  rig.session.address[entry::kName] = "Jo";
+  rig.draft.address[entry::kName] = "Jo";
   rig.console.Key(screen::KeyEnter);
   EXPECT_THROW(rig.Print(10), testing::OutOfKeys);
   EXPECT_EQ(testing::RowText(rig.console, 7, 49, 22), "PRINTER ERROR DETECTED");
 
   RealPortRig again(config, "/");
-  again.session.address[entry::kName] = "Jo";
+  again.draft.address[entry::kName] = "Jo";
   again.console.Key(screen::KeyEnter);
   again.console.Type("13");
   again.Print(10);

@@ -63,7 +63,9 @@ const std::string kBook = Address("Adams Ann", "Denver", 1) +
                           DeletedAddress("Brown Bob", "Pueblo", 2) +
                           Address("Smith John", "Boulder", 3);
 
-void LoadBook(Rig& r) { (void)addressbook::LoadAddressBook(r.book, r.fs, r.screen, r.session); }
+void LoadBook(Rig& r) {
+  (void)addressbook::LoadAddressBook(r.book, r.fs, r.screen, r.context.home_path);
+}
 
 void Menu(Rig& r, int item) {
   r.console.Press({KeyHome});
@@ -77,9 +79,10 @@ void Menu(Rig& r, int item) {
 
 Scenario StoreAddress() {
   return {"store a new address", {{"ENV.DAT", kBook}}, {}, [](Rig& r) {
-            r.session.address[entry::kName] = "Young Yvonne";
-            r.session.address[entry::kCity] = "Golden";
-            (void)addressbook::StoreNewAddress(r.book, r.fs, r.screen, r.session);
+            r.draft.address[entry::kName] = "Young Yvonne";
+            r.draft.address[entry::kCity] = "Golden";
+            (void)addressbook::StoreNewAddress(r.book, r.fs, r.screen, r.context.home_path,
+                                               r.draft);
           },
           LoadBook};
 }
@@ -89,9 +92,10 @@ Scenario StoreIntoDeletedOnly() {
           {{"ENV.DAT", DeletedAddress("Old", "Gone", 1) + DeletedAddress("Older", "Gone", 2)}},
           {},
           [](Rig& r) {
-            r.session.address[entry::kName] = "New Nora";
-            r.session.address[entry::kCity] = "Vail";
-            (void)addressbook::StoreNewAddress(r.book, r.fs, r.screen, r.session);
+            r.draft.address[entry::kName] = "New Nora";
+            r.draft.address[entry::kCity] = "Vail";
+            (void)addressbook::StoreNewAddress(r.book, r.fs, r.screen, r.context.home_path,
+                                               r.draft);
           },
           LoadBook};
 }
@@ -104,10 +108,12 @@ Scenario DeleteAddress() {
             r.console.Key(KeyEnter);  // Smith John
           },
           [](Rig& r) {
-            r.session.list_mode = entry::ListMode::kDelete;
-            addressbook::ChooseAddress(r.book, r.fs, r.screen, r.session);
-            if (r.session.last_key != screen::Key::Char(KeyEsc)) {
-              (void)addressbook::DeleteAddress(r.book, r.fs, r.screen, r.session);
+            const addressbook::AddressChoice choice = addressbook::ChooseAddress(
+                r.book, r.fs, r.screen, r.context, addressbook::ListMode::kDelete);
+            if (choice.address) {
+              addressbook::CopyRecordToDraft(*choice.address, r.draft);
+              (void)addressbook::DeleteAddress(r.book, r.fs, r.screen, r.context.home_path,
+                                               r.draft);
             }
           },
           LoadBook};
@@ -118,25 +124,29 @@ Scenario ModifyAddress() {
           {{"ENV.DAT", kBook}},
           [](Rig& r) { r.console.Key(KeyEnter); },  // Adams Ann
           [](Rig& r) {
-            r.session.list_mode = entry::ListMode::kModify;
-            addressbook::ChooseAddress(r.book, r.fs, r.screen, r.session);
-            if (r.session.last_key == screen::Key::Char(KeyEsc)) {
+            const addressbook::AddressChoice choice = addressbook::ChooseAddress(
+                r.book, r.fs, r.screen, r.context, addressbook::ListMode::kModify);
+            if (!choice.address) {
               return;
             }
+            addressbook::CopyRecordToDraft(*choice.address, r.draft);
             addressbook::AddressScreens screens{
-                [&r] {
-                  r.session.address[entry::kCity] = "Lakewood";
-                  r.session.last_key = screen::Key::Char(KeyEnter);
+                [](entry::AddressDraft& draft) {
+                  draft.address[entry::kCity] = "Lakewood";
+                  return entry::FormResult{screen::Key::Char(KeyEnter)};
                 },
-                [&r] { r.session.last_key = screen::Key::Char(KeyEnter); }};
-            (void)addressbook::ModifyAddress(r.book, r.fs, r.screen, r.session, screens);
+                [](entry::AddressDraft&) {
+                  return entry::FormResult{screen::Key::Char(KeyEnter)};
+                }};
+            (void)addressbook::ModifyAddress(r.book, r.fs, r.screen, r.context, r.draft,
+                                             screens);
           },
           LoadBook};
 }
 
 Scenario CleanUpAddresses() {
   return {"clean up the address file", {{"ENV.DAT", kBook}}, {}, [](Rig& r) {
-            (void)addressbook::CompactAddressFile(r.book, r.fs, r.screen, r.session);
+            (void)addressbook::CompactAddressFile(r.book, r.fs, r.screen, r.context);
           },
           LoadBook};
 }
@@ -207,21 +217,21 @@ Scenario CleanLetters() {
 
 Scenario SavePrinter() {
   return {"save the printer setup", {{"PRNT.SET", "10\r\n1\r\n"}}, {}, [](Rig& r) {
-            (void)setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path,
+            (void)setup::SavePrinterSetup(r.screen, r.fs, r.context.home_path,
                                           models::PrinterOf(3, 258));
           }};
 }
 
 Scenario SaveFirstPrinter() {
   return {"save the first printer setup", {}, {}, [](Rig& r) {
-            (void)setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path,
+            (void)setup::SavePrinterSetup(r.screen, r.fs, r.context.home_path,
                                           models::PrinterOf(12, 2));
           }};
 }
 
 Scenario SaveEnvelope() {
   return {"save the envelope size", {{"TORB.CFG", "3\r\n"}}, {}, [](Rig& r) {
-            (void)setup::SaveEnvelopeSize(r.screen, r.fs, r.session.home_path, 1);
+            (void)setup::SaveEnvelopeSize(r.screen, r.fs, r.context.home_path, 1);
           }};
 }
 
@@ -248,7 +258,7 @@ TEST(SettingsFiles, ReadOnlyFileIsRefusedAndKept) {
   Rig r(Files{{"PRNT.SET", std::string("10\r\n1\r\n")}});
   ASSERT_EQ(r.fs.SetReadOnly(r.fs.Path("PRNT.SET"), true), 0);
   r.console.Key(KeyEsc);  // the error screen
-  EXPECT_EQ(setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path, models::PrinterOf(3, 2)),
+  EXPECT_EQ(setup::SavePrinterSetup(r.screen, r.fs, r.context.home_path, models::PrinterOf(3, 2)),
             platform::kDosAccessDenied);
   EXPECT_EQ(r.fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
   EXPECT_FALSE(r.fs.Exists("PRNT.NEW"));

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "addressbook/address_book.h"
-#include "entry/session.h"
+#include "entry/address_draft.h"
+#include "entry/screen_context.h"
 #include "fake_console.h"
 #include "fake_file_system.h"
 #include "fake_printer_ports.h"
@@ -62,8 +63,8 @@ inline const std::vector<std::string>& DataFileNames() {
 
 struct Rig {
   explicit Rig(const Files& files) {
-    session.home_path = fs.root();
-    session.list_frame_style = 1;
+    context.home_path = fs.root();
+    context.list_frame_style = 1;
     screen::ResetWindows(screen);
     screen::OpenWindow(screen, screen::Rect{6, 16, 23, 62});
     for (const auto& [name, bytes] : files) {
@@ -92,14 +93,15 @@ struct Rig {
   testing::FakeFileSystem fs;
   testing::FakeClock clock;
   testing::FakePrinterPorts ports;
-  entry::Session session;
+  entry::AddressDraft draft;
+  entry::ScreenContext context;
   addressbook::AddressBook book;
   printing::OutputChannel channel{screen, ports, clock, {}};
   models::Printer printer = models::PrinterOf(17, 1);
   models::PrinterType& printer_type = printer.type;
   models::PrinterPort& port = printer.port;
   letters::Correspondence letters;
-  letters::LetterDesk desk{screen, fs, clock, session, book, channel, printer, {}, letters};
+  letters::LetterDesk desk{screen, fs, clock, draft, context, book, channel, printer, {}, letters};
 };
 
 // One operation on the stored data, run on a fresh rig each time.

@@ -21,12 +21,12 @@ TEST(FuzzFindings, NewAddressAfterCutOffRecordFillsItWithBlanks) {
   cut.replace(0, 9, "Cut Short");
   cut.replace(93, 6, "Denver");
   Rig r(Files{{"ENV.DAT", cut}});
-  ASSERT_EQ(addressbook::LoadAddressBook(r.book, r.fs, r.screen, r.session),
+  ASSERT_EQ(addressbook::LoadAddressBook(r.book, r.fs, r.screen, r.context.home_path),
             addressbook::LoadResult::kLoaded);
   ASSERT_EQ(r.book.records_in_file, 1);
-  r.session.address[entry::kName] = "New One";
-  r.session.address[entry::kCity] = "Aspen";
-  ASSERT_EQ(addressbook::StoreNewAddress(r.book, r.fs, r.screen, r.session),
+  r.draft.address[entry::kName] = "New One";
+  r.draft.address[entry::kCity] = "Aspen";
+  ASSERT_EQ(addressbook::StoreNewAddress(r.book, r.fs, r.screen, r.context.home_path, r.draft),
             addressbook::StoreResult::kStored);
 
   std::string first = cut + std::string(450 - 226, ' ');

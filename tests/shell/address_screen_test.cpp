@@ -48,12 +48,13 @@ class AddressScreenTest : public ::testing::Test {
 
   FakeConsole console;
   Screen screen{console};
-  entry::Session session;
+  entry::AddressDraft draft;
+  int frame_style = 1;  // of the RETURN ADDRESS window
 };
 
 TEST_F(AddressScreenTest, LabelsStandAtTheirCells) {
   console.Key(KeyEsc);
-  EditAddressScreen(screen, session);
+  const entry::FormResult result = EditAddressScreen(screen, draft);
   ExpectLabels({
       {"Name:", 9, 24},
       {"Street (1):", 10, 18},
@@ -67,13 +68,13 @@ TEST_F(AddressScreenTest, LabelsStandAtTheirCells) {
       {"Comments 1:", 19, 17},
       {"Comments 2:", 20, 17},
   });
-  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
+  EXPECT_EQ(result.last_key, screen::Key::Char(KeyEsc));
 }
 
 TEST_F(AddressScreenTest, ShowsTheValuesAtTheirFields) {
-  session.address = {"",          "Ann Lee", "1 Main St", "",        "Boulder", "CO",
+  draft.address = {"",          "Ann Lee", "1 Main St", "",        "Boulder", "CO",
                      "803011234", "Bob",     "XX",        "5551234", "c1",      "c2"};
-  EXPECT_THROW(EditAddressScreen(screen, session), OutOfKeys);
+  EXPECT_THROW((void)EditAddressScreen(screen, draft), OutOfKeys);
   EXPECT_EQ(RowText(console, 9, 30, 31), "Ann Lee" + std::string(24, ' '));
   EXPECT_EQ(AttrAt(console, 9, 30), kBar);  // Name is being edited
   EXPECT_EQ(RowText(console, 10, 30, 10), "1 Main St ");
@@ -94,8 +95,8 @@ TEST_F(AddressScreenTest, ShowsTheValuesAtTheirFields) {
 TEST_F(AddressScreenTest, AStoredValueIsShownCutToItsField) {
   testing::FillPattern(console);
   uint8_t beyond = CharAt(console, 9, 61);
-  session.address[entry::kName] = std::string(40, 'N');
-  EXPECT_THROW(EditAddressScreen(screen, session), OutOfKeys);
+  draft.address[entry::kName] = std::string(40, 'N');
+  EXPECT_THROW((void)EditAddressScreen(screen, draft), OutOfKeys);
   EXPECT_EQ(RowText(console, 9, 30, 31), std::string(31, 'N'));
   EXPECT_EQ(CharAt(console, 9, 61), beyond);
 }
@@ -110,30 +111,30 @@ TEST_F(AddressScreenTest, TypedValuesAreStoredTrimmed) {
   console.Type("3035551234\r");
   console.Type("first\r");
   console.Type(" last \r");
-  EditAddressScreen(screen, session);
+  const entry::FormResult result = EditAddressScreen(screen, draft);
   EXPECT_EQ(console.KeysLeft(), 0u);
-  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEnter));
+  EXPECT_EQ(result.last_key, screen::Key::Char(KeyEnter));
   const std::array<std::string, 12> expected{
       "", "Ann Lee", "", "", "Boulder", "co", "803011234", "", "XX", "3035551234", "first", "last"};
-  EXPECT_EQ(session.address, expected);
+  EXPECT_EQ(draft.address, expected);
   EXPECT_EQ(RowText(console, 13, 51, 10), "80301-1234");
   EXPECT_EQ(RowText(console, 17, 30, 16), "(303) 555-1234  ");
 }
 
 TEST_F(AddressScreenTest, MinusOnTheNameEndsTheFormAndKeepsTheName) {
-  session.address[entry::kName] = "Ann";
+  draft.address[entry::kName] = "Ann";
   console.Type("-");
-  EditAddressScreen(screen, session);
-  EXPECT_EQ(session.last_key, screen::Key::Char(KeyMinus));
-  EXPECT_EQ(session.address[entry::kName], "Ann");
+  const entry::FormResult result = EditAddressScreen(screen, draft);
+  EXPECT_EQ(result.last_key, screen::Key::Char(KeyMinus));
+  EXPECT_EQ(draft.address[entry::kName], "Ann");
 }
 
 TEST_F(AddressScreenTest, FunctionKeyLeavesTheForm) {
   console.Type("Zed");
   console.Press({KeyF2});
-  EditAddressScreen(screen, session);
-  EXPECT_EQ(session.last_key, screen::Key::Extended(KeyF2));
-  EXPECT_EQ(session.address[entry::kName], "Zed");
+  const entry::FormResult result = EditAddressScreen(screen, draft);
+  EXPECT_EQ(result.last_key, screen::Key::Extended(KeyF2));
+  EXPECT_EQ(draft.address[entry::kName], "Zed");
 }
 
 class HelpBoxTest : public AddressScreenTest {};
@@ -142,7 +143,7 @@ TEST_F(HelpBoxTest, ShowsItsLinesInHelpColourAndLeavesTheRestOfTheWindow) {
   testing::FillPattern(console);
   const std::vector<uint8_t> before = Video();
   console.Key(KeyEnter);
-  EXPECT_THROW(ShowHelpBox(screen, session), OutOfKeys);  // still open
+  EXPECT_THROW(ShowHelpBox(screen), OutOfKeys);  // still open
   const char* lines[] = {
       "┌───────────────────────────────────────────────┐",
       "│            [F1] HELP key pressed              │",
@@ -192,7 +193,7 @@ TEST_F(HelpBoxTest, OnlyEscClosesItAndTheScreenComesBack) {
   console.Press({KeyF1, KeyUp, KeyDown, KeyLeft, KeyPgUp, KeyF10});
   console.Type("x ");
   console.Key(KeyEsc);
-  ShowHelpBox(screen, session);
+  ShowHelpBox(screen);
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(Video(), before);
   EXPECT_EQ(screen.windows.depth, 0);
@@ -201,22 +202,22 @@ TEST_F(HelpBoxTest, OnlyEscClosesItAndTheScreenComesBack) {
 TEST_F(HelpBoxTest, AfterHelpTheAddressScreenShowsTheSameValues) {
   console.Type("Ann");
   console.Press({KeyF1});
-  EditAddressScreen(screen, session);
-  ASSERT_EQ(session.last_key, screen::Key::Extended(KeyF1));
+  const entry::FormResult result = EditAddressScreen(screen, draft);
+  ASSERT_EQ(result.last_key, screen::Key::Extended(KeyF1));
   const std::string row9 = RowText(console, 9);
   console.Key(KeyEsc);
-  ShowHelpBox(screen, session);
+  ShowHelpBox(screen);
   EXPECT_EQ(RowText(console, 9), row9);
-  EXPECT_THROW(EditAddressScreen(screen, session), OutOfKeys);
+  EXPECT_THROW((void)EditAddressScreen(screen, draft), OutOfKeys);
   EXPECT_EQ(RowText(console, 9, 30, 4), "Ann ");
-  EXPECT_EQ(session.address[entry::kName], "Ann");
+  EXPECT_EQ(draft.address[entry::kName], "Ann");
 }
 
 class ReturnAddressTest : public AddressScreenTest {};
 
 TEST_F(ReturnAddressTest, WindowTitleLabelsAndFrame) {
   testing::FillPattern(console);
-  EXPECT_THROW(EditReturnAddress(screen, session), OutOfKeys);
+  EXPECT_THROW((void)EditReturnAddress(screen, frame_style, draft), OutOfKeys);
   EXPECT_EQ(RowText(console, 11, 17, 48),
             "┌──────────────────────────────────────────────┐");
   EXPECT_EQ(RowText(console, 21, 17, 1), "└");
@@ -241,8 +242,8 @@ TEST_F(ReturnAddressTest, WindowTitleLabelsAndFrame) {
 }
 
 TEST_F(ReturnAddressTest, FrameStyleZeroShowsNoFrame) {
-  session.list_frame_style = 0;
-  EXPECT_THROW(EditReturnAddress(screen, session), OutOfKeys);
+  frame_style = 0;
+  EXPECT_THROW((void)EditReturnAddress(screen, frame_style, draft), OutOfKeys);
   EXPECT_EQ(CharAt(console, 11, 17), 0);
   EXPECT_EQ(CharAt(console, 11, 40), 0);
   EXPECT_EQ(CharAt(console, 15, 64), 0);
@@ -254,11 +255,11 @@ TEST_F(ReturnAddressTest, PgUpClosesItAndRestoresTheScreenExactly) {
   const std::vector<uint8_t> before = Video();
   console.Type("Me");
   console.Press({KeyPgUp});
-  EditReturnAddress(screen, session);
-  EXPECT_EQ(session.last_key, screen::Key::Extended(KeyPgUp));
+  const entry::FormResult result = EditReturnAddress(screen, frame_style, draft);
+  EXPECT_EQ(result.last_key, screen::Key::Extended(KeyPgUp));
   EXPECT_EQ(Video(), before);
   EXPECT_EQ(screen.windows.depth, 0);
-  EXPECT_EQ(session.return_address[entry::kName], "Me");
+  EXPECT_EQ(draft.return_address[entry::kName], "Me");
 }
 
 TEST_F(ReturnAddressTest, RestoresTheScreenAboveAnOpenWindow) {
@@ -267,22 +268,22 @@ TEST_F(ReturnAddressTest, RestoresTheScreenAboveAnOpenWindow) {
   OpenWindow(screen, {6, 16, 23, 62});
   const std::vector<uint8_t> before = Video();
   console.Key(KeyEsc);
-  EditReturnAddress(screen, session);
-  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
+  const entry::FormResult result = EditReturnAddress(screen, frame_style, draft);
+  EXPECT_EQ(result.last_key, screen::Key::Char(KeyEsc));
   EXPECT_EQ(Video(), before);
   EXPECT_EQ(screen.windows.depth, 1);
 }
 
 TEST_F(ReturnAddressTest, TypedValuesAreStoredAndStoredValuesShown) {
   console.Type("Me\r1 Main\r\rBoulder\rCO\r80301\rHome\r");
-  EditReturnAddress(screen, session);
-  EXPECT_EQ(session.last_key, screen::Key::Char(KeyEnter));
+  const entry::FormResult result = EditReturnAddress(screen, frame_style, draft);
+  EXPECT_EQ(result.last_key, screen::Key::Char(KeyEnter));
   const std::array<std::string, 8> expected{"",        "Me", "1 Main", "",
                                             "Boulder", "CO", "80301",  "Home"};
-  EXPECT_EQ(session.return_address, expected);
+  EXPECT_EQ(draft.return_address, expected);
 
   // Called again (as the modify function does) the window starts with them.
-  EXPECT_THROW(EditReturnAddress(screen, session), OutOfKeys);
+  EXPECT_THROW((void)EditReturnAddress(screen, frame_style, draft), OutOfKeys);
   EXPECT_EQ(RowText(console, 14, 32, 3), "Me ");
   EXPECT_EQ(RowText(console, 18, 32, 2), "CO");
   EXPECT_EQ(RowText(console, 18, 53, 5), "80301");
@@ -294,10 +295,10 @@ TEST_F(ReturnAddressTest, ABadStateIsRefused) {
   console.Press({KeyAltC});
   console.Type("ny\r");
   console.Press({KeyPgDn});
-  EditReturnAddress(screen, session);
+  const entry::FormResult result = EditReturnAddress(screen, frame_style, draft);
   EXPECT_EQ(console.tones.size(), 1u);
-  EXPECT_EQ(session.return_address[entry::kState], "ny");
-  EXPECT_EQ(session.last_key, screen::Key::Extended(KeyPgDn));
+  EXPECT_EQ(draft.return_address[entry::kState], "ny");
+  EXPECT_EQ(result.last_key, screen::Key::Extended(KeyPgDn));
 }
 
 }  // namespace

@@ -21,16 +21,13 @@ class MainLoopTest : public ::testing::Test {
   Machine machine() { return {screen, clock, fs, ports, fs.root()}; }
   int Run() {
     MainLoop loop(machine());
-    int status = loop.Run();
-    last_key = loop.session().last_key;
-    return status;
+    return loop.Run();
   }
   FakeConsole console;
   FakeClock clock;
   testing::FakeFileSystem fs;
   testing::FakePrinterPorts ports;
   screen::Screen screen{console};
-  screen::Key last_key;
 };
 
 // The main screen as it stands while the loop waits for a key: the script
@@ -106,7 +103,7 @@ TEST_F(MainLoopTest, HelpBoxReturnsToTheTypedAddress) {
   console.Key(screen::KeyEsc);
   MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);  // stops on the next pass's form
-  EXPECT_EQ(loop.session().address[entry::kName], "Jane Doe");
+  EXPECT_EQ(loop.draft().address[entry::kName], "Jane Doe");
   EXPECT_EQ(RowText(console, 9, 30, 8), "Jane Doe");
   EXPECT_EQ(RowText(console, 4, 10, 10), "          ");  // the help box is gone
   EXPECT_EQ(screen.windows.depth, 1);
@@ -124,7 +121,7 @@ TEST_F(MainLoopTest, F10OnTheLastFieldEmptiesTheForm) {
   console.Press({screen::KeyF10});  // on Comments 2
   MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
-  EXPECT_EQ(loop.session().address[entry::kName], "");
+  EXPECT_EQ(loop.draft().address[entry::kName], "");
   EXPECT_EQ(RowText(console, 9, 30, 8), "        ");
 }
 
@@ -141,9 +138,9 @@ TEST_F(MainLoopTest, ReturnAddressWindowPgUpKeepsTheAddress) {
   console.Press({screen::KeyPgUp});
   MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
-  EXPECT_EQ(loop.session().address[entry::kName], "Jane Doe");
-  EXPECT_EQ(loop.session().address[entry::kReturnFlag], "XX");
-  EXPECT_EQ(loop.session().return_address[entry::kName], "");
+  EXPECT_EQ(loop.draft().address[entry::kName], "Jane Doe");
+  EXPECT_EQ(loop.draft().address[entry::kReturnFlag], "XX");
+  EXPECT_EQ(loop.draft().return_address[entry::kName], "");
   EXPECT_EQ(RowText(console, 12, 35, 14), "              ");  // the window is gone
   EXPECT_EQ(RowText(console, 9, 30, 8), "Jane Doe");
 }
@@ -194,7 +191,7 @@ TEST_F(MainLoopTest, EnterStoresTheAddressAndPrintsTheEnvelope) {
   const std::string& printed = ports.lpt(1).bytes;
   EXPECT_NE(printed.find("Jane Doe"), std::string::npos);
   EXPECT_NE(printed.find("Springfield, IL  62701"), std::string::npos) << printed;
-  EXPECT_EQ(loop.session().address[entry::kName], "");
+  EXPECT_EQ(loop.draft().address[entry::kName], "");
 }
 
 TEST_F(MainLoopTest, EscInTheEnvelopeWindowPrintsNothing) {
@@ -203,6 +200,58 @@ TEST_F(MainLoopTest, EscInTheEnvelopeWindowPrintsNothing) {
   MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
   EXPECT_EQ(ports.lpt(1).bytes, "");
+}
+
+// F2, F3 and F4 on a book of one address, Jane Doe, stored by printing her
+// envelope first: what the chosen address is used for, and that leaving
+// the list uses none.
+TEST_F(MainLoopTest, TheAddressChosenFromTheListIsTheOneUsed) {
+  struct Case {
+    const char* name;
+    int key;
+    bool pick;               // Enter on the list, else Esc
+    int envelopes;           // envelopes printed with her name
+    char first_byte;         // of her record afterwards
+    const char* form_name;   // the address screen's Name where the keys run out
+  } cases[] = {
+      {"F2 prints her envelope", screen::KeyF2, true, 2, 'J', ""},
+      {"F2 left with Esc", screen::KeyF2, false, 1, 'J', ""},
+      {"F3 deletes her", screen::KeyF3, true, 1, '\xFF', ""},
+      {"F3 left with Esc", screen::KeyF3, false, 1, 'J', ""},
+      {"F4 shows her for a change", screen::KeyF4, true, 1, 'J', "Jane Doe"},
+      {"F4 left with Esc", screen::KeyF4, false, 1, 'J', ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeConsole keys;
+    testing::FakeFileSystem disk;
+    testing::FakePrinterPorts printers;
+    printers.counts = {1, 0};
+    screen::Screen shown{keys};
+    TypeAddress(keys, "Jane Doe", "Springfield");
+    keys.Key(screen::KeyEnter);  // the envelope is in
+    keys.Press({c.key});
+    keys.Key(c.pick ? screen::KeyEnter : screen::KeyEsc);
+    if (c.key == screen::KeyF2 && c.pick) {
+      keys.Key(screen::KeyEnter);  // the envelope is in
+    }
+    MainLoop loop({shown, clock, disk, printers, disk.root()});
+    EXPECT_THROW(loop.Run(), testing::OutOfKeys);
+    const std::string& printed = printers.lpt(1).bytes;
+    int envelopes = 0;
+    for (size_t at = printed.find("Jane Doe"); at != std::string::npos;
+         at = printed.find("Jane Doe", at + 1)) {
+      ++envelopes;
+    }
+    EXPECT_EQ(envelopes, c.envelopes);
+    const std::string file = disk.ReadWhole("ENV.DAT").value_or("");
+    ASSERT_EQ(file.size(), 450u);
+    EXPECT_EQ(file[0], c.first_byte);
+    std::string form_name = c.form_name;
+    form_name.resize(8, ' ');
+    EXPECT_EQ(RowText(keys, 9, 30, 8), form_name);
+    EXPECT_EQ(loop.draft().address[entry::kName], c.form_name);
+  }
 }
 
 // The address file grows past 200 active addresses behind the program's

@@ -69,15 +69,15 @@ struct CupsRig {
   CupsRig() {
     screen::ResetWindows(screen);
     screen::OpenWindow(screen, {6, 16, 23, 62});
-    session.address[entry::kName] = "John Smith";
-    session.address[entry::kStreet1] = "123 Main St";
-    session.address[entry::kCity] = "Denver";
-    session.address[entry::kState] = "CO";
-    session.address[entry::kZip] = "123456789";
+    draft.address[entry::kName] = "John Smith";
+    draft.address[entry::kStreet1] = "123 Main St";
+    draft.address[entry::kCity] = "Denver";
+    draft.address[entry::kState] = "CO";
+    draft.address[entry::kZip] = "123456789";
   }
   void Print() {
     models::Printer printer = models::PrinterOf(type, port);
-    EnvelopeJob job{session, printer, size, 11, {}};
+    EnvelopeJob job{draft, printer, size, 11, {}};
     PrintEnvelope(channel, job);
   }
   testing::FakeConsole console;
@@ -90,7 +90,7 @@ struct CupsRig {
   preview::ScopedJobSettings settings{*ports, [this] { return models::PrinterType{type}; },
                                       [this] { return size; }};
   OutputChannel channel{screen, *ports, clock, {}};
-  entry::Session session;
+  entry::AddressDraft draft;
 };
 
 TEST(CupsEnvelope, PrintsTheExactBytes) {

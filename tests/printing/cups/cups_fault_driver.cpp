@@ -84,15 +84,15 @@ struct FaultRig {
       : size(envelope_size), ports(RigPorts(setting, hooks)) {
     screen::ResetWindows(screen);
     screen::OpenWindow(screen, {6, 16, 23, 62});
-    session.address[entry::kName] = "John Smith";
-    session.address[entry::kStreet1] = "123 Main St";
-    session.address[entry::kCity] = "Denver";
-    session.address[entry::kState] = "CO";
-    session.address[entry::kZip] = "123456789";
+    draft.address[entry::kName] = "John Smith";
+    draft.address[entry::kStreet1] = "123 Main St";
+    draft.address[entry::kCity] = "Denver";
+    draft.address[entry::kState] = "CO";
+    draft.address[entry::kZip] = "123456789";
   }
   void Print() {
     models::Printer printer = models::PrinterOf(10, 1);
-    EnvelopeJob job{session, printer, size, 11, {}};
+    EnvelopeJob job{draft, printer, size, 11, {}};
     PrintEnvelope(channel, job);
   }
   // Rows 9 to 11 of the printer-error dialog, columns 40 to 79, each time
@@ -116,7 +116,7 @@ struct FaultRig {
   preview::ScopedJobSettings settings{*ports, [] { return models::PrinterType{10}; },
                                       [this] { return size; }};
   OutputChannel channel{screen, *ports, clock, {}};
-  entry::Session session;
+  entry::AddressDraft draft;
   std::vector<std::string> dialog_text;
 };
 
