@@ -25,6 +25,11 @@ std::optional<ImageFormat> ImageFormatOfPath(std::string_view path);
 // The extension's name without the dot: "pdf", "png", "svg".
 std::string_view ExtensionOf(ImageFormat format);
 
+// Why no page can be drawn at all, as a sentence for the user: the
+// interactive program's drawing module is of another build. "" when pages
+// can be drawn, or a drawing failed for another reason.
+std::string DrawingUnavailable();
+
 // The file bytes of the pages as one PDF; nullopt when there is no page, a
 // page is not between 0 and 100 inches wide and high, or cairo fails.
 [[nodiscard]] std::optional<std::string> DrawPdf(std::span<const Page> pages);
