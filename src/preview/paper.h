@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "models/printer_models.h"
+#include "models/printer_type.h"
 
 namespace torb::preview {
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/printer_models.h"
 #include "preview/readers.h"
 
 namespace torb::preview {

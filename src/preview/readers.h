@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "models/envelope_sizes.h"
-#include "models/printer_models.h"
+#include "models/printer_type.h"
 #include "preview/interpreter.h"
 #include "preview/page_builder.h"
 #include "preview/paper.h"
