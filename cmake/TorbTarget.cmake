@@ -56,11 +56,15 @@ endfunction()
 
 # A target of the tests (an executable, a helper, the fakes): as
 # torb_target, but compiled at -Og, which builds far quicker than the
-# program's -O2 and still runs the tests at a good pace. The program's own
-# libraries, which the tests link, keep the build type's optimisation.
+# program's -O2 and still runs the tests at a good pace, and, where the
+# build type gives debug information, with line tables only (-g1): enough
+# for a backtrace or a sanitizer's report to name the line, at a fraction
+# of the cost of full debug information for GoogleTest's templates. The
+# program's own libraries, which the tests link, keep the build type's
+# optimisation and debug information.
 function(torb_test_target target)
   torb_target(${target})
-  target_compile_options(${target} PRIVATE -Og)
+  target_compile_options(${target} PRIVATE -Og $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 endfunction()
 
 # The headers almost every test file includes, precompiled once (for
