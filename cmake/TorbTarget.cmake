@@ -54,6 +54,26 @@ function(torb_library name)
   endif()
 endfunction()
 
+# A target of the tests (an executable, a helper, the fakes): as
+# torb_target, but compiled at -Og, which builds far quicker than the
+# program's -O2 and still runs the tests at a good pace, and, where the
+# build type gives debug information, with line tables only (-g1): enough
+# for a backtrace or a sanitizer's report to name the line, at a fraction
+# of the cost of full debug information for GoogleTest's templates. The
+# program's own libraries, which the tests link, keep the build type's
+# optimisation and debug information.
+function(torb_test_target target)
+  torb_target(${target})
+  target_compile_options(${target} PRIVATE -Og $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+endfunction()
+
+# The headers almost every test file includes, precompiled once (for
+# torb_test_support, tests/support/) and reused by every GoogleTest
+# executable.
+set(TORB_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <array> <cstdint> <filesystem>
+    <fstream> <functional> <map> <memory> <optional> <sstream> <string> <string_view>
+    <utility> <vector>)
+
 # A GoogleTest executable from the *_test.cpp files of a tests/ folder.
 function(torb_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
@@ -62,7 +82,8 @@ function(torb_test name)
     return()
   endif()
   add_executable(${name} ${sources})
-  torb_target(${name})
+  torb_test_target(${name})
+  target_precompile_headers(${name} REUSE_FROM torb_test_support)
   target_link_libraries(${name} PRIVATE ${T_LIBS} torb_test_support GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
 endfunction()

@@ -64,32 +64,89 @@ links_of() {  # CMAKE-FILE
     grep -E '^[a-z]' | while read -r name; do echo "headers:$name $name"; done || true
 }
 
+# The folder of src/ that a quoted include in FILE reaches, found as the
+# compiler finds it: first beside FILE (so "../x/y.h" is x's header), then
+# through the include directories, where "x/y.h" is x's. Sets `reached` to
+# the folder, or to "" with `outside` set when the path leaves the folders
+# of src/.
+reach() {  # FILE INCLUDE
+  local dir="${1%/*}" path part beside=""
+  local -a parts=() kept=()
+  if [ -e "$dir/$2" ]; then
+    path="${dir#"$src"/}/$2"
+    beside=1
+  else
+    path="$2"
+  fi
+  IFS=/ read -ra parts <<<"$path"
+  outside=""
+  for part in "${parts[@]}"; do
+    if [ "$part" = .. ]; then
+      if ((${#kept[@]} == 0)); then
+        outside=1
+        reached=""
+        return
+      fi
+      unset 'kept[-1]'
+    elif [ -n "$part" ] && [ "$part" != . ]; then
+      kept+=("$part")
+    fi
+  done
+  if ((${#kept[@]} < 2)); then
+    outside="$beside"  # a file at the top of src/
+    reached=""         # or, when none is there, a header of the system's
+  else
+    reached="${kept[0]}"
+  fi
+}
+
+# Every include of src/, read once: "FILE:LINE:#include ...".
+declare -A included_by=()  # folder -> " used used ... "
+while IFS= read -r hit; do
+  file="${hit%%:*}"
+  rest="${hit#*:}"
+  line="${rest%%:*}"
+  directive="${rest#*:}"
+  rel="${file#"$src"/}"
+  lib="${rel%%/*}"
+  [ -n "${allowed[$lib]+set}" ] || continue  # reported below, once for the folder
+  if [[ "$directive" =~ \"([^\"]*)\" ]]; then
+    header="${BASH_REMATCH[1]}"
+    if [[ "$header" == */* && "$header" != *..* && "$header" != ./* ]] && [ ! -e "${file%/*}/$header" ]; then
+      reached="${header%%/*}"  # the common case, "folder/header.h"
+      outside=""
+    else
+      reach "$file" "$header"
+    fi
+    if [ -n "$outside" ]; then
+      fail "src/$rel:$line includes \"$header\", which is outside the folders of src/"
+      continue
+    fi
+    used="$reached"
+    [ -n "$used" ] || continue
+    if [ "$used" != "$lib" ] && [[ " ${allowed[$lib]} " != *" $used "* ]]; then
+      fail "src/$rel:$line includes a header of $used, which $lib must not use"
+    fi
+    included_by[$lib]+=" $used "
+  elif [[ "$directive" =~ \<([^\>]*)\> ]]; then
+    header="${BASH_REMATCH[1]}"
+    if [ "$lib" != platform ] && [[ "$header" =~ ^(${system_headers}) ]]; then
+      fail "src/$rel:$line includes <$header>: only src/platform/ talks to the system"
+    fi
+    if [ "$lib" != platform ] && [[ "$rel" != preview/draw/* ]] && [[ "$header" == cairo* ]]; then
+      fail "src/$rel:$line includes <$header>: cairo belongs to src/preview/draw/"
+    fi
+  fi
+done < <(grep -rnE --include='*.cpp' --include='*.h' \
+  '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$src" | sort -t: -k1,1 -k2,2n)
+
 for dir in "$src"/*/; do
   lib="$(basename "$dir")"
   if [ -z "${allowed[$lib]+set}" ]; then
     fail "src/$lib is a library the graph does not know; add it to ${BASH_SOURCE[0]}"
     continue
   fi
-  included=" "
-  while IFS= read -r file; do
-    rel="${file#"$src"/}"
-    while IFS=: read -r line used; do
-      if [ "$used" != "$lib" ] && [[ " ${allowed[$lib]} " != *" $used "* ]]; then
-        fail "src/$rel:$line includes a header of $used, which $lib must not use"
-      fi
-      included+="$used "
-    done < <(grep -noE '^#include "[a-z_]+/' "$file" | sed -E 's/#include "([a-z_]+)\//\1/')
-    if [ "$lib" != platform ]; then
-      while IFS=: read -r line header; do
-        fail "src/$rel:$line includes <$header>: only src/platform/ talks to the system"
-      done < <(grep -noE "^#include <(${system_headers})[^>]*>" "$file" | sed -E 's/#include <([^>]*)>/\1/')
-      if [[ "$rel" != preview/draw/* ]]; then
-        while IFS=: read -r line header; do
-          fail "src/$rel:$line includes <$header>: cairo belongs to src/preview/draw/"
-        done < <(grep -noE '^#include <cairo[^>]*>' "$file" | sed -E 's/#include <([^>]*)>/\1/')
-      fi
-    fi
-  done < <(find "$dir" -name '*.cpp' -o -name '*.h')
+  included="${included_by[$lib]- }"
 
   cmake="$dir/CMakeLists.txt"
   if [ ! -f "$cmake" ]; then

@@ -23,6 +23,7 @@ run_packages=(
 )
 test_only_packages=(
   clang-tidy
+  clang-format
   libgtest-dev
   libgmock-dev
   libbenchmark-dev

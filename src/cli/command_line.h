@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "models/envelope_sizes.h"
-#include "models/printer_models.h"
+#include "models/printer_type.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/printer_ports.h"

@@ -7,7 +7,7 @@
 #include "addressbook/address_record.h"
 #include "letters/correspondence.h"
 #include "letters/mail_merge.h"
-#include "models/printer_models.h"
+#include "models/printer_type.h"
 #include "platform/clock.h"
 
 namespace torb::letters {

@@ -9,7 +9,7 @@
 #include <array>
 #include <string_view>
 
-#include "models/printer_models.h"
+#include "models/printer_type.h"
 
 namespace torb::models {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "models/printer_models.h"
+#include "models/printer_type.h"
 
 namespace torb::models {
 

@@ -13,52 +13,9 @@
 #include <array>
 #include <string_view>
 
+#include "models/printer_type.h"
+
 namespace torb::models {
-
-// The control sequences a printer speaks. The preview reads each family
-// with its own reader.
-enum class Family {
-  kDiablo,   // daisy wheel, Diablo sequences
-  kNec,      // daisy wheel, NEC sequences
-  kTabStop,  // daisy wheel, moves by tab stops
-  kPcl,      // HP PCL: absolute rows, the POSTNET bar code
-  kEpson,    // Epson ESC/P dot matrix
-  kPlain,    // text, blanks and control characters only
-};
-
-// Which places of the envelope layout a printer uses (envelope_sizes.h).
-enum class EnvelopeLayout {
-  kLinePrinter,  // the printers that print line by line
-  kHp,           // the HP PCL printers
-  kLaserPro,     // PCL, but the line printers' places; the return address at column 15
-};
-inline constexpr int kEnvelopeLayoutCount = 3;
-
-// How the pages of a letter come out.
-enum class LetterPaper {
-  kSheetFed,  // a prompt before each sheet; a sheet ends with CR LF
-  kPageFed,   // no prompts; a page ends with a form feed
-};
-
-struct PrinterModel {
-  int number;                     // as stored in PRNT.SET
-  std::string_view status_name;   // on the main screen's status line
-  std::string_view setup_name;    // in the printer setup list
-  Family family;
-  std::string_view setup;         // before every positioned text
-  std::string_view after_text;    // after every text
-  bool halves_rows;               // a row distance is halved before it is sent
-  LetterPaper letter_paper;
-  EnvelopeLayout envelope_layout;
-  // The commands sent one at a time before an envelope (the page set-up).
-  std::array<std::string_view, 3> envelope_start;
-  bool raised_bar_code;           // the bar code at each size's raised_bar_row
-  std::string_view envelope_eject;  // the last byte of an envelope
-  int serial_baud;                // the serial line: 8 data bits, no parity, 1 stop bit
-  int fine_feed_per_inch;         // Epson: the unit of ESC 3 and ESC J; 0 elsewhere
-
-  constexpr bool pcl() const { return family == Family::kPcl; }
-};
 
 inline constexpr std::array<std::string_view, 3> kNoStart{};
 inline constexpr std::array<std::string_view, 3> kLaserJetStart{"\x1b(8U", "\x1b&l1O", "\x1b&l2H"};
@@ -184,17 +141,7 @@ inline constexpr std::array kPrinterModels{
 };
 // clang-format on
 
-// A printer type: a row of kPrinterModels, by the number PRNT.SET stores
-// for it. The table's numbers are the types, so the enum names none of its
-// own: PrinterType{10} is the row numbered 10, and adding a type is adding
-// a row. PrinterType{0} stands for no type chosen.
-enum class PrinterType : int {};
-
-constexpr int Number(PrinterType type) { return static_cast<int>(type); }
-
 inline constexpr int kPrinterTypeCount = static_cast<int>(kPrinterModels.size());
-inline constexpr PrinterType kNoPrinterType{0};
-
 // The first type of `family` in the table; kNoPrinterType when it has none.
 constexpr PrinterType FirstTypeOf(Family family) {
   for (const PrinterModel& model : kPrinterModels) {
@@ -205,25 +152,14 @@ constexpr PrinterType FirstTypeOf(Family family) {
   return kNoPrinterType;
 }
 
-// "Standard Printer", the plain-text printer: what prints before a printer
-// is set up.
-inline constexpr PrinterType kDefaultPrinterType = FirstTypeOf(Family::kPlain);
-// What a type outside the table is printed as: the first of the Diablo
-// daisy wheels.
-inline constexpr PrinterType kFallbackPrinterType = FirstTypeOf(Family::kDiablo);
-static_assert(kDefaultPrinterType != kNoPrinterType && kFallbackPrinterType != kNoPrinterType,
-              "the table has a plain printer and a Diablo printer");
+// printer_type.h names the default and fall-back types without the table,
+// so that what holds a printer need not include it; they must be the
+// table's first plain printer and its first Diablo daisy wheel.
+static_assert(kDefaultPrinterType == FirstTypeOf(Family::kPlain),
+              "the default type is the table's plain printer");
+static_assert(kFallbackPrinterType == FirstTypeOf(Family::kDiablo),
+              "the fall-back type is the table's first Diablo printer");
 
-// True when the row at place i of `table` has the number i + 1.
-template <typename Table, typename Row>
-constexpr bool NumberedFromOne(const Table& table, int Row::*number) {
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (table[i].*number != static_cast<int>(i) + 1) {
-      return false;
-    }
-  }
-  return true;
-}
 static_assert(NumberedFromOne(kPrinterModels, &PrinterModel::number),
               "a printer type's row is its number's place in the table");
 

@@ -23,6 +23,11 @@ std::optional<ImageFormat> ImageFormatOfName(std::string_view name);
 // By the file name's extension (".pdf", ".png", ".svg").
 std::optional<ImageFormat> ImageFormatOfPath(std::string_view path);
 
+// Why no page can be drawn at all, as a sentence for the user: the
+// interactive program's drawing module is of another build. "" when pages
+// can be drawn, or a drawing failed for another reason.
+std::string DrawingUnavailable();
+
 // The file bytes of the pages as one PDF; nullopt when there is no page, a
 // page is not between 0 and 100 inches wide and high, or cairo fails.
 [[nodiscard]] std::optional<std::string> DrawPdf(std::span<const Page> pages);

@@ -6,6 +6,9 @@
 
 namespace torb::preview {
 
+static_assert(EveryFamilyHasAReader(models::kPrinterModels),
+              "a printer family of the table has no reader in preview/");
+
 std::vector<Page> Interpret(std::string_view bytes, models::PrinterType printer_type,
                             int envelope_size, PaperChoice choice) {
   const ReadSettings settings{printer_type, envelope_size, choice};

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "models/printer_models.h"
+#include "models/printer_type.h"
 #include "preview/page_model.h"
 
 namespace torb::preview {

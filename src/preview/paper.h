@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "models/pcl_page_sizes.h"
-#include "models/printer_models.h"
+#include "models/printer_type.h"
 
 namespace torb::preview {
 

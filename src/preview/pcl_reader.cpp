@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "models/pcl_page_sizes.h"
+#include "models/printer_models.h"
 #include "preview/readers.h"
 
 namespace torb::preview {

@@ -251,6 +251,10 @@ bool PreviewPorts::Draw(Port& port) {
   // Why a file was not written, for the port's fault text.
   std::string why;
   auto not_written = [&port, &why](const std::string& file) {
+    if (std::string unavailable = DrawingUnavailable(); !unavailable.empty()) {
+      port.fault = std::move(unavailable);
+      return false;
+    }
     port.fault = why.empty() ? "The drawing of " + file + " could not be made."
                              : "Cannot write " + file + ": " + why;
     return false;

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "models/printer_models.h"
+#include "models/printer_type.h"
 #include "platform/file_system.h"
 #include "platform/printer_ports.h"
 #include "preview/drawing.h"

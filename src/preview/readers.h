@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "models/envelope_sizes.h"
-#include "models/printer_models.h"
+#include "models/printer_type.h"
 #include "preview/interpreter.h"
 #include "preview/page_builder.h"
 #include "preview/paper.h"
@@ -108,7 +108,5 @@ constexpr bool EveryFamilyHasAReader(const Table& table) {
   }
   return true;
 }
-static_assert(EveryFamilyHasAReader(models::kPrinterModels),
-              "a printer family of the table has no reader in preview/");
 
 }  // namespace torb::preview

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "models/printer_models.h"
+#include "models/printer_type.h"
 #include "platform/printer_ports.h"
 
 namespace torb::printing {

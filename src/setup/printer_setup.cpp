@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "models/printer_models.h"
+#include "setup/printer_types.h"
 #include "setup/settings_file.h"
 #include "setup/settings_number.h"
 

@@ -11,7 +11,6 @@
 #include "models/printer.h"
 #include "platform/file_system.h"
 #include "screen/screen.h"
-#include "setup/printer_types.h"
 
 namespace torb::setup {
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "entry/text.h"
+#include "models/printer_models.h"
 #include "platform/cp437.h"
 #include "screen/box.h"
 #include "screen/window_store.h"
+#include "setup/printer_types.h"
 #include "setup/setup_list.h"
 
 namespace torb::setup {

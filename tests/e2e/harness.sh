@@ -28,6 +28,11 @@ E2E_HOME=""       # torb's current directory
 E2E_SOCKET=""
 E2E_TERM="${E2E_TERM:-tmux-256color}"  # TERM inside tmux
 E2E_TIMEOUT="${E2E_TIMEOUT:-10}"       # seconds any wait may take
+# Seconds a wait may take once the test has failed: what is left to see is
+# detail, and a test whose first wait failed should not sit out every
+# later wait in full.
+E2E_TIMEOUT_AFTER_FAILURE="${E2E_TIMEOUT_AFTER_FAILURE:-1}"
+E2E_BOUND=0       # the bound of the wait in progress, in seconds (e2e_bound)
 E2E_FAILURES=0
 E2E_TARGET="e2e"  # the tmux session (one window, one pane) keys and screens go to
 E2E_RUN=""        # where the wrapper of that session's torb keeps its pid and status
@@ -132,14 +137,33 @@ EOF
   fi
 }
 
+# Sets E2E_BOUND to the seconds a wait may take: SECONDS (E2E_TIMEOUT when
+# not given), but no more than E2E_TIMEOUT_AFTER_FAILURE once the test has
+# failed.
+e2e_bound() {
+  E2E_BOUND="${1:-$E2E_TIMEOUT}"
+  if ((E2E_FAILURES > 0 && E2E_BOUND > E2E_TIMEOUT_AFTER_FAILURE)); then
+    E2E_BOUND="$E2E_TIMEOUT_AFTER_FAILURE"
+  fi
+}
+
+# Says on standard error what a wait that timed out was waiting for, and
+# returns false.
+e2e_gave_up() {
+  echo "e2e: gave up after $E2E_BOUND s waiting for $*" >&2
+  return 1
+}
+
 # Waits until a file exists; false after the timeout.
 e2e_wait_file() {
-  local file="$1" limit=$((${2:-$E2E_TIMEOUT} * 20)) i
+  local file="$1" limit i
+  e2e_bound "${2:-}"
+  limit=$((E2E_BOUND * 20))
   for ((i = 0; i < limit; i++)); do
     [ -e "$file" ] && return 0
     sleep 0.05
   done
-  [ -e "$file" ]
+  [ -e "$file" ] || e2e_gave_up "the file $file"
 }
 
 # The process id of torb.
@@ -190,26 +214,30 @@ e2e_text_at() {
 # Waits until the text appears anywhere on the screen; false after the
 # timeout.
 e2e_wait_text() {
-  local text="$1" limit=$((${2:-$E2E_TIMEOUT} * 20)) i
+  local text="$1" limit i
+  e2e_bound "${2:-}"
+  limit=$((E2E_BOUND * 20))
   for ((i = 0; i < limit; i++)); do
     if e2e_screen | grep -qF -- "$text"; then
       return 0
     fi
     sleep 0.05
   done
-  return 1
+  e2e_gave_up "the text \"$text\" on the screen"
 }
 
 # Waits until the text stands at (ROW, COLUMN); false after the timeout.
 e2e_wait_text_at() {
-  local row="$1" column="$2" text="$3" limit=$((${4:-$E2E_TIMEOUT} * 20)) i
+  local row="$1" column="$2" text="$3" limit i
+  e2e_bound "${4:-}"
+  limit=$((E2E_BOUND * 20))
   for ((i = 0; i < limit; i++)); do
     if [ "$(e2e_text_at "$row" "$column" "${#text}")" = "$text" ]; then
       return 0
     fi
     sleep 0.05
   done
-  return 1
+  e2e_gave_up "the text \"$text\" at row $row, column $column (there: \"$(e2e_text_at "$row" "$column" "${#text}")\")"
 }
 
 # Waits for torb to end and prints its exit status (128 + N after signal N);
@@ -434,12 +462,14 @@ e2e_bells() {
 
 # Waits until at least N bells were heard; false after the timeout.
 e2e_wait_bells() {
-  local want="$1" limit=$((${2:-$E2E_TIMEOUT} * 20)) i
+  local want="$1" limit i
+  e2e_bound "${2:-}"
+  limit=$((E2E_BOUND * 20))
   for ((i = 0; i < limit; i++)); do
     (($(e2e_bells) >= want)) && return 0
     sleep 0.05
   done
-  return 1
+  e2e_gave_up "$want bell(s) (heard: $(e2e_bells))"
 }
 
 # The cursor as "ROW,COLUMN" (counted from 1).
@@ -452,7 +482,9 @@ e2e_cursor() {
 # Waits until the cursor is shown at (ROW, COLUMN); false after the timeout.
 # This is how a test knows which field torb is editing.
 e2e_wait_cursor() {
-  local want="$1,$2" limit=$((${3:-$E2E_TIMEOUT} * 20)) i y x f
+  local want="$1,$2" limit i y x f
+  e2e_bound "${3:-}"
+  limit=$((E2E_BOUND * 20))
   for ((i = 0; i < limit; i++)); do
     IFS=, read -r y x f < <(e2e_pane '#{cursor_y},#{cursor_x},#{cursor_flag}')
     if [ "$((y + 1)),$((x + 1))" = "$want" ] && [ "$f" = 1 ]; then
@@ -460,25 +492,29 @@ e2e_wait_cursor() {
     fi
     sleep 0.05
   done
-  return 1
+  e2e_gave_up "the cursor shown at row $1, column $2 (it is at $(e2e_cursor), shown: $(e2e_pane '#{cursor_flag}'))"
 }
 
 # Waits until the text is gone from the screen; false after the timeout.
 e2e_wait_no_text() {
-  local text="$1" limit=$((${2:-$E2E_TIMEOUT} * 20)) i
+  local text="$1" limit i
+  e2e_bound "${2:-}"
+  limit=$((E2E_BOUND * 20))
   for ((i = 0; i < limit; i++)); do
     if ! e2e_screen | grep -qF -- "$text"; then
       return 0
     fi
     sleep 0.05
   done
-  return 1
+  e2e_gave_up "the text \"$text\" to leave the screen"
 }
 
 # Waits until the screen (text and colours) has not changed for QUIET
 # seconds (default 0.3); false when it keeps changing until the timeout.
 e2e_wait_quiet() {
-  local quiet="${1:-0.3}" limit=$((${2:-$E2E_TIMEOUT} * 20)) i last="" now same=0
+  local quiet="${1:-0.3}" limit i last="" now same=0
+  e2e_bound "${2:-}"
+  limit=$((E2E_BOUND * 20))
   local need
   need=$(awk -v q="$quiet" 'BEGIN { n = int(q / 0.05 + 0.5); print (n < 1 ? 1 : n) }')
   for ((i = 0; i < limit; i++)); do
@@ -492,7 +528,7 @@ e2e_wait_quiet() {
     fi
     sleep 0.05
   done
-  return 1
+  e2e_gave_up "the screen to stay unchanged for $quiet s"
 }
 
 # The screen as the user sees it, cell by cell (character, colours,
@@ -537,7 +573,9 @@ e2e_file_size() {
 # Waits until the file exists and has not grown for QUIET seconds (default
 # 0.3); false after the timeout.
 e2e_wait_file_settled() {
-  local file="$1" quiet="${2:-0.3}" limit=$((${3:-$E2E_TIMEOUT} * 20)) i last=x now same=0 need
+  local file="$1" quiet="${2:-0.3}" limit i last=x now same=0 need
+  e2e_bound "${3:-}"
+  limit=$((E2E_BOUND * 20))
   need=$(awk -v q="$quiet" 'BEGIN { n = int(q / 0.05 + 0.5); print (n < 1 ? 1 : n) }')
   for ((i = 0; i < limit; i++)); do
     now="$(e2e_file_size "$file")"
@@ -550,7 +588,7 @@ e2e_wait_file_settled() {
     fi
     sleep 0.05
   done
-  return 1
+  e2e_gave_up "the file $file to exist and stop growing for $quiet s (size: $(e2e_file_size "$file"))"
 }
 
 # The file holds exactly the bytes of the file EXPECTED; on a difference the
@@ -570,12 +608,14 @@ e2e_expect_file_bytes() {
 
 # Waits until the file has SIZE bytes; false after the timeout.
 e2e_wait_file_size() {
-  local file="$1" want="$2" limit=$((${3:-$E2E_TIMEOUT} * 20)) i
+  local file="$1" want="$2" limit i
+  e2e_bound "${3:-}"
+  limit=$((E2E_BOUND * 20))
   for ((i = 0; i < limit; i++)); do
     [ "$(e2e_file_size "$file")" = "$want" ] && return 0
     sleep 0.05
   done
-  return 1
+  e2e_gave_up "the file $file to hold $want bytes (it holds: $(e2e_file_size "$file"))"
 }
 
 # The text under a pick list's bar: the cells of colours COLOURS (default

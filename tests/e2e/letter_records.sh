@@ -24,10 +24,11 @@ letter_record() {
 # Waits until record N of FILE is marked deleted; false after the timeout.
 wait_letter_deleted() {
   local file="$1" n="$2" i
-  for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
+  e2e_bound
+  for ((i = 0; i < E2E_BOUND * 20; i++)); do
     [ "$(tail -c +$(((n - 1) * 5451 + 1)) "$file" | head -c 1 | od -An -tu1 | tr -d ' ')" = 255 ] &&
       return 0
     sleep 0.05
   done
-  return 1
+  e2e_gave_up "letter $n of $file to be marked deleted"
 }

@@ -69,11 +69,12 @@ open_list_at() {
 # Waits until the shell condition holds; false after the timeout.
 wait_until() {
   local i
-  for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
+  e2e_bound
+  for ((i = 0; i < E2E_BOUND * 20; i++)); do
     eval "$1" && return 0
     sleep 0.05
   done
-  return 1
+  e2e_gave_up "$1"
 }
 
 # The names on file, sorted, deleted records marked with a leading "-".

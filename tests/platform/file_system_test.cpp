@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "deadline.h"
 #include "fake_file_system.h"
 
 namespace torb::platform {
@@ -148,6 +149,7 @@ struct Holder {
 };
 
 TEST(FileLockTest, ASecondLockWaitsAndThenFailsWithSharingViolation) {
+  const testing::Deadline deadline("LockFile to give up on a lock another program holds", std::chrono::seconds(10));
   testing::FakeFileSystem fs;
   fs.WriteWhole("ENV.DAT", "x");
   Holder other;
@@ -163,6 +165,7 @@ TEST(FileLockTest, ASecondLockWaitsAndThenFailsWithSharingViolation) {
 // The other program replaces the file while we wait for its lock: the lock
 // we get is on the new file, so a third program is kept out of that one.
 TEST(FileLockTest, AFileReplacedWhileWaitingIsLockedAfresh) {
+  const testing::Deadline deadline("LockFile to take the lock of the replaced file", std::chrono::seconds(10));
   testing::FakeFileSystem fs;
   fs.WriteWhole("ENV.DAT", "old");
   Holder other;
@@ -183,6 +186,7 @@ TEST(FileLockTest, AFileReplacedWhileWaitingIsLockedAfresh) {
 }
 
 TEST(FileLockTest, AMissingFileIsCreatedEmptyOrLockedThroughItsDirectory) {
+  const testing::Deadline deadline("LockFile to lock a missing file or its directory", std::chrono::seconds(10));
   testing::FakeFileSystem fs;
   std::unique_ptr<FileLock> book;
   ASSERT_EQ(fs.LockFile("ENV.DAT", LockMissing::kCreateEmpty, 0, book), 0);

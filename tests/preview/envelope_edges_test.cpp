@@ -13,6 +13,7 @@
 
 #include "fake_console.h"
 #include "fake_printer_ports.h"
+#include "models/printer_models.h"
 #include "preview/drawing.h"
 #include "preview/interpreter.h"
 #include "preview_rig.h"

@@ -50,10 +50,12 @@ main_showing() {
 }
 wait_main() {
   local i
-  for ((i = 0; i < E2E_TIMEOUT * 20; i++)); do
+  e2e_bound
+  for ((i = 0; i < E2E_BOUND * 20; i++)); do
     main_showing && return 0
     sleep 0.05
   done
+  e2e_gave_up "the main screen after $1" || true
   e2e_fail "round $ROUND: no main screen after $1"
   return 1
 }

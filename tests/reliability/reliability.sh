@@ -144,19 +144,22 @@ rel_read_bytes() {
 rel_pick_key() {
   local pid key read i
   pid="$(e2e_pid)"
+  e2e_bound
   for key in "$@"; do
-    for ((i = 0; i < E2E_TIMEOUT * 200; i++)); do
+    for ((i = 0; i < E2E_BOUND * 200; i++)); do
       rel_idle "$pid" && break
       [ -d "/proc/$pid" ] || return 1
       sleep 0.005
     done
+    # Not waiting for a key: a key sent now would be typed ahead.
+    ((i < E2E_BOUND * 200)) || e2e_gave_up "torb to wait for a key before $key" || return 1
     read="$(rel_read_bytes "$pid")"
     e2e_keys "$key"
-    for ((i = 0; i < E2E_TIMEOUT * 200; i++)); do
+    for ((i = 0; i < E2E_BOUND * 200; i++)); do
       [ "$(rel_read_bytes "$pid")" != "$read" ] && rel_idle "$pid" && break
       [ -d "/proc/$pid" ] || return 1
       sleep 0.005
     done
-    ((i < E2E_TIMEOUT * 200)) || return 1
+    ((i < E2E_BOUND * 200)) || e2e_gave_up "torb to take $key and wait for the next key" || return 1
   done
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "models/printer_models.h"
 #include "setup_fixture.h"
 
 namespace torb::setup {

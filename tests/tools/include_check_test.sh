@@ -6,22 +6,57 @@ check="$1"
 src="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-failures=0
-expect() {  # LABEL WANTED-STATUS WANTED-TEXT
-  local status=0
-  output="$(bash "$check" "$work/src" 2>&1)" || status=$?
-  if [ "$status" != "$2" ] || [[ "$output" != *"$3"* ]]; then
-    echo "FAIL: $1: status $status, output: $output"
-    failures=$((failures + 1))
-  fi
+# Each case is a copy of src/ of its own, $work/N/src, reached while the
+# case is set up as $work/src (a link to it); the check runs on every copy
+# side by side, and the outcomes are read at the end.
+cases=0
+fresh() {
+  cases=$((cases + 1))
+  mkdir "$work/$cases"
+  cp -r "$src" "$work/$cases/src"
+  ln -sfn "$work/$cases/src" "$work/src"
 }
-fresh() { rm -rf "$work/src"; cp -r "$src" "$work/src"; }
-
+expect() {  # LABEL WANTED-STATUS WANTED-TEXT
+  local dir="$work/$cases"
+  printf '%s\n%s\n%s\n' "$1" "$2" "$3" >"$dir/wanted"
+  (
+    status=0
+    bash "$check" "$dir/src" >"$dir/output" 2>&1 || status=$?
+    echo "$status" >"$dir/status"
+  ) &
+}
 fresh
 expect "src as it is" 0 "every include keeps to the graph"
 fresh
 echo '#include "shell/main_loop.h"' >>"$work/src/screen/box.cpp"
 expect "screen using shell" 1 "src/screen/box.cpp"
+# An include is resolved as the compiler resolves it: beside the including
+# file first, so a path up out of the folder reaches another library.
+fresh
+echo '#include "../letters/letter_record.h"' >>"$work/src/screen/box.cpp"
+expect "screen using letters by a relative path" 1 \
+  "src/screen/box.cpp:$(wc -l <"$src/screen/box.cpp" | awk '{print $1 + 1}') includes a header of letters, which screen must not use"
+fresh
+echo '#include "./../letters/letter_record.h"' >>"$work/src/screen/box.cpp"
+expect "screen using letters by a relative path through ./" 1 \
+  "includes a header of letters, which screen must not use"
+fresh
+echo '#include "screen/../letters/letter_record.h"' >>"$work/src/screen/box.cpp"
+expect "screen using letters through its own folder's name" 1 \
+  "includes a header of letters, which screen must not use"
+fresh
+echo '#include "../platform/terminal.h"' >>"$work/src/screen/box.cpp"
+expect "a relative include of a library the folder uses" 0 "every include keeps to the graph"
+fresh
+touch "$work/src/../outside.h"
+echo '#include "../../outside.h"' >>"$work/src/screen/box.cpp"
+expect "an include out of src/" 1 \
+  'src/screen/box.cpp:'"$(wc -l <"$src/screen/box.cpp" | awk '{print $1 + 1}')"' includes "../../outside.h", which is outside the folders of src/'
+fresh
+touch "$work/src/loose.h"
+echo '#include "../loose.h"' >>"$work/src/letters/letter_record.h"
+expect "an include of a file in no folder" 1 \
+  'includes "../loose.h", which is outside the folders of src/'
 fresh
 echo '#include "dialogs/error_screen.h"' >>"$work/src/files/file_services.cpp"
 expect "files using the dialogs" 1 "includes a header of dialogs, which files must not use"
@@ -53,5 +88,17 @@ fresh
 sed -i '/^#include "platform\//d' "$work"/src/files/*.cpp "$work"/src/files/*.h
 expect "a link whose headers no file includes" 1 \
   "no file of src/files/ includes a header of platform: drop platform from files's links and row"
+wait
+failures=0
+for ((n = 1; n <= cases; n++)); do
+  dir="$work/$n"
+  { read -r label; read -r wanted_status; IFS= read -r wanted_text; } <"$dir/wanted"
+  status="$(cat "$dir/status")"
+  output="$(cat "$dir/output")"
+  if [ "$status" != "$wanted_status" ] || [[ "$output" != *"$wanted_text"* ]]; then
+    echo "FAIL: $label: status $status, output: $output"
+    failures=$((failures + 1))
+  fi
+done
 ((failures == 0)) && echo PASS
 exit $((failures > 0))

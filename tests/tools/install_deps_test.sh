@@ -19,7 +19,7 @@ for p in g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-
   has "$test_list" "$p" || fail "the test list lacks $p (the tests build torb too)"
 done
 # Only the tests use these.
-for p in libgtest-dev libgmock-dev libbenchmark-dev clang-tidy cups-daemon cups-client \
+for p in libgtest-dev libgmock-dev libbenchmark-dev clang-tidy clang-format cups-daemon cups-client \
   poppler-utils qpdf tmux; do
   has "$run_list" "$p" && fail "the run list holds $p, which only the tests use"
   has "$test_list" "$p" || fail "the test list lacks $p"

@@ -144,6 +144,9 @@ bool DrawPageInto(const Page& page, ImageFormat format, double dpi, std::string&
 
 }  // namespace
 
+// Linked in, the drawing is always there.
+std::string DrawingUnavailable() { return ""; }
+
 std::optional<std::string> DrawPdf(std::span<const Page> pages) {
   std::string out;
   if (!DrawPdfInto(pages, out)) {

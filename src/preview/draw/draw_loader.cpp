@@ -1,6 +1,7 @@
 // DrawPdf and DrawPage for the interactive program: the drawing module is
 // loaded on the first page drawn, so that a run without pdf:, png: or svg:
 // ports never maps cairo, pixman, fontconfig, freetype and the X libraries.
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,13 @@ struct DrawModule {
   std::unique_ptr<platform::SharedModule> module;
   DrawPdfFn* pdf = nullptr;
   DrawPageFn* page = nullptr;
+  std::string refused;  // why a module that loaded is not used; "" when it is
 };
+
+// What the user is told when the module beside the program is not of its
+// build: drawing through it could crash the program, so nothing is drawn.
+constexpr const char* kOtherBuild =
+    "torb-draw.so is of another build of torb: install the two together.";
 
 // The module, loaded once; its functions stay null when it could not be.
 const DrawModule& Module() {
@@ -29,9 +36,13 @@ const DrawModule& Module() {
     if (!m.module) {
       return m;
     }
-    auto* version = reinterpret_cast<DrawVersionFn*>(m.module->Symbol("torb_draw_version"));
-    if (version == nullptr || version() != kDrawModuleVersion) {
-      return m;  // a module of another build
+    // A module of an older build has no such symbol; one of another build
+    // gives another identity. Either may lay out Page otherwise.
+    auto* identity = reinterpret_cast<DrawInterfaceFn*>(m.module->Symbol(kDrawInterfaceSymbol));
+    const char* its = identity != nullptr ? identity() : nullptr;
+    if (its == nullptr || std::strcmp(its, kDrawInterface) != 0) {
+      m.refused = kOtherBuild;
+      return m;
     }
     m.pdf = reinterpret_cast<DrawPdfFn*>(m.module->Symbol("torb_draw_pdf"));
     m.page = reinterpret_cast<DrawPageFn*>(m.module->Symbol("torb_draw_page"));
@@ -41,6 +52,8 @@ const DrawModule& Module() {
 }
 
 }  // namespace
+
+std::string DrawingUnavailable() { return Module().refused; }
 
 std::optional<std::string> DrawPdf(std::span<const Page> pages) {
   const DrawModule& m = Module();

@@ -26,8 +26,8 @@ bool Deliver(std::optional<std::string> drawn, std::string* out) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int torb_draw_version() {
-  return torb::preview::kDrawModuleVersion;
+extern "C" __attribute__((visibility("default"))) const char* torb_draw_interface() {
+  return torb::preview::kDrawInterface;
 }
 
 extern "C" __attribute__((visibility("default"))) bool torb_draw_pdf(const Page* pages,

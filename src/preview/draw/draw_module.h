@@ -1,7 +1,8 @@
 // The entry points of the drawing module (torb-draw.so), which holds the
 // cairo drawing so that the program loads cairo and its libraries only when
-// a page is drawn. The module and the program are built together; the
-// version tells a module of another build from the right one.
+// a page is drawn. The module and the program are built together: each
+// holds the identity of the interface it was built with, and the program
+// takes no module whose identity differs from its own.
 #pragma once
 
 #include <cstddef>
@@ -15,10 +16,21 @@ namespace torb::preview {
 // ../lib/torb/ from it.
 inline constexpr const char* kDrawModuleFile = "torb-draw.so";
 inline constexpr const char* kDrawModuleInstallDir = "../lib/torb";
-inline constexpr int kDrawModuleVersion = 1;
+
+// The identity of the interface between the program and the module: the
+// build (src/preview/CMakeLists.txt) makes it from the text of the headers
+// whose types cross it (this one, drawing.h, page_model.h) and the
+// compiler, so that a change to any of them, such as a member added to
+// Page, gives the module and the program a new one.
+#ifndef TORB_DRAW_INTERFACE
+#error "TORB_DRAW_INTERFACE is given by the build"
+#endif
+inline constexpr const char* kDrawInterface = TORB_DRAW_INTERFACE;
+// The module's exported name for it.
+inline constexpr const char* kDrawInterfaceSymbol = "torb_draw_interface";
 
 extern "C" {
-using DrawVersionFn = int();
+using DrawInterfaceFn = const char*();
 // DrawPdf of `count` pages: true with the file bytes in *out, false with
 // *out empty when DrawPdf gives none.
 using DrawPdfFn = bool(const Page* pages, size_t count, std::string* out);
