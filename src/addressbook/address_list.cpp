@@ -89,7 +89,7 @@ screen::PickResult RunAddressList(const AddressBook& book, screen::Screen& scree
   return screen::PickBox(
       screen, 0, list, std::min(book.chosen, book.count()),
       {colors.text, session.list_frame_style, colors.frame, colors.bright, colors.bar}, items,
-      screen::Key::Char(screen::KeyEsc).Text());
+      screen::kEscOnly);
 }
 
 }  // namespace

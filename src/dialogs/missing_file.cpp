@@ -1,5 +1,6 @@
 #include "dialogs/missing_file.h"
 
+#include <array>
 #include <vector>
 
 #include "dialogs/copy_dialog.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr int kChoiceIgnore = 1;
 constexpr int kChoiceQuit = 2;
 constexpr int kChoiceCopy = 3;
+// The digits choose the options 1 to 3; Esc ends the list.
+constexpr std::array kChoiceKeys{screen::Key::Char('1'), screen::Key::Char('2'),
+                                 screen::Key::Char('3'), screen::Key::Char(screen::KeyEsc)};
 
 // A text cut to the room left inside the box; a long name keeps its end,
 // which says most, behind "..".
@@ -66,7 +70,7 @@ MissingFileChoice MissingFileDialog(screen::Screen& screen, platform::FileSystem
   const screen::PickResult result = screen::PickBox(
       screen, 0, {top + 5, left + 5, top + 9, left + 30}, kChoiceQuit,
       {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar}, items,
-      "123" + screen::Key::Char(screen::KeyEsc).Text(), {.hot_key_selects = true});
+      kChoiceKeys, {.hot_key_selects = true});
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return MissingFileChoice::kNothing;
   }

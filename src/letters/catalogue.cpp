@@ -1,5 +1,6 @@
 #include "letters/catalogue.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,9 @@ MenuPick PickMenuItem(LetterDesk& desk) {
   for (const char* item : kMenuItems) {
     items.push_back({item, 0});
   }
-  const std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text() +
-                               screen::ExtendedKey(screen::KeyF1) +
-                               screen::ExtendedKey(screen::KeyF5);
+  const std::array hot_keys{screen::Key::Char(screen::KeyEsc),
+                            screen::Key::Extended(screen::KeyF1),
+                            screen::Key::Extended(screen::KeyF5)};
   const screen::PickResult result = screen::PickBox(
       s, 0, {11, 41, 17, 60}, desk.letters.menu_choice,
       {c.text, desk.session.list_frame_style, c.frame, c.bright, c.bar}, items, hot_keys);

@@ -61,7 +61,7 @@ bool RunRecipientList(LetterDesk& desk) {
   const screen::PickResult result = screen::PickBox(
       s, 0, {kRecipientWindow.top, kRecipientWindow.left, bottom, kRecipientWindow.right},
       selection, {colors.text, screen::BoxSingle, colors.frame, colors.bright, colors.bar}, items,
-      screen::Key::Char(screen::KeyEsc).Text());
+      screen::kEscOnly);
   if (count >= 1) {
     selection = result.selection;
   }

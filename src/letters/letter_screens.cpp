@@ -118,7 +118,7 @@ bool ChooseLetter(LetterDesk& desk) {
   int& selection = letters.list_choice;
   const screen::PickResult result =
       screen::PickBox(s, 0, {9, 19, 21, 36}, selection, {c.text, 0, c.frame, c.bright, c.bar},
-                      items, screen::Key::Char(screen::KeyEsc).Text());
+                      items, screen::kEscOnly);
   selection = result.selection;
   letters.last_list_key = result.key;
   if (result.key == screen::Key::Char(screen::KeyEsc)) {

@@ -1,5 +1,6 @@
 // The printer check before a job and the "PRINTER ERROR DETECTED" dialog.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -118,6 +119,10 @@ void ShowReason(screen::Screen& screen, int left, int top, std::string_view reas
   }
 }
 
+// The digits choose the options 1 to 3; Esc ends the list.
+constexpr std::array kChoiceKeys{screen::Key::Char('1'), screen::Key::Char('2'),
+                                 screen::Key::Char('3'), screen::Key::Char(screen::KeyEsc)};
+
 // The dialog's title and option list, drawn afresh after every choice that
 // leaves the printer not ready. Returns the option chosen, 0 for Esc.
 int AskOption(screen::Screen& screen, int left, int top) {
@@ -142,7 +147,7 @@ int AskOption(screen::Screen& screen, int left, int top) {
   const screen::PickResult result = screen::PickBox(
       screen, 0, {list_top, cw - 2, list_top + 4, cw + w + 1}, 1,
       {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar}, items,
-      "123" + screen::Key::Char(screen::KeyEsc).Text(), {.hot_key_selects = true});
+      kChoiceKeys, {.hot_key_selects = true});
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return 0;
   }

@@ -201,7 +201,7 @@ std::vector<PickItem> PickItemsOf(std::span<const std::string> texts) {
 
 PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
                    const PickStyle& style, const std::vector<PickItem>& items,
-                   std::string_view hot_keys, const PickOptions& options) {
+                   std::span<const platform::Key> hot_keys, const PickOptions& options) {
   // The list works on items from 1, with the count in front of the hot
   // positions.
   std::vector<std::string> texts{std::string()};
@@ -210,9 +210,11 @@ PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
     texts.push_back(item.text);
     hot.push_back(item.hot);
   }
-  std::string keys(hot_keys);
-  for (char& c : keys) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::vector<platform::Key> keys(hot_keys.begin(), hot_keys.end());
+  for (platform::Key& key : keys) {
+    if (!key.extended) {
+      key.code = static_cast<uint8_t>(std::toupper(key.code));
+    }
   }
   PickResult result;
   const Layout layout = MakeLayout(box.top, box.left, box.bottom, box.right, hot, texts);
@@ -239,15 +241,10 @@ PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
       if (!result.key.extended) {
         result.key.code = static_cast<uint8_t>(std::toupper(result.key.code));
       }
-      // The hot keys are key texts one after another (a NUL typed is the
-      // one-byte text "\0" here, as the terminal sent it).
-      const std::string text = result.key.extended
-                                   ? result.key.Text()
-                                   : std::string(1, static_cast<char>(result.key.code));
-      const size_t at = keys.find(text);
-      if (at != std::string::npos) {
+      const auto hot = std::find(keys.begin(), keys.end(), result.key);
+      if (hot != keys.end()) {
         if (options.hot_key_selects) {
-          result.selection = static_cast<int>(at) + 1;
+          result.selection = static_cast<int>(hot - keys.begin()) + 1;
         }
         break;
       }

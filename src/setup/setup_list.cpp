@@ -1,5 +1,7 @@
 #include "setup/setup_list.h"
 
+#include <array>
+
 #include "screen/keys.h"
 #include "screen/pickbox.h"
 #include "setup/setup_help.h"
@@ -11,8 +13,7 @@ std::optional<int> RunSetupList(screen::Screen& screen, const screen::Rect& area
                                 int help_left) {
   const auto& colors = screen.colors();
   const std::vector<screen::PickItem> list = screen::PickItemsOf(items);
-  const std::string hot_keys =
-      screen::Key::Char(screen::KeyEsc).Text() + screen::ExtendedKey(screen::KeyF1);
+  const std::array hot_keys{screen::Key::Char(screen::KeyEsc), screen::Key::Extended(screen::KeyF1)};
   const screen::PickStyle style{colors.text, box_style, colors.frame, colors.bright, colors.bar};
   for (;;) {
     const screen::PickResult result = screen::PickBox(screen, 0, area, initial, style, list,

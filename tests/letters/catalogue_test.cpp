@@ -50,6 +50,24 @@ TEST_F(CatalogueTest, MenuAndHelpBoxLeaveTheScreenAsTheyFoundIt) {
   EXPECT_EQ(session.list_frame_style, 0);
 }
 
+// '?' and ';' are the scan-code bytes of F5 and F1 but neither key: typed
+// in the menu they do nothing, neither run the marked function (as Enter
+// would) nor open the help box or the printer setup.
+TEST_F(CatalogueTest, QuestionMarkAndSemicolonInTheMenuDoNothing) {
+  testing::FillPattern(console);
+  std::string before(console.video.begin(), console.video.begin() + 4000);
+  for (const char* typed : {"?", ";"}) {
+    SCOPED_TRACE(typed);
+    console.Type(typed);
+    console.Key(KeyEsc);
+    EXPECT_NO_THROW(Run());
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_TRUE(std::string(console.video.begin(), console.video.begin() + 4000) == before)
+        << "the menu left the screen changed";
+    EXPECT_EQ(LetterFile(), "<missing>");  // no function ran to make one
+  }
+}
+
 TEST_F(CatalogueTest, MenuDrawsItsGridAndHelpBox) {
   // F1 opens the help box; the test runs out of keys inside it, so the
   // screen can be read as the user sees it.
