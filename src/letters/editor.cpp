@@ -48,7 +48,7 @@ class LetterEditor {
   void RedisplayLine();
   void PlaceCursor();
   void CharacterKey(int code);
-  void ExtendedKey(int code);
+  void ScanCodeKey(int code);
   void ShowHelp(const std::vector<std::string>& help, int column, int width);
   void AfterKey(int top_before, int left_before);
   bool LineTooLong() const;
@@ -153,7 +153,7 @@ screen::Key LetterEditor::Run() {
     const std::vector<std::string> lines_before(state_.lines.begin(), state_.lines.end());
     const TextState state_before = state_;
     if (key.extended) {
-      ExtendedKey(key.code);
+      ScanCodeKey(key.code);
     } else {
       CharacterKey(key.code);
     }
@@ -232,7 +232,7 @@ void LetterEditor::CharacterKey(int code) {
   }
 }
 
-void LetterEditor::ExtendedKey(int code) {
+void LetterEditor::ScanCodeKey(int code) {
   switch (code) {
     case screen::KeyF1:
       ShowHelp(KeyHelpLines(), 22, 57);

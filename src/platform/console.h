@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
+
+#include "platform/key.h"
 
 namespace torb::platform {
 
@@ -39,12 +41,11 @@ class Console {
   // without them or when the user asked for none (type 6).
   virtual bool HasColors() const = 0;
 
-  // Key text: empty when no key waits; one byte for an ASCII key (CP437);
-  // a NUL and the scan code for an extended key (Key::Of and Key::Text in
-  // platform/key.h read and write it). PollKey never waits;
-  // WaitKey sleeps until a key arrives. Both show page 0 first.
-  virtual std::string PollKey() = 0;
-  virtual std::string WaitKey() = 0;
+  // Keys (platform/key.h): PollKey gives the key waiting, nothing when none
+  // does, and never waits; WaitKey sleeps until a key arrives. A NUL typed
+  // is the character key of code 0. Both show page 0 first.
+  virtual std::optional<Key> PollKey() = 0;
+  virtual Key WaitKey() = 0;
 
   // For long work that reads no keys (a clean-up, printing): shows the cells
   // of page 0 that changed since they were last shown, at once; does nothing

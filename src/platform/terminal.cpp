@@ -164,13 +164,13 @@ class Terminal final : public Console {
   void SetCursorVisible(bool visible) override { cursor_visible_ = visible; }
   bool HasColors() const override { return depth_ != ColorDepth::kNone; }
 
-  std::string PollKey() override {
+  std::optional<Key> PollKey() override {
     Show();
     return ReadKey(false);
   }
-  std::string WaitKey() override {
+  Key WaitKey() override {
     Show();
-    return ReadKey(true);
+    return ReadKey(true).value_or(Key{});  // a wait always ends with a key
   }
   void ShowProgress() override {
     if (shown_valid_ && std::equal(shown_.begin(), shown_.end(), video_.begin())) {
@@ -200,7 +200,7 @@ class Terminal final : public Console {
   void ShowCursor();
   void SetCursorStyle();
   void Redraw();
-  std::string ReadKey(bool wait);
+  std::optional<Key> ReadKey(bool wait);
 
   ColorDepth depth_;
   Controls controls_;
@@ -336,13 +336,15 @@ void Terminal::Redraw() {
   Show();
 }
 
-std::string Terminal::ReadKey(bool wait) {
+// The next key; nothing when none waits and `wait` is false. The key
+// assembly's key texts become keys here.
+std::optional<Key> Terminal::ReadKey(bool wait) {
   for (;;) {
     std::optional<KeyInput> input = assembly_.Read(0);
     if (!input) {
       rang_since_keys_ran_out_ = false;  // every key typed so far is read
       if (!wait) {
-        return {};
+        return std::nullopt;
       }
       input = assembly_.Read(kWaitSliceMs);
       if (!input) {
@@ -356,9 +358,9 @@ std::string Terminal::ReadKey(bool wait) {
     if (message_for_) {
       continue;  // keys typed while the screen cannot be seen are dropped
     }
-    std::string text = assembly_.Decode(*input);
+    const std::string text = assembly_.Decode(*input);
     if (!text.empty()) {
-      return text;
+      return KeyOfText(text);
     }
   }
 }

@@ -79,15 +79,9 @@ int Screen::InitColors() {
   return adapter;
 }
 
-std::optional<platform::Key> Screen::PollKey() {
-  const std::string key = console_.PollKey();
-  if (key.empty()) {
-    return std::nullopt;
-  }
-  return platform::Key::Of(key);
-}
+std::optional<platform::Key> Screen::PollKey() { return console_.PollKey(); }
 
-platform::Key Screen::WaitKey() { return platform::Key::Of(console_.WaitKey()); }
+platform::Key Screen::WaitKey() { return console_.WaitKey(); }
 
 void Screen::WaitForEsc() {
   while (WaitKey() != platform::Key::Char(platform::keys::KeyEsc)) {
@@ -97,7 +91,7 @@ void Screen::WaitForEsc() {
 void Screen::ShowProgress() { console_.ShowProgress(); }
 
 void Screen::FlushKeys() {
-  while (!console_.PollKey().empty()) {
+  while (console_.PollKey()) {
   }
 }
 

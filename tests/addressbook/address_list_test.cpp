@@ -359,7 +359,7 @@ TEST_F(ModifyTest, WritesTheChangeOverTheSameRecord) {
 TEST_F(ModifyTest, PgUpF9AndEscOnTheAddressScreenWriteNothing) {
   for (screen::Key key : {screen::Key::Extended(screen::KeyPgUp),
                           screen::Key::Extended(screen::KeyF9), screen::Key::Char(KeyEsc)}) {
-    SCOPED_TRACE(key.Text());
+    SCOPED_TRACE(::testing::PrintToString(key));
     screens.edit_address = [&] {
       session.address[entry::kCity] = "Changed";
       session.last_key = key;
@@ -384,7 +384,7 @@ TEST_F(ModifyTest, TheReturnAddressScreenStartsWithTheStoredOneAndPgUpCancels) {
     bool written;
   } cases[] = {{screen::Key::Extended(screen::KeyPgUp), false}, {screen::Key::Char(KeyEsc), true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key.Text());
+    SCOPED_TRACE(::testing::PrintToString(c.key));
     screens.edit_address = [&] { session.last_key = screen::Key::Char(KeyEnter); };
     screens.edit_return_address = [&] {
       EXPECT_EQ(session.return_address[1], "Sender");

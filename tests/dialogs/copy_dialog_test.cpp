@@ -15,6 +15,8 @@ namespace torb::dialogs {
 namespace {
 
 using testing::AttrAt;
+using testing::Ch;
+using testing::Ext;
 using testing::FakeConsole;
 using testing::FakeFileSystem;
 using testing::FsOp;
@@ -82,14 +84,14 @@ TEST_F(CopyDialogTest, TypedDestinationIsUsed) {
 TEST_F(CopyDialogTest, LeavingChangesNoFlag) {
   struct Case {
     const char* what;
-    std::vector<std::string> keys;
+    std::vector<screen::Key> keys;
   } cases[] = {
-      {"empty FROM", {"\r"}},
-      {"Up in FROM", {"S", screen::ExtendedKey(screen::KeyUp)}},
-      {"PgUp in FROM", {"S", screen::ExtendedKey(screen::KeyPgUp)}},
-      {"F9 in FROM", {"S", screen::ExtendedKey(screen::KeyF9)}},
-      {"Up in TO", {"S", "\r", screen::ExtendedKey(screen::KeyUp)}},
-      {"emptied TO", {"S", "\r", screen::ExtendedKey(screen::KeyAltC), "\r"}},
+      {"empty FROM", {Ch('\r')}},
+      {"Up in FROM", {Ch('S'), Ext(screen::KeyUp)}},
+      {"PgUp in FROM", {Ch('S'), Ext(screen::KeyPgUp)}},
+      {"F9 in FROM", {Ch('S'), Ext(screen::KeyF9)}},
+      {"Up in TO", {Ch('S'), Ch('\r'), Ext(screen::KeyUp)}},
+      {"emptied TO", {Ch('S'), Ch('\r'), Ext(screen::KeyAltC), Ch('\r')}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

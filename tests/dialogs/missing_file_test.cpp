@@ -11,6 +11,8 @@ namespace torb::dialogs {
 namespace {
 
 using testing::AttrAt;
+using testing::Ch;
+using testing::Ext;
 using testing::FakeConsole;
 using testing::FakeFileSystem;
 using testing::OutOfKeys;
@@ -57,22 +59,18 @@ TEST_F(MissingFileTest, LongDirectoryIsCutInsideTheBox) {
 TEST_F(MissingFileTest, Choices) {
   struct Case {
     const char* what;
-    std::vector<std::string> keys;
+    std::vector<screen::Key> keys;
     MissingFileChoice choice;
   } cases[] = {
-      {"1 ignores", {"1"}, MissingFileChoice::kIgnore},
-      {"2 quits", {"2"}, MissingFileChoice::kQuit},
-      {"Enter takes the marked Quit", {"\r"}, MissingFileChoice::kQuit},
-      {"Up Enter takes Ignore",
-       {screen::ExtendedKey(screen::KeyUp), "\r"},
-       MissingFileChoice::kIgnore},
-      {"Esc chooses nothing", {"\x1b"}, MissingFileChoice::kNothing},
+      {"1 ignores", {Ch('1')}, MissingFileChoice::kIgnore},
+      {"2 quits", {Ch('2')}, MissingFileChoice::kQuit},
+      {"Enter takes the marked Quit", {Ch('\r')}, MissingFileChoice::kQuit},
+      {"Up Enter takes Ignore", {Ext(screen::KeyUp), Ch('\r')}, MissingFileChoice::kIgnore},
+      {"Esc chooses nothing", {Ch('\x1b')}, MissingFileChoice::kNothing},
       // Copy, then Up leaves the copy dialog without copying: look again.
-      {"3 copies, then looks again",
-       {"3", screen::ExtendedKey(screen::KeyUp)},
-       MissingFileChoice::kRetry},
+      {"3 copies, then looks again", {Ch('3'), Ext(screen::KeyUp)}, MissingFileChoice::kRetry},
       {"Down Enter copies",
-       {screen::ExtendedKey(screen::KeyDown), "\r", "\r"},
+       {Ext(screen::KeyDown), Ch('\r'), Ch('\r')},
        MissingFileChoice::kRetry},
   };
   for (const auto& c : cases) {

@@ -181,9 +181,9 @@ TEST_F(CatalogueTest, NameOfAnotherLengthIsNew) {
 }
 
 TEST_F(CatalogueTest, EmptyNameOrEscOrPgUpEndsCreationWithoutMessage) {
-  for (std::string key : {std::string("\r"), std::string("\x1b"),
-                          screen::ExtendedKey(screen::KeyPgUp)}) {
-    SCOPED_TRACE(screen::Key::Of(key).code);
+  for (const screen::Key key : {screen::Key::Char(KeyEnter), screen::Key::Char(KeyEsc),
+                                screen::Key::Extended(screen::KeyPgUp)}) {
+    SCOPED_TRACE(key.code);
     Choose(1);
     console.keys.push_back(key);
     console.Key(KeyEsc);

@@ -343,7 +343,7 @@ TEST_F(EditTextTest, KeysMoveTheCursor) {
     lines.assign(68, "");
     std::copy(c.text.begin(), c.text.end(), lines.begin());
     for (int code : c.scan_codes) {
-      console.keys.push_back(screen::ExtendedKey(code));
+      console.keys.push_back(screen::Key::Extended(code));
     }
     EditUntilKeysRunOut();
     ExpectCursorAt(c.row, c.column);

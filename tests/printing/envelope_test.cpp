@@ -308,15 +308,15 @@ TEST(EnvelopeTest, NoBarCodeForABadZipOrANonPclPrinter) {
 TEST(EnvelopeTest, CancelKeysPrintNothing) {
   struct Case {
     const char* name;
-    std::string key;
+    screen::Key key;
   };
   const Case cases[] = {
-      {"C", "C"},
-      {"I", "I"},
-      {"Esc", "\x1b"},
-      {"minus", "-"},
-      {"F9", screen::ExtendedKey(screen::KeyF9)},
-      {"PgUp", screen::ExtendedKey(screen::KeyPgUp)},
+      {"C", testing::Ch('C')},
+      {"I", testing::Ch('I')},
+      {"Esc", testing::Ch('\x1b')},
+      {"minus", testing::Ch('-')},
+      {"F9", testing::Ext(screen::KeyF9)},
+      {"PgUp", testing::Ext(screen::KeyPgUp)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -186,9 +186,11 @@ TEST(ListingTest, SixAddressesOnTheStandardPrinterExactly) {
 }
 
 TEST(ListingTest, CancelKeysAtTheFirstPrompt) {
-  const std::vector<std::string> keys = {"\x1b", "-", screen::ExtendedKey(screen::KeyPgUp)};
-  for (const std::string& key : keys) {
-    SCOPED_TRACE(Show(key));
+  const std::vector<screen::Key> keys = {screen::Key::Char(screen::KeyEsc),
+                                         screen::Key::Char('-'),
+                                         screen::Key::Extended(screen::KeyPgUp)};
+  for (const screen::Key& key : keys) {
+    SCOPED_TRACE(::testing::PrintToString(key));
     ListingRig rig(17, 3);
     testing::FillPattern(rig.console);
     const auto before = rig.console.video;

@@ -109,7 +109,7 @@ TEST(Keys, WaitKeyGivesExtendedAndAsciiKeys) {
   Screen screen(console);
   console.Press({KeyF1});
   console.Type("a");
-  console.keys.push_back(std::string(1, '\0'));  // a NUL typed (Ctrl-@)
+  console.keys.push_back(Key::Char(0));  // a NUL typed (Ctrl-@)
   EXPECT_EQ(screen.WaitKey(), (Key{true, 59}));
   EXPECT_EQ(screen.WaitKey(), (Key{false, 'a'}));
   EXPECT_EQ(screen.WaitKey(), (Key{false, 0}));

@@ -8,7 +8,6 @@
 namespace torb::setup {
 namespace {
 
-using screen::ExtendedKey;
 using screen::KeyDown;
 using screen::KeyF1;
 using screen::KeyUp;

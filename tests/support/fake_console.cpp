@@ -4,61 +4,61 @@
 
 namespace torb::testing {
 
-std::string FakeConsole::PollKey() {
+std::optional<platform::Key> FakeConsole::PollKey() {
   ++polls;
   if (on_poll) {
     on_poll();
   }
   if (ahead.empty()) {
-    return {};
+    return std::nullopt;
   }
-  std::string k = ahead.front();
+  const platform::Key k = ahead.front();
   ahead.pop_front();
   return k;
 }
 
-std::string FakeConsole::WaitKey() {
+platform::Key FakeConsole::WaitKey() {
   if (on_wait) {
     on_wait();
   }
   if (!ahead.empty()) {
-    std::string k = ahead.front();
+    const platform::Key k = ahead.front();
     ahead.pop_front();
     return k;
   }
   if (keys.empty()) {
     throw OutOfKeys();
   }
-  std::string k = keys.front();
+  const platform::Key k = keys.front();
   keys.pop_front();
   return k;
 }
 
 void FakeConsole::Type(std::string_view utf8) {
   for (char c : platform::Cp437(utf8)) {
-    keys.emplace_back(1, c);
+    keys.push_back(platform::Key::Char(static_cast<uint8_t>(c)));
   }
 }
 
 void FakeConsole::Press(std::initializer_list<int> scan_codes) {
   for (int code : scan_codes) {
-    keys.push_back(std::string{'\0', static_cast<char>(code)});
+    keys.push_back(platform::Key::Extended(code));
   }
 }
 
 void FakeConsole::TypeAhead(std::string_view utf8) {
   for (char c : platform::Cp437(utf8)) {
-    ahead.emplace_back(1, c);
+    ahead.push_back(platform::Key::Char(static_cast<uint8_t>(c)));
   }
 }
 
 void FakeConsole::PressAhead(std::initializer_list<int> scan_codes) {
   for (int code : scan_codes) {
-    ahead.push_back(std::string{'\0', static_cast<char>(code)});
+    ahead.push_back(platform::Key::Extended(code));
   }
 }
 
-void FakeConsole::Key(int ascii) { keys.emplace_back(1, static_cast<char>(ascii)); }
+void FakeConsole::Key(int ascii) { keys.push_back(platform::Key::Char(ascii)); }
 
 namespace {
 platform::Console& Mutable(const platform::Console& c) { return const_cast<platform::Console&>(c); }

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -42,8 +43,8 @@ class FakeConsole final : public platform::Console {
   void SetCursorShape(bool block) override { cursor_block = block; }
   void SetCursorVisible(bool visible) override { cursor_visible = visible; }
   bool HasColors() const override { return colors; }
-  std::string PollKey() override;
-  std::string WaitKey() override;
+  std::optional<platform::Key> PollKey() override;
+  platform::Key WaitKey() override;
   void ShowProgress() override {
     ++progress_shows;
     if (on_progress) {
@@ -64,8 +65,8 @@ class FakeConsole final : public platform::Console {
   size_t KeysLeft() const { return keys.size(); }
 
   std::array<uint8_t, platform::kVideoBytes> video{};
-  std::deque<std::string> keys;
-  std::deque<std::string> ahead;
+  std::deque<platform::Key> keys;
+  std::deque<platform::Key> ahead;
   std::vector<std::pair<int, int>> tones;
   int cursor_row = 1;
   int cursor_column = 1;
@@ -101,6 +102,11 @@ class FakeClock final : public platform::Clock {
   int slept = 0;
   platform::Date today{2026, 12, 20, 0};
 };
+
+// Keys for the tests' tables of keys: a character key by its code ('S',
+// KeyEnter) and an extended key by its scan code.
+inline platform::Key Ch(int code) { return platform::Key::Char(code); }
+inline platform::Key Ext(int scan_code) { return platform::Key::Extended(scan_code); }
 
 // Page 0 as the user sees it, for assertions.
 // Row text as UTF-8, columns from `from` for `count` cells (all 80 by default).
