@@ -1,4 +1,4 @@
-// The console of the in-process benchmarks: video memory that nobody looks
+// The console of the in-process benchmarks: cells that nobody looks
 // at, a script of keys for WaitKey and no key ever waiting for PollKey, so
 // that printing is never interrupted. When the script is used up WaitKey
 // answers `fallback` (Enter), which is what every "Insert Envelope" and
@@ -18,7 +18,7 @@ namespace torb::bench {
 
 class BenchConsole final : public platform::Console {
  public:
-  std::span<uint8_t, platform::kVideoBytes> Video() override { return video_; }
+  platform::CellGrid& Cells() override { return cells_; }
   void SetCursor(int row, int column) override {
     row_ = row;
     column_ = column;
@@ -54,7 +54,7 @@ class BenchConsole final : public platform::Console {
   platform::Key fallback = platform::Key::Char(platform::keys::KeyEnter);
 
  private:
-  std::array<uint8_t, platform::kVideoBytes> video_{};
+  platform::CellGrid cells_;
   std::deque<platform::Key> script_;
   int row_ = 1;
   int column_ = 1;

@@ -108,7 +108,7 @@ struct Rig {
     console.keys.clear();
     console.ahead.clear();
     console.tones.clear();
-    console.video.fill(0);
+    console.cells = {};
     fs.log.clear();  // grows with every call; kept, it would look like a leak
     ResetPorts();
     for (int i = 0; i < escapes; ++i) {

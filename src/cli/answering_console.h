@@ -1,5 +1,5 @@
 // The console the envelopes command prints through: the same envelope code
-// as the full-screen program draws its windows into this video memory,
+// as the full-screen program draws its windows into these cells,
 // which no one sees, and asks it for keys. The "Insert ... Envelope" window
 // is answered with Enter; any other question (the printer-error dialog) is
 // answered with "3" (skip printing) and then Esc, and remembered, so that
@@ -30,7 +30,7 @@ class AnsweringConsole final : public platform::Console {
   // Whether anything but the envelope window asked for a key.
   bool AskedOtherQuestions() const { return other_questions_ > 0; }
 
-  std::span<uint8_t, platform::kVideoBytes> Video() override { return video_; }
+  platform::CellGrid& Cells() override { return cells_; }
   void SetCursor(int row, int column) override {
     row_ = row;
     column_ = column;
@@ -54,7 +54,7 @@ class AnsweringConsole final : public platform::Console {
   void ShowProgress() override {}  // nothing is shown
 
  private:
-  std::array<uint8_t, platform::kVideoBytes> video_{};
+  platform::CellGrid cells_;
   std::deque<platform::Key> answers_;
   int other_questions_ = 0;
   int row_ = 1;

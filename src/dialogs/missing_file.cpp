@@ -54,21 +54,21 @@ MissingFileChoice MissingFileDialog(screen::Screen& screen, platform::FileSystem
   SplitName split = SplitMissingName(name);
   screen::DrawBox(screen, {top + 1, left + 2, top + 3, left + 33},
                   {.style = screen::BoxDouble, .frame = colors.frame, .fill = colors.fill});
-  screen.PutText("ERROR HANDLER: MISSING FILE", 0, top + 2, left + 5, colors.bright);
-  screen.PutText("(SELECT NUMBER)", 0, top + 16, left + 11, colors.text + screen::AttrBlink);
+  screen.PutText("ERROR HANDLER: MISSING FILE", top + 2, left + 5, colors.bright);
+  screen.PutText("(SELECT NUMBER)", top + 16, left + 11, colors.text + screen::AttrBlink);
   // Texts end before the right frame line at left + 37.
   constexpr size_t room = 36 - 5 + 1;  // columns left + 5 .. left + 36
   const std::string file_label = "Missing File: ";
   const std::string path_label = "In Path: ";
-  screen.PutText(file_label + FitTail(split.file, room - file_label.size()), 0, top + 11, left + 5,
+  screen.PutText(file_label + FitTail(split.file, room - file_label.size()), top + 11, left + 5,
                  colors.text);
-  screen.PutText(path_label + FitTail(split.directory, room - path_label.size()), 0, top + 12,
+  screen.PutText(path_label + FitTail(split.directory, room - path_label.size()), top + 12,
                  left + 5, colors.text);
 
   const std::vector<screen::PickItem> items = {
       {"1.  Ignore, if possible", 1}, {"2.  Quit", 1}, {"3.  Copy missing file", 1}};
   const screen::PickResult result = screen::PickBox(
-      screen, 0, {top + 5, left + 5, top + 9, left + 30}, kChoiceQuit,
+      screen, {top + 5, left + 5, top + 9, left + 30}, kChoiceQuit,
       {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar}, items,
       kChoiceKeys, {.hot_key_selects = true});
   if (result.key == screen::Key::Char(screen::KeyEsc)) {

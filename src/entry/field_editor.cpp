@@ -99,7 +99,7 @@ class FieldEdit {
   }
 
  private:
-  void Show() { screen_.PutText(cells_, 0, row_, column_, edit_attr_); }
+  void Show() { screen_.PutText(cells_, row_, column_, edit_attr_); }
 
   Screen& screen_;
   std::string cells_;
@@ -237,7 +237,7 @@ FieldResult EditField(Screen& screen, std::string_view text, const FieldOptions&
   field.cursor = std::min(result.content_length, std::max(field.width() - 1, 0));
   field.PlaceHardwareCursor();
   result.text = field.cells();
-  screen.PaintAttr(0, {options.row, options.column, field.width()}, options.normal_attr);
+  screen.PaintAttr({options.row, options.column, field.width()}, options.normal_attr);
   screen.ShowCursor(false);
   result.end = key_result.end;
   return result;

@@ -71,7 +71,7 @@ class Form {
   }
 
   void Put(std::string_view text, int attr) {
-    screen_.PutText(text, 0, Spec().row, Spec().column, attr);
+    screen_.PutText(text, Spec().row, Spec().column, attr);
   }
 
   // Every field's value as it stands; a ZIP code in its display format.

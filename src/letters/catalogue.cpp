@@ -45,7 +45,7 @@ void DrawMenu(screen::Screen& s) {
   const int columns[] = {kMenu.left, kMenu.right};
   const int rows[] = {kMenu.top, kMenu.top + 2, kMenu.bottom};
   screen::DrawGrid(s, "///", columns, rows, c.frame);
-  s.PutText("CORRESPONDENCE", 0, 10, 42, c.bright);
+  s.PutText("CORRESPONDENCE", 10, 42, c.bright);
 }
 
 // What the user did in the menu's list: Esc, F1, F5, or Enter on a function.
@@ -67,7 +67,7 @@ MenuPick PickMenuItem(LetterDesk& desk) {
                             screen::Key::Extended(screen::KeyF1),
                             screen::Key::Extended(screen::KeyF5)};
   const screen::PickResult result = screen::PickBox(
-      s, 0, {11, 41, 17, 60}, desk.letters.menu_choice,
+      s, {11, 41, 17, 60}, desk.letters.menu_choice,
       {c.text, desk.session.list_frame_style, c.frame, c.bright, c.bar}, items, hot_keys);
   desk.letters.menu_choice = result.selection;
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
@@ -154,7 +154,7 @@ void CorrespondenceHelp(LetterDesk& desk) {
   s.ClearWindow(kMenuHelp, s.colors().text);
   int row = kMenuHelp.top;
   for (const char* line : kMenuHelpLines) {
-    s.PutText(platform::Cp437(line), 0, row++, kMenuHelp.left, screen::AttrHelp);
+    s.PutText(platform::Cp437(line), row++, kMenuHelp.left, screen::AttrHelp);
   }
   s.WaitForEsc();
 }

@@ -81,7 +81,7 @@ void LetterEditor::Start() {
   ShowMode();
   if (frame_style_ > 0) {
     screen_.ClearWindow({status_row_, 2, status_row_, 2 + view_.width - 5}, colors_.bar);
-    screen_.PutText(StatusText(), 0, status_row_, 2, colors_.bar);
+    screen_.PutText(StatusText(), status_row_, 2, colors_.bar);
     ShowMode();
   }
   state_.needs_redraw = true;
@@ -92,17 +92,17 @@ void LetterEditor::DrawFrame() {
   screen::DrawBox(screen_,
                   {text_top_ - 1, kTextLeft - 1, text_top_ + view_.height, kTextLeft + view_.width},
                   {.style = frame_style_, .frame = colors_.frame, .fill = colors_.text});
-  screen_.PutText(RulerShown(ruler_, 1, view_.width), 0, text_top_ - 1, kTextLeft, colors_.bar);
+  screen_.PutText(RulerShown(ruler_, 1, view_.width), text_top_ - 1, kTextLeft, colors_.bar);
 }
 
 void LetterEditor::ShowMode() {
   screen_.ShowCursor(false);
-  screen_.PutText(ModeText(state_.insert_mode), 0, status_row_, view_.width - 17 + 4, colors_.bar);
+  screen_.PutText(ModeText(state_.insert_mode), status_row_, view_.width - 17 + 4, colors_.bar);
   screen_.SetCursorShape(state_.insert_mode);
 }
 
 void LetterEditor::ShowRuler() {
-  screen_.PutText(RulerShown(ruler_, state_.left_column, view_.width), 0, text_top_ - 1, kTextLeft,
+  screen_.PutText(RulerShown(ruler_, state_.left_column, view_.width), text_top_ - 1, kTextLeft,
                   colors_.bar);
   ruler_shown_at_ = state_.left_column;
 }

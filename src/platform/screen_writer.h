@@ -1,9 +1,10 @@
-// The bytes that bring a terminal from what it shows to what page 0 of video
-// memory holds. The writer keeps the terminal's colours and attributes from
-// one frame to the next rather than putting the plain colours back after
-// each (which would make a typed character cost some 35 bytes, the colour
-// change and the change back), so that a character typed in a field is that
-// one byte, and it erases long stretches of blanks instead of writing them.
+// The bytes that bring a terminal from what it shows to what the packed
+// cells (terminal_draw.h) hold. The writer keeps the terminal's colours and
+// attributes from one frame to the next rather than putting the plain
+// colours back after each (which would make a typed character cost some 35
+// bytes, the colour change and the change back), so that a character
+// typed in a field is that one byte, and it erases long stretches of
+// blanks instead of writing them.
 //
 // With colours, every cell gets both its colours, black and white included:
 // the terminal's own background may be white (a light theme), and white or

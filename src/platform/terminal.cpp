@@ -1,4 +1,4 @@
-// The real console: page 0 of video memory drawn by the screen writer with
+// The real console: its cells (console.h) drawn by the screen writer with
 // the control strings of the terminal's description (terminfo.h); keys
 // read byte by byte, put together into key sequences (key_sequences.h) and
 // key texts (key_assembly.h); the terminal's modes and the signals held by
@@ -34,7 +34,6 @@
 namespace torb::platform {
 namespace {
 
-constexpr int kPage0Bytes = kRows * kColumns * 2;
 // How long one blocking read waits before the wait loop looks again.
 constexpr int kWaitSliceMs = 1000;
 // What the reads give when the screen must be drawn anew; clear of the key
@@ -152,7 +151,7 @@ class Terminal final : public Console {
     return out;
   }
 
-  std::span<uint8_t, kVideoBytes> Video() override { return video_; }
+  CellGrid& Cells() override { return cells_; }
 
   void SetCursor(int row, int column) override {
     cursor_row_ = row;
@@ -173,7 +172,7 @@ class Terminal final : public Console {
     return ReadKey(true).value_or(Key{});  // a wait always ends with a key
   }
   void ShowProgress() override {
-    if (shown_valid_ && std::equal(shown_.begin(), shown_.end(), video_.begin())) {
+    if (shown_valid_ && PackedCells(cells_) == shown_) {
       return;  // nothing to draw: not a byte goes out
     }
     Show();
@@ -213,8 +212,8 @@ class Terminal final : public Console {
   ScreenWriter writer_;
   WindowSize size_;
   bool rang_since_keys_ran_out_ = false;
-  std::array<uint8_t, kVideoBytes> video_{};
-  std::array<uint8_t, kPage0Bytes> shown_{};  // page 0 as last drawn
+  CellGrid cells_;
+  std::array<uint8_t, kScreenBytes> shown_{};  // the cells as last drawn, packed
   bool shown_valid_ = false;                  // false: draw every cell next time
   std::optional<WindowSize> message_for_;     // the size the too-small message shows
   int cursor_row_ = 1;
@@ -255,13 +254,13 @@ void Terminal::Show() {
     return;
   }
   message_for_.reset();
-  std::span<const uint8_t> page0(video_.data(), kPage0Bytes);
+  const std::array<uint8_t, kScreenBytes> now = PackedCells(cells_);
   const std::string bytes =
-      writer_.Frame(page0, shown_valid_ ? std::span<const uint8_t>(shown_) : std::span<const uint8_t>(),
+      writer_.Frame(now, shown_valid_ ? std::span<const uint8_t>(shown_) : std::span<const uint8_t>(),
                     cursor_visible_ ? std::clamp(cursor_row_, 1, kRows) : 0,
                     std::clamp(cursor_column_, 1, kColumns));
   WriteToTerminal(bytes);
-  std::copy(page0.begin(), page0.end(), shown_.begin());
+  shown_ = now;
   shown_valid_ = true;
   ShowCursor();
   SetCursorStyle();

@@ -96,6 +96,16 @@ std::array<CellLook, kColumns> RowLooks(std::span<const uint8_t> row, ColorDepth
   return looks;
 }
 
+std::array<uint8_t, kScreenBytes> PackedCells(const CellGrid& grid) {
+  std::array<uint8_t, kScreenBytes> bytes{};
+  size_t at = 0;
+  for (const Cell& cell : grid.cells) {
+    bytes[at++] = cell.glyph;
+    bytes[at++] = cell.attr.value;
+  }
+  return bytes;
+}
+
 std::vector<CellRun> ChangedRuns(std::span<const uint8_t> now, std::span<const uint8_t> shown) {
   std::vector<CellRun> runs;
   for (int row = 1; row <= kRows; ++row) {

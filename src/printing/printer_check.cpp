@@ -112,9 +112,9 @@ void ShowReason(screen::Screen& screen, int left, int top, std::string_view reas
   const std::vector<std::string> lines = ReasonLines(reason);
   for (size_t i = 0; i < kReasonLines; ++i) {
     const int row = top + 4 + static_cast<int>(i);
-    screen.PutText(std::string(38, ' '), 0, row, left + 1, colors.fill);
+    screen.PutText(std::string(38, ' '), row, left + 1, colors.fill);
     if (i < lines.size()) {
-      screen.PutText(lines[i], 0, row, entry::CenterColumn(left, left + 39, lines[i]), colors.text);
+      screen.PutText(lines[i], row, entry::CenterColumn(left, left + 39, lines[i]), colors.text);
     }
   }
 }
@@ -132,7 +132,7 @@ int AskOption(screen::Screen& screen, int left, int top) {
   const int c = entry::CenterColumn(left, right, title);
   screen::DrawBox(screen, {top + 1, c - 2, top + 3, c + 24},
                   {.style = screen::BoxDouble, .frame = colors.frame, .fill = colors.fill});
-  screen.PutText(title, 0, top + 2, c, colors.bright);
+  screen.PutText(title, top + 2, c, colors.bright);
 
   const std::vector<screen::PickItem> items = {
       {"1.  Change Setup", 1}, {"2.  Try Again", 1}, {"3.  Continue - Skip Printing", 1}};
@@ -141,11 +141,11 @@ int AskOption(screen::Screen& screen, int left, int top) {
   const int list_top = 16 / 2 - 3 / 2 + 5;
   const int cw = entry::CenterColumn(left, right, std::string(w, ' '));
   const std::string prompt = "(SELECT OPTION)";
-  screen.PutText(prompt, 0, 17, entry::CenterColumn(left, right, prompt),
+  screen.PutText(prompt, 17, entry::CenterColumn(left, right, prompt),
                  colors.text + screen::AttrBlink);
 
   const screen::PickResult result = screen::PickBox(
-      screen, 0, {list_top, cw - 2, list_top + 4, cw + w + 1}, 1,
+      screen, {list_top, cw - 2, list_top + 4, cw + w + 1}, 1,
       {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar}, items,
       kChoiceKeys, {.hot_key_selects = true});
   if (result.key == screen::Key::Char(screen::KeyEsc)) {

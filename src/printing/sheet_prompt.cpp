@@ -13,7 +13,7 @@ namespace {
 
 void Centred(screen::Screen& screen, const screen::Rect& rect, const std::string& text, int row,
              int attr) {
-  screen.PutText(text, 0, row, entry::CenterColumn(rect.left, rect.right, text), attr);
+  screen.PutText(text, row, entry::CenterColumn(rect.left, rect.right, text), attr);
 }
 
 }  // namespace

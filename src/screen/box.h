@@ -23,9 +23,9 @@ struct BoxLook {
 
 // Draws the frame around the rectangle and blanks its inside. The corners
 // may be given in either order.
-void DrawBox(Screen& screen, Rect rect, const BoxLook& look, int page = 0);
+void DrawBox(Screen& screen, Rect rect, const BoxLook& look);
 
-// Draws the lines of a table on page 0 at the columns and rows given, in
+// Draws the lines of a table at the columns and rows given, in
 // ascending order (the first and last of each are the frame).
 // Style "/" single, "//" double, "///" double outside and single inside; any
 // other first character draws every line, junctions included, with it.

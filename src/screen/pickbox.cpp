@@ -55,10 +55,9 @@ Layout MakeLayout(int top, int left, int bottom, int right, const std::vector<in
 
 class PickList {
  public:
-  PickList(Screen& screen, int page, int top, const Layout& layout, const PickStyle& style,
+  PickList(Screen& screen, int top, const Layout& layout, const PickStyle& style,
            const std::vector<int>& hot, const std::vector<std::string>& items)
       : screen_(screen),
-        page_(page),
         top_(top),
         l_(layout),
         normal_(style.normal_attr),
@@ -94,9 +93,9 @@ class PickList {
         if (item <= l_.n) {
           std::string text = items_[item];
           text.resize(l_.width, ' ');
-          screen_.PutText(text, page_, r, x, normal_);
+          screen_.PutText(text, r, x, normal_);
           if (hot_[item] > 0) {
-            screen_.PaintAttr(page_, {r, x + hot_[item] - 1, 1}, hot_attr_);
+            screen_.PaintAttr({r, x + hot_[item] - 1, 1}, hot_attr_);
           }
           row_[item] = r;
           col_[item] = x;
@@ -111,7 +110,7 @@ class PickList {
               blank[i] = last_written[i];
             }
           }
-          screen_.PutText(blank, page_, r, x, normal_);
+          screen_.PutText(blank, r, x, normal_);
         }
       }
     }
@@ -121,7 +120,7 @@ class PickList {
 
   void Mark(int item) {
     if (OnPage(item)) {
-      screen_.PaintAttr(page_, {row_[item], col_[item], l_.width}, bar_);
+      screen_.PaintAttr({row_[item], col_[item], l_.width}, bar_);
     }
   }
 
@@ -129,9 +128,9 @@ class PickList {
     if (!OnPage(item)) {
       return;
     }
-    screen_.PaintAttr(page_, {row_[item], col_[item], l_.width}, normal_);
+    screen_.PaintAttr({row_[item], col_[item], l_.width}, normal_);
     if (with_hot_letter && hot_[item] > 0) {
-      screen_.PaintAttr(page_, {row_[item], col_[item] + hot_[item] - 1, 1}, hot_attr_);
+      screen_.PaintAttr({row_[item], col_[item] + hot_[item] - 1, 1}, hot_attr_);
     }
   }
 
@@ -177,7 +176,6 @@ class PickList {
 
  private:
   Screen& screen_;
-  int page_;
   int top_;
   Layout l_;
   int normal_;
@@ -199,7 +197,7 @@ std::vector<PickItem> PickItemsOf(std::span<const std::string> texts) {
   return items;
 }
 
-PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
+PickResult PickBox(Screen& screen, const Rect& box, int selection,
                    const PickStyle& style, const std::vector<PickItem>& items,
                    std::span<const platform::Key> hot_keys, const PickOptions& options) {
   // The list works on items from 1, with the count in front of the hot
@@ -228,10 +226,9 @@ PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
   }
   if (style.box_style != 0) {
     DrawBox(screen, box,
-            {.style = style.box_style, .frame = style.frame_attr, .fill = screen.colors().fill},
-            page);
+            {.style = style.box_style, .frame = style.frame_attr, .fill = screen.colors().fill});
   }
-  PickList list(screen, page, box.top, layout, style, hot, texts);
+  PickList list(screen, box.top, layout, style, hot, texts);
   list.DrawPage(result.selection);
   if (!options.display_only) {
     for (;;) {

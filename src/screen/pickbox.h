@@ -51,12 +51,12 @@ struct PickResult {
   platform::Key key;
 };
 
-// Runs the list inside `box` on page `page`: the items laid out in as many
-// columns as fit, the bar first on item `selection` (from 1; 0 is the
-// first). Enter and + accept; a key of `hot_keys` ends the list at once
-// (whole keys compared, a character key upper-cased). The screen's pick_first is the first item shown,
-// kept from one list to the next.
-PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
+// Runs the list inside `box`: the items laid out in as many columns as fit,
+// the bar first on item `selection` (from 1; 0 is the first). Enter and +
+// accept; a key of `hot_keys` ends the list at once (whole keys compared, a
+// character key upper-cased). The screen's pick_first is the first item
+// shown, kept from one list to the next.
+PickResult PickBox(Screen& screen, const Rect& box, int selection,
                    const PickStyle& style, const std::vector<PickItem>& items,
                    std::span<const platform::Key> hot_keys, const PickOptions& options = {});
 

@@ -4,31 +4,34 @@
 
 namespace torb::screen {
 
-void Screen::PutText(std::string_view text, int page, int row, int column, int attr) {
-  if (page < 0 || page > 3 || text.empty()) {
-    return;
-  }
-  auto video = console_.Video();
-  int offset = platform::CellOffset(row, column, page);
+namespace {
+
+// Cells counted row by row from the top left one (0): a run of cells goes
+// on from column 80 to column 1 of the next row.
+constexpr int kCells = platform::kRows * platform::kColumns;
+int CellIndex(int row, int column) { return (row - 1) * platform::kColumns + (column - 1); }
+platform::Cell& CellNumbered(platform::CellGrid& grid, int index) {
+  return grid.At(index / platform::kColumns + 1, index % platform::kColumns + 1);
+}
+
+}  // namespace
+
+void Screen::PutText(std::string_view text, int row, int column, int attr) {
+  platform::CellGrid& grid = console_.Cells();
+  int index = CellIndex(row, column);
   for (char c : text) {
-    if (offset < 0 || offset + 1 >= platform::kVideoBytes) {
-      break;  // past the end of video memory
+    if (index < 0 || index >= kCells) {
+      break;  // off the screen
     }
-    video[offset] = static_cast<uint8_t>(c);
-    video[offset + 1] = static_cast<uint8_t>(attr);
-    offset += 2;
+    CellNumbered(grid, index++) = {static_cast<uint8_t>(c), platform::Attr::Of(attr)};
   }
 }
 
-void Screen::PaintAttr(int page, CellRun cells, int attr) {
-  if (page < 0 || page > 3 || cells.count <= 0) {
-    return;
-  }
-  auto video = console_.Video();
-  int offset = platform::CellOffset(cells.row, cells.column, page) + 1;
-  for (int i = 0; i < cells.count && offset >= 0 && offset < platform::kVideoBytes;
-       ++i, offset += 2) {
-    video[offset] = static_cast<uint8_t>(attr);
+void Screen::PaintAttr(CellRun cells, int attr) {
+  platform::CellGrid& grid = console_.Cells();
+  int index = CellIndex(cells.row, cells.column);
+  for (int i = 0; i < cells.count && index >= 0 && index < kCells; ++i) {
+    CellNumbered(grid, index++).attr = platform::Attr::Of(attr);
   }
 }
 
@@ -37,12 +40,10 @@ void Screen::ClearWindow(const Rect& rect, int attr) {
   if (top > bottom || left > right) {
     return;
   }
-  auto video = console_.Video();
+  platform::CellGrid& grid = console_.Cells();
   for (int r = std::max(top, 1); r <= std::min(bottom, platform::kRows); ++r) {
     for (int c = std::max(left, 1); c <= std::min(right, platform::kColumns); ++c) {
-      int offset = platform::CellOffset(r, c);
-      video[offset] = ' ';
-      video[offset + 1] = static_cast<uint8_t>(attr);
+      grid.At(r, c) = {' ', platform::Attr::Of(attr)};
     }
   }
 }
@@ -102,12 +103,15 @@ void Screen::SoundTone(int ticks, int divisor) {
   console_.Tone(ticks, divisor);
 }
 
-uint8_t Screen::CharAt(int row, int column) const {
-  return const_cast<platform::Console&>(console_).Video()[platform::CellOffset(row, column)];
+platform::Cell Screen::CellAt(int row, int column) const {
+  if (!platform::CellGrid::Inside(row, column)) {
+    return {};
+  }
+  return const_cast<platform::Console&>(console_).Cells().At(row, column);
 }
 
-uint8_t Screen::AttrAt(int row, int column) const {
-  return const_cast<platform::Console&>(console_).Video()[platform::CellOffset(row, column) + 1];
-}
+uint8_t Screen::CharAt(int row, int column) const { return CellAt(row, column).glyph; }
+
+uint8_t Screen::AttrAt(int row, int column) const { return CellAt(row, column).attr.value; }
 
 }  // namespace torb::screen

@@ -48,20 +48,20 @@ class Screen {
   platform::Console& console() { return console_; }
 
   // Writes the text into consecutive cells from (row, column); a text that
-  // runs past column 80 goes on at column 1 of the next row. Page above 3 or
-  // an empty text: nothing is written.
-  void PutText(std::string_view text, int page, int row, int column, int attr);
+  // runs past column 80 goes on at column 1 of the next row, and stops at
+  // the end of the screen.
+  void PutText(std::string_view text, int row, int column, int attr);
   // `count` consecutive cells from (row, column), on into the next row as
   // PutText's texts go.
   struct CellRun {
     int row, column, count;
   };
   // Sets the attribute of the cells, keeping the characters.
-  void PaintAttr(int page, CellRun cells, int attr);
-  // Blanks the rectangle of page 0 in the attribute.
+  void PaintAttr(CellRun cells, int attr);
+  // Blanks the rectangle in the attribute.
   void ClearWindow(const Rect& rect, int attr);
 
-  // Cursor of page 0; row 0 and column 0 together leave it where it is.
+  // The cursor; row 0 and column 0 together leave it where it is.
   void SetCursorPos(int row, int column);
   struct CursorPos {
     int row, column;
@@ -87,7 +87,8 @@ class Screen {
   // A tone of 1193180 / divisor Hz for `ticks`; nothing when either is below 1.
   void SoundTone(int ticks, int divisor);
 
-  // Cells of page 0 read back.
+  // Cells read back; a cell off the screen reads as a NUL in attribute 0.
+  platform::Cell CellAt(int row, int column) const;
   uint8_t CharAt(int row, int column) const;
   uint8_t AttrAt(int row, int column) const;
 

@@ -44,7 +44,7 @@ bool MakeRoom(std::span<uint8_t> b, int slot, int growth) {
   return true;
 }
 
-StoreStatus Save(Screen& screen, std::span<uint8_t> b, int page, const Rect& rect, int slot) {
+StoreStatus Save(Screen& screen, std::span<uint8_t> b, const Rect& rect, int slot) {
   const auto [top, left, bottom, right] = rect;
   int w = right - left + 1;
   int h = bottom - top + 1;
@@ -70,17 +70,18 @@ StoreStatus Save(Screen& screen, std::span<uint8_t> b, int page, const Rect& rec
   if (slot < SlotCount(b) && Get16(b, SlotEntry(slot + 1)) == 0) {
     Put16(b, SlotEntry(slot + 1), offset + size);
   }
-  auto video = screen.console().Video();
+  const platform::CellGrid& grid = screen.console().Cells();
   int at = offset;
   for (int r = top; r <= bottom; ++r) {
-    int from = platform::CellOffset(r, left, page);
-    std::memcpy(&b[at], &video[from], 2 * static_cast<size_t>(w));
-    at += 2 * w;
+    for (int c = left; c <= right; ++c) {
+      b[at++] = grid.At(r, c).glyph;
+      b[at++] = grid.At(r, c).attr.value;
+    }
   }
   return StoreStatus::kOk;
 }
 
-StoreStatus Restore(Screen& screen, std::span<uint8_t> b, int page, const Rect& rect, int slot) {
+StoreStatus Restore(Screen& screen, std::span<uint8_t> b, const Rect& rect, int slot) {
   const auto [top, left, bottom, right] = rect;
   int w = right - left + 1;
   int h = bottom - top + 1;
@@ -92,30 +93,31 @@ StoreStatus Restore(Screen& screen, std::span<uint8_t> b, int page, const Rect& 
   if (offset == 0 || need > Get16(b, SlotEntry(slot) + 2)) {
     return StoreStatus::kTooLarge;
   }
-  auto video = screen.console().Video();
+  platform::CellGrid& grid = screen.console().Cells();
   int at = offset;
   for (int r = top; r <= bottom; ++r) {
-    int to = platform::CellOffset(r, left, page);
-    std::memcpy(&video[to], &b[at], 2 * static_cast<size_t>(w));
-    at += 2 * w;
+    for (int c = left; c <= right; ++c) {
+      grid.At(r, c) = {b[at], platform::Attr::Of(b[at + 1])};
+      at += 2;
+    }
   }
   return StoreStatus::kOk;
 }
 
-bool InsideScreen(int page, const Rect& r) {
-  return page >= 0 && page <= 3 && r.top >= 1 && r.left >= 1 && r.bottom <= platform::kRows &&
+bool InsideScreen(const Rect& r) {
+  return r.top >= 1 && r.left >= 1 && r.bottom <= platform::kRows &&
          r.right <= platform::kColumns;
 }
 
 // Checks what Save and Restore have in common; kOk when the operation may go on.
-StoreStatus CheckSlotAndRect(std::span<uint8_t> buffer, int slot, const Rect& r, int page) {
+StoreStatus CheckSlotAndRect(std::span<uint8_t> buffer, int slot, const Rect& r) {
   if (buffer.empty()) {
     return StoreStatus::kNoBuffer;
   }
   if (slot < 1 || slot > SlotCount(buffer)) {
     return StoreStatus::kBadSlot;
   }
-  if (!InsideScreen(page, r) && r.right - r.left >= 0 && r.bottom - r.top >= 0) {
+  if (!InsideScreen(r) && r.right - r.left >= 0 && r.bottom - r.top >= 0) {
     return StoreStatus::kFull;  // a rectangle off the screen is never read or written
   }
   return StoreStatus::kOk;
@@ -140,22 +142,21 @@ StoreStatus InitWindowStore(std::span<uint8_t> buffer, int slot_count, int size)
   return StoreStatus::kOk;
 }
 
-StoreStatus SaveWindow(Screen& screen, std::span<uint8_t> buffer, int slot, const Rect& rect,
-                       int page) {
-  if (const StoreStatus status = CheckSlotAndRect(buffer, slot, rect, page);
+StoreStatus SaveWindow(Screen& screen, std::span<uint8_t> buffer, int slot, const Rect& rect) {
+  if (const StoreStatus status = CheckSlotAndRect(buffer, slot, rect);
       status != StoreStatus::kOk) {
     return status;
   }
-  return Save(screen, buffer, page, rect, slot);
+  return Save(screen, buffer, rect, slot);
 }
 
-StoreStatus RestoreWindow(Screen& screen, std::span<uint8_t> buffer, int slot, const Rect& rect,
-                          int page) {
-  if (const StoreStatus status = CheckSlotAndRect(buffer, slot, rect, page);
+StoreStatus RestoreWindow(Screen& screen, std::span<uint8_t> buffer, int slot,
+                          const Rect& rect) {
+  if (const StoreStatus status = CheckSlotAndRect(buffer, slot, rect);
       status != StoreStatus::kOk) {
     return status;
   }
-  return Restore(screen, buffer, page, rect, slot);
+  return Restore(screen, buffer, rect, slot);
 }
 
 void ResetWindows(Screen& screen) {

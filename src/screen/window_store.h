@@ -35,12 +35,12 @@ enum class StoreStatus : uint8_t {
 // Sets the arena up: `slot_count` slots in the first `size` bytes of
 // `buffer` (at least 1024), all empty.
 [[nodiscard]] StoreStatus InitWindowStore(std::span<uint8_t> buffer, int slot_count, int size);
-// Saves the cells of `rect` on `page` into `slot`, growing it as needed.
+// Saves the cells of `rect` into `slot`, growing it as needed.
 [[nodiscard]] StoreStatus SaveWindow(Screen& screen, std::span<uint8_t> buffer, int slot,
-                                     const Rect& rect, int page = 0);
-// Puts the cells saved in `slot` back at `rect` on `page`.
+                                     const Rect& rect);
+// Puts the cells saved in `slot` back at `rect`.
 [[nodiscard]] StoreStatus RestoreWindow(Screen& screen, std::span<uint8_t> buffer, int slot,
-                                        const Rect& rect, int page = 0);
+                                        const Rect& rect);
 
 // The program's own arena (kWindowSlots slots in kWindowBufferBytes) set up
 // afresh, with no window open.

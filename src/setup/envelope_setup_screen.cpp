@@ -37,7 +37,7 @@ int RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int size,
   screen::DrawGrid(screen, "///", columns, rows, colors.frame);
 
   auto centred = [&](std::string_view text, int row, int attr) {
-    screen.PutText(text, 0, row, entry::CenterColumn(left, left + kWidth, text), attr);
+    screen.PutText(text, row, entry::CenterColumn(left, left + kWidth, text), attr);
   };
   centred(platform::Cp437("│[↑][↓]=Change│[◄─┘]=Select│"), top + 8, colors.bar);
   centred("ENVELOPE SIZE SETUP", top + 1, colors.bright);

@@ -16,7 +16,7 @@ std::optional<int> RunSetupList(screen::Screen& screen, const screen::Rect& area
   const std::array hot_keys{screen::Key::Char(screen::KeyEsc), screen::Key::Extended(screen::KeyF1)};
   const screen::PickStyle style{colors.text, box_style, colors.frame, colors.bright, colors.bar};
   for (;;) {
-    const screen::PickResult result = screen::PickBox(screen, 0, area, initial, style, list,
+    const screen::PickResult result = screen::PickBox(screen, area, initial, style, list,
                                                       hot_keys, {.hot_key_selects = true});
     if (result.key == screen::Key::Char(screen::KeyEsc)) {
       return std::nullopt;

@@ -65,7 +65,7 @@ void MainLoop::DrawMainScreen() {
   const int left = kMainWindow.left;
   const int right = kMainWindow.right;
   auto centred = [&](const std::string& text, int row, int attr) {
-    screen_.PutText(text, 0, row, entry::CenterColumn(left, right, text), attr);
+    screen_.PutText(text, row, entry::CenterColumn(left, right, text), attr);
   };
   centred("PRINT ENVELOPE", 7, c.bright);
   centred(platform::Cp437("│[ESC]=Exit│[F1]=HELP│"), 21, c.bright);

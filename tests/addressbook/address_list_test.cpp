@@ -35,12 +35,12 @@ class ListTest : public BookTest {
     fs.WriteWhole("ENV.DAT", file);
     EXPECT_EQ(Load(), LoadResult::kLoaded);
     testing::FillPattern(console);
-    before = console.video;
+    before = console.cells;
   }
   void Choose() { ChooseAddress(book, fs, screen, session); }
 
   std::string file;
-  std::array<uint8_t, platform::kVideoBytes> before{};
+  platform::CellGrid before{};
 };
 
 TEST_F(ListTest, ShowsNameAndCityLinesInABoxWithTheTitle) {
@@ -60,7 +60,7 @@ TEST_F(ListTest, ShowsNameAndCityLinesInABoxWithTheTitle) {
   EXPECT_EQ(Cells(rows[12], 15, 50), "│ " + Pad("Carl", 31) + "│" + Pad("Bern", 14) + " │");
   EXPECT_EQ(Cells(rows[13], 15, 1), "└");  // 3 addresses: the box ends on row 13
   EXPECT_EQ(Cells(rows[21], 15, 13), "[F4] - Modify");
-  EXPECT_EQ(AttrAt(console, 10, 17), before[platform::CellOffset(10, 17) + 1]);
+  EXPECT_EQ(AttrAt(console, 10, 17), before.At(10, 17).attr.value);
   EXPECT_EQ(session.list_frame_style, 1);
 }
 
@@ -74,7 +74,7 @@ TEST_F(ListTest, EnterReadsTheChosenRecordIntoTheSession) {
   EXPECT_EQ(session.address[entry::kStreet1], "Carl street");
   EXPECT_EQ(session.address[entry::kCity], "Bern");
   EXPECT_EQ(session.address[entry::kPhone], "555");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 
   // The next list starts on the line chosen last.
@@ -91,7 +91,7 @@ TEST_F(ListTest, EscChoosesNothing) {
   Choose();
   EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
   EXPECT_EQ(session.address[entry::kName], "typed");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -100,7 +100,7 @@ TEST_F(ListTest, AnEmptyBookReturnsAtOnce) {
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   Choose();  // no key queued: a list would run out of keys
   EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(ListTest, ABookWhoseFileCannotBeOpenedSaysSoInsteadOfListingNothing) {
@@ -113,7 +113,7 @@ TEST_F(ListTest, ABookWhoseFileCannotBeOpenedSaysSoInsteadOfListingNothing) {
   EXPECT_EQ(session.last_key, screen::Key::Char(KeyEsc));
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "No addresses to list - ENV.DAT cannot be opened.");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(ListTest, TheListBoxStopsAtRowTwenty) {
@@ -201,7 +201,7 @@ TEST_F(StaleListTest, APickOfAnAddressAnotherTorbReplacedTouchesNothingAndListsA
     EXPECT_EQ(NamesSeen(0), (std::vector<std::string>{"Ann", "Bob", "Carl"}));
     EXPECT_EQ(NamesSeen(2), (std::vector<std::string>{"Bob", "Carl", "Zed"}));
     EXPECT_EQ(File(), Rec("Zed", "Paris", "1") + file.substr(450));
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
     EXPECT_EQ(screen.windows.depth, 0);
   }
 }
@@ -274,7 +274,7 @@ TEST_F(DeleteTest, MarksTheRecordAndKeepsTheRest) {
   EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + carl + Rec("Bob", "Oslo", "3"));
   EXPECT_EQ(book.count(), 2);
   EXPECT_EQ(session.address[entry::kName], "");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -315,7 +315,7 @@ TEST_F(DeleteTest, AFailedWriteLeavesTheRecord) {
   EXPECT_EQ(book.count(), 3);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "Address not deleted - disk write-protected.");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -352,7 +352,7 @@ TEST_F(ModifyTest, WritesTheChangeOverTheSameRecord) {
   EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + aaron + Rec("Bob", "Oslo", "3"));
   EXPECT_EQ(book.index[0].substr(0, 5), "Aaron");  // the entry moved in the list
   EXPECT_EQ(session.address[entry::kName], "");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -368,7 +368,7 @@ TEST_F(ModifyTest, PgUpF9AndEscOnTheAddressScreenWriteNothing) {
     EXPECT_EQ(Modify(), ChangeResult::kDone);
     EXPECT_EQ(fs.Calls(FsOp::kWrite), writes);
     EXPECT_EQ(File(), file);
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
     EXPECT_EQ(screen.windows.depth, 0);
   }
 }
@@ -414,7 +414,7 @@ TEST_F(ModifyTest, AFailedWriteLeavesTheRecord) {
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "Address not changed - disk full.");
   EXPECT_EQ(Errors()[0].second, "OCCURED AT ModifyAddress");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 

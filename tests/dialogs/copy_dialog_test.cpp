@@ -29,7 +29,7 @@ class CopyDialogTest : public ::testing::Test {
   CopyDialogTest() : screen(console) {
     screen::ResetWindows(screen);
     testing::FillPattern(console);
-    before = console.video;
+    before = console.cells;
     fs.WriteWhole("SRC.SET", "10\r\n1\r\n");
   }
 
@@ -39,7 +39,7 @@ class CopyDialogTest : public ::testing::Test {
   FakeConsole console;
   screen::Screen screen;
   FakeFileSystem fs;
-  std::array<uint8_t, platform::kVideoBytes> before{};
+  platform::CellGrid before{};
   bool copied = false;
 };
 
@@ -66,7 +66,7 @@ TEST_F(CopyDialogTest, SuccessfulCopySetsRetryAndRestoresTheScreen) {
   Run("PRNT.SET");
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
   EXPECT_TRUE(copied);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -99,7 +99,7 @@ TEST_F(CopyDialogTest, LeavingChangesNoFlag) {
     Run("PRNT.SET");
     EXPECT_FALSE(copied);
     EXPECT_FALSE(fs.Exists("PRNT.SET"));
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
 }
@@ -114,7 +114,7 @@ TEST_F(CopyDialogTest, MissingFromFileIsShownThenAskedAgain) {
 
   console.keys.clear();
   screen.windows.depth = 0;
-  console.video = before;
+  console.cells = before;
   console.Type("NOPE.SET");
   Enter();
   Enter();
@@ -122,7 +122,7 @@ TEST_F(CopyDialogTest, MissingFromFileIsShownThenAskedAgain) {
   Enter();          // empty FROM leaves
   Run("PRNT.SET");
   EXPECT_FALSE(copied);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(CopyDialogTest, FailedCopyShowsItsCode) {
@@ -144,7 +144,7 @@ TEST_F(CopyDialogTest, WriteProtectedDiskGoesToTheErrorScreen) {
   Enter();
   Run("PRNT.SET");
   EXPECT_FALSE(copied);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 
   fs.Fail(FsOp::kCreate, platform::kDosWriteProtected);
   console.Type("SRC.SET");
@@ -176,7 +176,7 @@ TEST_F(CopyDialogTest, DriveNotReadyShowsTheDiskBoxUntilEsc) {
   // Esc closes it and the user is back in FROM; the copy then works.
   console.keys.clear();
   screen.windows.depth = 0;
-  console.video = before;
+  console.cells = before;
   fs.Fail(FsOp::kCreate, platform::kDosDriveNotReady);
   console.Type("SRC.SET");
   Enter();
@@ -188,7 +188,7 @@ TEST_F(CopyDialogTest, DriveNotReadyShowsTheDiskBoxUntilEsc) {
   Run("PRNT.SET");
   EXPECT_TRUE(copied);
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(CopyDialogTest, LongProposedNameInTheCurrentDirectoryIsOfferedShort) {

@@ -76,12 +76,12 @@ TEST_F(MissingFileTest, Choices) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing::FillPattern(console);
-    auto before = console.video;
+    auto before = console.cells;
     console.keys.assign(c.keys.begin(), c.keys.end());
     Run(fs.Path("PRNT.SET"));
     EXPECT_EQ(choice, c.choice);
     EXPECT_EQ(console.KeysLeft(), 0u);
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
     EXPECT_EQ(screen.windows.depth, 0);
   }
 }

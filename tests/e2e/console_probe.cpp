@@ -31,16 +31,15 @@
 
 namespace {
 
-using torb::platform::CellOffset;
 using torb::platform::Console;
 
+// The text on one row from `column`, as far as the row goes.
 void Put(Console& console, int row, int column, std::string_view text, uint8_t attr) {
-  auto video = console.Video();
-  int at = CellOffset(row, column);
   for (char ch : text) {
-    video[at] = static_cast<uint8_t>(ch);
-    video[at + 1] = attr;
-    at += 2;
+    if (column > torb::platform::kColumns) {
+      break;
+    }
+    console.Cells().At(row, column++) = {static_cast<uint8_t>(ch), torb::platform::Attr::Of(attr)};
   }
 }
 

@@ -41,12 +41,12 @@ class CatalogueTest : public LettersTest {
 
 TEST_F(CatalogueTest, MenuAndHelpBoxLeaveTheScreenAsTheyFoundIt) {
   testing::FillPattern(console);
-  std::string before(console.video.begin(), console.video.begin() + 4000);
+  const platform::CellGrid before = console.cells;
   console.Press({KeyF1});  // the help box, closed by the first Esc
   console.Key(KeyEsc);
   console.Key(KeyEsc);
   Run();
-  EXPECT_EQ(std::string(console.video.begin(), console.video.begin() + 4000), before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(session.list_frame_style, 0);
 }
 
@@ -55,14 +55,14 @@ TEST_F(CatalogueTest, MenuAndHelpBoxLeaveTheScreenAsTheyFoundIt) {
 // would) nor open the help box or the printer setup.
 TEST_F(CatalogueTest, QuestionMarkAndSemicolonInTheMenuDoNothing) {
   testing::FillPattern(console);
-  std::string before(console.video.begin(), console.video.begin() + 4000);
+  const platform::CellGrid before = console.cells;
   for (const char* typed : {"?", ";"}) {
     SCOPED_TRACE(typed);
     console.Type(typed);
     console.Key(KeyEsc);
     EXPECT_NO_THROW(Run());
     EXPECT_EQ(console.KeysLeft(), 0u);
-    EXPECT_TRUE(std::string(console.video.begin(), console.video.begin() + 4000) == before)
+    EXPECT_TRUE(console.cells == before)
         << "the menu left the screen changed";
     EXPECT_EQ(LetterFile(), "<missing>");  // no function ran to make one
   }

@@ -112,7 +112,7 @@ TEST(ShowLinesTest, StopsAtTheBottomOfTheScreen) {
   ShowLines(screen, lines, {1, 3, 1, 80}, 7);
   EXPECT_EQ(testing::CharAt(console, 24, 1), 'a');
   EXPECT_EQ(testing::CharAt(console, 25, 1), 'b');
-  EXPECT_EQ(console.video[platform::kPageBytes - 96], 0);  // nothing written past row 25
+  EXPECT_EQ(testing::CharAt(console, 1, 3), 0);  // "c" went nowhere, not back to the top
 }
 
 }  // namespace

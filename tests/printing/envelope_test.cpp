@@ -323,13 +323,13 @@ TEST(EnvelopeTest, CancelKeysPrintNothing) {
     EnvelopeRig rig(10);
     rig.Address("Jo", "", "", "Rome", "NY", "13440", "");
     testing::FillPattern(rig.console);
-    const auto before = rig.console.video;
+    const auto before = rig.console.cells;
     rig.console.Type("x");  // ignored
     rig.console.keys.push_back(c.key);
     rig.Print();
     EXPECT_EQ(rig.ports.touches, 0);
     EXPECT_EQ(rig.stores, 1);  // stored before the window asked
-    EXPECT_EQ(rig.console.video, before);
+    EXPECT_EQ(rig.console.cells, before);
     EXPECT_EQ(rig.console.KeysLeft(), 0u);
     EXPECT_EQ(rig.screen.windows.depth, 1);
   }

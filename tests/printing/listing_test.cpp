@@ -193,12 +193,12 @@ TEST(ListingTest, CancelKeysAtTheFirstPrompt) {
     SCOPED_TRACE(::testing::PrintToString(key));
     ListingRig rig(17, 3);
     testing::FillPattern(rig.console);
-    const auto before = rig.console.video;
+    const auto before = rig.console.cells;
     rig.console.Type("x");
     rig.console.keys.push_back(key);
     rig.Print();
     EXPECT_EQ(rig.ports.touches, 0);
-    EXPECT_EQ(rig.console.video, before);
+    EXPECT_EQ(rig.console.cells, before);
   }
 }
 

@@ -55,7 +55,7 @@ TEST(DrawBox, SwappedCornersDrawTheSameBox) {
   Screen sb(b);
   DrawBox(sa, {4, 10, 8, 20}, {.style = 1, .frame = 11, .fill = 0});
   DrawBox(sb, {8, 20, 4, 10}, {.style = 1, .frame = 11, .fill = 0});
-  EXPECT_EQ(a.video, b.video);
+  EXPECT_EQ(a.cells, b.cells);
 }
 
 TEST(DrawBox, TwoRowsHaveNoMiddle) {

@@ -51,7 +51,7 @@ class PickBoxTest : public ::testing::Test {
     for (int i = 1; i <= list.hot[0]; ++i) {
       items.push_back({list.items[static_cast<size_t>(i)], list.hot[static_cast<size_t>(i)]});
     }
-    const PickResult result = PickBox(screen, 0, Rect{top, left, bottom, right}, selection,
+    const PickResult result = PickBox(screen, Rect{top, left, bottom, right}, selection,
                                       PickStyle{kText, 1, kFrame, kHot, kBar}, items, hot_keys,
                                       options);
     Pick p;

@@ -46,41 +46,41 @@ TEST_F(WindowStoreTest, InitRefusesSmallBufferAndNoSlots) {
 }
 
 TEST_F(WindowStoreTest, SavePlacesTheNextSlotAndStoresCellsRowByRow) {
-  auto before = console.video;
+  auto before = console.cells;
   ASSERT_EQ(Save(1, 2, 3, 3, 5), StoreStatus::kOk);  // 3 x 2 cells = 12 bytes
   const auto& b = screen.windows.buffer;
   EXPECT_EQ(Get16(b, 6), 12);
   EXPECT_EQ(Get16(b, 8), 44 + 12);
-  EXPECT_EQ(b[44], before[platform::CellOffset(2, 3)]);
-  EXPECT_EQ(b[45], before[platform::CellOffset(2, 3) + 1]);
-  EXPECT_EQ(b[44 + 6], before[platform::CellOffset(3, 3)]);
+  EXPECT_EQ(b[44], before.At(2, 3).glyph);
+  EXPECT_EQ(b[45], before.At(2, 3).attr.value);
+  EXPECT_EQ(b[44 + 6], before.At(3, 3).glyph);
 }
 
 TEST_F(WindowStoreTest, NestedWindowsRestoreStepByStep) {
-  auto v0 = console.video;
+  auto v0 = console.cells;
   Rect a{2, 2, 20, 60};
   Rect b{5, 10, 15, 70};
   Rect c{1, 1, 25, 80};
   OpenWindow(screen, a);
   DrawBox(screen, a, {.style = 1, .frame = 11, .fill = 0});
-  auto v1 = console.video;
+  auto v1 = console.cells;
   OpenWindow(screen, b);
   DrawBox(screen, b, {.style = 2, .frame = 11, .fill = 0});
-  auto v2 = console.video;
+  auto v2 = console.cells;
   OpenWindow(screen, c);
   screen.ClearWindow({1, 1, 25, 80}, 0);
   EXPECT_EQ(screen.windows.depth, 3);
   CloseWindow(screen, c);
-  EXPECT_EQ(console.video, v2);
+  EXPECT_EQ(console.cells, v2);
   CloseWindow(screen, b);
-  EXPECT_EQ(console.video, v1);
+  EXPECT_EQ(console.cells, v1);
   CloseWindow(screen, a);
-  EXPECT_EQ(console.video, v0);
+  EXPECT_EQ(console.cells, v0);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
 TEST_F(WindowStoreTest, ScopedWindowClosesAtTheEndOfItsScope) {
-  auto v0 = console.video;
+  auto v0 = console.cells;
   {
     ScopedWindow outer(screen, {2, 2, 20, 60});
     screen.ClearWindow({2, 2, 20, 60}, 0);
@@ -90,28 +90,28 @@ TEST_F(WindowStoreTest, ScopedWindowClosesAtTheEndOfItsScope) {
       screen.ClearWindow({5, 10, 15, 70}, 0x70);
     }
     EXPECT_EQ(screen.windows.depth, 1);
-    EXPECT_NE(console.video, v0);
+    EXPECT_NE(console.cells, v0);
   }
-  EXPECT_EQ(console.video, v0);
+  EXPECT_EQ(console.cells, v0);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
 TEST_F(WindowStoreTest, ScopedWindowClosedEarlyIsNotClosedAgain) {
-  auto v0 = console.video;
+  auto v0 = console.cells;
   OpenWindow(screen, {1, 1, 25, 80});  // a window below, left open
   screen.ClearWindow({1, 1, 25, 80}, 0);
-  auto v1 = console.video;
+  auto v1 = console.cells;
   {
     ScopedWindow w(screen, {5, 10, 15, 70});
     screen.ClearWindow({5, 10, 15, 70}, 0x70);
     w.Close();
-    EXPECT_EQ(console.video, v1);
+    EXPECT_EQ(console.cells, v1);
     EXPECT_EQ(screen.windows.depth, 1);
     screen.ClearWindow({5, 10, 15, 70}, 0x70);
   }
   EXPECT_EQ(screen.windows.depth, 1);  // the window below is still open
   CloseWindow(screen, {1, 1, 25, 80});
-  EXPECT_EQ(console.video, v0);
+  EXPECT_EQ(console.cells, v0);
 }
 
 TEST_F(WindowStoreTest, ScopedWindowLeftByAnExceptionStaysOnTheScreen) {
@@ -128,7 +128,7 @@ TEST_F(WindowStoreTest, ScopedWindowLeftByAnExceptionStaysOnTheScreen) {
 
 TEST_F(WindowStoreTest, GrowingASlotMovesTheDeeperSlotsWhichStayRestorable) {
   ASSERT_EQ(Save(1, 1, 1, 1, 10), StoreStatus::kOk);  // 20 bytes
-  auto under2 = console.video;
+  auto under2 = console.cells;
   ASSERT_EQ(Save(2, 10, 10, 12, 20), StoreStatus::kOk);  // 66 bytes, at 64
   screen.ClearWindow({10, 10, 12, 20}, 0);
   ASSERT_EQ(Save(1, 1, 1, 5, 80), StoreStatus::kOk);  // slot 1 grows to 800 bytes
@@ -136,7 +136,7 @@ TEST_F(WindowStoreTest, GrowingASlotMovesTheDeeperSlotsWhichStayRestorable) {
   EXPECT_EQ(Get16(b, 6), 800);
   EXPECT_EQ(Get16(b, 8), 44 + 800);  // slot 2 moved up by the growth
   ASSERT_EQ(Restore(2, 10, 10, 12, 20), StoreStatus::kOk);
-  EXPECT_EQ(console.video, under2);
+  EXPECT_EQ(console.cells, under2);
 }
 
 TEST_F(WindowStoreTest, SmallerSaveKeepsTheLargerSize) {
@@ -160,9 +160,9 @@ TEST_F(WindowStoreTest, ErrorCodes) {
 TEST_F(WindowStoreTest, RestoreOfALargerRectangleChangesNothingAndReports3) {
   ASSERT_EQ(Save(1, 3, 3, 4, 4), StoreStatus::kOk);
   screen.ClearWindow({1, 1, 25, 80}, 0);
-  auto before = console.video;
+  auto before = console.cells;
   EXPECT_EQ(Restore(1, 3, 3, 5, 5), StoreStatus::kTooLarge);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 }  // namespace

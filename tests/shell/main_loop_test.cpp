@@ -60,10 +60,10 @@ TEST_F(MainLoopTest, MainScreenFrameTitleAndStatusLine) {
 
 TEST_F(MainLoopTest, LeavingRestoresTheScreenUnderTheMainWindow) {
   testing::FillPattern(console);
-  auto before = console.video;
+  auto before = console.cells;
   console.Key(screen::KeyEsc);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
   EXPECT_TRUE(console.cursor_visible);
 }

@@ -62,32 +62,37 @@ void FakeConsole::Key(int ascii) { keys.push_back(platform::Key::Char(ascii)); }
 
 namespace {
 platform::Console& Mutable(const platform::Console& c) { return const_cast<platform::Console&>(c); }
+// The cell, or a NUL in attribute 0 off the screen.
+platform::Cell CellOf(const platform::Console& console, int row, int column) {
+  if (!platform::CellGrid::Inside(row, column)) {
+    return {};
+  }
+  return Mutable(console).Cells().At(row, column);
+}
 }  // namespace
 
 std::string RowText(const platform::Console& console, int row, int from, int count) {
   std::string cells;
-  auto video = Mutable(console).Video();
   for (int c = from; c < from + count && c <= platform::kColumns; ++c) {
-    cells += static_cast<char>(video[platform::CellOffset(row, c)]);
+    cells += static_cast<char>(CellOf(console, row, c).glyph);
   }
   return platform::Utf8(cells);
 }
 
 uint8_t CharAt(const platform::Console& console, int row, int column) {
-  return Mutable(console).Video()[platform::CellOffset(row, column)];
+  return CellOf(console, row, column).glyph;
 }
 
 uint8_t AttrAt(const platform::Console& console, int row, int column) {
-  return Mutable(console).Video()[platform::CellOffset(row, column) + 1];
+  return CellOf(console, row, column).attr.value;
 }
 
 void FillPattern(platform::Console& console) {
-  auto video = console.Video();
+  platform::CellGrid& grid = console.Cells();
   for (int r = 1; r <= platform::kRows; ++r) {
     for (int c = 1; c <= platform::kColumns; ++c) {
-      int at = platform::CellOffset(r, c);
-      video[at] = static_cast<uint8_t>('A' + (r * 7 + c) % 26);
-      video[at + 1] = static_cast<uint8_t>((r * 13 + c * 3) % 256);
+      grid.At(r, c) = {static_cast<uint8_t>('A' + (r * 7 + c) % 26),
+                       platform::Attr::Of((r * 13 + c * 3) % 256)};
     }
   }
 }

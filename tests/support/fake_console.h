@@ -1,4 +1,4 @@
-// The console of the tests: video memory, a scripted key queue, the tones
+// The console of the tests: its cells, a scripted key queue, the tones
 // asked for. Running out of keys in WaitKey throws OutOfKeys, which fails
 // the test at once instead of hanging.
 //
@@ -33,7 +33,7 @@ struct OutOfKeys : std::runtime_error {
 
 class FakeConsole final : public platform::Console {
  public:
-  std::span<uint8_t, platform::kVideoBytes> Video() override { return video; }
+  platform::CellGrid& Cells() override { return cells; }
   void SetCursor(int row, int column) override {
     cursor_row = row;
     cursor_column = column;
@@ -64,7 +64,7 @@ class FakeConsole final : public platform::Console {
   void PressAhead(std::initializer_list<int> scan_codes);
   size_t KeysLeft() const { return keys.size(); }
 
-  std::array<uint8_t, platform::kVideoBytes> video{};
+  platform::CellGrid cells;
   std::deque<platform::Key> keys;
   std::deque<platform::Key> ahead;
   std::vector<std::pair<int, int>> tones;
@@ -108,7 +108,7 @@ class FakeClock final : public platform::Clock {
 inline platform::Key Ch(int code) { return platform::Key::Char(code); }
 inline platform::Key Ext(int scan_code) { return platform::Key::Extended(scan_code); }
 
-// Page 0 as the user sees it, for assertions.
+// The screen as the user sees it, for assertions.
 // Row text as UTF-8, columns from `from` for `count` cells (all 80 by default).
 std::string RowText(const platform::Console& console, int row, int from = 1, int count = 80);
 uint8_t CharAt(const platform::Console& console, int row, int column);
