@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/key.h"
@@ -33,11 +34,22 @@ struct ColorScheme {
   int bar = 48;
 };
 
-// The 16384-byte arena of saved windows and the count of open windows.
+// The saved windows (window_store.h): a numbered slot for each window open,
+// the count of open windows, and the budget of bytes all of them may take,
+// counted as two bytes a cell with a table of slots in front.
 inline constexpr int kWindowBufferBytes = 16384;
 inline constexpr int kWindowSlots = 10;
+struct SavedWindow {
+  bool placed = false;  // has a place in the budget: slot 1, or the slot before it was saved
+  int bytes = 0;        // what the slot counts: the most it has held
+  Rect rect{};          // the rectangle saved last
+  // The cells saved, row by row: those of `rect` first, then what is left
+  // of larger saves before it.
+  std::vector<platform::Cell> cells;
+};
 struct WindowStack {
-  std::array<uint8_t, kWindowBufferBytes> buffer{};
+  int budget = 0;  // 0 until the store is set up
+  std::vector<SavedWindow> slots;
   int depth = 0;
 };
 
