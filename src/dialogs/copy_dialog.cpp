@@ -64,7 +64,7 @@ std::string ProposedDestination(platform::FileSystem& fs, std::string_view name)
 // (Up, PgUp or F9, or an empty name).
 bool EditName(screen::Screen& screen, int row, int column, std::string_view initial,
               std::string& name) {
-  const int bar = screen.colors().bar;
+  const screen::Attr bar = screen.colors().bar;
   const entry::FieldResult edited = entry::EditField(
       screen, entry::PadRight(initial, kFieldWidth),
       entry::FieldOptions{.row = row, .column = column, .normal_attr = bar, .edit_attr = bar});

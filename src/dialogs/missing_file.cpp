@@ -55,7 +55,7 @@ MissingFileChoice MissingFileDialog(screen::Screen& screen, platform::FileSystem
   screen::DrawBox(screen, {top + 1, left + 2, top + 3, left + 33},
                   {.style = screen::BoxDouble, .frame = colors.frame, .fill = colors.fill});
   screen.PutText("ERROR HANDLER: MISSING FILE", top + 2, left + 5, colors.bright);
-  screen.PutText("(SELECT NUMBER)", top + 16, left + 11, colors.text + screen::AttrBlink);
+  screen.PutText("(SELECT NUMBER)", top + 16, left + 11, colors.text.Blinking());
   // Texts end before the right frame line at left + 37.
   constexpr size_t room = 36 - 5 + 1;  // columns left + 5 .. left + 36
   const std::string file_label = "Missing File: ";

@@ -105,7 +105,7 @@ class FieldEdit {
   std::string cells_;
   std::string initial_;
   bool upper_;
-  int edit_attr_;
+  screen::Attr edit_attr_;
   int row_;
   int column_;
 };

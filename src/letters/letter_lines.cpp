@@ -39,7 +39,7 @@ int LastUsedLine(std::span<const std::string> list, int ub) {
 }
 
 void ShowLines(screen::Screen& screen, std::span<const std::string> list, const LinesShown& shown,
-               int attribute) {
+               std::optional<screen::Attr> attribute) {
   const auto [first_line, count, start_column, width] = shown;
   platform::CellGrid& grid = screen.console().Cells();
   auto [row, column] = screen.GetCursorPos();
@@ -62,8 +62,8 @@ void ShowLines(screen::Screen& screen, std::span<const std::string> list, const 
       }
       platform::Cell& cell = grid.At(index / platform::kColumns + 1, index % platform::kColumns + 1);
       cell.glyph = static_cast<uint8_t>(c < static_cast<int>(text.size()) ? text[c] : ' ');
-      if (attribute != 255) {
-        cell.attr = platform::Attr::Of(attribute);
+      if (attribute) {
+        cell.attr = *attribute;
       }
     }
   }

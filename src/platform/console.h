@@ -25,6 +25,7 @@ struct Attr {
   constexpr int foreground() const { return value & 0x0F; }
   constexpr int background() const { return (value >> 4) & 0x07; }
   constexpr bool blink() const { return (value & 0x80) != 0; }
+  constexpr Attr Blinking() const { return {static_cast<uint8_t>(value | 0x80)}; }
 
   friend constexpr bool operator==(Attr, Attr) = default;
 };

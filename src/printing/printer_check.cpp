@@ -142,7 +142,7 @@ int AskOption(screen::Screen& screen, int left, int top) {
   const int cw = entry::CenterColumn(left, right, std::string(w, ' '));
   const std::string prompt = "(SELECT OPTION)";
   screen.PutText(prompt, 17, entry::CenterColumn(left, right, prompt),
-                 colors.text + screen::AttrBlink);
+                 colors.text.Blinking());
 
   const screen::PickResult result = screen::PickBox(
       screen, {list_top, cw - 2, list_top + 4, cw + w + 1}, 1,

@@ -30,7 +30,7 @@ FrameChars FrameFor(int style) {
   }
 }
 
-void PutCell(Screen& screen, int row, int column, uint8_t ch, int attr) {
+void PutCell(Screen& screen, int row, int column, uint8_t ch, Attr attr) {
   if (row < 1 || row > platform::kRows || column < 1 || column > platform::kColumns) {
     return;
   }
@@ -74,8 +74,8 @@ void DrawBox(Screen& screen, Rect rect, const BoxLook& look) {
   int left = rect.left;
   int bottom = rect.bottom;
   int right = rect.right;
-  const int fill_attr = look.fill;
-  const int frame_attr = look.frame;
+  const Attr fill_attr = look.fill;
+  const Attr frame_attr = look.frame;
   if (top > bottom) {
     std::swap(top, bottom);
   }
@@ -84,7 +84,7 @@ void DrawBox(Screen& screen, Rect rect, const BoxLook& look) {
   }
   FrameChars f = FrameFor(look.style);
   int inner = right - left - 1;
-  auto line = [&](uint8_t first, uint8_t middle, uint8_t last, int attr_middle) {
+  auto line = [&](uint8_t first, uint8_t middle, uint8_t last, Attr attr_middle) {
     std::string s(1, static_cast<char>(first));
     s.append(std::max(inner, 0), static_cast<char>(middle));
     if (right > left) {
@@ -111,7 +111,7 @@ void DrawBox(Screen& screen, Rect rect, const BoxLook& look) {
 }
 
 void DrawGrid(Screen& screen, std::string_view style, std::span<const int> cols,
-              std::span<const int> rws, int attr) {
+              std::span<const int> rws, Attr attr) {
   if (cols.empty() || rws.empty() || style.empty()) {
     return;
   }

@@ -17,8 +17,8 @@ inline constexpr int BoxDouble = 2;
 // of the blanks inside.
 struct BoxLook {
   int style = BoxSingle;
-  int frame = 0;
-  int fill = 0;
+  Attr frame;
+  Attr fill;
 };
 
 // Draws the frame around the rectangle and blanks its inside. The corners
@@ -31,6 +31,6 @@ void DrawBox(Screen& screen, Rect rect, const BoxLook& look);
 // other first character draws every line, junctions included, with it.
 // Leaves the cursor on the last junction written.
 void DrawGrid(Screen& screen, std::string_view style, std::span<const int> columns,
-              std::span<const int> rows, int attr);
+              std::span<const int> rows, Attr attr);
 
 }  // namespace torb::screen

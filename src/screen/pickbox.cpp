@@ -178,9 +178,9 @@ class PickList {
   Screen& screen_;
   int top_;
   Layout l_;
-  int normal_;
-  int hot_attr_;
-  int bar_;
+  Attr normal_;
+  Attr hot_attr_;
+  Attr bar_;
   const std::vector<int>& hot_;
   const std::vector<std::string>& items_;
   std::vector<int> row_;  // where each item of the page was drawn; 0 when not drawn

@@ -23,11 +23,11 @@ struct PickOptions {
 
 // How the list looks: its box (style 0 draws none) and its attributes.
 struct PickStyle {
-  int normal_attr = 0;
+  Attr normal_attr;
   int box_style = 0;
-  int frame_attr = 0;
-  int hot_attr = 0;  // the item's hot letter
-  int bar_attr = 0;  // the marked item
+  Attr frame_attr;
+  Attr hot_attr;  // the item's hot letter
+  Attr bar_attr;  // the marked item
 };
 
 // The hot keys of a list that only Esc ends.

@@ -16,26 +16,26 @@ platform::Cell& CellNumbered(platform::CellGrid& grid, int index) {
 
 }  // namespace
 
-void Screen::PutText(std::string_view text, int row, int column, int attr) {
+void Screen::PutText(std::string_view text, int row, int column, Attr attr) {
   platform::CellGrid& grid = console_.Cells();
   int index = CellIndex(row, column);
   for (char c : text) {
     if (index < 0 || index >= kCells) {
       break;  // off the screen
     }
-    CellNumbered(grid, index++) = {static_cast<uint8_t>(c), platform::Attr::Of(attr)};
+    CellNumbered(grid, index++) = {static_cast<uint8_t>(c), attr};
   }
 }
 
-void Screen::PaintAttr(CellRun cells, int attr) {
+void Screen::PaintAttr(CellRun cells, Attr attr) {
   platform::CellGrid& grid = console_.Cells();
   int index = CellIndex(cells.row, cells.column);
   for (int i = 0; i < cells.count && index >= 0 && index < kCells; ++i) {
-    CellNumbered(grid, index++).attr = platform::Attr::Of(attr);
+    CellNumbered(grid, index++).attr = attr;
   }
 }
 
-void Screen::ClearWindow(const Rect& rect, int attr) {
+void Screen::ClearWindow(const Rect& rect, Attr attr) {
   const auto [top, left, bottom, right] = rect;
   if (top > bottom || left > right) {
     return;
@@ -43,7 +43,7 @@ void Screen::ClearWindow(const Rect& rect, int attr) {
   platform::CellGrid& grid = console_.Cells();
   for (int r = std::max(top, 1); r <= std::min(bottom, platform::kRows); ++r) {
     for (int c = std::max(left, 1); c <= std::min(right, platform::kColumns); ++c) {
-      grid.At(r, c) = {' ', platform::Attr::Of(attr)};
+      grid.At(r, c) = {' ', attr};
     }
   }
 }
@@ -68,14 +68,16 @@ void Screen::ShowCursor(bool on) {
   console_.SetCursorVisible(on);
 }
 
-int Screen::DetectAdapter() { return console_.HasColors() ? 7 : 6; }
+Adapter Screen::DetectAdapter() {
+  return console_.HasColors() ? Adapter::kColor : Adapter::kMonochrome;
+}
 
-int Screen::InitColors() {
-  const int adapter = DetectAdapter();
-  if (adapter == 3 || adapter == 5 || adapter == 7) {
-    colors_ = ColorScheme{0, 11, 15, 14, 48};
+Adapter Screen::InitColors() {
+  const Adapter adapter = DetectAdapter();
+  if (adapter == Adapter::kColor) {
+    colors_ = ColorScheme{Attr::Of(0), Attr::Of(11), Attr::Of(15), Attr::Of(14), Attr::Of(48)};
   } else {
-    colors_ = ColorScheme{0, 7, 7, 15, 112};
+    colors_ = ColorScheme{Attr::Of(0), Attr::Of(7), Attr::Of(7), Attr::Of(15), Attr::Of(112)};
   }
   return adapter;
 }

@@ -21,18 +21,24 @@ struct Rect {
   int top, left, bottom, right;
 };
 
-inline constexpr int AttrBlink = 128;
-inline constexpr int AttrError = 79;  // bright white on red
-inline constexpr int AttrHelp = 31;   // bright white on blue
+using platform::Attr;
+
+inline constexpr Attr AttrError = Attr::Of(79);  // bright white on red
+inline constexpr Attr AttrHelp = Attr::Of(31);   // bright white on blue
 
 // The attributes every screen takes its colours from; set once at start-up.
 struct ColorScheme {
-  int fill = 0;
-  int frame = 11;
-  int text = 15;
-  int bright = 14;
-  int bar = 48;
+  Attr fill = Attr::Of(0);
+  Attr frame = Attr::Of(11);
+  Attr text = Attr::Of(15);
+  Attr bright = Attr::Of(14);
+  Attr bar = Attr::Of(48);
 };
+
+// What the terminal shows: colours, or none (no colours on the terminal, or
+// the user asked for none). The numbers are the adapter types the program
+// has always reported.
+enum class Adapter : uint8_t { kMonochrome = 6, kColor = 7 };
 
 // The saved windows (window_store.h): a numbered slot for each window open,
 // the count of open windows, and the budget of bytes all of them may take,
@@ -62,16 +68,16 @@ class Screen {
   // Writes the text into consecutive cells from (row, column); a text that
   // runs past column 80 goes on at column 1 of the next row, and stops at
   // the end of the screen.
-  void PutText(std::string_view text, int row, int column, int attr);
+  void PutText(std::string_view text, int row, int column, Attr attr);
   // `count` consecutive cells from (row, column), on into the next row as
   // PutText's texts go.
   struct CellRun {
     int row, column, count;
   };
   // Sets the attribute of the cells, keeping the characters.
-  void PaintAttr(CellRun cells, int attr);
+  void PaintAttr(CellRun cells, Attr attr);
   // Blanks the rectangle in the attribute.
-  void ClearWindow(const Rect& rect, int attr);
+  void ClearWindow(const Rect& rect, Attr attr);
 
   // The cursor; row 0 and column 0 together leave it where it is.
   void SetCursorPos(int row, int column);
@@ -82,10 +88,10 @@ class Screen {
   void SetCursorShape(bool block);
   void ShowCursor(bool on);
 
-  // 7 (colour) or 6 (monochrome), from the terminal.
-  int DetectAdapter();
+  // Colour or monochrome, from the terminal.
+  Adapter DetectAdapter();
   // Detects the adapter, sets the colour scheme for it and returns it.
-  int InitColors();
+  Adapter InitColors();
   const ColorScheme& colors() const { return colors_; }
 
   // Key input: the next waiting key, if any; a wait for one key; a wait

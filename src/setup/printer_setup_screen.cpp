@@ -26,7 +26,8 @@ int CenterWidth(int left, int width) {
   return entry::CenterColumn(left, left + kWidth, std::string(static_cast<size_t>(width), ' '));
 }
 
-void PutCentred(screen::Screen& screen, std::string_view text, int row, int left, int attr) {
+void PutCentred(screen::Screen& screen, std::string_view text, int row, int left,
+                screen::Attr attr) {
   screen.PutText(text, row, entry::CenterColumn(left, left + kWidth, text), attr);
 }
 

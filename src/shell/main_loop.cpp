@@ -64,7 +64,7 @@ void MainLoop::DrawMainScreen() {
   const auto& c = screen_.colors();
   const int left = kMainWindow.left;
   const int right = kMainWindow.right;
-  auto centred = [&](const std::string& text, int row, int attr) {
+  auto centred = [&](const std::string& text, int row, screen::Attr attr) {
     screen_.PutText(text, row, entry::CenterColumn(left, right, text), attr);
   };
   centred("PRINT ENVELOPE", 7, c.bright);

@@ -52,7 +52,7 @@ TEST_F(CopyDialogTest, ShowsBothFieldsWithTheProposedDestination) {
   EXPECT_EQ(RowText(console, 6, 5, 20), "│FROM: SRC.SET      ");
   EXPECT_EQ(RowText(console, 8, 5, 20), "│  TO: PRNT.SET     ");
   EXPECT_EQ(RowText(console, 9, 5, 1), "└");
-  const int bar = screen.colors().bar;
+  const screen::Attr bar = screen.colors().bar;
   EXPECT_EQ(AttrAt(console, 6, 12), bar);
   EXPECT_EQ(AttrAt(console, 6, 70), bar);  // 59 cells of field colour
   EXPECT_EQ(AttrAt(console, 8, 12), bar);

@@ -45,7 +45,7 @@ TEST_F(MissingFileTest, DialogShowsTheFileThePathAndTheChoices) {
   EXPECT_EQ(RowText(console, 22, 10, 38), "└────────────────────────────────────┘");
   const auto& colors = screen.colors();
   EXPECT_EQ(AttrAt(console, 7, 15), colors.bright);
-  EXPECT_EQ(AttrAt(console, 21, 21), colors.text + screen::AttrBlink);
+  EXPECT_EQ(AttrAt(console, 21, 21), colors.text.value + 128);
   EXPECT_EQ(AttrAt(console, 11, 17), colors.bright);  // hot digit of item 1
   EXPECT_EQ(AttrAt(console, 12, 17), colors.bar);     // Quit is marked first
   EXPECT_EQ(AttrAt(console, 11, 18), colors.text);

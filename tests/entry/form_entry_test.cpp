@@ -101,7 +101,7 @@ TEST_F(FormEntryTest, NineDigitZipIsShownWithItsDash) {
 
 TEST_F(FormEntryTest, FormattedValuesCoverTheWholeField) {
   // A longer ZIP from an earlier address is still on the screen.
-  screen.PutText("99999-8888", 4, 10, kBright);
+  screen.PutText("99999-8888", 4, 10, platform::Attr::Of(kBright));
   values[kZip] = "80301";
   RunUntilKeysRunOut();
   EXPECT_EQ(Shown(kZip), "80301     ");
@@ -273,7 +273,7 @@ TEST_F(FormEntryTest, YesNoShowsABlinkingMarkWhateverTheValue) {
   EnterTo(3);
   RunUntilKeysRunOut();
   EXPECT_EQ(Shown(kYes), "XX");
-  EXPECT_EQ(AttrOf(kYes), kBar + AttrBlink);
+  EXPECT_EQ(AttrOf(kYes), kBar + 128);
 }
 
 TEST_F(FormEntryTest, YesNoTakesYesAndNo) {

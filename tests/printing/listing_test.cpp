@@ -235,7 +235,7 @@ TEST(ListingTest, PrintingIsShownBlinking) {
   rig.console.Key(screen::KeyEnter);
   rig.on_read = [&](int) {
     EXPECT_EQ(RowText(rig.console, 11, 25, 23), "│      Printing       │");
-    EXPECT_EQ(testing::AttrAt(rig.console, 11, 32), rig.screen.colors().text + screen::AttrBlink);
+    EXPECT_EQ(testing::AttrAt(rig.console, 11, 32), rig.screen.colors().text.value + 128);
     EXPECT_EQ(RowText(rig.console, 10, 25, 23), "│                     │");
   };
   rig.Print();

@@ -120,7 +120,7 @@ TEST(PrinterCheckTest, DialogLooksAsDesigned) {
             "└──────────────────────────────────────┘");
   const auto& colors = rig.screen.colors();
   EXPECT_EQ(AttrAt(rig.console, 7, 49), colors.bright);
-  EXPECT_EQ(AttrAt(rig.console, 17, 53), colors.text + screen::AttrBlink);
+  EXPECT_EQ(AttrAt(rig.console, 17, 53), colors.text.value + 128);
   EXPECT_EQ(AttrAt(rig.console, 13, 46), colors.bar);     // the bar on option 1
   EXPECT_EQ(AttrAt(rig.console, 14, 46), colors.bright);  // hot letter
   EXPECT_EQ(AttrAt(rig.console, 14, 47), colors.text);

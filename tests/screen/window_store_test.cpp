@@ -58,13 +58,13 @@ TEST_F(WindowStoreTest, NestedWindowsRestoreStepByStep) {
   Rect b{5, 10, 15, 70};
   Rect c{1, 1, 25, 80};
   OpenWindow(screen, a);
-  DrawBox(screen, a, {.style = 1, .frame = 11, .fill = 0});
+  DrawBox(screen, a, {.style = 1, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
   auto v1 = console.cells;
   OpenWindow(screen, b);
-  DrawBox(screen, b, {.style = 2, .frame = 11, .fill = 0});
+  DrawBox(screen, b, {.style = 2, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
   auto v2 = console.cells;
   OpenWindow(screen, c);
-  screen.ClearWindow({1, 1, 25, 80}, 0);
+  screen.ClearWindow({1, 1, 25, 80}, platform::Attr::Of(0));
   EXPECT_EQ(screen.windows.depth, 3);
   CloseWindow(screen, c);
   EXPECT_EQ(console.cells, v2);
@@ -79,11 +79,11 @@ TEST_F(WindowStoreTest, ScopedWindowClosesAtTheEndOfItsScope) {
   auto v0 = console.cells;
   {
     ScopedWindow outer(screen, {2, 2, 20, 60});
-    screen.ClearWindow({2, 2, 20, 60}, 0);
+    screen.ClearWindow({2, 2, 20, 60}, platform::Attr::Of(0));
     {
       ScopedWindow inner(screen, {5, 10, 15, 70});
       EXPECT_EQ(screen.windows.depth, 2);
-      screen.ClearWindow({5, 10, 15, 70}, 0x70);
+      screen.ClearWindow({5, 10, 15, 70}, platform::Attr::Of(0x70));
     }
     EXPECT_EQ(screen.windows.depth, 1);
     EXPECT_NE(console.cells, v0);
@@ -95,15 +95,15 @@ TEST_F(WindowStoreTest, ScopedWindowClosesAtTheEndOfItsScope) {
 TEST_F(WindowStoreTest, ScopedWindowClosedEarlyIsNotClosedAgain) {
   auto v0 = console.cells;
   OpenWindow(screen, {1, 1, 25, 80});  // a window below, left open
-  screen.ClearWindow({1, 1, 25, 80}, 0);
+  screen.ClearWindow({1, 1, 25, 80}, platform::Attr::Of(0));
   auto v1 = console.cells;
   {
     ScopedWindow w(screen, {5, 10, 15, 70});
-    screen.ClearWindow({5, 10, 15, 70}, 0x70);
+    screen.ClearWindow({5, 10, 15, 70}, platform::Attr::Of(0x70));
     w.Close();
     EXPECT_EQ(console.cells, v1);
     EXPECT_EQ(screen.windows.depth, 1);
-    screen.ClearWindow({5, 10, 15, 70}, 0x70);
+    screen.ClearWindow({5, 10, 15, 70}, platform::Attr::Of(0x70));
   }
   EXPECT_EQ(screen.windows.depth, 1);  // the window below is still open
   CloseWindow(screen, {1, 1, 25, 80});
@@ -114,7 +114,7 @@ TEST_F(WindowStoreTest, ScopedWindowLeftByAnExceptionStaysOnTheScreen) {
   struct Stop {};
   try {
     ScopedWindow w(screen, {5, 10, 15, 70});
-    screen.ClearWindow({5, 10, 15, 70}, 0x70);
+    screen.ClearWindow({5, 10, 15, 70}, platform::Attr::Of(0x70));
     throw Stop{};
   } catch (const Stop&) {
   }
@@ -126,7 +126,7 @@ TEST_F(WindowStoreTest, GrowingASlotMovesTheDeeperSlotsWhichStayRestorable) {
   ASSERT_EQ(Save(1, 1, 1, 1, 10), StoreStatus::kOk);  // 20 bytes
   auto under2 = console.cells;
   ASSERT_EQ(Save(2, 10, 10, 12, 20), StoreStatus::kOk);  // 66 bytes, at 64
-  screen.ClearWindow({10, 10, 12, 20}, 0);
+  screen.ClearWindow({10, 10, 12, 20}, platform::Attr::Of(0));
   ASSERT_EQ(Save(1, 1, 1, 5, 80), StoreStatus::kOk);  // slot 1 grows to 800 bytes
   EXPECT_EQ(SlotBytes(store(), 1), 800);
   EXPECT_EQ(SlotOffset(store(), 2), 44 + 800);  // slot 2 moved up by the growth
@@ -144,7 +144,7 @@ TEST_F(WindowStoreTest, GrowthThatWouldPushTheLaterSlotsPastTheBudgetFails) {
   }
   ASSERT_EQ(Save(5, 1, 1, 4, 80), StoreStatus::kOk);
   const auto under5 = console.cells;
-  screen.ClearWindow({1, 1, 4, 80}, 0x70);
+  screen.ClearWindow({1, 1, 4, 80}, platform::Attr::Of(0x70));
   EXPECT_EQ(SlotOffset(store(), 5), 12046);
   EXPECT_EQ(SlotOffset(store(), 6), 12686);
   EXPECT_EQ(Save(1, 1, 1, 25, 80), StoreStatus::kFull);
@@ -191,7 +191,7 @@ TEST_F(WindowStoreTest, ErrorCodes) {
 
 TEST_F(WindowStoreTest, RestoreOfALargerRectangleChangesNothingAndReports3) {
   ASSERT_EQ(Save(1, 3, 3, 4, 4), StoreStatus::kOk);
-  screen.ClearWindow({1, 1, 25, 80}, 0);
+  screen.ClearWindow({1, 1, 25, 80}, platform::Attr::Of(0));
   auto before = console.cells;
   EXPECT_EQ(Restore(1, 3, 3, 5, 5), StoreStatus::kTooLarge);
   EXPECT_EQ(console.cells, before);

@@ -119,6 +119,14 @@ void FillPattern(platform::Console& console);
 
 }  // namespace torb::testing
 
+namespace torb::platform {
+
+// The tests write attributes as the bytes they are (kText is 15).
+constexpr bool operator==(Attr attr, int byte) { return attr.value == byte; }
+inline void PrintTo(const Attr& attr, std::ostream* os) { *os << "Attr(" << int{attr.value} << ")"; }
+
+}  // namespace torb::platform
+
 namespace torb::platform::keys {
 
 // How a failed expectation shows a key: "Char(27)", "Extended(59)".
