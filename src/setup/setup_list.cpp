@@ -13,7 +13,8 @@ std::optional<int> RunSetupList(screen::Screen& screen, const screen::Rect& area
                                 int help_left) {
   const auto& colors = screen.colors();
   const std::vector<screen::PickItem> list = screen::PickItemsOf(items);
-  const std::array hot_keys{screen::Key::Char(screen::KeyEsc), screen::Key::Extended(screen::KeyF1)};
+  const std::array hot_keys{screen::Key::Char(screen::KeyEsc),
+                            screen::Key::Extended(screen::KeyF1)};
   const screen::PickStyle style{colors.text, box_style, colors.frame, colors.bright, colors.bar};
   for (;;) {
     const screen::PickResult result = screen::PickBox(screen, area, initial, style, list,
@@ -28,8 +29,7 @@ std::optional<int> RunSetupList(screen::Screen& screen, const screen::Rect& area
     if (result.key == screen::Key::Extended(screen::KeyF1)) {
       ShowSetupHelp(screen, help_top, help_left);
     }
-    // F1, or the ';' that is part of F1's key text: the list starts again
-    // on the current setting.
+    // After F1's help the list starts again on the current setting.
   }
 }
 

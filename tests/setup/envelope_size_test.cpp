@@ -112,6 +112,19 @@ TEST_F(EnvelopeSetupScreenTest, SizeOutsideTheListIsShownAsNumberTen) {
   }
 }
 
+// ';' (the scan code of F1) is not F1: typed in the list it neither opens
+// the help nor starts the list again on the current size.
+TEST_F(EnvelopeSetupScreenTest, SemicolonIsNotF1) {
+  console.Press({screen::KeyDown});
+  console.Type(";");
+  console.Key(13);
+  Run();
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(fs.ReadWhole("TORB.CFG"), std::string("4") + '\r' + '\n');
+  EXPECT_EQ(console.cells, before);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
 TEST_F(EnvelopeSetupScreenTest, HelpBoxThenTheSizeIsMarkedAgain) {
   console.Press({screen::KeyUp, screen::KeyF1});
   EXPECT_THROW(Run(), OutOfKeys);
