@@ -49,8 +49,8 @@ class ScreenWriter {
  public:
   ScreenWriter(TerminalStrings strings, ColorDepth depth);
 
-  // The bytes for page 0 (4000 bytes, character and attribute per cell) as
-  // `now`, the terminal showing `shown` (empty: nothing known, so the screen
+  // The bytes for the packed cells (4000 bytes, character and attribute per
+  // cell) as `now`, the terminal showing `shown` (empty: nothing known, so the screen
   // is cleared and drawn whole), leaving the cursor at (row, column), from 1
   // (a row of 0: wherever it is, for a cursor that is not shown).
   std::string Frame(std::span<const uint8_t> now, std::span<const uint8_t> shown, int cursor_row,

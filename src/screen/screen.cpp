@@ -105,15 +105,4 @@ void Screen::SoundTone(int ticks, int divisor) {
   console_.Tone(ticks, divisor);
 }
 
-platform::Cell Screen::CellAt(int row, int column) const {
-  if (!platform::CellGrid::Inside(row, column)) {
-    return {};
-  }
-  return const_cast<platform::Console&>(console_).Cells().At(row, column);
-}
-
-uint8_t Screen::CharAt(int row, int column) const { return CellAt(row, column).glyph; }
-
-uint8_t Screen::AttrAt(int row, int column) const { return CellAt(row, column).attr.value; }
-
 }  // namespace torb::screen

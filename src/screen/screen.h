@@ -1,5 +1,6 @@
-// The text screen toolkit: cells and attributes written straight into video
-// memory, the colour scheme, the cursor, key input and the error tone.
+// The text screen toolkit: characters and attributes written into the
+// console's cells, the colour scheme, the cursor, key input and the error
+// tone.
 // Rows and columns count from 1. Boxes and saved windows: window_store.h,
 // box.h; the pick list: pickbox.h.
 #pragma once
@@ -105,12 +106,7 @@ class Screen {
   // A tone of 1193180 / divisor Hz for `ticks`; nothing when either is below 1.
   void SoundTone(int ticks, int divisor);
 
-  // Cells read back; a cell off the screen reads as a NUL in attribute 0.
-  platform::Cell CellAt(int row, int column) const;
-  uint8_t CharAt(int row, int column) const;
-  uint8_t AttrAt(int row, int column) const;
-
-  // The saved-window arena and the pick lists' shared first visible item.
+  // The saved windows and the pick lists' shared first visible item.
   WindowStack windows;
   int pick_first = 0;
 

@@ -98,3 +98,21 @@ void FillPattern(platform::Console& console) {
 }
 
 }  // namespace torb::testing
+
+namespace torb::platform {
+
+void PrintTo(const CellGrid& grid, std::ostream* os) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (int r = 1; r <= kRows; ++r) {
+    std::string glyphs;
+    std::string attrs;
+    for (int c = 1; c <= kColumns; ++c) {
+      glyphs += static_cast<char>(grid.At(r, c).glyph);
+      attrs += kHex[grid.At(r, c).attr.value >> 4];
+      attrs += kHex[grid.At(r, c).attr.value & 0x0F];
+    }
+    *os << "\n" << Utf8(glyphs) << "\n" << attrs;
+  }
+}
+
+}  // namespace torb::platform

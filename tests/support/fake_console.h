@@ -113,7 +113,7 @@ inline platform::Key Ext(int scan_code) { return platform::Key::Extended(scan_co
 std::string RowText(const platform::Console& console, int row, int from = 1, int count = 80);
 uint8_t CharAt(const platform::Console& console, int row, int column);
 uint8_t AttrAt(const platform::Console& console, int row, int column);
-// Fills page 0 with a pattern of characters and attributes, so that a test
+// Fills the screen with a pattern of characters and attributes, so that a test
 // can see exactly which cells a window changed and restored.
 void FillPattern(platform::Console& console);
 
@@ -124,6 +124,12 @@ namespace torb::platform {
 // The tests write attributes as the bytes they are (kText is 15).
 constexpr bool operator==(Attr attr, int byte) { return attr.value == byte; }
 inline void PrintTo(const Attr& attr, std::ostream* os) { *os << "Attr(" << int{attr.value} << ")"; }
+inline void PrintTo(const Cell& cell, std::ostream* os) {
+  *os << "Cell(" << int{cell.glyph} << ", " << int{cell.attr.value} << ")";
+}
+// How a failed expectation shows the screen: each row's glyphs, then its
+// attributes in hex.
+void PrintTo(const CellGrid& grid, std::ostream* os);
 
 }  // namespace torb::platform
 
