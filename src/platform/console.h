@@ -17,14 +17,12 @@ inline constexpr int kColumns = 80;
 
 // The colours of a cell: the foreground in the low four bits (8 and up the
 // bright ones), the background in the next three, blinking in the top bit.
-// The byte is what the settings and the colour scheme are written in.
+// The colour scheme and the screens name their colours by these bytes.
 struct Attr {
   uint8_t value = 0;
 
   static constexpr Attr Of(int byte) { return {static_cast<uint8_t>(byte)}; }
-  constexpr int foreground() const { return value & 0x0F; }
-  constexpr int background() const { return (value >> 4) & 0x07; }
-  constexpr bool blink() const { return (value & 0x80) != 0; }
+  // The same colours, blinking.
   constexpr Attr Blinking() const { return {static_cast<uint8_t>(value | 0x80)}; }
 
   friend constexpr bool operator==(Attr, Attr) = default;
