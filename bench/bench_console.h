@@ -1,4 +1,4 @@
-// The console of the in-process benchmarks: video memory that nobody looks
+// The console of the in-process benchmarks: cells that nobody looks
 // at, a script of keys for WaitKey and no key ever waiting for PollKey, so
 // that printing is never interrupted. When the script is used up WaitKey
 // answers `fallback` (Enter), which is what every "Insert Envelope" and
@@ -8,16 +8,17 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <string>
+#include <optional>
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/key.h"
 
 namespace torb::bench {
 
 class BenchConsole final : public platform::Console {
  public:
-  std::span<uint8_t, platform::kVideoBytes> Video() override { return video_; }
+  platform::CellGrid& Cells() override { return cells_; }
   void SetCursor(int row, int column) override {
     row_ = row;
     column_ = column;
@@ -27,12 +28,12 @@ class BenchConsole final : public platform::Console {
   void SetCursorShape(bool) override {}
   void SetCursorVisible(bool) override {}
   bool HasColors() const override { return true; }
-  std::string PollKey() override { return {}; }
-  std::string WaitKey() override {
+  std::optional<platform::Key> PollKey() override { return std::nullopt; }
+  platform::Key WaitKey() override {
     if (script_.empty()) {
       return fallback;
     }
-    std::string key = std::move(script_.front());
+    const platform::Key key = script_.front();
     script_.pop_front();
     return key;
   }
@@ -40,8 +41,8 @@ class BenchConsole final : public platform::Console {
   void ShowProgress() override {}
 
   // Queues one ASCII key, an extended key (NUL and scan code), typed text.
-  void Key(char ascii) { script_.emplace_back(1, ascii); }
-  void Press(int scan_code) { script_.push_back(std::string{'\0', static_cast<char>(scan_code)}); }
+  void Key(char ascii) { script_.push_back(platform::Key::Char(static_cast<uint8_t>(ascii))); }
+  void Press(int scan_code) { script_.push_back(platform::Key::Extended(scan_code)); }
   void Type(std::string_view text) {
     for (char ch : text) {
       Key(ch);
@@ -50,11 +51,11 @@ class BenchConsole final : public platform::Console {
   size_t KeysLeft() const { return script_.size(); }
   void ClearScript() { script_.clear(); }
 
-  std::string fallback = "\r";
+  platform::Key fallback = platform::Key::Char(platform::keys::KeyEnter);
 
  private:
-  std::array<uint8_t, platform::kVideoBytes> video_{};
-  std::deque<std::string> script_;
+  platform::CellGrid cells_;
+  std::deque<platform::Key> script_;
   int row_ = 1;
   int column_ = 1;
 };

@@ -66,31 +66,30 @@ class Bytes {
 };
 
 // The keys besides printable ASCII that a fuzzed byte may stand for.
-inline const std::vector<std::string>& SpecialKeys() {
+inline const std::vector<platform::Key>& SpecialKeys() {
   using namespace screen;
-  static const std::vector<std::string> keys = {
-      "\r", "\x1b", "\t", "\b", "\x19" /* Ctrl-Y */, "\x0e" /* Ctrl-N */, "\x82" /* é */,
-      "\xe1" /* ß */, "\x7f",
-      ExtendedKey(KeyF1), ExtendedKey(KeyF2), ExtendedKey(KeyF3), ExtendedKey(KeyF4),
-      ExtendedKey(KeyF5), ExtendedKey(KeyF6), ExtendedKey(KeyF7), ExtendedKey(KeyF8),
-      ExtendedKey(KeyF9), ExtendedKey(KeyF10), ExtendedKey(KeyHome), ExtendedKey(KeyUp),
-      ExtendedKey(KeyPgUp), ExtendedKey(KeyLeft), ExtendedKey(KeyRight), ExtendedKey(KeyEnd),
-      ExtendedKey(KeyDown), ExtendedKey(KeyPgDn), ExtendedKey(KeyIns), ExtendedKey(KeyDel),
-      ExtendedKey(KeyShiftTab), ExtendedKey(KeyAltR), ExtendedKey(KeyAltC),
-      ExtendedKey(KeyCtrlLeft), ExtendedKey(KeyCtrlRight), ExtendedKey(KeyCtrlEnd),
-      ExtendedKey(KeyCtrlPgDn), ExtendedKey(KeyCtrlHome), ExtendedKey(KeyCtrlPgUp),
+  const auto c = [](int code) { return Key::Char(code); };
+  const auto x = [](int code) { return Key::Extended(code); };
+  static const std::vector<platform::Key> keys = {
+      c('\r'), c(0x1b), c('\t'), c('\b'), c(0x19) /* Ctrl-Y */, c(0x0e) /* Ctrl-N */,
+      c(0x82) /* é */, c(0xe1) /* ß */, c(0x7f),
+      x(KeyF1), x(KeyF2), x(KeyF3), x(KeyF4), x(KeyF5), x(KeyF6), x(KeyF7), x(KeyF8),
+      x(KeyF9), x(KeyF10), x(KeyHome), x(KeyUp), x(KeyPgUp), x(KeyLeft), x(KeyRight), x(KeyEnd),
+      x(KeyDown), x(KeyPgDn), x(KeyIns), x(KeyDel), x(KeyShiftTab), x(KeyAltR), x(KeyAltC),
+      x(KeyCtrlLeft), x(KeyCtrlRight), x(KeyCtrlEnd), x(KeyCtrlPgDn), x(KeyCtrlHome),
+      x(KeyCtrlPgUp),
       // Enter and Esc again: they move through the screens.
-      "\r", "\x1b", "\r", ExtendedKey(KeyDown), ExtendedKey(KeyDown)};
+      c('\r'), c(0x1b), c('\r'), x(KeyDown), x(KeyDown)};
   return keys;
 }
 
 // The key a fuzzed byte stands for: below 95 a printable character (space
 // to tilde), from 95 on one of SpecialKeys.
-inline std::string KeyOfByte(uint8_t b) {
+inline platform::Key KeyOfByte(uint8_t b) {
   if (b < 95) {
-    return std::string(1, static_cast<char>(0x20 + b));
+    return platform::Key::Char(0x20 + b);
   }
-  const std::vector<std::string>& special = SpecialKeys();
+  const std::vector<platform::Key>& special = SpecialKeys();
   return special[(b - 95) % special.size()];
 }
 
@@ -111,7 +110,7 @@ struct Rig {
     console.keys.clear();
     console.ahead.clear();
     console.tones.clear();
-    console.video.fill(0);
+    console.cells = {};
     fs.log.clear();  // grows with every call; kept, it would look like a leak
     ResetPorts();
     for (int i = 0; i < escapes; ++i) {

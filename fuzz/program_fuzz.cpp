@@ -39,7 +39,7 @@ constexpr int kDrainKeys = 400;
 constexpr int kPollsPerKey = 64;
 
 // Extended keys by scan code.
-std::string Extended(int code) { return screen::ExtendedKey(code); }
+screen::Key Extended(int code) { return screen::Key::Extended(code); }
 
 enum Event : uint8_t {
   kFail = 0xF0,        // the next file operation of a kind fails
@@ -150,12 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int touched = 0;       // F3 and F4 pressed
   bool renumbered = false;  // F6 pressed
   int drained = 0;
-  auto next_key = [&]() -> std::optional<std::string> {
+  auto next_key = [&]() -> std::optional<screen::Key> {
     bool ahead = false;
     while (!in.empty()) {
       const uint8_t b = in.Byte();
       if (b < kFail) {
-        std::string key = fuzz::KeyOfByte(b);
+        const screen::Key key = fuzz::KeyOfByte(b);
         if (key == Extended(screen::KeyF3) || key == Extended(screen::KeyF4)) {
           ++touched;
         }
@@ -211,13 +211,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return std::nullopt;
   };
   // The next key, or once they have run out Esc and PgUp, up to kDrainKeys.
-  auto press = [&](std::deque<std::string>& queue) {
-    if (std::optional<std::string> key = next_key()) {
+  auto press = [&](std::deque<screen::Key>& queue) {
+    if (std::optional<screen::Key> key = next_key()) {
       queue.push_back(*key);
       return;
     }
     Check(++drained <= kDrainKeys, "the program ends once the keys run out");
-    queue.push_back(drained % 3 == 2 ? Extended(screen::KeyPgUp) : "\x1b");
+    queue.push_back(drained % 3 == 2 ? Extended(screen::KeyPgUp) : screen::Key::Char(screen::KeyEsc));
   };
   p->console.on_wait = [&] {
     if (p->console.keys.empty() && p->console.ahead.empty()) {

@@ -25,11 +25,11 @@ constexpr int kLastMarkColumn = 49;
 
 void DrawPanel(screen::Screen& screen, entry::ScreenContext& context) {
   const screen::ColorScheme& colors = screen.colors();
-  screen.PutText("[F6]-CleanUp Data File", 0, 23, 17, colors.bar);
+  screen.PutText("[F6]-CleanUp Data File", 23, 17, colors.bar);
   context.list_frame_style = 1;
   screen::DrawBox(screen, kPanel,
                   {.style = context.list_frame_style, .frame = colors.frame, .fill = colors.fill});
-  screen.PutText("SYSTEM WORKING", 0, 13, 31, colors.bright);
+  screen.PutText("SYSTEM WORKING", 13, 31, colors.bright);
   screen.ShowProgress();  // reading the book afresh may take a while
 }
 
@@ -40,7 +40,7 @@ void MarkProgress(screen::Screen& screen, int r) {
   if (column > kLastMarkColumn) {
     column = kFirstMarkColumn;
   }
-  screen.PutText(platform::Cp437("░"), 0, kMarkRow, column, screen.colors().bar);
+  screen.PutText(platform::Cp437("░"), kMarkRow, column, screen.colors().bar);
   screen.ShowProgress();
 }
 

@@ -83,14 +83,14 @@ screen::PickResult RunAddressList(const AddressBook& book, screen::Screen& scree
   }
   screen::ScopedWindow window(screen, kListWindow);
   const screen::ColorScheme& colors = screen.colors();
-  screen.PutText(ListTitle(mode), 0, 21, 15, colors.bar);
+  screen.PutText(ListTitle(mode), 21, 15, colors.bar);
   context.list_frame_style = 1;
   const screen::Rect list{kListWindow.top, kListWindow.left,
                           std::min(book.count() + 10, kListBottomMost), kListWindow.right};
   return screen::PickBox(
-      screen, 0, list, std::min(book.chosen, book.count()),
+      screen, list, std::min(book.chosen, book.count()),
       {colors.text, context.list_frame_style, colors.frame, colors.bright, colors.bar}, items,
-      screen::Key::Char(screen::KeyEsc).Text());
+      screen::kEscOnly);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The console the envelopes command prints through: the same envelope code
-// as the full-screen program draws its windows into this video memory,
+// as the full-screen program draws its windows into these cells,
 // which no one sees, and asks it for keys. The "Insert ... Envelope" window
 // is answered with Enter; any other question (the printer-error dialog) is
 // answered with "3" (skip printing) and then Esc, and remembered, so that
@@ -8,7 +8,7 @@
 
 #include <array>
 #include <deque>
-#include <string>
+#include <optional>
 
 #include "platform/console.h"
 #include "platform/key.h"
@@ -19,7 +19,7 @@ class AnsweringConsole final : public platform::Console {
  public:
   // The next envelope: its window gets one Enter; no other question yet.
   void ExpectEnvelope() {
-    answers_ = {platform::Key::Char(platform::keys::KeyEnter).Text()};
+    answers_ = {platform::Key::Char(platform::keys::KeyEnter)};
     other_questions_ = 0;
   }
   // The hand-over of the print job: no question is expected.
@@ -30,7 +30,7 @@ class AnsweringConsole final : public platform::Console {
   // Whether anything but the envelope window asked for a key.
   bool AskedOtherQuestions() const { return other_questions_ > 0; }
 
-  std::span<uint8_t, platform::kVideoBytes> Video() override { return video_; }
+  platform::CellGrid& Cells() override { return cells_; }
   void SetCursor(int row, int column) override {
     row_ = row;
     column_ = column;
@@ -40,21 +40,22 @@ class AnsweringConsole final : public platform::Console {
   void SetCursorShape(bool) override {}
   void SetCursorVisible(bool) override {}
   bool HasColors() const override { return false; }
-  std::string PollKey() override { return {}; }  // nobody presses Esc here
-  std::string WaitKey() override {
+  // Nobody presses Esc here.
+  std::optional<platform::Key> PollKey() override { return std::nullopt; }
+  platform::Key WaitKey() override {
     if (!answers_.empty()) {
-      std::string key = answers_.front();
+      const platform::Key key = answers_.front();
       answers_.pop_front();
       return key;
     }
-    return ++other_questions_ == 1 ? "3" : platform::Key::Char(platform::keys::KeyEsc).Text();
+    return platform::Key::Char(++other_questions_ == 1 ? '3' : platform::keys::KeyEsc);
   }
   void Tone(int, int) override {}
   void ShowProgress() override {}  // nothing is shown
 
  private:
-  std::array<uint8_t, platform::kVideoBytes> video_{};
-  std::deque<std::string> answers_;
+  platform::CellGrid cells_;
+  std::deque<platform::Key> answers_;
   int other_questions_ = 0;
   int row_ = 1;
   int column_ = 1;

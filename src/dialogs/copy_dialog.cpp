@@ -64,7 +64,7 @@ std::string ProposedDestination(platform::FileSystem& fs, std::string_view name)
 // (Up, PgUp or F9, or an empty name).
 bool EditName(screen::Screen& screen, int row, int column, std::string_view initial,
               std::string& name) {
-  const int bar = screen.colors().bar;
+  const screen::Attr bar = screen.colors().bar;
   const entry::FieldResult edited = entry::EditField(
       screen, entry::PadRight(initial, kFieldWidth),
       entry::FieldOptions{.row = row, .column = column, .normal_attr = bar, .edit_attr = bar});
@@ -86,7 +86,7 @@ bool NameExists(platform::FileSystem& fs, std::string_view name) {
 void DiskErrorBox(screen::Screen& screen) {
   screen::ScopedWindow window(screen, kDiskBoxArea);
   for (size_t i = 0; i < kDiskBoxLines.size(); ++i) {
-    screen.PutText(platform::Cp437(kDiskBoxLines[i]), 0, kDiskBoxArea.top + static_cast<int>(i),
+    screen.PutText(platform::Cp437(kDiskBoxLines[i]), kDiskBoxArea.top + static_cast<int>(i),
                    kDiskBoxArea.left, screen::AttrError);
   }
   screen.WaitForEsc();
@@ -99,10 +99,10 @@ bool CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, i
   screen::DrawBox(screen, {top, left, top + 4, left + 67},
                   {.style = screen::BoxSingle, .frame = colors.frame, .fill = colors.fill});
   const std::string blank_field(kFieldPaint, ' ');
-  screen.PutText("FROM:", 0, top + 1, left + 1, colors.text);
-  screen.PutText("TO:", 0, top + 3, left + 3, colors.text);
-  screen.PutText(blank_field, 0, top + 1, left + 7, colors.bar);
-  screen.PutText(blank_field, 0, top + 3, left + 7, colors.bar);
+  screen.PutText("FROM:", top + 1, left + 1, colors.text);
+  screen.PutText("TO:", top + 3, left + 3, colors.text);
+  screen.PutText(blank_field, top + 1, left + 7, colors.bar);
+  screen.PutText(blank_field, top + 3, left + 7, colors.bar);
   const std::string proposed = ProposedDestination(fs, default_destination);
 
   for (;;) {
@@ -110,8 +110,8 @@ bool CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, i
     if (!EditName(screen, top + 1, left + 7, "", from)) {
       return false;
     }
-    screen.PutText("TO:", 0, top + 3, left + 3, colors.text);
-    screen.PutText(blank_field, 0, top + 3, left + 7, colors.bar);
+    screen.PutText("TO:", top + 3, left + 3, colors.text);
+    screen.PutText(blank_field, top + 3, left + 7, colors.bar);
     std::string to;
     if (!EditName(screen, top + 3, left + 7, proposed, to)) {
       return false;

@@ -47,7 +47,7 @@ void ShowErrorScreen(screen::Screen& screen, std::string_view location, std::str
       screen, {kTop, left, kBottom, right},
       {.style = screen::BoxSingle, .frame = screen::AttrError, .fill = screen::AttrError});
   for (size_t i = 0; i < lines.size(); ++i) {
-    screen.PutText(lines[i], 0, 6 + 2 * static_cast<int>(i + 1), columns[i], screen::AttrError);
+    screen.PutText(lines[i], 6 + 2 * static_cast<int>(i + 1), columns[i], screen::AttrError);
   }
   screen.WaitForEsc();
 }

@@ -22,7 +22,7 @@ int LockDataFile(screen::Screen& screen, platform::FileSystem& fs, std::string_v
   const screen::ColorScheme& colors = screen.colors();
   screen::DrawBox(screen, kPanel,
                   {.style = screen::BoxSingle, .frame = colors.frame, .fill = colors.fill});
-  screen.PutText("SYSTEM WORKING", 0, 13, 31, colors.bright);
+  screen.PutText("SYSTEM WORKING", 13, 31, colors.bright);
   screen.ShowProgress();
   return fs.LockFile(path, missing, files::kLockWaitMs, lock);
 }

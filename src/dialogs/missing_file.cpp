@@ -1,5 +1,6 @@
 #include "dialogs/missing_file.h"
 
+#include <array>
 #include <vector>
 
 #include "dialogs/copy_dialog.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr int kChoiceIgnore = 1;
 constexpr int kChoiceQuit = 2;
 constexpr int kChoiceCopy = 3;
+// The digits choose the options 1 to 3; Esc ends the list.
+constexpr std::array kChoiceKeys{screen::Key::Char('1'), screen::Key::Char('2'),
+                                 screen::Key::Char('3'), screen::Key::Char(screen::KeyEsc)};
 
 // A text cut to the room left inside the box; a long name keeps its end,
 // which says most, behind "..".
@@ -50,23 +54,23 @@ MissingFileChoice MissingFileDialog(screen::Screen& screen, platform::FileSystem
   SplitName split = SplitMissingName(name);
   screen::DrawBox(screen, {top + 1, left + 2, top + 3, left + 33},
                   {.style = screen::BoxDouble, .frame = colors.frame, .fill = colors.fill});
-  screen.PutText("ERROR HANDLER: MISSING FILE", 0, top + 2, left + 5, colors.bright);
-  screen.PutText("(SELECT NUMBER)", 0, top + 16, left + 11, colors.text + screen::AttrBlink);
+  screen.PutText("ERROR HANDLER: MISSING FILE", top + 2, left + 5, colors.bright);
+  screen.PutText("(SELECT NUMBER)", top + 16, left + 11, colors.text.Blinking());
   // Texts end before the right frame line at left + 37.
   constexpr size_t room = 36 - 5 + 1;  // columns left + 5 .. left + 36
   const std::string file_label = "Missing File: ";
   const std::string path_label = "In Path: ";
-  screen.PutText(file_label + FitTail(split.file, room - file_label.size()), 0, top + 11, left + 5,
+  screen.PutText(file_label + FitTail(split.file, room - file_label.size()), top + 11, left + 5,
                  colors.text);
-  screen.PutText(path_label + FitTail(split.directory, room - path_label.size()), 0, top + 12,
+  screen.PutText(path_label + FitTail(split.directory, room - path_label.size()), top + 12,
                  left + 5, colors.text);
 
   const std::vector<screen::PickItem> items = {
       {"1.  Ignore, if possible", 1}, {"2.  Quit", 1}, {"3.  Copy missing file", 1}};
   const screen::PickResult result = screen::PickBox(
-      screen, 0, {top + 5, left + 5, top + 9, left + 30}, kChoiceQuit,
+      screen, {top + 5, left + 5, top + 9, left + 30}, kChoiceQuit,
       {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar}, items,
-      "123" + screen::Key::Char(screen::KeyEsc).Text(), {.hot_key_selects = true});
+      kChoiceKeys, {.hot_key_selects = true});
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return MissingFileChoice::kNothing;
   }

@@ -99,13 +99,13 @@ class FieldEdit {
   }
 
  private:
-  void Show() { screen_.PutText(cells_, 0, row_, column_, edit_attr_); }
+  void Show() { screen_.PutText(cells_, row_, column_, edit_attr_); }
 
   Screen& screen_;
   std::string cells_;
   std::string initial_;
   bool upper_;
-  int edit_attr_;
+  screen::Attr edit_attr_;
   int row_;
   int column_;
 };
@@ -237,7 +237,7 @@ FieldResult EditField(Screen& screen, std::string_view text, const FieldOptions&
   field.cursor = std::min(result.content_length, std::max(field.width() - 1, 0));
   field.PlaceHardwareCursor();
   result.text = field.cells();
-  screen.PaintAttr(0, {options.row, options.column, field.width()}, options.normal_attr);
+  screen.PaintAttr({options.row, options.column, field.width()}, options.normal_attr);
   screen.ShowCursor(false);
   result.end = key_result.end;
   return result;

@@ -50,8 +50,8 @@ struct FieldOptions {
   bool upper_case = false;  // letters a-z are shown and stored as A-Z
   // The cursor stays hidden and '-' blanks the field and ends with kMinus.
   bool clear_mode = false;
-  int normal_attr = 7;  // of the cells after editing
-  int edit_attr = 7;    // of the cells while editing
+  screen::Attr normal_attr = screen::Attr::Of(7);  // of the cells after editing
+  screen::Attr edit_attr = screen::Attr::Of(7);    // of the cells while editing
 };
 
 struct FieldResult {

@@ -70,8 +70,8 @@ class Form {
     }
   }
 
-  void Put(std::string_view text, int attr) {
-    screen_.PutText(text, 0, Spec().row, Spec().column, attr);
+  void Put(std::string_view text, screen::Attr attr) {
+    screen_.PutText(text, Spec().row, Spec().column, attr);
   }
 
   // Every field's value as it stands; a ZIP code in its display format.
@@ -112,8 +112,8 @@ class Form {
 
   void VisitText() {
     std::string working = FitToWidth(Value(), Spec().width);
-    const int bright = screen_.colors().bright;
-    const int bar = screen_.colors().bar;
+    const screen::Attr bright = screen_.colors().bright;
+    const screen::Attr bar = screen_.colors().bar;
     for (;;) {
       const FieldResult edited = EditField(
           screen_, working,
@@ -182,10 +182,11 @@ class Form {
   }
 
   void VisitYesNo() {
-    const int bright = screen_.colors().bright;
-    const int blinking = screen_.colors().bar + screen::AttrBlink;
+    const screen::Attr bright = screen_.colors().bright;
+    const screen::Attr blinking = screen_.colors().bar.Blinking();
     const std::string yes = kYesMark;
     const std::string hidden(2, ' ');
+    const screen::Attr unseen = screen::Attr::Of(0);  // black on black
     for (;;) {
       Put(yes, blinking);
       const Key key = screen_.WaitKey();
@@ -195,13 +196,13 @@ class Form {
         const int scan = key.code;
         if (scan == screen::KeyF9 || scan == screen::KeyUp) {
           last_key_ = Key::Extended(screen::KeyF9);
-          Put(hidden, 0);
+          Put(hidden, unseen);
           PreviousField();
           return;
         }
         if (scan == screen::KeyPgUp || scan == screen::KeyPgDn) {
           last_key_ = Key::Extended(scan);
-          Put(hidden, 0);
+          Put(hidden, unseen);
           EndForm();
           return;
         }
@@ -216,7 +217,7 @@ class Form {
         if (c == '-' || c == 'N') {
           last_key_ = Key::Char(screen::KeyMinus);
           Value().clear();
-          Put(hidden, 0);
+          Put(hidden, unseen);
           return;
         }
       }

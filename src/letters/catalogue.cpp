@@ -1,5 +1,6 @@
 #include "letters/catalogue.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ void DrawMenu(screen::Screen& s) {
   const int columns[] = {kMenu.left, kMenu.right};
   const int rows[] = {kMenu.top, kMenu.top + 2, kMenu.bottom};
   screen::DrawGrid(s, "///", columns, rows, c.frame);
-  s.PutText("CORRESPONDENCE", 0, 10, 42, c.bright);
+  s.PutText("CORRESPONDENCE", 10, 42, c.bright);
 }
 
 // What the user did in the menu's list: Esc, F1, F5, or Enter on a function.
@@ -59,11 +60,11 @@ MenuPick PickMenuItem(LetterDesk& desk) {
   for (const char* item : kMenuItems) {
     items.push_back({item, 0});
   }
-  const std::string hot_keys = screen::Key::Char(screen::KeyEsc).Text() +
-                               screen::ExtendedKey(screen::KeyF1) +
-                               screen::ExtendedKey(screen::KeyF5);
+  const std::array hot_keys{screen::Key::Char(screen::KeyEsc),
+                            screen::Key::Extended(screen::KeyF1),
+                            screen::Key::Extended(screen::KeyF5)};
   const screen::PickResult result = screen::PickBox(
-      s, 0, {11, 41, 17, 60}, desk.letters.menu_choice,
+      s, {11, 41, 17, 60}, desk.letters.menu_choice,
       {c.text, desk.context.list_frame_style, c.frame, c.bright, c.bar}, items, hot_keys);
   desk.letters.menu_choice = result.selection;
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
@@ -134,7 +135,7 @@ void CorrespondenceHelp(LetterDesk& desk) {
   s.ClearWindow(kMenuHelp, s.colors().text);
   int row = kMenuHelp.top;
   for (const char* line : kMenuHelpLines) {
-    s.PutText(platform::Cp437(line), 0, row++, kMenuHelp.left, screen::AttrHelp);
+    s.PutText(platform::Cp437(line), row++, kMenuHelp.left, screen::AttrHelp);
   }
   s.WaitForEsc();
 }

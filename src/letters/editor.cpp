@@ -48,7 +48,7 @@ class LetterEditor {
   void RedisplayLine();
   void PlaceCursor();
   void CharacterKey(int code);
-  void ExtendedKey(int code);
+  void ScanCodeKey(int code);
   void ShowHelp(const std::vector<std::string>& help, int column, int width);
   void AfterKey(int top_before, int left_before);
   bool LineTooLong() const;
@@ -81,7 +81,7 @@ void LetterEditor::Start() {
   ShowMode();
   if (frame_style_ > 0) {
     screen_.ClearWindow({status_row_, 2, status_row_, 2 + view_.width - 5}, colors_.bar);
-    screen_.PutText(StatusText(), 0, status_row_, 2, colors_.bar);
+    screen_.PutText(StatusText(), status_row_, 2, colors_.bar);
     ShowMode();
   }
   state_.needs_redraw = true;
@@ -92,17 +92,17 @@ void LetterEditor::DrawFrame() {
   screen::DrawBox(screen_,
                   {text_top_ - 1, kTextLeft - 1, text_top_ + view_.height, kTextLeft + view_.width},
                   {.style = frame_style_, .frame = colors_.frame, .fill = colors_.text});
-  screen_.PutText(RulerShown(ruler_, 1, view_.width), 0, text_top_ - 1, kTextLeft, colors_.bar);
+  screen_.PutText(RulerShown(ruler_, 1, view_.width), text_top_ - 1, kTextLeft, colors_.bar);
 }
 
 void LetterEditor::ShowMode() {
   screen_.ShowCursor(false);
-  screen_.PutText(ModeText(state_.insert_mode), 0, status_row_, view_.width - 17 + 4, colors_.bar);
+  screen_.PutText(ModeText(state_.insert_mode), status_row_, view_.width - 17 + 4, colors_.bar);
   screen_.SetCursorShape(state_.insert_mode);
 }
 
 void LetterEditor::ShowRuler() {
-  screen_.PutText(RulerShown(ruler_, state_.left_column, view_.width), 0, text_top_ - 1, kTextLeft,
+  screen_.PutText(RulerShown(ruler_, state_.left_column, view_.width), text_top_ - 1, kTextLeft,
                   colors_.bar);
   ruler_shown_at_ = state_.left_column;
 }
@@ -153,7 +153,7 @@ screen::Key LetterEditor::Run() {
     const std::vector<std::string> lines_before(state_.lines.begin(), state_.lines.end());
     const TextState state_before = state_;
     if (key.extended) {
-      ExtendedKey(key.code);
+      ScanCodeKey(key.code);
     } else {
       CharacterKey(key.code);
     }
@@ -232,7 +232,7 @@ void LetterEditor::CharacterKey(int code) {
   }
 }
 
-void LetterEditor::ExtendedKey(int code) {
+void LetterEditor::ScanCodeKey(int code) {
   switch (code) {
     case screen::KeyF1:
       ShowHelp(KeyHelpLines(), 22, 57);

@@ -28,13 +28,13 @@ void DrawCleanPanel(screen::Screen& s) {
   const screen::ColorScheme& c = s.colors();
   screen::DrawBox(s, kPanel, {.style = screen::BoxSingle, .frame = c.frame, .fill = c.fill});
   const std::string working = "SYSTEM WORKING";
-  s.PutText(working, 0, 12, entry::CenterColumn(kPanel.left, kPanel.right, working), c.bright);
-  s.PutText(platform::Cp437("░"), 0, kMarkRow, kMarkColumn, c.text);
+  s.PutText(working, 12, entry::CenterColumn(kPanel.left, kPanel.right, working), c.bright);
+  s.PutText(platform::Cp437("░"), kMarkRow, kMarkColumn, c.text);
   s.ShowProgress();
 }
 
 void MarkCleanProgress(screen::Screen& s, int r) {
-  s.PutText(platform::Cp437("░"), 0, kMarkRow, kMarkColumn + (r - 1) % kMarkSpan,
+  s.PutText(platform::Cp437("░"), kMarkRow, kMarkColumn + (r - 1) % kMarkSpan,
             s.colors().bar);
   s.ShowProgress();
 }

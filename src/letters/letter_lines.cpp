@@ -39,30 +39,31 @@ int LastUsedLine(std::span<const std::string> list, int ub) {
 }
 
 void ShowLines(screen::Screen& screen, std::span<const std::string> list, const LinesShown& shown,
-               int attribute) {
+               std::optional<screen::Attr> attribute) {
   const auto [first_line, count, start_column, width] = shown;
-  auto video = screen.console().Video();
+  platform::CellGrid& grid = screen.console().Cells();
   auto [row, column] = screen.GetCursorPos();
   const int ub = static_cast<int>(list.size());
   const size_t from = static_cast<size_t>(std::max(start_column, 1) - 1);
   // Cells are written one after another like PutText, so a row wider than
   // the rest of the screen line goes on at the start of the next one; the
-  // writing stops at the end of the visible page.
-  constexpr int kPageEnd = platform::kRows * platform::kColumns * 2;
+  // writing stops at the end of the screen.
+  constexpr int kCells = platform::kRows * platform::kColumns;
   for (int i = 0; i < count; ++i, ++row) {
     const int k = first_line + i;
     std::string_view text;
     if (k >= 1 && k <= ub && from < list[k - 1].size()) {
       text = std::string_view(list[k - 1]).substr(from);
     }
-    int offset = platform::CellOffset(row, column);
-    for (int c = 0; c < width; ++c, offset += 2) {
-      if (offset < 0 || offset >= kPageEnd) {
+    int index = (row - 1) * platform::kColumns + (column - 1);  // cells from the top left
+    for (int c = 0; c < width; ++c, ++index) {
+      if (index < 0 || index >= kCells) {
         return;
       }
-      video[offset] = static_cast<uint8_t>(c < static_cast<int>(text.size()) ? text[c] : ' ');
-      if (attribute != 255) {
-        video[offset + 1] = static_cast<uint8_t>(attribute);
+      platform::Cell& cell = grid.At(index / platform::kColumns + 1, index % platform::kColumns + 1);
+      cell.glyph = static_cast<uint8_t>(c < static_cast<int>(text.size()) ? text[c] : ' ');
+      if (attribute) {
+        cell.attr = *attribute;
       }
     }
   }

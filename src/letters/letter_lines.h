@@ -4,6 +4,7 @@
 // drops the text at the far end, removing rotates the freed element there.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -35,10 +36,10 @@ struct LinesShown {
 };
 
 // Writes the lines one per screen row downward from the cursor position,
-// blank-filled where a line is shorter. Attribute 255 writes the
-// characters only and keeps the attributes on the screen. Lines past the
-// list's end show as blank rows.
+// blank-filled where a line is shorter, in the attribute; without one it
+// writes the characters only and keeps the attributes on the screen. Lines
+// past the list's end show as blank rows.
 void ShowLines(screen::Screen& screen, std::span<const std::string> list, const LinesShown& shown,
-               int attribute);
+               std::optional<screen::Attr> attribute);
 
 }  // namespace torb::letters

@@ -59,9 +59,9 @@ bool RunRecipientList(LetterDesk& desk) {
 
   screen::ScopedWindow window(s, kRecipientWindow);
   const screen::PickResult result = screen::PickBox(
-      s, 0, {kRecipientWindow.top, kRecipientWindow.left, bottom, kRecipientWindow.right},
+      s, {kRecipientWindow.top, kRecipientWindow.left, bottom, kRecipientWindow.right},
       selection, {colors.text, screen::BoxSingle, colors.frame, colors.bright, colors.bar}, items,
-      screen::Key::Char(screen::KeyEsc).Text());
+      screen::kEscOnly);
   if (count >= 1) {
     selection = result.selection;
   }
@@ -160,7 +160,7 @@ bool PreparePrinterPrompt(LetterDesk& desk) {
   screen::DrawBox(s, w, {.style = screen::BoxSingle, .frame = colors.frame, .fill = colors.fill});
   const std::string lines[] = {"Prepare Printer", platform::Cp437("Press [◄─┘]"), "To Print"};
   for (int i = 0; i < 3; ++i) {
-    s.PutText(lines[i], 0, w.top + 1 + i, entry::CenterColumn(w.left, w.right, lines[i]),
+    s.PutText(lines[i], w.top + 1 + i, entry::CenterColumn(w.left, w.right, lines[i]),
               colors.text);
   }
   bool go = false;

@@ -31,7 +31,7 @@ void DrawPanel(LetterDesk& desk) {
   const int columns[] = {kPanel.left, kPanel.right};
   const int rows[] = {kPanel.top, 8, kPanel.bottom};
   screen::DrawGrid(s, "///", columns, rows, c.frame);
-  s.PutText("EXISTING LETTERS", 0, 7, 20, c.bright);
+  s.PutText("EXISTING LETTERS", 7, 20, c.bright);
 }
 
 std::string ListName(const std::string& key) { return key.substr(0, kLetterNameWidth); }
@@ -59,14 +59,14 @@ void ShowExistingLetters(LetterDesk& desk) {
   if (index.empty()) {
     for (auto [row, word] : {std::pair{10, "NO"}, std::pair{12, "LETTERS"},
                              std::pair{14, "EXIST"}}) {
-      s.PutText(word, 0, row, entry::CenterColumn(kPanel.left, kPanel.right, word),
+      s.PutText(word, row, entry::CenterColumn(kPanel.left, kPanel.right, word),
                 s.colors().bright);
     }
     return;
   }
   const int shown = std::min<int>(kPanelNamesShown, static_cast<int>(index.size()));
   for (int i = 0; i < shown; ++i) {
-    s.PutText(ListName(index[i]), 0, 10 + i, 19, s.colors().text);
+    s.PutText(ListName(index[i]), 10 + i, 19, s.colors().text);
   }
 }
 
@@ -75,8 +75,8 @@ screen::Key AskLetterName(LetterDesk& desk) {
   const screen::ColorScheme& c = s.colors();
   screen::DrawBox(s, {7, 40, 10, 56},
                   {.style = screen::BoxSingle, .frame = c.frame, .fill = c.fill});
-  s.PutText("Create a letter", 0, 8, 41, c.text);
-  s.PutText("named:", 0, 9, 41, c.text);
+  s.PutText("Create a letter", 8, 41, c.text);
+  s.PutText("named:", 9, 41, c.text);
 
   const entry::FieldTable table{{48, 9, kLetterNameWidth, entry::kFieldText}};
   std::array<std::string, 1> values{""};
@@ -108,7 +108,7 @@ LetterChoice ChooseLetter(LetterDesk& desk) {
   const screen::ColorScheme& c = s.colors();
   DrawPanel(desk);
   const std::string keys = platform::Cp437("│[↑][↓]=Change Selection│[◄─┘]=Select│");
-  s.PutText(keys, 0, 22, entry::CenterColumn(16, 62, keys), c.bar);
+  s.PutText(keys, 22, entry::CenterColumn(16, 62, keys), c.bar);
 
   std::vector<screen::PickItem> items;
   for (const std::string& key : letters.index) {
@@ -116,8 +116,8 @@ LetterChoice ChooseLetter(LetterDesk& desk) {
   }
   int& selection = letters.list_choice;
   const screen::PickResult result =
-      screen::PickBox(s, 0, {9, 19, 21, 36}, selection, {c.text, 0, c.frame, c.bright, c.bar},
-                      items, screen::Key::Char(screen::KeyEsc).Text());
+      screen::PickBox(s, {9, 19, 21, 36}, selection, {c.text, 0, c.frame, c.bright, c.bar},
+                      items, screen::kEscOnly);
   selection = result.selection;
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return {.chosen = false, .key = result.key};

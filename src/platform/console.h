@@ -3,31 +3,66 @@
 // and the fake used by the tests (tests/support/fake_console.h).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
-#include <string>
+#include <optional>
+
+#include "platform/key.h"
 
 namespace torb::platform {
 
-// Video memory: four pages of 4096 bytes. The cell at row r, column c of
-// page p is at byte (r-1)*160 + (c-1)*2 + p*4096, character then attribute.
-inline constexpr int kVideoBytes = 16384;
-inline constexpr int kPageBytes = 4096;
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
 
-inline constexpr int CellOffset(int row, int column, int page = 0) {
-  return (row - 1) * 160 + (column - 1) * 2 + page * kPageBytes;
-}
+// The colours of a cell: the foreground in the low four bits (8 and up the
+// bright ones), the background in the next three, blinking in the top bit.
+// The colour scheme and the screens name their colours by these bytes.
+struct Attr {
+  uint8_t value = 0;
+
+  static constexpr Attr Of(int byte) { return {static_cast<uint8_t>(byte)}; }
+  // The same colours, blinking.
+  constexpr Attr Blinking() const { return {static_cast<uint8_t>(value | 0x80)}; }
+
+  friend constexpr bool operator==(Attr, Attr) = default;
+};
+
+// One character cell: its CP437 glyph and its colours.
+struct Cell {
+  uint8_t glyph = 0;
+  Attr attr;
+
+  friend constexpr bool operator==(Cell, Cell) = default;
+};
+
+// The screen's cells, kRows rows of kColumns, rows and columns from 1.
+struct CellGrid {
+  std::array<Cell, static_cast<size_t>(kRows) * kColumns> cells{};
+
+  static constexpr bool Inside(int row, int column) {
+    return row >= 1 && row <= kRows && column >= 1 && column <= kColumns;
+  }
+  // The cell at (row, column), which must be Inside.
+  Cell& At(int row, int column) { return cells[Index(row, column)]; }
+  const Cell& At(int row, int column) const { return cells[Index(row, column)]; }
+
+  friend bool operator==(const CellGrid&, const CellGrid&) = default;
+
+ private:
+  static constexpr size_t Index(int row, int column) {
+    return static_cast<size_t>((row - 1) * kColumns + (column - 1));
+  }
+};
 
 class Console {
  public:
   virtual ~Console() = default;
 
-  // The whole video memory. Page 0 is what the user sees.
-  virtual std::span<uint8_t, kVideoBytes> Video() = 0;
+  // The cells the user sees.
+  virtual CellGrid& Cells() = 0;
 
-  // Cursor of page 0, rows and columns from 1.
+  // Cursor, rows and columns from 1.
   virtual void SetCursor(int row, int column) = 0;
   virtual int CursorRow() const = 0;
   virtual int CursorColumn() const = 0;
@@ -39,15 +74,14 @@ class Console {
   // without them or when the user asked for none (type 6).
   virtual bool HasColors() const = 0;
 
-  // Key text: empty when no key waits; one byte for an ASCII key (CP437);
-  // a NUL and the scan code for an extended key (Key::Of and Key::Text in
-  // platform/key.h read and write it). PollKey never waits;
-  // WaitKey sleeps until a key arrives. Both show page 0 first.
-  virtual std::string PollKey() = 0;
-  virtual std::string WaitKey() = 0;
+  // Keys (platform/key.h): PollKey gives the key waiting, nothing when none
+  // does, and never waits; WaitKey sleeps until a key arrives. A NUL typed
+  // is the character key of code 0. Both show the cells first.
+  virtual std::optional<Key> PollKey() = 0;
+  virtual Key WaitKey() = 0;
 
   // For long work that reads no keys (a clean-up, printing): shows the cells
-  // of page 0 that changed since they were last shown, at once; does nothing
+  // that changed since they were last shown, at once; does nothing
   // at all when none did.
   virtual void ShowProgress() = 0;
 

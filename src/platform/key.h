@@ -3,17 +3,11 @@
 // function, cursor or Alt key, known by its keyboard scan code). The two
 // number spaces overlap (71 is G and Home), so a Key keeps which one its
 // code is in. Every key code of the program is named here, once.
-//
-// The console's key text (platform/console.h) is the same key as bytes:
-// one byte for a character, a NUL and the scan code for an extended key,
-// empty when no key waits.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace torb::platform {
 namespace keys {
@@ -79,28 +73,8 @@ struct Key {
   static constexpr Key Char(int ascii) { return {false, static_cast<uint8_t>(ascii)}; }
   static constexpr Key Extended(int scan_code) { return {true, static_cast<uint8_t>(scan_code)}; }
 
-  // The key of a key text; no key (code 0) for an empty text.
-  static constexpr Key Of(std::string_view text) {
-    if (text.empty()) {
-      return {};
-    }
-    return {text.size() == 2, static_cast<uint8_t>(text.size() == 1 ? text[0] : text[1])};
-  }
-
-  // The key text of the key; empty for no key.
-  std::string Text() const {
-    if (code == 0 && !extended) {
-      return {};
-    }
-    return extended ? std::string{'\0', static_cast<char>(code)}
-                    : std::string(1, static_cast<char>(code));
-  }
-
   friend constexpr bool operator==(Key, Key) = default;
 };
-
-// The key text of an extended key.
-inline std::string ExtendedKey(int scan_code) { return Key::Extended(scan_code).Text(); }
 
 }  // namespace keys
 

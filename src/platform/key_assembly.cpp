@@ -64,11 +64,11 @@ std::string KeyAssembly::Decode(const KeyInput& input) {
   // character.
   const std::optional<KeyInput> next = Read(0);
   if (!next) {
-    return Key::Char(keys::KeyEsc).Text();
+    return KeyText(Key::Char(keys::KeyEsc));
   }
   if (next->is_key || next->value == keys::KeyEsc) {
     pushed_back_ = next;  // a key of its own: Esc first, then that key
-    return Key::Char(keys::KeyEsc).Text();
+    return KeyText(Key::Char(keys::KeyEsc));
   }
   if (next->value == '[' || next->value == 'O') {
     // The start of a sequence of no known key, unless nothing follows

@@ -79,44 +79,59 @@ constexpr std::array<KeySequence, 16> kKeypadSequences = {{
 
 }  // namespace
 
+std::string KeyText(Key key) {
+  if (key.code == 0 && !key.extended) {
+    return {};
+  }
+  return key.extended ? std::string{'\0', static_cast<char>(key.code)}
+                      : std::string(1, static_cast<char>(key.code));
+}
+
+Key KeyOfText(std::string_view text) {
+  if (text.empty()) {
+    return {};
+  }
+  return {text.size() == 2, static_cast<uint8_t>(text.size() == 1 ? text[0] : text[1])};
+}
+
 std::string NamedKeyText(NamedKey key) {
   using namespace keys;  // NOLINT(google-build-using-namespace)
   switch (key) {
-    case NamedKey::kF1: return ExtendedKey(KeyF1);
-    case NamedKey::kF2: return ExtendedKey(KeyF2);
-    case NamedKey::kF3: return ExtendedKey(KeyF3);
-    case NamedKey::kF4: return ExtendedKey(KeyF4);
-    case NamedKey::kF5: return ExtendedKey(KeyF5);
-    case NamedKey::kF6: return ExtendedKey(KeyF6);
-    case NamedKey::kF7: return ExtendedKey(KeyF7);
-    case NamedKey::kF8: return ExtendedKey(KeyF8);
-    case NamedKey::kF9: return ExtendedKey(KeyF9);
-    case NamedKey::kF10: return ExtendedKey(KeyF10);
-    case NamedKey::kHome: return ExtendedKey(KeyHome);
-    case NamedKey::kUp: return ExtendedKey(KeyUp);
-    case NamedKey::kPgUp: return ExtendedKey(KeyPgUp);
-    case NamedKey::kLeft: return ExtendedKey(KeyLeft);
-    case NamedKey::kRight: return ExtendedKey(KeyRight);
-    case NamedKey::kEnd: return ExtendedKey(KeyEnd);
-    case NamedKey::kDown: return ExtendedKey(KeyDown);
-    case NamedKey::kPgDn: return ExtendedKey(KeyPgDn);
-    case NamedKey::kIns: return ExtendedKey(KeyIns);
-    case NamedKey::kDel: return ExtendedKey(KeyDel);
-    case NamedKey::kShiftTab: return ExtendedKey(KeyShiftTab);
-    case NamedKey::kBackspace: return Key::Char(KeyBackspace).Text();
-    case NamedKey::kEnter: return Key::Char(KeyEnter).Text();
-    case NamedKey::kCtrlLeft: return ExtendedKey(KeyCtrlLeft);
-    case NamedKey::kCtrlRight: return ExtendedKey(KeyCtrlRight);
-    case NamedKey::kCtrlEnd: return ExtendedKey(KeyCtrlEnd);
-    case NamedKey::kCtrlPgDn: return ExtendedKey(KeyCtrlPgDn);
-    case NamedKey::kCtrlHome: return ExtendedKey(KeyCtrlHome);
-    case NamedKey::kCtrlPgUp: return ExtendedKey(KeyCtrlPgUp);
+    case NamedKey::kF1: return ExtendedKeyText(KeyF1);
+    case NamedKey::kF2: return ExtendedKeyText(KeyF2);
+    case NamedKey::kF3: return ExtendedKeyText(KeyF3);
+    case NamedKey::kF4: return ExtendedKeyText(KeyF4);
+    case NamedKey::kF5: return ExtendedKeyText(KeyF5);
+    case NamedKey::kF6: return ExtendedKeyText(KeyF6);
+    case NamedKey::kF7: return ExtendedKeyText(KeyF7);
+    case NamedKey::kF8: return ExtendedKeyText(KeyF8);
+    case NamedKey::kF9: return ExtendedKeyText(KeyF9);
+    case NamedKey::kF10: return ExtendedKeyText(KeyF10);
+    case NamedKey::kHome: return ExtendedKeyText(KeyHome);
+    case NamedKey::kUp: return ExtendedKeyText(KeyUp);
+    case NamedKey::kPgUp: return ExtendedKeyText(KeyPgUp);
+    case NamedKey::kLeft: return ExtendedKeyText(KeyLeft);
+    case NamedKey::kRight: return ExtendedKeyText(KeyRight);
+    case NamedKey::kEnd: return ExtendedKeyText(KeyEnd);
+    case NamedKey::kDown: return ExtendedKeyText(KeyDown);
+    case NamedKey::kPgDn: return ExtendedKeyText(KeyPgDn);
+    case NamedKey::kIns: return ExtendedKeyText(KeyIns);
+    case NamedKey::kDel: return ExtendedKeyText(KeyDel);
+    case NamedKey::kShiftTab: return ExtendedKeyText(KeyShiftTab);
+    case NamedKey::kBackspace: return KeyText(Key::Char(KeyBackspace));
+    case NamedKey::kEnter: return KeyText(Key::Char(KeyEnter));
+    case NamedKey::kCtrlLeft: return ExtendedKeyText(KeyCtrlLeft);
+    case NamedKey::kCtrlRight: return ExtendedKeyText(KeyCtrlRight);
+    case NamedKey::kCtrlEnd: return ExtendedKeyText(KeyCtrlEnd);
+    case NamedKey::kCtrlPgDn: return ExtendedKeyText(KeyCtrlPgDn);
+    case NamedKey::kCtrlHome: return ExtendedKeyText(KeyCtrlHome);
+    case NamedKey::kCtrlPgUp: return ExtendedKeyText(KeyCtrlPgUp);
     case NamedKey::kPadDot: return ".";
     case NamedKey::kPadStar: return "*";
     case NamedKey::kPadPlus: return "+";
     case NamedKey::kPadMinus: return "-";
     case NamedKey::kPadSlash: return "/";
-    case NamedKey::kPadEnter: return Key::Char(KeyEnter).Text();
+    case NamedKey::kPadEnter: return KeyText(Key::Char(KeyEnter));
     default:
       if (key >= NamedKey::kPad0 && key <= NamedKey::kPad9) {
         return std::string(1, static_cast<char>('0' + (static_cast<int>(key) -
@@ -131,7 +146,7 @@ std::string CharKeyText(char32_t ch) {
     return {};  // a lone NUL would read as the start of an extended key
   }
   if (ch == 0x7F) {
-    return Key::Char(keys::KeyBackspace).Text();
+    return KeyText(Key::Char(keys::KeyBackspace));
   }
   if (ch < 0x80) {
     return std::string(1, static_cast<char>(ch));
@@ -147,22 +162,22 @@ std::string CharKeyText(char32_t ch) {
 
 std::string AltKeyText(char32_t ch) {
   if (ch >= 'a' && ch <= 'z') {
-    return keys::ExtendedKey(keys::KeyAltLetter(static_cast<char>(ch - 'a' + 'A')));
+    return ExtendedKeyText(keys::KeyAltLetter(static_cast<char>(ch - 'a' + 'A')));
   }
   if (ch >= 'A' && ch <= 'Z') {
-    return keys::ExtendedKey(keys::KeyAltLetter(static_cast<char>(ch)));
+    return ExtendedKeyText(keys::KeyAltLetter(static_cast<char>(ch)));
   }
   if (ch >= '1' && ch <= '9') {
-    return keys::ExtendedKey(keys::KeyAlt1 + static_cast<int>(ch - '1'));
+    return ExtendedKeyText(keys::KeyAlt1 + static_cast<int>(ch - '1'));
   }
   if (ch == '0') {
-    return keys::ExtendedKey(keys::KeyAlt0);
+    return ExtendedKeyText(keys::KeyAlt0);
   }
   if (ch == '-') {
-    return keys::ExtendedKey(keys::KeyAltMinus);
+    return ExtendedKeyText(keys::KeyAltMinus);
   }
   if (ch == '=') {
-    return keys::ExtendedKey(keys::KeyAltEquals);
+    return ExtendedKeyText(keys::KeyAltEquals);
   }
   return {};
 }

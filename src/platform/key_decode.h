@@ -10,7 +10,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/key.h"
+
 namespace torb::platform {
+
+// The key text of a key: one byte for a character key, a NUL and the scan
+// code for an extended key, empty for no key (a character of code 0).
+std::string KeyText(Key key);
+// The key of a key text; no key (a character of code 0) for an empty text.
+Key KeyOfText(std::string_view text);
+// The key text of an extended key.
+inline std::string ExtendedKeyText(int scan_code) { return KeyText(Key::Extended(scan_code)); }
 
 // The keys a terminal reports by name rather than as a character.
 enum class NamedKey {

@@ -1,9 +1,10 @@
-// The bytes that bring a terminal from what it shows to what page 0 of video
-// memory holds. The writer keeps the terminal's colours and attributes from
-// one frame to the next rather than putting the plain colours back after
-// each (which would make a typed character cost some 35 bytes, the colour
-// change and the change back), so that a character typed in a field is that
-// one byte, and it erases long stretches of blanks instead of writing them.
+// The bytes that bring a terminal from what it shows to what the packed
+// cells (terminal_draw.h) hold. The writer keeps the terminal's colours and
+// attributes from one frame to the next rather than putting the plain
+// colours back after each (which would make a typed character cost some 35
+// bytes, the colour change and the change back), so that a character
+// typed in a field is that one byte, and it erases long stretches of
+// blanks instead of writing them.
 //
 // With colours, every cell gets both its colours, black and white included:
 // the terminal's own background may be white (a light theme), and white or
@@ -48,8 +49,8 @@ class ScreenWriter {
  public:
   ScreenWriter(TerminalStrings strings, ColorDepth depth);
 
-  // The bytes for page 0 (4000 bytes, character and attribute per cell) as
-  // `now`, the terminal showing `shown` (empty: nothing known, so the screen
+  // The bytes for the packed cells (4000 bytes, character and attribute per
+  // cell) as `now`, the terminal showing `shown` (empty: nothing known, so the screen
   // is cleared and drawn whole), leaving the cursor at (row, column), from 1
   // (a row of 0: wherever it is, for a cursor that is not shown).
   std::string Frame(std::span<const uint8_t> now, std::span<const uint8_t> shown, int cursor_row,

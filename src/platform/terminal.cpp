@@ -1,4 +1,4 @@
-// The real console: page 0 of video memory drawn by the screen writer with
+// The real console: its cells (console.h) drawn by the screen writer with
 // the control strings of the terminal's description (terminfo.h); keys
 // read byte by byte, put together into key sequences (key_sequences.h) and
 // key texts (key_assembly.h); the terminal's modes and the signals held by
@@ -34,7 +34,6 @@
 namespace torb::platform {
 namespace {
 
-constexpr int kPage0Bytes = kRows * kColumns * 2;
 // How long one blocking read waits before the wait loop looks again.
 constexpr int kWaitSliceMs = 1000;
 // What the reads give when the screen must be drawn anew; clear of the key
@@ -152,7 +151,7 @@ class Terminal final : public Console {
     return out;
   }
 
-  std::span<uint8_t, kVideoBytes> Video() override { return video_; }
+  CellGrid& Cells() override { return cells_; }
 
   void SetCursor(int row, int column) override {
     cursor_row_ = row;
@@ -164,16 +163,16 @@ class Terminal final : public Console {
   void SetCursorVisible(bool visible) override { cursor_visible_ = visible; }
   bool HasColors() const override { return depth_ != ColorDepth::kNone; }
 
-  std::string PollKey() override {
+  std::optional<Key> PollKey() override {
     Show();
     return ReadKey(false);
   }
-  std::string WaitKey() override {
+  Key WaitKey() override {
     Show();
-    return ReadKey(true);
+    return ReadKey(true).value_or(Key{});  // a wait always ends with a key
   }
   void ShowProgress() override {
-    if (shown_valid_ && std::equal(shown_.begin(), shown_.end(), video_.begin())) {
+    if (shown_valid_ && PackedCells(cells_) == shown_) {
       return;  // nothing to draw: not a byte goes out
     }
     Show();
@@ -200,7 +199,7 @@ class Terminal final : public Console {
   void ShowCursor();
   void SetCursorStyle();
   void Redraw();
-  std::string ReadKey(bool wait);
+  std::optional<Key> ReadKey(bool wait);
 
   ColorDepth depth_;
   Controls controls_;
@@ -213,8 +212,8 @@ class Terminal final : public Console {
   ScreenWriter writer_;
   WindowSize size_;
   bool rang_since_keys_ran_out_ = false;
-  std::array<uint8_t, kVideoBytes> video_{};
-  std::array<uint8_t, kPage0Bytes> shown_{};  // page 0 as last drawn
+  CellGrid cells_;
+  std::array<uint8_t, kScreenBytes> shown_{};  // the cells as last drawn, packed
   bool shown_valid_ = false;                  // false: draw every cell next time
   std::optional<WindowSize> message_for_;     // the size the too-small message shows
   int cursor_row_ = 1;
@@ -255,13 +254,13 @@ void Terminal::Show() {
     return;
   }
   message_for_.reset();
-  std::span<const uint8_t> page0(video_.data(), kPage0Bytes);
+  const std::array<uint8_t, kScreenBytes> now = PackedCells(cells_);
   const std::string bytes =
-      writer_.Frame(page0, shown_valid_ ? std::span<const uint8_t>(shown_) : std::span<const uint8_t>(),
+      writer_.Frame(now, shown_valid_ ? std::span<const uint8_t>(shown_) : std::span<const uint8_t>(),
                     cursor_visible_ ? std::clamp(cursor_row_, 1, kRows) : 0,
                     std::clamp(cursor_column_, 1, kColumns));
   WriteToTerminal(bytes);
-  std::copy(page0.begin(), page0.end(), shown_.begin());
+  shown_ = now;
   shown_valid_ = true;
   ShowCursor();
   SetCursorStyle();
@@ -336,13 +335,15 @@ void Terminal::Redraw() {
   Show();
 }
 
-std::string Terminal::ReadKey(bool wait) {
+// The next key; nothing when none waits and `wait` is false. The key
+// assembly's key texts become keys here.
+std::optional<Key> Terminal::ReadKey(bool wait) {
   for (;;) {
     std::optional<KeyInput> input = assembly_.Read(0);
     if (!input) {
       rang_since_keys_ran_out_ = false;  // every key typed so far is read
       if (!wait) {
-        return {};
+        return std::nullopt;
       }
       input = assembly_.Read(kWaitSliceMs);
       if (!input) {
@@ -356,9 +357,9 @@ std::string Terminal::ReadKey(bool wait) {
     if (message_for_) {
       continue;  // keys typed while the screen cannot be seen are dropped
     }
-    std::string text = assembly_.Decode(*input);
+    const std::string text = assembly_.Decode(*input);
     if (!text.empty()) {
-      return text;
+      return KeyOfText(text);
     }
   }
 }

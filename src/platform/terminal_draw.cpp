@@ -96,6 +96,16 @@ std::array<CellLook, kColumns> RowLooks(std::span<const uint8_t> row, ColorDepth
   return looks;
 }
 
+std::array<uint8_t, kScreenBytes> PackedCells(const CellGrid& grid) {
+  std::array<uint8_t, kScreenBytes> bytes{};
+  size_t at = 0;
+  for (const Cell& cell : grid.cells) {
+    bytes[at++] = cell.glyph;
+    bytes[at++] = cell.attr.value;
+  }
+  return bytes;
+}
+
 std::vector<std::string> TooSmallMessage(int width, int height) {
   std::vector<std::string> lines = {
       "torb needs a terminal of at least 80 x 25;",

@@ -1,4 +1,4 @@
-// How video memory becomes terminal cells: the colour depth of a terminal,
+// How the cells become terminal cells: the colour depth of a terminal,
 // the look of one cell for it, the cells that changed since the last show,
 // and the message for a terminal that is too small.
 // Pure functions; terminal.cpp does the drawing.
@@ -10,7 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+
 namespace torb::platform {
+
+// The terminal draws the cells packed as bytes, row by row, character then
+// attribute: the cell at row r, column c at byte (r-1)*160 + (c-1)*2.
+inline constexpr int kScreenBytes = kRows * kColumns * 2;
+inline constexpr int CellOffset(int row, int column) { return (row - 1) * 160 + (column - 1) * 2; }
+// The cells packed so.
+std::array<uint8_t, kScreenBytes> PackedCells(const CellGrid& grid);
 
 enum class ColorDepth {
   kNone,     // no colours, or the user asked for none: bold, reverse, blink

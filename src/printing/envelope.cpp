@@ -28,8 +28,8 @@ bool AskForEnvelope(screen::Screen& screen, const models::EnvelopeSize& size) {
   const screen::Rect r{kMainWindow.top + 4, kMainWindow.left + 16, kMainWindow.bottom - 8,
                        kMainWindow.right - 7};
   const auto& colors = screen.colors();
-  auto centred = [&](const std::string& text, int row, int attr) {
-    screen.PutText(text, 0, row, entry::CenterColumn(r.left, r.right, text), attr);
+  auto centred = [&](const std::string& text, int row, screen::Attr attr) {
+    screen.PutText(text, row, entry::CenterColumn(r.left, r.right, text), attr);
   };
   centred(std::string(size.insert_text), r.top + 1, colors.bright);
   centred(platform::Cp437("Press [◄─┘] To Print"), r.top + 3, colors.text);

@@ -1,5 +1,6 @@
 // The printer check before a job and the "PRINTER ERROR DETECTED" dialog.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -111,12 +112,16 @@ void ShowReason(screen::Screen& screen, int left, int top, std::string_view reas
   const std::vector<std::string> lines = ReasonLines(reason);
   for (size_t i = 0; i < kReasonLines; ++i) {
     const int row = top + 4 + static_cast<int>(i);
-    screen.PutText(std::string(38, ' '), 0, row, left + 1, colors.fill);
+    screen.PutText(std::string(38, ' '), row, left + 1, colors.fill);
     if (i < lines.size()) {
-      screen.PutText(lines[i], 0, row, entry::CenterColumn(left, left + 39, lines[i]), colors.text);
+      screen.PutText(lines[i], row, entry::CenterColumn(left, left + 39, lines[i]), colors.text);
     }
   }
 }
+
+// The digits choose the options 1 to 3; Esc ends the list.
+constexpr std::array kChoiceKeys{screen::Key::Char('1'), screen::Key::Char('2'),
+                                 screen::Key::Char('3'), screen::Key::Char(screen::KeyEsc)};
 
 // The dialog's title and option list, drawn afresh after every choice that
 // leaves the printer not ready. Returns the option chosen, 0 for Esc.
@@ -127,7 +132,7 @@ int AskOption(screen::Screen& screen, int left, int top) {
   const int c = entry::CenterColumn(left, right, title);
   screen::DrawBox(screen, {top + 1, c - 2, top + 3, c + 24},
                   {.style = screen::BoxDouble, .frame = colors.frame, .fill = colors.fill});
-  screen.PutText(title, 0, top + 2, c, colors.bright);
+  screen.PutText(title, top + 2, c, colors.bright);
 
   const std::vector<screen::PickItem> items = {
       {"1.  Change Setup", 1}, {"2.  Try Again", 1}, {"3.  Continue - Skip Printing", 1}};
@@ -136,13 +141,13 @@ int AskOption(screen::Screen& screen, int left, int top) {
   const int list_top = 16 / 2 - 3 / 2 + 5;
   const int cw = entry::CenterColumn(left, right, std::string(w, ' '));
   const std::string prompt = "(SELECT OPTION)";
-  screen.PutText(prompt, 0, 17, entry::CenterColumn(left, right, prompt),
-                 colors.text + screen::AttrBlink);
+  screen.PutText(prompt, 17, entry::CenterColumn(left, right, prompt),
+                 colors.text.Blinking());
 
   const screen::PickResult result = screen::PickBox(
-      screen, 0, {list_top, cw - 2, list_top + 4, cw + w + 1}, 1,
+      screen, {list_top, cw - 2, list_top + 4, cw + w + 1}, 1,
       {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar}, items,
-      "123" + screen::Key::Char(screen::KeyEsc).Text(), {.hot_key_selects = true});
+      kChoiceKeys, {.hot_key_selects = true});
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return 0;
   }

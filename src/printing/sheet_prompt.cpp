@@ -12,8 +12,8 @@ namespace torb::printing {
 namespace {
 
 void Centred(screen::Screen& screen, const screen::Rect& rect, const std::string& text, int row,
-             int attr) {
-  screen.PutText(text, 0, row, entry::CenterColumn(rect.left, rect.right, text), attr);
+             screen::Attr attr) {
+  screen.PutText(text, row, entry::CenterColumn(rect.left, rect.right, text), attr);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ void ShowPreparePrinter(screen::Screen& screen, const PromptWindow& window) {
 
 void ShowPrinting(screen::Screen& screen, const PromptWindow& window) {
   Centred(screen, window.rect, "Printing", window.rect.top + 2,
-          screen.colors().text + screen::AttrBlink);
+          screen.colors().text.Blinking());
 }
 
 bool NextSheetPrompt(OutputChannel& channel, Printer& printer, const PromptWindow& window) {

@@ -30,11 +30,11 @@ FrameChars FrameFor(int style) {
   }
 }
 
-void PutCell(Screen& screen, int row, int column, uint8_t ch, int attr) {
+void PutCell(Screen& screen, int row, int column, uint8_t ch, Attr attr) {
   if (row < 1 || row > platform::kRows || column < 1 || column > platform::kColumns) {
     return;
   }
-  screen.PutText(std::string(1, static_cast<char>(ch)), 0, row, column, attr);
+  screen.PutText(std::string(1, static_cast<char>(ch)), row, column, attr);
 }
 
 // Junction characters by position code, for the styles "/", "//", "///".
@@ -67,15 +67,15 @@ uint8_t JunctionChar(int code, int style_index) {
 
 }  // namespace
 
-void DrawBox(Screen& screen, Rect rect, const BoxLook& look, int page) {
+void DrawBox(Screen& screen, Rect rect, const BoxLook& look) {
   // The corners, put in order below (plain variables: the line lambda
   // reads them, and clang lets no lambda capture a structured binding).
   int top = rect.top;
   int left = rect.left;
   int bottom = rect.bottom;
   int right = rect.right;
-  const int fill_attr = look.fill;
-  const int frame_attr = look.frame;
+  const Attr fill_attr = look.fill;
+  const Attr frame_attr = look.frame;
   if (top > bottom) {
     std::swap(top, bottom);
   }
@@ -84,7 +84,7 @@ void DrawBox(Screen& screen, Rect rect, const BoxLook& look, int page) {
   }
   FrameChars f = FrameFor(look.style);
   int inner = right - left - 1;
-  auto line = [&](uint8_t first, uint8_t middle, uint8_t last, int attr_middle) {
+  auto line = [&](uint8_t first, uint8_t middle, uint8_t last, Attr attr_middle) {
     std::string s(1, static_cast<char>(first));
     s.append(std::max(inner, 0), static_cast<char>(middle));
     if (right > left) {
@@ -92,26 +92,26 @@ void DrawBox(Screen& screen, Rect rect, const BoxLook& look, int page) {
     }
     return s;
   };
-  screen.PutText(line(f.top_left, f.horizontal, f.top_right, frame_attr), page, top, left,
+  screen.PutText(line(f.top_left, f.horizontal, f.top_right, frame_attr), top, left,
                  frame_attr);
   if (bottom == top) {
     return;
   }
   for (int r = top + 1; r < bottom; ++r) {
-    screen.PutText(std::string(1, static_cast<char>(f.vertical)), page, r, left, frame_attr);
+    screen.PutText(std::string(1, static_cast<char>(f.vertical)), r, left, frame_attr);
     if (inner > 0) {
-      screen.PutText(std::string(inner, ' '), page, r, left + 1, fill_attr);
+      screen.PutText(std::string(inner, ' '), r, left + 1, fill_attr);
     }
     if (right > left) {
-      screen.PutText(std::string(1, static_cast<char>(f.vertical)), page, r, right, frame_attr);
+      screen.PutText(std::string(1, static_cast<char>(f.vertical)), r, right, frame_attr);
     }
   }
-  screen.PutText(line(f.bottom_left, f.horizontal, f.bottom_right, frame_attr), page, bottom,
+  screen.PutText(line(f.bottom_left, f.horizontal, f.bottom_right, frame_attr), bottom,
                  left, frame_attr);
 }
 
 void DrawGrid(Screen& screen, std::string_view style, std::span<const int> cols,
-              std::span<const int> rws, int attr) {
+              std::span<const int> rws, Attr attr) {
   if (cols.empty() || rws.empty() || style.empty()) {
     return;
   }

@@ -17,20 +17,20 @@ inline constexpr int BoxDouble = 2;
 // of the blanks inside.
 struct BoxLook {
   int style = BoxSingle;
-  int frame = 0;
-  int fill = 0;
+  Attr frame;
+  Attr fill;
 };
 
 // Draws the frame around the rectangle and blanks its inside. The corners
 // may be given in either order.
-void DrawBox(Screen& screen, Rect rect, const BoxLook& look, int page = 0);
+void DrawBox(Screen& screen, Rect rect, const BoxLook& look);
 
-// Draws the lines of a table on page 0 at the columns and rows given, in
+// Draws the lines of a table at the columns and rows given, in
 // ascending order (the first and last of each are the frame).
 // Style "/" single, "//" double, "///" double outside and single inside; any
 // other first character draws every line, junctions included, with it.
 // Leaves the cursor on the last junction written.
 void DrawGrid(Screen& screen, std::string_view style, std::span<const int> columns,
-              std::span<const int> rows, int attr);
+              std::span<const int> rows, Attr attr);
 
 }  // namespace torb::screen

@@ -1,4 +1,4 @@
-// The key codes and key texts of the screens: those of platform/key.h,
+// The key codes of the screens: those of platform/key.h,
 // which names every key once, reachable as screen::KeyEsc and the like.
 #pragma once
 

@@ -55,10 +55,9 @@ Layout MakeLayout(int top, int left, int bottom, int right, const std::vector<in
 
 class PickList {
  public:
-  PickList(Screen& screen, int page, int top, const Layout& layout, const PickStyle& style,
+  PickList(Screen& screen, int top, const Layout& layout, const PickStyle& style,
            const std::vector<int>& hot, const std::vector<std::string>& items)
       : screen_(screen),
-        page_(page),
         top_(top),
         l_(layout),
         normal_(style.normal_attr),
@@ -94,9 +93,9 @@ class PickList {
         if (item <= l_.n) {
           std::string text = items_[item];
           text.resize(l_.width, ' ');
-          screen_.PutText(text, page_, r, x, normal_);
+          screen_.PutText(text, r, x, normal_);
           if (hot_[item] > 0) {
-            screen_.PaintAttr(page_, {r, x + hot_[item] - 1, 1}, hot_attr_);
+            screen_.PaintAttr({r, x + hot_[item] - 1, 1}, hot_attr_);
           }
           row_[item] = r;
           col_[item] = x;
@@ -111,7 +110,7 @@ class PickList {
               blank[i] = last_written[i];
             }
           }
-          screen_.PutText(blank, page_, r, x, normal_);
+          screen_.PutText(blank, r, x, normal_);
         }
       }
     }
@@ -121,7 +120,7 @@ class PickList {
 
   void Mark(int item) {
     if (OnPage(item)) {
-      screen_.PaintAttr(page_, {row_[item], col_[item], l_.width}, bar_);
+      screen_.PaintAttr({row_[item], col_[item], l_.width}, bar_);
     }
   }
 
@@ -129,9 +128,9 @@ class PickList {
     if (!OnPage(item)) {
       return;
     }
-    screen_.PaintAttr(page_, {row_[item], col_[item], l_.width}, normal_);
+    screen_.PaintAttr({row_[item], col_[item], l_.width}, normal_);
     if (with_hot_letter && hot_[item] > 0) {
-      screen_.PaintAttr(page_, {row_[item], col_[item] + hot_[item] - 1, 1}, hot_attr_);
+      screen_.PaintAttr({row_[item], col_[item] + hot_[item] - 1, 1}, hot_attr_);
     }
   }
 
@@ -177,12 +176,11 @@ class PickList {
 
  private:
   Screen& screen_;
-  int page_;
   int top_;
   Layout l_;
-  int normal_;
-  int hot_attr_;
-  int bar_;
+  Attr normal_;
+  Attr hot_attr_;
+  Attr bar_;
   const std::vector<int>& hot_;
   const std::vector<std::string>& items_;
   std::vector<int> row_;  // where each item of the page was drawn; 0 when not drawn
@@ -199,9 +197,9 @@ std::vector<PickItem> PickItemsOf(std::span<const std::string> texts) {
   return items;
 }
 
-PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
+PickResult PickBox(Screen& screen, const Rect& box, int selection,
                    const PickStyle& style, const std::vector<PickItem>& items,
-                   std::string_view hot_keys, const PickOptions& options) {
+                   std::span<const platform::Key> hot_keys, const PickOptions& options) {
   // The list works on items from 1, with the count in front of the hot
   // positions.
   std::vector<std::string> texts{std::string()};
@@ -210,9 +208,11 @@ PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
     texts.push_back(item.text);
     hot.push_back(item.hot);
   }
-  std::string keys(hot_keys);
-  for (char& c : keys) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::vector<platform::Key> keys(hot_keys.begin(), hot_keys.end());
+  for (platform::Key& key : keys) {
+    if (!key.extended) {
+      key.code = static_cast<uint8_t>(std::toupper(key.code));
+    }
   }
   PickResult result;
   const Layout layout = MakeLayout(box.top, box.left, box.bottom, box.right, hot, texts);
@@ -226,10 +226,9 @@ PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
   }
   if (style.box_style != 0) {
     DrawBox(screen, box,
-            {.style = style.box_style, .frame = style.frame_attr, .fill = screen.colors().fill},
-            page);
+            {.style = style.box_style, .frame = style.frame_attr, .fill = screen.colors().fill});
   }
-  PickList list(screen, page, box.top, layout, style, hot, texts);
+  PickList list(screen, box.top, layout, style, hot, texts);
   list.DrawPage(result.selection);
   if (!options.display_only) {
     for (;;) {
@@ -239,15 +238,10 @@ PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
       if (!result.key.extended) {
         result.key.code = static_cast<uint8_t>(std::toupper(result.key.code));
       }
-      // The hot keys are key texts one after another (a NUL typed is the
-      // one-byte text "\0" here, as the terminal sent it).
-      const std::string text = result.key.extended
-                                   ? result.key.Text()
-                                   : std::string(1, static_cast<char>(result.key.code));
-      const size_t at = keys.find(text);
-      if (at != std::string::npos) {
+      const auto hot = std::find(keys.begin(), keys.end(), result.key);
+      if (hot != keys.end()) {
         if (options.hot_key_selects) {
-          result.selection = static_cast<int>(at) + 1;
+          result.selection = static_cast<int>(hot - keys.begin()) + 1;
         }
         break;
       }

@@ -2,6 +2,7 @@
 // bar on the marked item, cursor keys to move it, and keys that end the list.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,17 +18,20 @@ namespace torb::screen {
 struct PickOptions {
   bool display_only = false;     // draw the list and return without reading keys
   bool unmark_on_exit = false;   // take the bar off the marked item at the end
-  bool hot_key_selects = false;  // a key from hot_keys selects the item at its position
+  bool hot_key_selects = false;  // the n-th of the hot keys selects item n
 };
 
 // How the list looks: its box (style 0 draws none) and its attributes.
 struct PickStyle {
-  int normal_attr = 0;
+  Attr normal_attr;
   int box_style = 0;
-  int frame_attr = 0;
-  int hot_attr = 0;  // the item's hot letter
-  int bar_attr = 0;  // the marked item
+  Attr frame_attr;
+  Attr hot_attr;  // the item's hot letter
+  Attr bar_attr;  // the marked item
 };
+
+// The hot keys of a list that only Esc ends.
+inline constexpr std::array kEscOnly{platform::Key::Char(platform::keys::KeyEsc)};
 
 struct PickItem {
   std::string text;
@@ -47,13 +51,13 @@ struct PickResult {
   platform::Key key;
 };
 
-// Runs the list inside `box` on page `page`: the items laid out in as many
-// columns as fit, the bar first on item `selection` (from 1; 0 is the
-// first). Enter and + accept; a key of `hot_keys` (compared upper-cased)
-// ends the list at once. The screen's pick_first is the first item shown,
-// kept from one list to the next.
-PickResult PickBox(Screen& screen, int page, const Rect& box, int selection,
+// Runs the list inside `box`: the items laid out in as many columns as fit,
+// the bar first on item `selection` (from 1; 0 is the first). Enter and +
+// accept; a key of `hot_keys` ends the list at once (whole keys compared, a
+// character key upper-cased). The screen's pick_first is the first item
+// shown, kept from one list to the next.
+PickResult PickBox(Screen& screen, const Rect& box, int selection,
                    const PickStyle& style, const std::vector<PickItem>& items,
-                   std::string_view hot_keys, const PickOptions& options = {});
+                   std::span<const platform::Key> hot_keys, const PickOptions& options = {});
 
 }  // namespace torb::screen

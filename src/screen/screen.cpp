@@ -4,45 +4,46 @@
 
 namespace torb::screen {
 
-void Screen::PutText(std::string_view text, int page, int row, int column, int attr) {
-  if (page < 0 || page > 3 || text.empty()) {
-    return;
-  }
-  auto video = console_.Video();
-  int offset = platform::CellOffset(row, column, page);
+namespace {
+
+// Cells counted row by row from the top left one (0): a run of cells goes
+// on from column 80 to column 1 of the next row.
+constexpr int kCells = platform::kRows * platform::kColumns;
+int CellIndex(int row, int column) { return (row - 1) * platform::kColumns + (column - 1); }
+platform::Cell& CellNumbered(platform::CellGrid& grid, int index) {
+  return grid.At(index / platform::kColumns + 1, index % platform::kColumns + 1);
+}
+
+}  // namespace
+
+void Screen::PutText(std::string_view text, int row, int column, Attr attr) {
+  platform::CellGrid& grid = console_.Cells();
+  int index = CellIndex(row, column);
   for (char c : text) {
-    if (offset < 0 || offset + 1 >= platform::kVideoBytes) {
-      break;  // past the end of video memory
+    if (index < 0 || index >= kCells) {
+      break;  // off the screen
     }
-    video[offset] = static_cast<uint8_t>(c);
-    video[offset + 1] = static_cast<uint8_t>(attr);
-    offset += 2;
+    CellNumbered(grid, index++) = {static_cast<uint8_t>(c), attr};
   }
 }
 
-void Screen::PaintAttr(int page, CellRun cells, int attr) {
-  if (page < 0 || page > 3 || cells.count <= 0) {
-    return;
-  }
-  auto video = console_.Video();
-  int offset = platform::CellOffset(cells.row, cells.column, page) + 1;
-  for (int i = 0; i < cells.count && offset >= 0 && offset < platform::kVideoBytes;
-       ++i, offset += 2) {
-    video[offset] = static_cast<uint8_t>(attr);
+void Screen::PaintAttr(CellRun cells, Attr attr) {
+  platform::CellGrid& grid = console_.Cells();
+  int index = CellIndex(cells.row, cells.column);
+  for (int i = 0; i < cells.count && index >= 0 && index < kCells; ++i) {
+    CellNumbered(grid, index++).attr = attr;
   }
 }
 
-void Screen::ClearWindow(const Rect& rect, int attr) {
+void Screen::ClearWindow(const Rect& rect, Attr attr) {
   const auto [top, left, bottom, right] = rect;
   if (top > bottom || left > right) {
     return;
   }
-  auto video = console_.Video();
+  platform::CellGrid& grid = console_.Cells();
   for (int r = std::max(top, 1); r <= std::min(bottom, platform::kRows); ++r) {
     for (int c = std::max(left, 1); c <= std::min(right, platform::kColumns); ++c) {
-      int offset = platform::CellOffset(r, c);
-      video[offset] = ' ';
-      video[offset + 1] = static_cast<uint8_t>(attr);
+      grid.At(r, c) = {' ', attr};
     }
   }
 }
@@ -67,27 +68,23 @@ void Screen::ShowCursor(bool on) {
   console_.SetCursorVisible(on);
 }
 
-int Screen::DetectAdapter() { return console_.HasColors() ? 7 : 6; }
+Adapter Screen::DetectAdapter() {
+  return console_.HasColors() ? Adapter::kColor : Adapter::kMonochrome;
+}
 
-int Screen::InitColors() {
-  const int adapter = DetectAdapter();
-  if (adapter == 3 || adapter == 5 || adapter == 7) {
-    colors_ = ColorScheme{0, 11, 15, 14, 48};
+Adapter Screen::InitColors() {
+  const Adapter adapter = DetectAdapter();
+  if (adapter == Adapter::kColor) {
+    colors_ = ColorScheme{Attr::Of(0), Attr::Of(11), Attr::Of(15), Attr::Of(14), Attr::Of(48)};
   } else {
-    colors_ = ColorScheme{0, 7, 7, 15, 112};
+    colors_ = ColorScheme{Attr::Of(0), Attr::Of(7), Attr::Of(7), Attr::Of(15), Attr::Of(112)};
   }
   return adapter;
 }
 
-std::optional<platform::Key> Screen::PollKey() {
-  const std::string key = console_.PollKey();
-  if (key.empty()) {
-    return std::nullopt;
-  }
-  return platform::Key::Of(key);
-}
+std::optional<platform::Key> Screen::PollKey() { return console_.PollKey(); }
 
-platform::Key Screen::WaitKey() { return platform::Key::Of(console_.WaitKey()); }
+platform::Key Screen::WaitKey() { return console_.WaitKey(); }
 
 void Screen::WaitForEsc() {
   while (WaitKey() != platform::Key::Char(platform::keys::KeyEsc)) {
@@ -97,7 +94,7 @@ void Screen::WaitForEsc() {
 void Screen::ShowProgress() { console_.ShowProgress(); }
 
 void Screen::FlushKeys() {
-  while (!console_.PollKey().empty()) {
+  while (console_.PollKey()) {
   }
 }
 
@@ -106,14 +103,6 @@ void Screen::SoundTone(int ticks, int divisor) {
     return;
   }
   console_.Tone(ticks, divisor);
-}
-
-uint8_t Screen::CharAt(int row, int column) const {
-  return const_cast<platform::Console&>(console_).Video()[platform::CellOffset(row, column)];
-}
-
-uint8_t Screen::AttrAt(int row, int column) const {
-  return const_cast<platform::Console&>(console_).Video()[platform::CellOffset(row, column) + 1];
 }
 
 }  // namespace torb::screen

@@ -1,5 +1,6 @@
-// The text screen toolkit: cells and attributes written straight into video
-// memory, the colour scheme, the cursor, key input and the error tone.
+// The text screen toolkit: characters and attributes written into the
+// console's cells, the colour scheme, the cursor, key input and the error
+// tone.
 // Rows and columns count from 1. Boxes and saved windows: window_store.h,
 // box.h; the pick list: pickbox.h.
 #pragma once
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/key.h"
@@ -20,24 +22,41 @@ struct Rect {
   int top, left, bottom, right;
 };
 
-inline constexpr int AttrBlink = 128;
-inline constexpr int AttrError = 79;  // bright white on red
-inline constexpr int AttrHelp = 31;   // bright white on blue
+using platform::Attr;
+
+inline constexpr Attr AttrError = Attr::Of(79);  // bright white on red
+inline constexpr Attr AttrHelp = Attr::Of(31);   // bright white on blue
 
 // The attributes every screen takes its colours from; set once at start-up.
 struct ColorScheme {
-  int fill = 0;
-  int frame = 11;
-  int text = 15;
-  int bright = 14;
-  int bar = 48;
+  Attr fill = Attr::Of(0);
+  Attr frame = Attr::Of(11);
+  Attr text = Attr::Of(15);
+  Attr bright = Attr::Of(14);
+  Attr bar = Attr::Of(48);
 };
 
-// The 16384-byte arena of saved windows and the count of open windows.
+// What the terminal shows: colours, or none (no colours on the terminal, or
+// the user asked for none). The numbers are the adapter types the program
+// has always reported.
+enum class Adapter : uint8_t { kMonochrome = 6, kColor = 7 };
+
+// The saved windows (window_store.h): a numbered slot for each window open,
+// the count of open windows, and the budget of bytes all of them may take,
+// counted as two bytes a cell with a table of slots in front.
 inline constexpr int kWindowBufferBytes = 16384;
 inline constexpr int kWindowSlots = 10;
+struct SavedWindow {
+  bool placed = false;  // has a place in the budget: slot 1, or the slot before it was saved
+  int bytes = 0;        // what the slot counts: the most it has held
+  Rect rect{};          // the rectangle saved last
+  // The cells saved, row by row: those of `rect` first, then what is left
+  // of larger saves before it.
+  std::vector<platform::Cell> cells;
+};
 struct WindowStack {
-  std::array<uint8_t, kWindowBufferBytes> buffer{};
+  int budget = 0;  // 0 until the store is set up
+  std::vector<SavedWindow> slots;
   int depth = 0;
 };
 
@@ -48,20 +67,20 @@ class Screen {
   platform::Console& console() { return console_; }
 
   // Writes the text into consecutive cells from (row, column); a text that
-  // runs past column 80 goes on at column 1 of the next row. Page above 3 or
-  // an empty text: nothing is written.
-  void PutText(std::string_view text, int page, int row, int column, int attr);
+  // runs past column 80 goes on at column 1 of the next row, and stops at
+  // the end of the screen.
+  void PutText(std::string_view text, int row, int column, Attr attr);
   // `count` consecutive cells from (row, column), on into the next row as
   // PutText's texts go.
   struct CellRun {
     int row, column, count;
   };
   // Sets the attribute of the cells, keeping the characters.
-  void PaintAttr(int page, CellRun cells, int attr);
-  // Blanks the rectangle of page 0 in the attribute.
-  void ClearWindow(const Rect& rect, int attr);
+  void PaintAttr(CellRun cells, Attr attr);
+  // Blanks the rectangle in the attribute.
+  void ClearWindow(const Rect& rect, Attr attr);
 
-  // Cursor of page 0; row 0 and column 0 together leave it where it is.
+  // The cursor; row 0 and column 0 together leave it where it is.
   void SetCursorPos(int row, int column);
   struct CursorPos {
     int row, column;
@@ -70,10 +89,10 @@ class Screen {
   void SetCursorShape(bool block);
   void ShowCursor(bool on);
 
-  // 7 (colour) or 6 (monochrome), from the terminal.
-  int DetectAdapter();
+  // Colour or monochrome, from the terminal.
+  Adapter DetectAdapter();
   // Detects the adapter, sets the colour scheme for it and returns it.
-  int InitColors();
+  Adapter InitColors();
   const ColorScheme& colors() const { return colors_; }
 
   // Key input: the next waiting key, if any; a wait for one key; a wait
@@ -87,11 +106,7 @@ class Screen {
   // A tone of 1193180 / divisor Hz for `ticks`; nothing when either is below 1.
   void SoundTone(int ticks, int divisor);
 
-  // Cells of page 0 read back.
-  uint8_t CharAt(int row, int column) const;
-  uint8_t AttrAt(int row, int column) const;
-
-  // The saved-window arena and the pick lists' shared first visible item.
+  // The saved windows and the pick lists' shared first visible item.
   WindowStack windows;
   int pick_first = 0;
 

@@ -1,175 +1,159 @@
 #include "screen/window_store.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstddef>
 
 namespace torb::screen {
 namespace {
 
 constexpr int kHeaderBytes = 4;
+constexpr int kSlotEntryBytes = 4;
+constexpr int kMinimumBudget = 1024;
 
-int Get16(std::span<uint8_t> b, int at) { return b[at] | (b[at + 1] << 8); }
+int SlotCount(const WindowStack& store) { return static_cast<int>(store.slots.size()); }
 
-void Put16(std::span<uint8_t> b, int at, int value) {
-  b[at] = static_cast<uint8_t>(value & 0xFF);
-  b[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+SavedWindow& Slot(WindowStack& store, int slot) {
+  return store.slots[static_cast<size_t>(slot - 1)];
+}
+const SavedWindow& Slot(const WindowStack& store, int slot) {
+  return store.slots[static_cast<size_t>(slot - 1)];
 }
 
-int SlotEntry(int slot) { return kHeaderBytes + (slot - 1) * 4; }
-
-// The header: the buffer's size in use, then its count of slots.
-int BufferSize(std::span<uint8_t> b) { return Get16(b, 0); }
-int SlotCount(std::span<uint8_t> b) { return Get16(b, 2); }
-
-// Moves the data of every placed slot after `slot` up by `growth` bytes,
-// the last one first. False when one would pass the end of the buffer.
-bool MakeRoom(std::span<uint8_t> b, int slot, int growth) {
-  const int slot_count = SlotCount(b);
-  const int buffer_size = BufferSize(b);
-  for (int k = slot_count; k > slot; --k) {
-    int offset = Get16(b, SlotEntry(k));
-    if (offset != 0 && offset + Get16(b, SlotEntry(k) + 2) + growth > buffer_size) {
-      return false;
+// The end of the last slot that has its place: the slots are counted one
+// after another, so this is where the budget is used up to.
+int UsedBytes(const WindowStack& store) {
+  int used = kHeaderBytes + kSlotEntryBytes * SlotCount(store);
+  for (const SavedWindow& w : store.slots) {
+    if (w.placed) {
+      used += w.bytes;
     }
   }
-  for (int k = slot_count; k > slot; --k) {
-    int offset = Get16(b, SlotEntry(k));
-    if (offset == 0) {
-      continue;
-    }
-    int size = Get16(b, SlotEntry(k) + 2);
-    std::memmove(&b[offset + growth], &b[offset], size);
-    Put16(b, SlotEntry(k), offset + growth);
-  }
-  return true;
+  return used;
 }
 
-StoreStatus Save(Screen& screen, std::span<uint8_t> b, int page, const Rect& rect, int slot) {
-  const auto [top, left, bottom, right] = rect;
-  int w = right - left + 1;
-  int h = bottom - top + 1;
-  if (w <= 0 || h <= 0) {
-    return StoreStatus::kEmptyRect;
-  }
-  int need = 2 * w * h;
-  int offset = Get16(b, SlotEntry(slot));
-  if (offset == 0) {
-    return StoreStatus::kNotPlaced;
-  }
-  if (offset + need > BufferSize(b)) {
-    return StoreStatus::kFull;
-  }
-  int size = Get16(b, SlotEntry(slot) + 2);
-  if (need > size) {
-    if (!MakeRoom(b, slot, need - size)) {
-      return StoreStatus::kFull;
-    }
-    Put16(b, SlotEntry(slot) + 2, need);
-    size = need;
-  }
-  if (slot < SlotCount(b) && Get16(b, SlotEntry(slot + 1)) == 0) {
-    Put16(b, SlotEntry(slot + 1), offset + size);
-  }
-  auto video = screen.console().Video();
-  int at = offset;
-  for (int r = top; r <= bottom; ++r) {
-    int from = platform::CellOffset(r, left, page);
-    std::memcpy(&b[at], &video[from], 2 * static_cast<size_t>(w));
-    at += 2 * w;
-  }
-  return StoreStatus::kOk;
-}
-
-StoreStatus Restore(Screen& screen, std::span<uint8_t> b, int page, const Rect& rect, int slot) {
-  const auto [top, left, bottom, right] = rect;
-  int w = right - left + 1;
-  int h = bottom - top + 1;
-  if (w <= 0 || h <= 0) {
-    return StoreStatus::kEmptyRect;
-  }
-  int need = 2 * w * h;
-  int offset = Get16(b, SlotEntry(slot));
-  if (offset == 0 || need > Get16(b, SlotEntry(slot) + 2)) {
-    return StoreStatus::kTooLarge;
-  }
-  auto video = screen.console().Video();
-  int at = offset;
-  for (int r = top; r <= bottom; ++r) {
-    int to = platform::CellOffset(r, left, page);
-    std::memcpy(&video[to], &b[at], 2 * static_cast<size_t>(w));
-    at += 2 * w;
-  }
-  return StoreStatus::kOk;
-}
-
-bool InsideScreen(int page, const Rect& r) {
-  return page >= 0 && page <= 3 && r.top >= 1 && r.left >= 1 && r.bottom <= platform::kRows &&
+bool InsideScreen(const Rect& r) {
+  return r.top >= 1 && r.left >= 1 && r.bottom <= platform::kRows &&
          r.right <= platform::kColumns;
 }
 
 // Checks what Save and Restore have in common; kOk when the operation may go on.
-StoreStatus CheckSlotAndRect(std::span<uint8_t> buffer, int slot, const Rect& r, int page) {
-  if (buffer.empty()) {
+StoreStatus CheckSlotAndRect(const WindowStack& store, int slot, const Rect& r) {
+  if (store.budget == 0) {
     return StoreStatus::kNoBuffer;
   }
-  if (slot < 1 || slot > SlotCount(buffer)) {
+  if (slot < 1 || slot > SlotCount(store)) {
     return StoreStatus::kBadSlot;
   }
-  if (!InsideScreen(page, r) && r.right - r.left >= 0 && r.bottom - r.top >= 0) {
+  if (!InsideScreen(r) && r.right - r.left >= 0 && r.bottom - r.top >= 0) {
     return StoreStatus::kFull;  // a rectangle off the screen is never read or written
+  }
+  if (r.right < r.left || r.bottom < r.top) {
+    return StoreStatus::kEmptyRect;
   }
   return StoreStatus::kOk;
 }
 
+int CellCount(const Rect& r) { return (r.right - r.left + 1) * (r.bottom - r.top + 1); }
+
 }  // namespace
 
-StoreStatus InitWindowStore(std::span<uint8_t> buffer, int slot_count, int size) {
-  if (buffer.empty()) {
-    return StoreStatus::kNoBuffer;
+int SlotOffset(const WindowStack& store, int slot) {
+  if (slot < 1 || slot > SlotCount(store) || !Slot(store, slot).placed) {
+    return 0;
   }
-  if (size < 1024 || size > static_cast<int>(buffer.size())) {
+  int offset = kHeaderBytes + kSlotEntryBytes * SlotCount(store);
+  for (int k = 1; k < slot; ++k) {
+    offset += Slot(store, k).bytes;
+  }
+  return offset;
+}
+
+int SlotBytes(const WindowStack& store, int slot) {
+  if (slot < 1 || slot > SlotCount(store)) {
+    return 0;
+  }
+  return Slot(store, slot).bytes;
+}
+
+StoreStatus InitWindowStore(WindowStack& store, int slot_count, int size) {
+  if (size < kMinimumBudget || size > kWindowBufferBytes) {
     return StoreStatus::kFull;
   }
   if (slot_count <= 0) {
     return StoreStatus::kBadSlot;
   }
-  std::fill(buffer.begin(), buffer.begin() + size, 0);
-  Put16(buffer, 0, size);
-  Put16(buffer, 2, slot_count);
-  Put16(buffer, SlotEntry(1), kHeaderBytes + 4 * slot_count);
+  store.budget = size;
+  store.slots.assign(static_cast<size_t>(slot_count), SavedWindow{});
+  store.slots.front().placed = true;
   return StoreStatus::kOk;
 }
 
-StoreStatus SaveWindow(Screen& screen, std::span<uint8_t> buffer, int slot, const Rect& rect,
-                       int page) {
-  if (const StoreStatus status = CheckSlotAndRect(buffer, slot, rect, page);
+StoreStatus SaveWindow(Screen& screen, WindowStack& store, int slot, const Rect& rect) {
+  if (const StoreStatus status = CheckSlotAndRect(store, slot, rect);
       status != StoreStatus::kOk) {
     return status;
   }
-  return Save(screen, buffer, page, rect, slot);
+  const int need = 2 * CellCount(rect);
+  const int offset = SlotOffset(store, slot);
+  if (offset == 0) {
+    return StoreStatus::kNotPlaced;
+  }
+  if (offset + need > store.budget) {
+    return StoreStatus::kFull;
+  }
+  SavedWindow& w = Slot(store, slot);
+  if (need > w.bytes) {
+    // The slot grows; the slots counted after it move up by as much.
+    if (UsedBytes(store) + (need - w.bytes) > store.budget) {
+      return StoreStatus::kFull;
+    }
+    w.bytes = need;
+    w.cells.resize(static_cast<size_t>(need / 2));
+  }
+  if (slot < SlotCount(store)) {
+    Slot(store, slot + 1).placed = true;
+  }
+  const platform::CellGrid& grid = screen.console().Cells();
+  size_t at = 0;
+  for (int r = rect.top; r <= rect.bottom; ++r) {
+    for (int c = rect.left; c <= rect.right; ++c) {
+      w.cells[at++] = grid.At(r, c);
+    }
+  }
+  w.rect = rect;
+  return StoreStatus::kOk;
 }
 
-StoreStatus RestoreWindow(Screen& screen, std::span<uint8_t> buffer, int slot, const Rect& rect,
-                          int page) {
-  if (const StoreStatus status = CheckSlotAndRect(buffer, slot, rect, page);
+StoreStatus RestoreWindow(Screen& screen, const WindowStack& store, int slot, const Rect& rect) {
+  if (const StoreStatus status = CheckSlotAndRect(store, slot, rect);
       status != StoreStatus::kOk) {
     return status;
   }
-  return Restore(screen, buffer, page, rect, slot);
+  const SavedWindow& w = Slot(store, slot);
+  if (!w.placed || 2 * CellCount(rect) > w.bytes) {
+    return StoreStatus::kTooLarge;
+  }
+  platform::CellGrid& grid = screen.console().Cells();
+  size_t at = 0;
+  for (int r = rect.top; r <= rect.bottom; ++r) {
+    for (int c = rect.left; c <= rect.right; ++c) {
+      grid.At(r, c) = w.cells[at++];
+    }
+  }
+  return StoreStatus::kOk;
 }
 
 void ResetWindows(Screen& screen) {
-  (void)InitWindowStore(screen.windows.buffer, kWindowSlots, kWindowBufferBytes);
+  (void)InitWindowStore(screen.windows, kWindowSlots, kWindowBufferBytes);
   screen.windows.depth = 0;
 }
 
 void OpenWindow(Screen& screen, const Rect& rect) {
   ++screen.windows.depth;
-  (void)SaveWindow(screen, screen.windows.buffer, screen.windows.depth, rect);
+  (void)SaveWindow(screen, screen.windows, screen.windows.depth, rect);
 }
 
 void CloseWindow(Screen& screen, const Rect& rect) {
-  (void)RestoreWindow(screen, screen.windows.buffer, screen.windows.depth, rect);
+  (void)RestoreWindow(screen, screen.windows, screen.windows.depth, rect);
   --screen.windows.depth;
 }
 

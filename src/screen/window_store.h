@@ -1,48 +1,51 @@
 // Saved windows. Every dialog saves the screen rectangle it covers into a
-// numbered slot of one 16384-byte arena and puts it back when it closes.
+// numbered slot and puts it back when it closes.
 //
-// Arena layout (all 16-bit numbers little-endian):
-//   0  buffer size        2  slot count n
-//   4  slot table: n entries of (16-bit data offset, 16-bit data size);
-//      offset 0 means the slot has no place yet
-//   4 + 4n  data area: saved rectangles slot after slot, each row by row,
-//      two bytes a cell (character, attribute)
-// Slot 1 starts right after the table; slot k+1 is placed right after slot k
-// the first time slot k is saved. A slot keeps the largest size it has
-// needed; when it grows, the data of the later placed slots moves up.
+// The slots share a budget of bytes, counted as if the windows were kept
+// one after another in a buffer of that size: a header of 4 bytes and a
+// table of 4 bytes a slot, then each slot's cells at two bytes a cell.
+// Slot 1 has its place from the start; slot k+1 gets its place, right after
+// slot k, the first time slot k is saved. A slot counts the most it has
+// held; a save that would take the slots past the budget fails.
 #pragma once
 
 #include <cstdint>
 #include <exception>
-#include <span>
 
 #include "screen/screen.h"
 
 namespace torb::screen {
 
-// What an operation on the arena came to. The numbers are those the arena
-// has always reported; a failed operation changes neither screen nor arena.
+// What an operation on the saved windows came to. The numbers are those the
+// store has always reported; a failed operation changes neither screen nor
+// store.
 enum class StoreStatus : uint8_t {
   kOk = 0,
-  kNoBuffer = 1,   // the buffer is empty
+  kNoBuffer = 1,   // the store was never set up
   kBadSlot = 2,    // a slot outside 1..slot count, or no slots asked for
   kTooLarge = 3,   // a restore of more than the slot holds
   kNotPlaced = 4,  // the slot before it was never saved
-  kFull = 5,       // the arena has no room (or the rectangle is off the screen)
+  kFull = 5,       // the budget has no room (or the rectangle is off the screen)
   kEmptyRect = 11,
 };
 
-// Sets the arena up: `slot_count` slots in the first `size` bytes of
-// `buffer` (at least 1024), all empty.
-[[nodiscard]] StoreStatus InitWindowStore(std::span<uint8_t> buffer, int slot_count, int size);
-// Saves the cells of `rect` on `page` into `slot`, growing it as needed.
-[[nodiscard]] StoreStatus SaveWindow(Screen& screen, std::span<uint8_t> buffer, int slot,
-                                     const Rect& rect, int page = 0);
-// Puts the cells saved in `slot` back at `rect` on `page`.
-[[nodiscard]] StoreStatus RestoreWindow(Screen& screen, std::span<uint8_t> buffer, int slot,
-                                        const Rect& rect, int page = 0);
+// Sets the store up: `slot_count` slots, all empty, in a budget of `size`
+// bytes (1024 to kWindowBufferBytes).
+[[nodiscard]] StoreStatus InitWindowStore(WindowStack& store, int slot_count, int size);
+// Saves the cells of `rect` into `slot`, growing it as needed.
+[[nodiscard]] StoreStatus SaveWindow(Screen& screen, WindowStack& store, int slot,
+                                     const Rect& rect);
+// Puts the cells saved in `slot` back at `rect`: a rectangle of as many
+// cells or fewer takes them row by row.
+[[nodiscard]] StoreStatus RestoreWindow(Screen& screen, const WindowStack& store, int slot,
+                                        const Rect& rect);
 
-// The program's own arena (kWindowSlots slots in kWindowBufferBytes) set up
+// Where the budget counts a slot from (0 for a slot without its place yet)
+// and how many bytes it counts.
+int SlotOffset(const WindowStack& store, int slot);
+int SlotBytes(const WindowStack& store, int slot);
+
+// The program's own store (kWindowSlots slots in kWindowBufferBytes) set up
 // afresh, with no window open.
 void ResetWindows(Screen& screen);
 

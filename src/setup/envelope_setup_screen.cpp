@@ -36,8 +36,8 @@ int RunEnvelopeSetup(screen::Screen& screen, platform::FileSystem& fs, int size,
   const int rows[] = {top, top + 2, top + 7, top + 9};
   screen::DrawGrid(screen, "///", columns, rows, colors.frame);
 
-  auto centred = [&](std::string_view text, int row, int attr) {
-    screen.PutText(text, 0, row, entry::CenterColumn(left, left + kWidth, text), attr);
+  auto centred = [&](std::string_view text, int row, screen::Attr attr) {
+    screen.PutText(text, row, entry::CenterColumn(left, left + kWidth, text), attr);
   };
   centred(platform::Cp437("│[↑][↓]=Change│[◄─┘]=Select│"), top + 8, colors.bar);
   centred("ENVELOPE SIZE SETUP", top + 1, colors.bright);

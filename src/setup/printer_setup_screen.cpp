@@ -28,8 +28,9 @@ int CenterWidth(int left, int width) {
   return entry::CenterColumn(left, left + kWidth, std::string(static_cast<size_t>(width), ' '));
 }
 
-void PutCentred(screen::Screen& screen, std::string_view text, int row, int left, int attr) {
-  screen.PutText(text, 0, row, entry::CenterColumn(left, left + kWidth, text), attr);
+void PutCentred(screen::Screen& screen, std::string_view text, int row, int left,
+                screen::Attr attr) {
+  screen.PutText(text, row, entry::CenterColumn(left, left + kWidth, text), attr);
 }
 
 std::vector<std::string> TypeListItems() {
@@ -98,12 +99,12 @@ class PrinterSetupScreen {
       setup_.type = kSetupScreenFallbackType;
     }
     const std::string blank(kWidth - 1, ' ');
-    screen_.PutText(blank, 0, top_ + 11, left_ + 1, colors.text);
+    screen_.PutText(blank, top_ + 11, left_ + 1, colors.text);
     PutCentred(
         screen_,
         "Printer Setup = " + std::string(models::PrinterModelOf(setup_.type).setup_name),
         top_ + 11, left_, colors.text);
-    screen_.PutText(blank, 0, top_ + 12, left_ + 1, colors.text);
+    screen_.PutText(blank, top_ + 12, left_ + 1, colors.text);
     PutCentred(screen_, PortLineText(setup_.port), top_ + 12, left_, colors.text);
     const std::optional<int> chosen =
         RunSetupList(screen_, list, 0, items, models::Number(setup_.type), top_, left_);

@@ -24,7 +24,7 @@ void ShowSetupHelp(screen::Screen& screen, int top, int left) {
   const screen::Rect area{top + 4, left + 5, top + 16, left + 47};
   screen::ScopedWindow window(screen, area);
   for (size_t i = 0; i < kHelpLines.size(); ++i) {
-    screen.PutText(platform::Cp437(kHelpLines[i]), 0, area.top + static_cast<int>(i), area.left,
+    screen.PutText(platform::Cp437(kHelpLines[i]), area.top + static_cast<int>(i), area.left,
                    screen::AttrHelp);
   }
   screen.WaitForEsc();

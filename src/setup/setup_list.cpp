@@ -1,5 +1,7 @@
 #include "setup/setup_list.h"
 
+#include <array>
+
 #include "screen/keys.h"
 #include "screen/pickbox.h"
 #include "setup/setup_help.h"
@@ -11,11 +13,11 @@ std::optional<int> RunSetupList(screen::Screen& screen, const screen::Rect& area
                                 int help_left) {
   const auto& colors = screen.colors();
   const std::vector<screen::PickItem> list = screen::PickItemsOf(items);
-  const std::string hot_keys =
-      screen::Key::Char(screen::KeyEsc).Text() + screen::ExtendedKey(screen::KeyF1);
+  const std::array hot_keys{screen::Key::Char(screen::KeyEsc),
+                            screen::Key::Extended(screen::KeyF1)};
   const screen::PickStyle style{colors.text, box_style, colors.frame, colors.bright, colors.bar};
   for (;;) {
-    const screen::PickResult result = screen::PickBox(screen, 0, area, initial, style, list,
+    const screen::PickResult result = screen::PickBox(screen, area, initial, style, list,
                                                       hot_keys, {.hot_key_selects = true});
     if (result.key == screen::Key::Char(screen::KeyEsc)) {
       return std::nullopt;
@@ -27,8 +29,7 @@ std::optional<int> RunSetupList(screen::Screen& screen, const screen::Rect& area
     if (result.key == screen::Key::Extended(screen::KeyF1)) {
       ShowSetupHelp(screen, help_top, help_left);
     }
-    // F1, or the ';' that is part of F1's key text: the list starts again
-    // on the current setting.
+    // After F1's help the list starts again on the current setting.
   }
 }
 

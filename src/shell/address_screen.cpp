@@ -100,7 +100,7 @@ constexpr std::array<std::string_view, 18> kHelpLines{{
 template <size_t N>
 void DrawLabels(screen::Screen& screen, const std::array<Label, N>& labels) {
   for (const Label& label : labels) {
-    screen.PutText(label.text, 0, label.row, label.column, screen.colors().text);
+    screen.PutText(label.text, label.row, label.column, screen.colors().text);
   }
 }
 
@@ -121,7 +121,7 @@ void ShowHelpBox(screen::Screen& screen) {
   // of the window it does not cover keep what was there.
   screen::ScopedWindow window(screen, kHelpWindow);
   for (size_t i = 0; i < kHelpLines.size(); ++i) {
-    screen.PutText(platform::Cp437(kHelpLines[i]), 0, kHelpWindow.top + static_cast<int>(i),
+    screen.PutText(platform::Cp437(kHelpLines[i]), kHelpWindow.top + static_cast<int>(i),
                    kHelpColumn, screen::AttrHelp);
   }
   screen.WaitForEsc();
@@ -135,7 +135,7 @@ entry::FormResult EditReturnAddress(screen::Screen& screen, int frame_style,
                   {.style = frame_style,
                    .frame = screen.colors().frame,
                    .fill = screen.colors().fill});
-  screen.PutText("RETURN ADDRESS", 0, kReturnTitleRow, kReturnTitleColumn, screen.colors().bright);
+  screen.PutText("RETURN ADDRESS", kReturnTitleRow, kReturnTitleColumn, screen.colors().bright);
   DrawLabels(screen, kReturnLabels);
   std::span<std::string> values(draft.return_address.data() + 1, entry::kReturnFieldCount);
   return entry::RunFormEntry(screen, kReturnFields, values, {});

@@ -64,8 +64,8 @@ void MainLoop::DrawMainScreen() {
   const auto& c = screen_.colors();
   const int left = kMainWindow.left;
   const int right = kMainWindow.right;
-  auto centred = [&](const std::string& text, int row, int attr) {
-    screen_.PutText(text, 0, row, entry::CenterColumn(left, right, text), attr);
+  auto centred = [&](const std::string& text, int row, screen::Attr attr) {
+    screen_.PutText(text, row, entry::CenterColumn(left, right, text), attr);
   };
   centred("PRINT ENVELOPE", 7, c.bright);
   centred(platform::Cp437("│[ESC]=Exit│[F1]=HELP│"), 21, c.bright);

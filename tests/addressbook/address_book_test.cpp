@@ -345,7 +345,7 @@ TEST_F(StoreTest, AWaitForAnotherProgramsLockShowsTheWorkingPanel) {
   fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1"));
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   testing::FillPattern(console);
-  const auto before = console.video;
+  const auto before = console.cells;
   std::vector<std::string> shown;  // rows 12 to 16, columns 26 to 50, at each progress
   console.on_progress = [&] {
     for (int row = 12; row <= 16; ++row) {
@@ -362,7 +362,7 @@ TEST_F(StoreTest, AWaitForAnotherProgramsLockShowsTheWorkingPanel) {
                        "│                       │",
                        "└───────────────────────┘",
                    }));
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + Rec("Bob", "Oslo", "2"));
 }
 

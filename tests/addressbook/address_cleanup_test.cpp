@@ -18,7 +18,7 @@ class CleanUpTest : public BookTest {
  protected:
   CleanUpTest() {
     testing::FillPattern(console);
-    before = console.video;
+    before = console.cells;
   }
   ChangeResult CleanUp() { return CompactAddressFile(book, fs, screen, context); }
   void Start(const std::string& file) {
@@ -26,7 +26,7 @@ class CleanUpTest : public BookTest {
     ASSERT_EQ(Load(), LoadResult::kLoaded);
   }
 
-  std::array<uint8_t, platform::kVideoBytes> before{};
+  platform::CellGrid before{};
 };
 
 TEST_F(CleanUpTest, ActiveRecordsAreRenumberedWithoutGaps) {
@@ -39,7 +39,7 @@ TEST_F(CleanUpTest, ActiveRecordsAreRenumberedWithoutGaps) {
   // The index uses the new numbers: "Five" sorts first and is record 3 now.
   EXPECT_EQ(book.index[0].substr(0, 4), "Five");
   EXPECT_EQ(book.index[0].substr(62), "3  ");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -117,8 +117,8 @@ TEST_F(CleanUpTest, ShowsThePanelAndProgressMarks) {
   EXPECT_EQ(cells(15, 26, 25), "│" + marks + "│");
   EXPECT_EQ(cells(16, 26, 25), "└" + line + "┘");
   EXPECT_EQ(cells(23, 17, 22), "[F6]-CleanUp Data File");
-  EXPECT_EQ(testing::AttrAt(console, 15, 27), before[platform::CellOffset(15, 27) + 1]);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(testing::AttrAt(console, 15, 27), before.At(15, 27).attr.value);
+  EXPECT_EQ(console.cells, before);
 }
 
 // The panel is shown before the book is read afresh, and each mark as soon
@@ -187,7 +187,7 @@ TEST_F(CleanUpTest, AFailureAtAnyStepLeavesTheBookWhole) {
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].first, c.message);
     EXPECT_EQ(Errors()[0].second, "OCCURED AT CleanUp");
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
     EXPECT_EQ(screen.windows.depth, 0);
   }
 }
@@ -221,7 +221,7 @@ TEST_F(CleanUpTest, TheReasonIsShownWholeAndOnlyALockBlamesAnotherTorb) {
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_LE(c.message.size(), 74u);
     EXPECT_EQ(Errors()[0].first, c.message);
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
   }
 }
 
@@ -266,7 +266,7 @@ TEST_F(CleanUpTest, AnAddressFileThatIsADeviceIsNotReplaced) {
   EXPECT_TRUE(std::filesystem::is_symlink(fs.Path("ENV.DAT")));
   EXPECT_FALSE(fs.Exists("dev/ENV.NEW"));
   EXPECT_FALSE(fs.Exists("ENV.NEW"));
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(CleanUpTest, TheFileInAPathDirectoryIsCleanedWhereItIs) {

@@ -35,7 +35,7 @@ class ListTest : public BookTest {
     fs.WriteWhole("ENV.DAT", file);
     EXPECT_EQ(Load(), LoadResult::kLoaded);
     testing::FillPattern(console);
-    before = console.video;
+    before = console.cells;
   }
   // Runs the list for `mode`; a chosen address goes into the draft, as the
   // shell puts it there.
@@ -55,7 +55,7 @@ class ListTest : public BookTest {
   AddressChoice choice;
 
   std::string file;
-  std::array<uint8_t, platform::kVideoBytes> before{};
+  platform::CellGrid before{};
 };
 
 TEST_F(ListTest, ShowsNameAndCityLinesInABoxWithTheTitle) {
@@ -75,7 +75,7 @@ TEST_F(ListTest, ShowsNameAndCityLinesInABoxWithTheTitle) {
   EXPECT_EQ(Cells(rows[12], 15, 50), "│ " + Pad("Carl", 31) + "│" + Pad("Bern", 14) + " │");
   EXPECT_EQ(Cells(rows[13], 15, 1), "└");  // 3 addresses: the box ends on row 13
   EXPECT_EQ(Cells(rows[21], 15, 13), "[F4] - Modify");
-  EXPECT_EQ(AttrAt(console, 10, 17), before[platform::CellOffset(10, 17) + 1]);
+  EXPECT_EQ(AttrAt(console, 10, 17), before.At(10, 17).attr.value);
   EXPECT_EQ(context.list_frame_style, 1);
 }
 
@@ -91,7 +91,7 @@ TEST_F(ListTest, EnterReadsTheChosenRecordIntoTheDraft) {
   EXPECT_EQ(draft.address[entry::kStreet1], "Carl street");
   EXPECT_EQ(draft.address[entry::kCity], "Bern");
   EXPECT_EQ(draft.address[entry::kPhone], "555");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 
   // The next list starts on the line chosen last.
@@ -108,7 +108,7 @@ TEST_F(ListTest, EscChoosesNothing) {
   Choose();
   ExpectNoChoice(NoChoice::kLeft);
   EXPECT_EQ(draft.address[entry::kName], "typed");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -117,7 +117,7 @@ TEST_F(ListTest, AnEmptyBookReturnsAtOnce) {
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   Choose();  // no key queued: a list would run out of keys
   ExpectNoChoice(NoChoice::kEmptyBook);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(ListTest, ABookWhoseFileCannotBeOpenedSaysSoInsteadOfListingNothing) {
@@ -130,7 +130,7 @@ TEST_F(ListTest, ABookWhoseFileCannotBeOpenedSaysSoInsteadOfListingNothing) {
   ExpectNoChoice(NoChoice::kEmptyBook);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "No addresses to list - ENV.DAT cannot be opened.");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(ListTest, TheListBoxStopsAtRowTwenty) {
@@ -238,7 +238,7 @@ TEST_F(StaleListTest, APickOfAnAddressAnotherTorbReplacedTouchesNothingAndListsA
     EXPECT_EQ(NamesSeen(0), (std::vector<std::string>{"Ann", "Bob", "Carl"}));
     EXPECT_EQ(NamesSeen(2), (std::vector<std::string>{"Bob", "Carl", "Zed"}));
     EXPECT_EQ(File(), Rec("Zed", "Paris", "1") + file.substr(450));
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
     EXPECT_EQ(screen.windows.depth, 0);
   }
 }
@@ -350,7 +350,7 @@ TEST_F(DeleteTest, MarksTheRecordAndKeepsTheRest) {
   EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + carl + Rec("Bob", "Oslo", "3"));
   EXPECT_EQ(book.count(), 2);
   EXPECT_EQ(draft.address[entry::kName], "");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -391,7 +391,7 @@ TEST_F(DeleteTest, AFailedWriteLeavesTheRecord) {
   EXPECT_EQ(book.count(), 3);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "Address not deleted - disk write-protected.");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -432,14 +432,14 @@ TEST_F(ModifyTest, WritesTheChangeOverTheSameRecord) {
   EXPECT_EQ(File(), Rec("Ann", "Rome", "1") + aaron + Rec("Bob", "Oslo", "3"));
   EXPECT_EQ(book.index[0].substr(0, 5), "Aaron");  // the entry moved in the list
   EXPECT_EQ(draft.address[entry::kName], "");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
 TEST_F(ModifyTest, PgUpF9AndEscOnTheAddressScreenWriteNothing) {
   for (screen::Key key : {screen::Key::Extended(screen::KeyPgUp),
                           screen::Key::Extended(screen::KeyF9), screen::Key::Char(KeyEsc)}) {
-    SCOPED_TRACE(key.Text());
+    SCOPED_TRACE(key.code);
     screens.edit_address = [&](entry::AddressDraft& edited) {
       edited.address[entry::kCity] = "Changed";
       return entry::FormResult{key};
@@ -448,7 +448,7 @@ TEST_F(ModifyTest, PgUpF9AndEscOnTheAddressScreenWriteNothing) {
     EXPECT_EQ(Modify(), ChangeResult::kDone);
     EXPECT_EQ(fs.Calls(FsOp::kWrite), writes);
     EXPECT_EQ(File(), file);
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
     EXPECT_EQ(screen.windows.depth, 0);
   }
 }
@@ -464,7 +464,7 @@ TEST_F(ModifyTest, TheReturnAddressScreenStartsWithTheStoredOneAndPgUpCancels) {
     bool written;
   } cases[] = {{screen::Key::Extended(screen::KeyPgUp), false}, {screen::Key::Char(KeyEsc), true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key.Text());
+    SCOPED_TRACE(c.key.code);
     screens.edit_address = [](entry::AddressDraft&) {
       return entry::FormResult{screen::Key::Char(KeyEnter)};
     };
@@ -496,7 +496,7 @@ TEST_F(ModifyTest, AFailedWriteLeavesTheRecord) {
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].first, "Address not changed - disk full.");
   EXPECT_EQ(Errors()[0].second, "OCCURED AT ModifyAddress");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 

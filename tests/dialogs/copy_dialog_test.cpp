@@ -15,6 +15,8 @@ namespace torb::dialogs {
 namespace {
 
 using testing::AttrAt;
+using testing::Ch;
+using testing::Ext;
 using testing::FakeConsole;
 using testing::FakeFileSystem;
 using testing::FsOp;
@@ -27,7 +29,7 @@ class CopyDialogTest : public ::testing::Test {
   CopyDialogTest() : screen(console) {
     screen::ResetWindows(screen);
     testing::FillPattern(console);
-    before = console.video;
+    before = console.cells;
     fs.WriteWhole("SRC.SET", "10\r\n1\r\n");
   }
 
@@ -37,7 +39,7 @@ class CopyDialogTest : public ::testing::Test {
   FakeConsole console;
   screen::Screen screen;
   FakeFileSystem fs;
-  std::array<uint8_t, platform::kVideoBytes> before{};
+  platform::CellGrid before{};
   bool copied = false;
 };
 
@@ -50,7 +52,7 @@ TEST_F(CopyDialogTest, ShowsBothFieldsWithTheProposedDestination) {
   EXPECT_EQ(RowText(console, 6, 5, 20), "│FROM: SRC.SET      ");
   EXPECT_EQ(RowText(console, 8, 5, 20), "│  TO: PRNT.SET     ");
   EXPECT_EQ(RowText(console, 9, 5, 1), "└");
-  const int bar = screen.colors().bar;
+  const screen::Attr bar = screen.colors().bar;
   EXPECT_EQ(AttrAt(console, 6, 12), bar);
   EXPECT_EQ(AttrAt(console, 6, 70), bar);  // 59 cells of field colour
   EXPECT_EQ(AttrAt(console, 8, 12), bar);
@@ -64,7 +66,7 @@ TEST_F(CopyDialogTest, SuccessfulCopySetsRetryAndRestoresTheScreen) {
   Run("PRNT.SET");
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
   EXPECT_TRUE(copied);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -82,14 +84,14 @@ TEST_F(CopyDialogTest, TypedDestinationIsUsed) {
 TEST_F(CopyDialogTest, LeavingChangesNoFlag) {
   struct Case {
     const char* what;
-    std::vector<std::string> keys;
+    std::vector<screen::Key> keys;
   } cases[] = {
-      {"empty FROM", {"\r"}},
-      {"Up in FROM", {"S", screen::ExtendedKey(screen::KeyUp)}},
-      {"PgUp in FROM", {"S", screen::ExtendedKey(screen::KeyPgUp)}},
-      {"F9 in FROM", {"S", screen::ExtendedKey(screen::KeyF9)}},
-      {"Up in TO", {"S", "\r", screen::ExtendedKey(screen::KeyUp)}},
-      {"emptied TO", {"S", "\r", screen::ExtendedKey(screen::KeyAltC), "\r"}},
+      {"empty FROM", {Ch('\r')}},
+      {"Up in FROM", {Ch('S'), Ext(screen::KeyUp)}},
+      {"PgUp in FROM", {Ch('S'), Ext(screen::KeyPgUp)}},
+      {"F9 in FROM", {Ch('S'), Ext(screen::KeyF9)}},
+      {"Up in TO", {Ch('S'), Ch('\r'), Ext(screen::KeyUp)}},
+      {"emptied TO", {Ch('S'), Ch('\r'), Ext(screen::KeyAltC), Ch('\r')}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -97,7 +99,7 @@ TEST_F(CopyDialogTest, LeavingChangesNoFlag) {
     Run("PRNT.SET");
     EXPECT_FALSE(copied);
     EXPECT_FALSE(fs.Exists("PRNT.SET"));
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
 }
@@ -112,7 +114,7 @@ TEST_F(CopyDialogTest, MissingFromFileIsShownThenAskedAgain) {
 
   console.keys.clear();
   screen.windows.depth = 0;
-  console.video = before;
+  console.cells = before;
   console.Type("NOPE.SET");
   Enter();
   Enter();
@@ -120,7 +122,7 @@ TEST_F(CopyDialogTest, MissingFromFileIsShownThenAskedAgain) {
   Enter();          // empty FROM leaves
   Run("PRNT.SET");
   EXPECT_FALSE(copied);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(CopyDialogTest, FailedCopyShowsItsCode) {
@@ -142,7 +144,7 @@ TEST_F(CopyDialogTest, WriteProtectedDiskGoesToTheErrorScreen) {
   Enter();
   Run("PRNT.SET");
   EXPECT_FALSE(copied);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 
   fs.Fail(FsOp::kCreate, platform::kDosWriteProtected);
   console.Type("SRC.SET");
@@ -174,7 +176,7 @@ TEST_F(CopyDialogTest, DriveNotReadyShowsTheDiskBoxUntilEsc) {
   // Esc closes it and the user is back in FROM; the copy then works.
   console.keys.clear();
   screen.windows.depth = 0;
-  console.video = before;
+  console.cells = before;
   fs.Fail(FsOp::kCreate, platform::kDosDriveNotReady);
   console.Type("SRC.SET");
   Enter();
@@ -186,7 +188,7 @@ TEST_F(CopyDialogTest, DriveNotReadyShowsTheDiskBoxUntilEsc) {
   Run("PRNT.SET");
   EXPECT_TRUE(copied);
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(CopyDialogTest, LongProposedNameInTheCurrentDirectoryIsOfferedShort) {

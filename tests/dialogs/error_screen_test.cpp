@@ -20,11 +20,11 @@ class ErrorScreenTest : public ::testing::Test {
   ErrorScreenTest() {
     screen::ResetWindows(screen);
     testing::FillPattern(console);
-    before = console.video;
+    before = console.cells;
   }
   FakeConsole console;
   screen::Screen screen{console};
-  std::array<uint8_t, platform::kVideoBytes> before{};
+  platform::CellGrid before{};
 };
 
 TEST_F(ErrorScreenTest, ShowsTheFiveLinesCentredInARedBox) {
@@ -51,8 +51,8 @@ TEST_F(ErrorScreenTest, ShowsTheFiveLinesCentredInARedBox) {
     }
   }
   // Outside the box the screen is untouched.
-  EXPECT_EQ(CharAt(console, 7, 20), before[platform::CellOffset(7, 20)]);
-  EXPECT_EQ(CharAt(console, 18, 30), before[platform::CellOffset(18, 30)]);
+  EXPECT_EQ(CharAt(console, 7, 20), before.At(7, 20).glyph);
+  EXPECT_EQ(CharAt(console, 18, 30), before.At(18, 30).glyph);
   EXPECT_EQ(screen.windows.depth, 1);
 }
 
@@ -64,7 +64,7 @@ TEST_F(ErrorScreenTest, OnlyEscClosesItAndTheScreenComesBack) {
   console.Key(screen::KeyEsc);
   ShowErrorScreen(screen, "OpenFile", "Too many records on file.");
   EXPECT_EQ(console.KeysLeft(), 0u);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -81,7 +81,7 @@ TEST_F(ErrorScreenTest, EmptyMessageStillShowsTheLocation) {
 
 TEST_F(ErrorScreenTest, BothTextsEmptyShowNothingAndReadNoKey) {
   ShowErrorScreen(screen, "", "");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 

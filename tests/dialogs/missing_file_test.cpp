@@ -11,6 +11,8 @@ namespace torb::dialogs {
 namespace {
 
 using testing::AttrAt;
+using testing::Ch;
+using testing::Ext;
 using testing::FakeConsole;
 using testing::FakeFileSystem;
 using testing::OutOfKeys;
@@ -43,7 +45,7 @@ TEST_F(MissingFileTest, DialogShowsTheFileThePathAndTheChoices) {
   EXPECT_EQ(RowText(console, 22, 10, 38), "└────────────────────────────────────┘");
   const auto& colors = screen.colors();
   EXPECT_EQ(AttrAt(console, 7, 15), colors.bright);
-  EXPECT_EQ(AttrAt(console, 21, 21), colors.text + screen::AttrBlink);
+  EXPECT_EQ(AttrAt(console, 21, 21), colors.text.value + 128);
   EXPECT_EQ(AttrAt(console, 11, 17), colors.bright);  // hot digit of item 1
   EXPECT_EQ(AttrAt(console, 12, 17), colors.bar);     // Quit is marked first
   EXPECT_EQ(AttrAt(console, 11, 18), colors.text);
@@ -57,33 +59,29 @@ TEST_F(MissingFileTest, LongDirectoryIsCutInsideTheBox) {
 TEST_F(MissingFileTest, Choices) {
   struct Case {
     const char* what;
-    std::vector<std::string> keys;
+    std::vector<screen::Key> keys;
     MissingFileChoice choice;
   } cases[] = {
-      {"1 ignores", {"1"}, MissingFileChoice::kIgnore},
-      {"2 quits", {"2"}, MissingFileChoice::kQuit},
-      {"Enter takes the marked Quit", {"\r"}, MissingFileChoice::kQuit},
-      {"Up Enter takes Ignore",
-       {screen::ExtendedKey(screen::KeyUp), "\r"},
-       MissingFileChoice::kIgnore},
-      {"Esc chooses nothing", {"\x1b"}, MissingFileChoice::kNothing},
+      {"1 ignores", {Ch('1')}, MissingFileChoice::kIgnore},
+      {"2 quits", {Ch('2')}, MissingFileChoice::kQuit},
+      {"Enter takes the marked Quit", {Ch('\r')}, MissingFileChoice::kQuit},
+      {"Up Enter takes Ignore", {Ext(screen::KeyUp), Ch('\r')}, MissingFileChoice::kIgnore},
+      {"Esc chooses nothing", {Ch('\x1b')}, MissingFileChoice::kNothing},
       // Copy, then Up leaves the copy dialog without copying: look again.
-      {"3 copies, then looks again",
-       {"3", screen::ExtendedKey(screen::KeyUp)},
-       MissingFileChoice::kRetry},
+      {"3 copies, then looks again", {Ch('3'), Ext(screen::KeyUp)}, MissingFileChoice::kRetry},
       {"Down Enter copies",
-       {screen::ExtendedKey(screen::KeyDown), "\r", "\r"},
+       {Ext(screen::KeyDown), Ch('\r'), Ch('\r')},
        MissingFileChoice::kRetry},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing::FillPattern(console);
-    auto before = console.video;
+    auto before = console.cells;
     console.keys.assign(c.keys.begin(), c.keys.end());
     Run(fs.Path("PRNT.SET"));
     EXPECT_EQ(choice, c.choice);
     EXPECT_EQ(console.KeysLeft(), 0u);
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
     EXPECT_EQ(screen.windows.depth, 0);
   }
 }

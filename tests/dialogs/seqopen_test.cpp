@@ -132,12 +132,12 @@ TEST_F(SeqOpenTest, MissingFileChoices) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     testing::FillPattern(console);
-    auto before = console.video;
+    auto before = console.cells;
     console.Type(c.key);
     EXPECT_EQ(Read("GONE.SET"), Items{});
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(console.KeysLeft(), 0u);
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
     EXPECT_EQ(screen.windows.depth, 0);
   }
 }
@@ -153,7 +153,7 @@ TEST_F(SeqOpenTest, MissingFileCopiedInTheDialogIsThenRead) {
   fs.MakeDirectory("disk");
   fs.WriteWhole("disk/PRNT.SET", "10\r\n1\r\n");
   testing::FillPattern(console);
-  auto before = console.video;
+  auto before = console.cells;
   console.Type("3");
   console.Type(fs.Path("disk/PRNT.SET"));
   console.Key(13);  // FROM
@@ -162,7 +162,7 @@ TEST_F(SeqOpenTest, MissingFileCopiedInTheDialogIsThenRead) {
   EXPECT_EQ(status, ItemFileStatus::kRead);
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
   EXPECT_EQ(console.KeysLeft(), 0u);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 // A file that goes away between the look and the open is a failed read

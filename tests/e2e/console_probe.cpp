@@ -1,8 +1,9 @@
 // A small program on the real terminal console, for the end-to-end tests
 // of the terminal itself (console_*_test.sh): it shows every CP437 glyph
-// and the sixteen colours, and echoes each key text it reads.
+// and the sixteen colours, and echoes each key it reads.
 //
-//   row 1        "n=<keys read> key <byte> <byte>" for the last key
+//   row 1        "n=<keys read> key <code>" for the last key, "key 0 <code>"
+//                for an extended key
 //   rows 3-10    the 256 CP437 bytes, 32 a row, in attribute 7
 //   row 12       'X' in foregrounds 0-15 on black, from column 1
 //   row 13       'X' in bright white on backgrounds 0-7, from column 1
@@ -30,16 +31,15 @@
 
 namespace {
 
-using torb::platform::CellOffset;
 using torb::platform::Console;
 
+// The text on one row from `column`, as far as the row goes.
 void Put(Console& console, int row, int column, std::string_view text, uint8_t attr) {
-  auto video = console.Video();
-  int at = CellOffset(row, column);
   for (char ch : text) {
-    video[at] = static_cast<uint8_t>(ch);
-    video[at + 1] = attr;
-    at += 2;
+    if (column > torb::platform::kColumns) {
+      break;
+    }
+    console.Cells().At(row, column++) = {static_cast<uint8_t>(ch), torb::platform::Attr::Of(attr)};
   }
 }
 
@@ -67,9 +67,10 @@ int main() {
   console->SetCursor(20, 10);
   int count = 0;
   for (;;) {
-    const std::string key = console->WaitKey();
+    const torb::platform::Key key = console->WaitKey();
+    const auto is_char = [&key](int code) { return key == torb::platform::Key::Char(code); };
     ++count;
-    if (key == "\x10") {
+    if (is_char(0x10)) {
       Put(*console, 16, 1, "P", 15);
       for (int i = 0; i < 30; ++i) {
         console->ShowProgress();
@@ -77,30 +78,30 @@ int main() {
       }
     }
     std::string line = "n=" + std::to_string(count) + " key";
-    for (unsigned char byte : key) {
-      line += " " + std::to_string(byte);
-    }
+    // The key as the terminal sent it: a NUL before an extended key's code.
+    line += key.extended ? " 0 " : " ";
+    line += std::to_string(key.code);
     line.resize(40, ' ');
     Put(*console, 1, 1, line, 15);
-    if (key == "\x11") {
+    if (is_char(0x11)) {
       return 0;
     }
-    if (key == "\x05") {
+    if (is_char(0x05)) {
       std::exit(3);
     }
-    if (key == "\x19") {
+    if (is_char(0x19)) {
       std::raise(SIGSEGV);
     }
-    if (key == "\x18") {
+    if (is_char(0x18)) {
       throw std::runtime_error("console_probe: an exception nobody catches");
     }
-    if (key == "\x16") {
+    if (is_char(0x16)) {
       console->SetCursorVisible(false);
-    } else if (key == "\x17") {
+    } else if (is_char(0x17)) {
       console->SetCursorVisible(true);
-    } else if (key == "\x02") {
+    } else if (is_char(0x02)) {
       console->SetCursorShape(true);
-    } else if (key == "\x15") {
+    } else if (is_char(0x15)) {
       console->SetCursorShape(false);
     }
   }

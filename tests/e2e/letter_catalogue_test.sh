@@ -1,4 +1,5 @@
-# The letter catalogue on a file of three letters: "Modify a letter" brings
+# The letter catalogue on a file of three letters: '?' and ';' in the menu
+# do nothing; "Modify a letter" brings
 # a letter's text back into the editor (Esc there writes nothing); "Delete a
 # letter" marks the record deleted (byte 0 is 255, then the first 7
 # characters of the name) and the letter leaves the lists; "Clean Letter
@@ -50,6 +51,12 @@ if ! e2e_wait_text_at 10 42 "CORRESPONDENCE"; then
   e2e_done
 fi
 e2e_wait_quiet 0.2
+
+# --- '?' and ';' are neither F5 nor F1 (whose scan codes they are) nor Enter -----------
+menu_screen="$(e2e_screen)"
+e2e_type "?;"
+e2e_wait_quiet 0.3
+e2e_expect_eq "the menu after typing ? and ;" "$(e2e_screen)" "$menu_screen"
 
 # --- Modify brings the text back; Esc writes nothing ------------------------------------
 choose_item "Modify a letter"

@@ -10,6 +10,8 @@ namespace {
 
 using namespace torb::screen;
 using testing::AttrAt;
+using testing::Ch;
+using testing::Ext;
 using testing::FakeConsole;
 using testing::OutOfKeys;
 using testing::RowText;
@@ -55,22 +57,22 @@ class FieldEditorTest : public ::testing::Test {
 TEST_F(FieldEditorTest, EndingKeysGiveTheirCodesAndKeepTheText) {
   struct Case {
     const char* name;
-    std::string key;
+    Key key;
     int code;
   };
   const Case cases[] = {
-      {"Enter", "\r", 0},
-      {"plus", "+", 0},
-      {"Up", ExtendedKey(KeyUp), 1},
-      {"Down", ExtendedKey(KeyDown), 3},
-      {"Tab", "\t", 4},
-      {"PgUp", ExtendedKey(KeyPgUp), 6},
-      {"PgDn", ExtendedKey(KeyPgDn), 7},
-      {"Esc", "\x1b", 8},
-      {"F1", ExtendedKey(KeyF1), 11},
-      {"F5", ExtendedKey(KeyF5), 15},
-      {"F9", ExtendedKey(KeyF9), 19},
-      {"F10", ExtendedKey(KeyF10), 20},
+      {"Enter", Ch('\r'), 0},
+      {"plus", Ch('+'), 0},
+      {"Up", Ext(KeyUp), 1},
+      {"Down", Ext(KeyDown), 3},
+      {"Tab", Ch('\t'), 4},
+      {"PgUp", Ext(KeyPgUp), 6},
+      {"PgDn", Ext(KeyPgDn), 7},
+      {"Esc", Ch('\x1b'), 8},
+      {"F1", Ext(KeyF1), 11},
+      {"F5", Ext(KeyF5), 15},
+      {"F9", Ext(KeyF9), 19},
+      {"F10", Ext(KeyF10), 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,7 +280,7 @@ TEST_F(FieldEditorTest, CursorKeysMoveWithinTheField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (int k : c.keys) {
-      console.keys.push_back(ExtendedKey(k));
+      console.keys.push_back(Ext(k));
     }
     EditUntilKeysRunOut(c.text);
     EXPECT_EQ(console.cursor_column, c.column);

@@ -101,7 +101,7 @@ TEST_F(FormEntryTest, NineDigitZipIsShownWithItsDash) {
 
 TEST_F(FormEntryTest, FormattedValuesCoverTheWholeField) {
   // A longer ZIP from an earlier address is still on the screen.
-  screen.PutText("99999-8888", 0, 4, 10, kBright);
+  screen.PutText("99999-8888", 4, 10, platform::Attr::Of(kBright));
   values[kZip] = "80301";
   RunUntilKeysRunOut();
   EXPECT_EQ(Shown(kZip), "80301     ");
@@ -169,17 +169,17 @@ TEST_F(FormEntryTest, TabStaysOnTheField) {
 TEST_F(FormEntryTest, KeysThatLeaveTheFormAcceptUnchecked) {
   struct Case {
     const char* name;
-    std::string key;
+    Key key;
     Key last_key;
   };
   const Case cases[] = {
-      {"Esc", "\x1b", Key::Char(KeyEsc)},
-      {"PgUp", ExtendedKey(KeyPgUp), Key::Extended(KeyPgUp)},
-      {"PgDn", ExtendedKey(KeyPgDn), Key::Extended(KeyPgDn)},
-      {"F1", ExtendedKey(KeyF1), Key::Extended(KeyF1)},
-      {"F2", ExtendedKey(KeyF2), Key::Extended(KeyF2)},
-      {"F5", ExtendedKey(KeyF5), Key::Extended(KeyF5)},
-      {"F8", ExtendedKey(KeyF8), Key::Extended(KeyF8)},
+      {"Esc", Key::Char(KeyEsc), Key::Char(KeyEsc)},
+      {"PgUp", Key::Extended(KeyPgUp), Key::Extended(KeyPgUp)},
+      {"PgDn", Key::Extended(KeyPgDn), Key::Extended(KeyPgDn)},
+      {"F1", Key::Extended(KeyF1), Key::Extended(KeyF1)},
+      {"F2", Key::Extended(KeyF2), Key::Extended(KeyF2)},
+      {"F5", Key::Extended(KeyF5), Key::Extended(KeyF5)},
+      {"F8", Key::Extended(KeyF8), Key::Extended(KeyF8)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,7 +273,7 @@ TEST_F(FormEntryTest, YesNoShowsABlinkingMarkWhateverTheValue) {
   EnterTo(3);
   RunUntilKeysRunOut();
   EXPECT_EQ(Shown(kYes), "XX");
-  EXPECT_EQ(AttrOf(kYes), kBar + AttrBlink);
+  EXPECT_EQ(AttrOf(kYes), kBar + 128);
 }
 
 TEST_F(FormEntryTest, YesNoTakesYesAndNo) {
@@ -297,7 +297,7 @@ TEST_F(FormEntryTest, YesNoTakesYesAndNo) {
     SCOPED_TRACE("key '" + c.key + "'");
     values = {"Ann", "CO", "", c.before, ""};
     EnterTo(3);
-    console.keys.push_back(c.key);
+    console.Type(c.key);
     console.Press({KeyPgDn});  // on the phone field
     Run();
     EXPECT_EQ(values[kYes], c.after);

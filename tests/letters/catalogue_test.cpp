@@ -41,13 +41,31 @@ class CatalogueTest : public LettersTest {
 
 TEST_F(CatalogueTest, MenuAndHelpBoxLeaveTheScreenAsTheyFoundIt) {
   testing::FillPattern(console);
-  std::string before(console.video.begin(), console.video.begin() + 4000);
+  const platform::CellGrid before = console.cells;
   console.Press({KeyF1});  // the help box, closed by the first Esc
   console.Key(KeyEsc);
   console.Key(KeyEsc);
   Run();
-  EXPECT_EQ(std::string(console.video.begin(), console.video.begin() + 4000), before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(context.list_frame_style, 0);
+}
+
+// '?' and ';' are the scan-code bytes of F5 and F1 but neither key: typed
+// in the menu they do nothing, neither run the marked function (as Enter
+// would) nor open the help box or the printer setup.
+TEST_F(CatalogueTest, QuestionMarkAndSemicolonInTheMenuDoNothing) {
+  testing::FillPattern(console);
+  const platform::CellGrid before = console.cells;
+  for (const char* typed : {"?", ";"}) {
+    SCOPED_TRACE(typed);
+    console.Type(typed);
+    console.Key(KeyEsc);
+    EXPECT_NO_THROW(Run());
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_TRUE(console.cells == before)
+        << "the menu left the screen changed";
+    EXPECT_EQ(LetterFile(), "<missing>");  // no function ran to make one
+  }
 }
 
 TEST_F(CatalogueTest, MenuDrawsItsGridAndHelpBox) {
@@ -163,9 +181,9 @@ TEST_F(CatalogueTest, NameOfAnotherLengthIsNew) {
 }
 
 TEST_F(CatalogueTest, EmptyNameOrEscOrPgUpEndsCreationWithoutMessage) {
-  for (std::string key : {std::string("\r"), std::string("\x1b"),
-                          screen::ExtendedKey(screen::KeyPgUp)}) {
-    SCOPED_TRACE(screen::Key::Of(key).code);
+  for (const screen::Key key : {screen::Key::Char(KeyEnter), screen::Key::Char(KeyEsc),
+                                screen::Key::Extended(screen::KeyPgUp)}) {
+    SCOPED_TRACE(key.code);
     Choose(1);
     console.keys.push_back(key);
     console.Key(KeyEsc);

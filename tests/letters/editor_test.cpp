@@ -343,7 +343,7 @@ TEST_F(EditTextTest, KeysMoveTheCursor) {
     lines.assign(68, "");
     std::copy(c.text.begin(), c.text.end(), lines.begin());
     for (int code : c.scan_codes) {
-      console.keys.push_back(screen::ExtendedKey(code));
+      console.keys.push_back(screen::Key::Extended(code));
     }
     EditUntilKeysRunOut();
     ExpectCursorAt(c.row, c.column);
@@ -375,7 +375,7 @@ TEST_F(EditTextTest, F1ShowsTheKeyHelpUntilEscAndRestoresTheScreen) {
   lines[0] = "Dear ^to_name^,";
   console.Press({screen::KeyDown, screen::KeyEnd});
   EditUntilKeysRunOut();
-  const std::array<uint8_t, platform::kVideoBytes> editing = console.video;
+  const platform::CellGrid editing = console.cells;
   const int row = console.cursor_row;
   const int column = console.cursor_column;
 
@@ -393,8 +393,8 @@ TEST_F(EditTextTest, F1ShowsTheKeyHelpUntilEscAndRestoresTheScreen) {
             "╚════════════╡ Press Escape to exit help ╞═════════════╝ ");
   EXPECT_EQ(testing::AttrAt(console, 2, 22), 31);
   EXPECT_EQ(testing::AttrAt(console, 15, 78), 31);
-  EXPECT_EQ(CharAt(console, 16, 22), editing[platform::CellOffset(16, 22)]);
-  EXPECT_EQ(CharAt(console, 2, 21), editing[platform::CellOffset(2, 21)]);
+  EXPECT_EQ(CharAt(console, 16, 22), editing.At(16, 22).glyph);
+  EXPECT_EQ(CharAt(console, 2, 21), editing.At(2, 21).glyph);
 
   screen.windows.depth = 0;
   testing::FillPattern(console);
@@ -403,14 +403,14 @@ TEST_F(EditTextTest, F1ShowsTheKeyHelpUntilEscAndRestoresTheScreen) {
   console.Type("x");  // other keys leave the box open
   console.Key(27);
   EditUntilKeysRunOut();
-  EXPECT_EQ(console.video, editing);
+  EXPECT_EQ(console.cells, editing);
   ExpectCursorAt(row, column);
   EXPECT_EQ(lines[1], "");
 }
 
 TEST_F(EditTextTest, F2ShowsTheVariablesUntilEscAndRestoresTheScreen) {
   EditUntilKeysRunOut();
-  const std::array<uint8_t, platform::kVideoBytes> editing = console.video;
+  const platform::CellGrid editing = console.cells;
 
   screen.windows.depth = 0;
   testing::FillPattern(console);
@@ -421,7 +421,7 @@ TEST_F(EditTextTest, F2ShowsTheVariablesUntilEscAndRestoresTheScreen) {
   EXPECT_EQ(RowText(console, 24, 25, 45), "│          PRESS [ESC] TO EXIT              │");
   EXPECT_EQ(RowText(console, 25, 25, 45), "└───────────────────────────────────────────┘");
   EXPECT_EQ(testing::AttrAt(console, 25, 69), 31);
-  EXPECT_EQ(CharAt(console, 25, 70), editing[platform::CellOffset(25, 70)]);
+  EXPECT_EQ(CharAt(console, 25, 70), editing.At(25, 70).glyph);
 
   screen.windows.depth = 0;
   testing::FillPattern(console);
@@ -429,16 +429,16 @@ TEST_F(EditTextTest, F2ShowsTheVariablesUntilEscAndRestoresTheScreen) {
   console.Press({screen::KeyF2});
   console.Key(27);
   EditUntilKeysRunOut();
-  EXPECT_EQ(console.video, editing);
+  EXPECT_EQ(console.cells, editing);
 }
 
 TEST_F(EditTextTest, F10KeepsTheTextAndRestoresTheScreen) {
-  const std::array<uint8_t, platform::kVideoBytes> before = console.video;
+  const platform::CellGrid before = console.cells;
   lines[2] = "text";
   console.Type("Hi");
   console.Press({KeyF10});
   EXPECT_EQ(Edit(), screen::Key::Extended(KeyF10));
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
   EXPECT_EQ(lines[0], Shown("Hi"));  // lines up to the last one used come back blank-filled
   EXPECT_EQ(lines[2], Shown("text"));
@@ -447,11 +447,11 @@ TEST_F(EditTextTest, F10KeepsTheTextAndRestoresTheScreen) {
 }
 
 TEST_F(EditTextTest, EscEndsWithKey27AndRestoresTheScreen) {
-  const std::array<uint8_t, platform::kVideoBytes> before = console.video;
+  const platform::CellGrid before = console.cells;
   console.Type("Hi");
   console.Key(27);
   EXPECT_EQ(Edit(), screen::Key::Char(27));
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
   EXPECT_EQ(console.KeysLeft(), 0u);
 }

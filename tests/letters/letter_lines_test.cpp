@@ -71,7 +71,7 @@ TEST(ShowLinesTest, WritesEachLineFromTheStartColumnBlankFilledToTheWidth) {
   screen::Screen screen(console);
   const Lines lines{"Hello world", "", "abc"};
   screen.SetCursorPos(5, 10);
-  ShowLines(screen, lines, {1, 4, 7, 6}, 0x1E);
+  ShowLines(screen, lines, {1, 4, 7, 6}, screen::Attr::Of(0x1E));
   EXPECT_EQ(testing::RowText(console, 5, 10, 6), "world ");
   EXPECT_EQ(testing::RowText(console, 6, 10, 6), "      ");
   EXPECT_EQ(testing::RowText(console, 7, 10, 6), "      ");  // shorter than the start
@@ -97,7 +97,7 @@ TEST(ShowLinesTest, Attribute255KeepsTheAttributesOnTheScreen) {
   screen::Screen screen(console);
   const Lines lines{"xyz"};
   screen.SetCursorPos(3, 1);
-  ShowLines(screen, lines, {1, 1, 1, 5}, 255);
+  ShowLines(screen, lines, {1, 1, 1, 5}, std::nullopt);  // the attributes kept
   EXPECT_EQ(testing::RowText(console, 3, 1, 5), "xyz  ");
   for (int column = 1; column <= 5; ++column) {
     EXPECT_EQ(testing::AttrAt(console, 3, column), testing::AttrAt(pattern, 3, column));
@@ -109,10 +109,10 @@ TEST(ShowLinesTest, StopsAtTheBottomOfTheScreen) {
   screen::Screen screen(console);
   const Lines lines{"a", "b", "c"};
   screen.SetCursorPos(24, 1);
-  ShowLines(screen, lines, {1, 3, 1, 80}, 7);
+  ShowLines(screen, lines, {1, 3, 1, 80}, screen::Attr::Of(7));
   EXPECT_EQ(testing::CharAt(console, 24, 1), 'a');
   EXPECT_EQ(testing::CharAt(console, 25, 1), 'b');
-  EXPECT_EQ(console.video[platform::kPageBytes - 96], 0);  // nothing written past row 25
+  EXPECT_EQ(testing::CharAt(console, 1, 3), 0);  // "c" went nowhere, not back to the top
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/key.h"
+#include "platform/key_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,23 @@ namespace {
 using namespace keys;  // NOLINT(google-build-using-namespace)
 
 TEST(KeyTest, TextsOfCharactersAndExtendedKeys) {
-  EXPECT_EQ(Key::Char(KeyEsc).Text(), "\x1b");
-  EXPECT_EQ(Key::Char('G').Text(), "G");
-  EXPECT_EQ(Key::Extended(KeyHome).Text(), std::string("\0G", 2));
-  EXPECT_EQ(ExtendedKey(KeyF9), std::string("\0C", 2));
-  EXPECT_EQ(Key{}.Text(), "");
+  EXPECT_EQ(KeyText(Key::Char(KeyEsc)), "\x1b");
+  EXPECT_EQ(KeyText(Key::Char('G')), "G");
+  EXPECT_EQ(KeyText(Key::Extended(KeyHome)), std::string("\0G", 2));
+  EXPECT_EQ(ExtendedKeyText(KeyF9), std::string("\0C", 2));
+  EXPECT_EQ(KeyText(Key{}), "");
 }
 
 TEST(KeyTest, AKeyTextReadsBackAsItsKey) {
-  EXPECT_EQ(Key::Of("\r"), Key::Char(KeyEnter));
-  EXPECT_EQ(Key::Of(std::string("\0I", 2)), Key::Extended(KeyPgUp));
-  EXPECT_NE(Key::Of("G"), Key::Of(std::string("\0G", 2)));  // G is not Home
-  EXPECT_EQ(Key::Of(""), Key{});
-  EXPECT_TRUE(Key::Of(std::string("\0H", 2)).extended);
-  EXPECT_FALSE(Key::Of("H").extended);
-  EXPECT_EQ(Key::Of(std::string("\0\x84", 2)).code, KeyCtrlPgUp);
-  EXPECT_EQ(Key::Of("\xE9").code, 0xE9);  // a CP437 character above 127
-  EXPECT_EQ(Key::Of("").code, 0);
+  EXPECT_EQ(KeyOfText("\r"), Key::Char(KeyEnter));
+  EXPECT_EQ(KeyOfText(std::string("\0I", 2)), Key::Extended(KeyPgUp));
+  EXPECT_NE(KeyOfText("G"), KeyOfText(std::string("\0G", 2)));  // G is not Home
+  EXPECT_EQ(KeyOfText(""), Key{});
+  EXPECT_TRUE(KeyOfText(std::string("\0H", 2)).extended);
+  EXPECT_FALSE(KeyOfText("H").extended);
+  EXPECT_EQ(KeyOfText(std::string("\0\x84", 2)).code, KeyCtrlPgUp);
+  EXPECT_EQ(KeyOfText("\xE9").code, 0xE9);  // a CP437 character above 127
+  EXPECT_EQ(KeyOfText("").code, 0);
 }
 
 TEST(KeyTest, AltLettersAreTheScanCodesOfTheirKeys) {

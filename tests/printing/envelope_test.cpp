@@ -330,28 +330,28 @@ TEST(EnvelopeTest, NoBarCodeForABadZipOrANonPclPrinter) {
 TEST(EnvelopeTest, CancelKeysPrintNothing) {
   struct Case {
     const char* name;
-    std::string key;
+    screen::Key key;
   };
   const Case cases[] = {
-      {"C", "C"},
-      {"I", "I"},
-      {"Esc", "\x1b"},
-      {"minus", "-"},
-      {"F9", screen::ExtendedKey(screen::KeyF9)},
-      {"PgUp", screen::ExtendedKey(screen::KeyPgUp)},
+      {"C", testing::Ch('C')},
+      {"I", testing::Ch('I')},
+      {"Esc", testing::Ch('\x1b')},
+      {"minus", testing::Ch('-')},
+      {"F9", testing::Ext(screen::KeyF9)},
+      {"PgUp", testing::Ext(screen::KeyPgUp)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EnvelopeRig rig(10);
     rig.Address("Jo", "", "", "Rome", "NY", "13440", "");
     testing::FillPattern(rig.console);
-    const auto before = rig.console.video;
+    const auto before = rig.console.cells;
     rig.console.Type("x");  // ignored
     rig.console.keys.push_back(c.key);
     rig.Print();
     EXPECT_EQ(rig.ports.touches, 0);
     EXPECT_EQ(rig.stores, 1);  // stored before the window asked
-    EXPECT_EQ(rig.console.video, before);
+    EXPECT_EQ(rig.console.cells, before);
     EXPECT_EQ(rig.console.KeysLeft(), 0u);
     EXPECT_EQ(rig.screen.windows.depth, 1);
   }

@@ -186,17 +186,19 @@ TEST(ListingTest, SixAddressesOnTheStandardPrinterExactly) {
 }
 
 TEST(ListingTest, CancelKeysAtTheFirstPrompt) {
-  const std::vector<std::string> keys = {"\x1b", "-", screen::ExtendedKey(screen::KeyPgUp)};
-  for (const std::string& key : keys) {
-    SCOPED_TRACE(Show(key));
+  const std::vector<screen::Key> keys = {screen::Key::Char(screen::KeyEsc),
+                                         screen::Key::Char('-'),
+                                         screen::Key::Extended(screen::KeyPgUp)};
+  for (const screen::Key& key : keys) {
+    SCOPED_TRACE(::testing::PrintToString(key));
     ListingRig rig(17, 3);
     testing::FillPattern(rig.console);
-    const auto before = rig.console.video;
+    const auto before = rig.console.cells;
     rig.console.Type("x");
     rig.console.keys.push_back(key);
     rig.Print();
     EXPECT_EQ(rig.ports.touches, 0);
-    EXPECT_EQ(rig.console.video, before);
+    EXPECT_EQ(rig.console.cells, before);
   }
 }
 
@@ -233,7 +235,7 @@ TEST(ListingTest, PrintingIsShownBlinking) {
   rig.console.Key(screen::KeyEnter);
   rig.on_read = [&](int) {
     EXPECT_EQ(RowText(rig.console, 11, 25, 23), "│      Printing       │");
-    EXPECT_EQ(testing::AttrAt(rig.console, 11, 32), rig.screen.colors().text + screen::AttrBlink);
+    EXPECT_EQ(testing::AttrAt(rig.console, 11, 32), rig.screen.colors().text.value + 128);
     EXPECT_EQ(RowText(rig.console, 10, 25, 23), "│                     │");
   };
   rig.Print();

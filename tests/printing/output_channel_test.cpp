@@ -100,7 +100,7 @@ TEST(PrntstrTest, EscWaitingSkipsTheMoveSendsTheTextAndReportsStatus1) {
   EXPECT_BYTES(rig.lpt1(), B({27, 'x', 1, 27, 'M', 27, '2', 27, '3', 18}) + "T");
   EXPECT_EQ(state.status, PrintStatus::kAborted);
   ASSERT_EQ(rig.console.ahead.size(), 1u);  // the key behind the Esc stays
-  EXPECT_EQ(rig.console.ahead.front(), "c");
+  EXPECT_EQ(rig.console.ahead.front(), screen::Key::Char('c'));
 }
 
 TEST(PrntstrTest, KeysWithoutEscAreDroppedAndPrintingGoesOn) {

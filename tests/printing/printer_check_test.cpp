@@ -25,9 +25,9 @@ PrintStatus CheckCopy(PrintRig& rig, int type = 10, int port = 1) {
 TEST(PrinterCheckTest, ReadyParallelPrinterShowsNoDialog) {
   PrintRig rig;
   testing::FillPattern(rig.console);
-  const auto before = rig.console.video;
+  const auto before = rig.console.cells;
   EXPECT_EQ(CheckCopy(rig), PrintStatus::kPrinted);
-  EXPECT_EQ(rig.console.video, before);
+  EXPECT_EQ(rig.console.cells, before);
   EXPECT_EQ(rig.ports.lpt(1).status_reads, 1);
 }
 
@@ -120,7 +120,7 @@ TEST(PrinterCheckTest, DialogLooksAsDesigned) {
             "└──────────────────────────────────────┘");
   const auto& colors = rig.screen.colors();
   EXPECT_EQ(AttrAt(rig.console, 7, 49), colors.bright);
-  EXPECT_EQ(AttrAt(rig.console, 17, 53), colors.text + screen::AttrBlink);
+  EXPECT_EQ(AttrAt(rig.console, 17, 53), colors.text.value + 128);
   EXPECT_EQ(AttrAt(rig.console, 13, 46), colors.bar);     // the bar on option 1
   EXPECT_EQ(AttrAt(rig.console, 14, 46), colors.bright);  // hot letter
   EXPECT_EQ(AttrAt(rig.console, 14, 47), colors.text);
@@ -205,7 +205,7 @@ TEST(PrinterCheckTest, TheReasonIsShownAfreshAfterEachTry) {
 TEST(PrinterCheckTest, SkipPrintsNothingAndRestoresTheScreen) {
   PrintRig rig;
   testing::FillPattern(rig.console);
-  const auto before = rig.console.video;
+  const auto before = rig.console.cells;
   rig.ports.lpt(1).status = platform::kPrinterAbsent;
   rig.console.Type("3");
   Printer printer = PrinterOf(10, 1);
@@ -214,7 +214,7 @@ TEST(PrinterCheckTest, SkipPrintsNothingAndRestoresTheScreen) {
   EXPECT_EQ(state.status, PrintStatus::kSkipped);
   EXPECT_TRUE(rig.lpt1().empty());
   EXPECT_EQ(rig.ports.discards, 1);
-  EXPECT_EQ(rig.console.video, before);
+  EXPECT_EQ(rig.console.cells, before);
   EXPECT_EQ(rig.screen.windows.depth, 1);
 }
 

@@ -15,7 +15,7 @@ TEST(DrawBox, SingleLineFrameWithBlankInterior) {
   FakeConsole console;
   testing::FillPattern(console);
   Screen screen(console);
-  DrawBox(screen, {2, 3, 5, 8}, {.style = BoxSingle, .frame = 11, .fill = 0});
+  DrawBox(screen, {2, 3, 5, 8}, {.style = BoxSingle, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
   EXPECT_EQ(RowText(console, 2, 3, 6), "┌────┐");
   EXPECT_EQ(RowText(console, 3, 3, 6), "│    │");
   EXPECT_EQ(RowText(console, 4, 3, 6), "│    │");
@@ -41,7 +41,7 @@ TEST(DrawBox, StylesTable) {
     SCOPED_TRACE(c.style);
     FakeConsole console;
     Screen screen(console);
-    DrawBox(screen, {1, 1, 3, 4}, {.style = c.style, .frame = 7, .fill = 0});
+    DrawBox(screen, {1, 1, 3, 4}, {.style = c.style, .frame = platform::Attr::Of(7), .fill = platform::Attr::Of(0)});
     EXPECT_EQ(RowText(console, 1, 1, 4), c.top);
     EXPECT_EQ(RowText(console, 2, 1, 4), c.middle);
     EXPECT_EQ(RowText(console, 3, 1, 4), c.bottom);
@@ -53,15 +53,15 @@ TEST(DrawBox, SwappedCornersDrawTheSameBox) {
   FakeConsole b;
   Screen sa(a);
   Screen sb(b);
-  DrawBox(sa, {4, 10, 8, 20}, {.style = 1, .frame = 11, .fill = 0});
-  DrawBox(sb, {8, 20, 4, 10}, {.style = 1, .frame = 11, .fill = 0});
-  EXPECT_EQ(a.video, b.video);
+  DrawBox(sa, {4, 10, 8, 20}, {.style = 1, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
+  DrawBox(sb, {8, 20, 4, 10}, {.style = 1, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
+  EXPECT_EQ(a.cells, b.cells);
 }
 
 TEST(DrawBox, TwoRowsHaveNoMiddle) {
   FakeConsole console;
   Screen screen(console);
-  DrawBox(screen, {5, 1, 6, 4}, {.style = 1, .frame = 11, .fill = 0});
+  DrawBox(screen, {5, 1, 6, 4}, {.style = 1, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
   EXPECT_EQ(RowText(console, 5, 1, 4), "┌──┐");
   EXPECT_EQ(RowText(console, 6, 1, 4), "└──┘");
 }
@@ -69,7 +69,7 @@ TEST(DrawBox, TwoRowsHaveNoMiddle) {
 TEST(DrawGrid, MixedStyleJunctions) {
   FakeConsole console;
   Screen screen(console);
-  DrawGrid(screen, "///", std::vector{5, 20, 75}, std::vector{3, 6, 10}, 11);
+  DrawGrid(screen, "///", std::vector{5, 20, 75}, std::vector{3, 6, 10}, platform::Attr::Of(11));
   auto at = [&](int r, int c) { return RowText(console, r, c, 1); };
   EXPECT_EQ(at(3, 5), "╔");
   EXPECT_EQ(at(3, 20), "╤");
@@ -104,7 +104,7 @@ TEST(DrawGrid, SingleAndDoubleStyles) {
     SCOPED_TRACE(c.style);
     FakeConsole console;
     Screen screen(console);
-    DrawGrid(screen, c.style, std::vector{1, 4, 7}, std::vector{1, 3, 5, 7}, 7);
+    DrawGrid(screen, c.style, std::vector{1, 4, 7}, std::vector{1, 3, 5, 7}, platform::Attr::Of(7));
     EXPECT_EQ(RowText(console, 1, 1, 7), c.top);
     EXPECT_EQ(RowText(console, 2, 1, 7), c.middle);
     EXPECT_EQ(RowText(console, 3, 1, 7), c.inner);
@@ -115,7 +115,7 @@ TEST(DrawGrid, SingleAndDoubleStyles) {
 TEST(DrawGrid, CustomCharacterDrawsEveryLineWithIt) {
   FakeConsole console;
   Screen screen(console);
-  DrawGrid(screen, "*", std::vector{1, 4}, std::vector{1, 3}, 7);
+  DrawGrid(screen, "*", std::vector{1, 4}, std::vector{1, 3}, platform::Attr::Of(7));
   EXPECT_EQ(RowText(console, 1, 1, 4), "****");
   EXPECT_EQ(RowText(console, 2, 1, 4), "*  *");
   EXPECT_EQ(RowText(console, 3, 1, 4), "****");

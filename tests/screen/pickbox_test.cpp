@@ -34,6 +34,9 @@ struct List {
   std::vector<std::string> items;
 };
 
+const Key kEscKey = Key::Char(KeyEsc);
+const std::vector<Key> kDigitsAndEsc = {Key::Char('1'), Key::Char('2'), Key::Char('3'), kEscKey};
+
 struct Pick {
   int selection = 1;
   int ext = -1;
@@ -43,12 +46,12 @@ struct Pick {
 class PickBoxTest : public ::testing::Test {
  protected:
   Pick Run(const List& list, int top, int left, int bottom, int right, int selection,
-           std::string hot_keys = "\x1b", PickOptions options = {}) {
+           std::vector<Key> hot_keys = {Key::Char(KeyEsc)}, PickOptions options = {}) {
     std::vector<PickItem> items;
     for (int i = 1; i <= list.hot[0]; ++i) {
       items.push_back({list.items[static_cast<size_t>(i)], list.hot[static_cast<size_t>(i)]});
     }
-    const PickResult result = PickBox(screen, 0, Rect{top, left, bottom, right}, selection,
+    const PickResult result = PickBox(screen, Rect{top, left, bottom, right}, selection,
                                       PickStyle{kText, 1, kFrame, kHot, kBar}, items, hot_keys,
                                       options);
     Pick p;
@@ -142,22 +145,69 @@ TEST_F(PickBoxTest, HotKeySelectsByPosition) {
   List list(3, 6);
   PickOptions selects{0, 0, 1};
   console.Type("2");
-  Pick p = Run(list, 1, 1, 6, 20, 1, "123\x1b", selects);
+  Pick p = Run(list, 1, 1, 6, 20, 1, kDigitsAndEsc, selects);
   EXPECT_EQ(p.selection, 2);
   EXPECT_EQ(p.ascii, 50);
   console.Key(KeyEsc);
-  p = Run(list, 1, 1, 6, 20, 1, "123\x1b", selects);
+  p = Run(list, 1, 1, 6, 20, 1, kDigitsAndEsc, selects);
   EXPECT_EQ(p.selection, 4);
   EXPECT_EQ(p.ascii, 27);
   console.Key(KeyEsc);
-  p = Run(list, 1, 1, 6, 20, 2, "123\x1b");
+  p = Run(list, 1, 1, 6, 20, 2, kDigitsAndEsc);
   EXPECT_EQ(p.selection, 2);  // without hot-key-selects the selection stays
+}
+
+// A hot key is a whole key: the characters '?' and ';' are not F5 and F1
+// (whose scan codes are those bytes), and F1 is not ';'. A key that is no
+// hot key moves nothing and the list goes on to the Enter after it.
+TEST_F(PickBoxTest, HotKeysAreComparedAsWholeKeys) {
+  const std::vector<Key> esc_f1_f5 = {kEscKey, Key::Extended(KeyF1), Key::Extended(KeyF5)};
+  const std::vector<Key> esc_semicolon = {kEscKey, Key::Char(';')};
+  struct Case {
+    const char* label;
+    std::vector<Key> hot_keys;
+    PickOptions options;
+    std::string typed;  // one character typed, then Enter
+    int selection;      // where the list ends
+    int ext;
+    int ascii;
+  };
+  const Case cases[] = {
+      {"? is not F5", esc_f1_f5, {}, "?", 2, 0, KeyEnter},
+      {"; is not F1", esc_f1_f5, {}, ";", 2, 0, KeyEnter},
+      {"; selects nothing", esc_f1_f5, {0, 0, 1}, ";", 2, 0, KeyEnter},
+      {"? selects nothing", esc_f1_f5, {0, 0, 1}, "?", 2, 0, KeyEnter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    List list(3, 6);
+    console.Type(c.typed);
+    console.Key(KeyEnter);
+    const Pick p = Run(list, 1, 1, 6, 20, 2, c.hot_keys, c.options);
+    EXPECT_EQ(p.selection, c.selection);
+    EXPECT_EQ(p.ext, c.ext);
+    EXPECT_EQ(p.ascii, c.ascii);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    console.keys.clear();
+  }
+  // F1 is not the character ';' of a list that has it as a hot key.
+  List list(3, 6);
+  console.Press({KeyF1});
+  console.Key(KeyEnter);
+  const Pick p = Run(list, 1, 1, 6, 20, 2, esc_semicolon, {0, 0, 1});
+  EXPECT_EQ(p.selection, 2);
+  EXPECT_EQ(p.ascii, KeyEnter);
+  // F1 and F5 themselves still end the list.
+  console.Press({KeyF5});
+  EXPECT_EQ(Run(list, 1, 1, 6, 20, 2, esc_f1_f5).ext, KeyF5);
+  console.Press({KeyF1});
+  EXPECT_EQ(Run(list, 1, 1, 6, 20, 2, esc_f1_f5).ext, KeyF1);
 }
 
 TEST_F(PickBoxTest, LowerCaseLetterMatchesUpperCaseHotKey) {
   List list(3, 6);
   console.Type("q");
-  Pick p = Run(list, 1, 1, 6, 20, 1, "q\x1b");
+  Pick p = Run(list, 1, 1, 6, 20, 1, {Key::Char('q'), kEscKey});
   EXPECT_EQ(p.ascii, 'Q');
 }
 
@@ -176,7 +226,7 @@ TEST_F(PickBoxTest, UnmarkOnExitClearsTheBarHotLetterIncluded) {
   List list(3, 6);
   list.hot[1] = 1;
   console.Key(KeyEnter);
-  Run(list, 1, 1, 6, 20, 1, "\x1b", PickOptions{0, 1, 0});
+  Run(list, 1, 1, 6, 20, 1, {kEscKey}, PickOptions{0, 1, 0});
   EXPECT_EQ(AttrAt(console, 2, 3), kText);
   EXPECT_EQ(AttrAt(console, 2, 8), kText);
 }
@@ -184,7 +234,7 @@ TEST_F(PickBoxTest, UnmarkOnExitClearsTheBarHotLetterIncluded) {
 TEST_F(PickBoxTest, DisplayOnlyReadsNoKey) {
   List list(3, 6);
   console.Type("x");
-  Pick p = Run(list, 1, 1, 6, 20, 2, "\x1b", PickOptions{1, 0, 0});
+  Pick p = Run(list, 1, 1, 6, 20, 2, {kEscKey}, PickOptions{1, 0, 0});
   EXPECT_EQ(p.selection, 2);
   EXPECT_EQ(console.KeysLeft(), 1u);
   EXPECT_EQ(RowText(console, 3, 3, 6), "ITEM02");

@@ -16,37 +16,41 @@ using testing::RowText;
 TEST(PutText, RunsPastColumn80OntoTheNextRow) {
   FakeConsole console;
   Screen screen(console);
-  screen.PutText("ABCDE", 0, 3, 78, 14);
+  screen.PutText("ABCDE", 3, 78, platform::Attr::Of(14));
   EXPECT_EQ(RowText(console, 3, 78, 3), "ABC");
   EXPECT_EQ(RowText(console, 4, 1, 2), "DE");
   EXPECT_EQ(AttrAt(console, 4, 2), 14);
 }
 
-TEST(PutText, PageFourAndEmptyTextChangeNothing) {
+TEST(PutText, EmptyTextChangesNothing) {
   FakeConsole console;
   Screen screen(console);
-  auto before = console.video;
-  screen.PutText("X", 4, 1, 1, 7);
-  screen.PaintAttr(4, {1, 1, 5}, 7);
-  screen.PutText("", 0, 1, 1, 7);
-  screen.PaintAttr(0, {1, 1, 0}, 7);
-  EXPECT_EQ(console.video, before);
+  auto before = console.cells;
+  screen.PutText("", 1, 1, platform::Attr::Of(7));
+  screen.PaintAttr({1, 1, 0}, platform::Attr::Of(7));
+  EXPECT_EQ(console.cells, before);
 }
 
-TEST(PutText, WritesOtherPagesAtTheirOffset) {
+// What runs past the last cell of the screen goes nowhere: not back to the
+// top, not out of the grid.
+TEST(PutText, StopsAtTheEndOfTheScreen) {
   FakeConsole console;
   Screen screen(console);
-  screen.PutText("Q", 1, 1, 1, 9);
-  EXPECT_EQ(console.video[4096], 'Q');
-  EXPECT_EQ(console.video[4097], 9);
+  screen.PutText("ABC", 25, 79, platform::Attr::Of(9));
+  screen.PaintAttr({25, 80, 3}, platform::Attr::Of(12));
+  screen.PutText("Q", 26, 1, platform::Attr::Of(9));
+  EXPECT_EQ(RowText(console, 25, 79, 2), "AB");
+  EXPECT_EQ(AttrAt(console, 25, 79), 9);
+  EXPECT_EQ(AttrAt(console, 25, 80), 12);
   EXPECT_EQ(CharAt(console, 1, 1), 0);
+  EXPECT_EQ(AttrAt(console, 1, 1), 0);
 }
 
 TEST(PaintAttr, ChangesOnlyAttributes) {
   FakeConsole console;
   Screen screen(console);
-  screen.PutText("abc", 0, 5, 10, 7);
-  screen.PaintAttr(0, {5, 11, 1}, 48);
+  screen.PutText("abc", 5, 10, platform::Attr::Of(7));
+  screen.PaintAttr({5, 11, 1}, platform::Attr::Of(48));
   EXPECT_EQ(RowText(console, 5, 10, 3), "abc");
   EXPECT_EQ(AttrAt(console, 5, 10), 7);
   EXPECT_EQ(AttrAt(console, 5, 11), 48);
@@ -58,7 +62,7 @@ TEST(ClearWindow, BlanksTheRectangleOnly) {
   testing::FillPattern(console);
   Screen screen(console);
   uint8_t outside = CharAt(console, 2, 2);
-  screen.ClearWindow({3, 3, 4, 6}, 15);
+  screen.ClearWindow({3, 3, 4, 6}, platform::Attr::Of(15));
   EXPECT_EQ(RowText(console, 3, 3, 4), "    ");
   EXPECT_EQ(AttrAt(console, 4, 6), 15);
   EXPECT_EQ(CharAt(console, 2, 2), outside);
@@ -85,7 +89,7 @@ TEST(Cursor, RowAndColumnZeroLeaveItWhereItIs) {
 TEST(Colors, ColourTerminalGetsTheColourSet) {
   FakeConsole console;
   Screen screen(console);
-  EXPECT_EQ(screen.InitColors(), 7);
+  EXPECT_EQ(static_cast<int>(screen.InitColors()), 7);
   EXPECT_EQ(screen.colors().frame, 11);
   EXPECT_EQ(screen.colors().text, 15);
   EXPECT_EQ(screen.colors().bright, 14);
@@ -97,7 +101,7 @@ TEST(Colors, MonochromeTerminalGetsTheMonochromeSet) {
   FakeConsole console;
   console.colors = false;
   Screen screen(console);
-  EXPECT_EQ(screen.InitColors(), 6);
+  EXPECT_EQ(static_cast<int>(screen.InitColors()), 6);
   EXPECT_EQ(screen.colors().frame, 7);
   EXPECT_EQ(screen.colors().text, 7);
   EXPECT_EQ(screen.colors().bright, 15);
@@ -109,7 +113,7 @@ TEST(Keys, WaitKeyGivesExtendedAndAsciiKeys) {
   Screen screen(console);
   console.Press({KeyF1});
   console.Type("a");
-  console.keys.push_back(std::string(1, '\0'));  // a NUL typed (Ctrl-@)
+  console.keys.push_back(Key::Char(0));  // a NUL typed (Ctrl-@)
   EXPECT_EQ(screen.WaitKey(), (Key{true, 59}));
   EXPECT_EQ(screen.WaitKey(), (Key{false, 'a'}));
   EXPECT_EQ(screen.WaitKey(), (Key{false, 0}));

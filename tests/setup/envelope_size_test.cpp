@@ -27,7 +27,7 @@ TEST_F(EnvelopeSizeFile, LoadsTheSizeOrTheDefault) {
     fs.WriteWhole("TORB.CFG", c.bytes);
     EXPECT_EQ(LoadEnvelopeSize(screen, fs, home), c.size);
   }
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(EnvelopeSizeFile, SaveWritesOneLine) {
@@ -78,7 +78,7 @@ TEST_F(EnvelopeSetupScreenTest, ChoosingNumberFourteenWritesThreeBytes) {
   Run();
   EXPECT_EQ(size, 4);
   EXPECT_EQ(fs.ReadWhole("TORB.CFG"), std::string("4") + '\r' + '\n');
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -90,20 +90,20 @@ TEST_F(EnvelopeSetupScreenTest, EscLeavesSizeAndFileAlone) {
   Run();
   EXPECT_EQ(size, 1);
   EXPECT_EQ(fs.ReadWhole("TORB.CFG"), "1\r\n");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(EnvelopeSetupScreenTest, SizeOutsideTheListIsShownAsNumberTen) {
   for (int bad : {0, 7, -1}) {
     SCOPED_TRACE(bad);
     console.keys.clear();
-    console.video = before;
+    console.cells = before;
     screen.windows.depth = 0;
     size = bad;
     EXPECT_THROW(Run(), OutOfKeys);
     EXPECT_EQ(MarkedRow(), 10);
     console.keys.clear();
-    console.video = before;
+    console.cells = before;
     screen.windows.depth = 0;
     console.Key(27);
     Run();
@@ -112,12 +112,25 @@ TEST_F(EnvelopeSetupScreenTest, SizeOutsideTheListIsShownAsNumberTen) {
   }
 }
 
+// ';' (the scan code of F1) is not F1: typed in the list it neither opens
+// the help nor starts the list again on the current size.
+TEST_F(EnvelopeSetupScreenTest, SemicolonIsNotF1) {
+  console.Press({screen::KeyDown});
+  console.Type(";");
+  console.Key(13);
+  Run();
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(fs.ReadWhole("TORB.CFG"), std::string("4") + '\r' + '\n');
+  EXPECT_EQ(console.cells, before);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
 TEST_F(EnvelopeSetupScreenTest, HelpBoxThenTheSizeIsMarkedAgain) {
   console.Press({screen::KeyUp, screen::KeyF1});
   EXPECT_THROW(Run(), OutOfKeys);
   EXPECT_EQ(Row(10, 15, 43), "│         [F1] Help key pressed           │");
   console.keys.clear();
-  console.video = before;
+  console.cells = before;
   screen.windows.depth = 0;
   console.Press({screen::KeyUp, screen::KeyF1});
   console.Key(27);
@@ -125,7 +138,7 @@ TEST_F(EnvelopeSetupScreenTest, HelpBoxThenTheSizeIsMarkedAgain) {
   Run();
   EXPECT_EQ(size, 3);
   EXPECT_EQ(fs.ReadWhole("TORB.CFG"), "3\r\n");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 namespace torb::setup {
 namespace {
 
-using screen::ExtendedKey;
 using screen::KeyDown;
 using screen::KeyF1;
 using screen::KeyUp;
@@ -72,7 +71,7 @@ TEST_F(PrinterSetupScreenTest, ChoosingHpLaserJetOnOneParallelPortWritesTheFile)
   EXPECT_EQ(setup.name_text, "Printer NOT Setup");  // the caller refreshes it
   RefreshPrinterName(setup);
   EXPECT_EQ(setup.name_text, "HP LaserJet II/III");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
@@ -95,7 +94,7 @@ TEST_F(PrinterSetupScreenTest, FewerThanTwoPortsNeedNoPortList) {
     Enter();
     Run(c.ports);
     EXPECT_EQ(fs.ReadWhole("PRNT.SET"), c.bytes);
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
   }
 }
 
@@ -111,7 +110,7 @@ TEST_F(PrinterSetupScreenTest, PortListWithOneParallelAndOneSerialPort) {
   EXPECT_EQ(Attr(12, 20), colors().text);
 
   console.keys.clear();
-  console.video = before;
+  console.cells = before;
   screen.windows.depth = 0;
   setup = PrinterSetup{};
   Enter();                   // Standard Printer
@@ -120,7 +119,7 @@ TEST_F(PrinterSetupScreenTest, PortListWithOneParallelAndOneSerialPort) {
   Run({1, 1});
   EXPECT_EQ(setup.port.Code(), 257);
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "17\r\n257\r\n");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -138,7 +137,7 @@ TEST_F(PrinterSetupScreenTest, EscInThePortListGoesBackWithoutSaving) {
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "17\r\n1\r\n");
 
   console.keys.clear();
-  console.video = before;
+  console.cells = before;
   screen.windows.depth = 0;
   setup = PrinterSetup{};
   Up(7);
@@ -149,7 +148,7 @@ TEST_F(PrinterSetupScreenTest, EscInThePortListGoesBackWithoutSaving) {
   EXPECT_EQ(models::Number(setup.type), 10);  // in effect for the run
   EXPECT_EQ(setup.port.Code(), 1);
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "17\r\n1\r\n");
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(PrinterSetupScreenTest, SerialPortIsShownAndPreselected) {
@@ -191,7 +190,7 @@ TEST_F(PrinterSetupScreenTest, PortListOffersOnlyThePortsThatAreSet) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     console.keys.clear();
-    console.video = before;
+    console.cells = before;
     screen.windows.depth = 0;
     setup = PrinterSetup{};
     setup.port = models::PrinterPort::OfCode(c.port);
@@ -200,7 +199,7 @@ TEST_F(PrinterSetupScreenTest, PortListOffersOnlyThePortsThatAreSet) {
     Enter();
     Run(lpt2_and_com2);
     EXPECT_EQ(fs.ReadWhole("PRNT.SET"), c.bytes);
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
   }
 }
 
@@ -222,7 +221,7 @@ TEST_F(PrinterSetupScreenTest, HelpBoxThenTheStoredTypeIsMarkedAgain) {
   EXPECT_EQ(Attr(10, 20), screen::AttrHelp);
 
   console.keys.clear();
-  console.video = before;
+  console.cells = before;
   screen.windows.depth = 0;
   console.Press({KeyUp, KeyUp, KeyF1});
   console.Type("x");  // the help box waits for Esc only
@@ -232,7 +231,7 @@ TEST_F(PrinterSetupScreenTest, HelpBoxThenTheStoredTypeIsMarkedAgain) {
   EXPECT_EQ(Row(9, 10, 41), "║        Toshiba P-321                  ║");
 
   console.keys.clear();
-  console.video = before;
+  console.cells = before;
   screen.windows.depth = 0;
   console.Press({KeyUp, KeyF1});
   Esc();
@@ -245,7 +244,7 @@ TEST_F(PrinterSetupScreenTest, TypeOutsideTheTableIsShownAsHpLaserJet) {
   for (int type : {0, -3, 19, 30000}) {
     SCOPED_TRACE(type);
     console.keys.clear();
-    console.video = before;
+    console.cells = before;
     screen.windows.depth = 0;
     setup.type = models::PrinterType{type};
     setup.port = models::PrinterPort::OfCode(0);
@@ -264,7 +263,7 @@ TEST_F(PrinterSetupScreenTest, FailedSaveIsShownThenTheWindowCloses) {
   Run();
   EXPECT_EQ(models::Number(setup.type), 10);
   EXPECT_FALSE(fs.Exists("PRNT.SET"));
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 

@@ -30,7 +30,7 @@ TEST_F(PrinterSetupFile, NoFileGivesTheDefaults) {
   EXPECT_EQ(models::Number(setup.type), 17);
   EXPECT_EQ(setup.port.Code(), 1);
   EXPECT_EQ(setup.name_text, "Printer NOT Setup");
-  EXPECT_EQ(console.video, before);  // no dialog
+  EXPECT_EQ(console.cells, before);  // no dialog
 }
 
 TEST_F(PrinterSetupFile, LoadsTypePortAndName) {
@@ -93,7 +93,7 @@ TEST_F(PrinterSetupFile, SaveWritesExactlyTwoLines) {
     EXPECT_EQ(SavePrinterSetup(screen, fs, home, models::PrinterOf(c.type, c.port)), 0);
     EXPECT_EQ(fs.ReadWhole("PRNT.SET"), c.bytes);
   }
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(PrinterSetupFile, FailedSaveIsShownOnTheErrorScreen) {
@@ -108,7 +108,7 @@ TEST_F(PrinterSetupFile, FailedWriteIsReportedToo) {
   console.Key(27);
   EXPECT_EQ(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)), platform::kDosDiskFull);
   EXPECT_EQ(console.KeysLeft(), 0u);  // the error screen took the Esc
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
 }
 
 TEST(RefreshPrinterName, MainScreenNameOrNotSetup) {

@@ -59,7 +59,7 @@ TEST_F(SettingsSave, ASettingsFileThatIsADeviceIsNotReplaced) {
     EXPECT_TRUE(std::filesystem::is_symlink(fs.Path(c.name)));
     EXPECT_FALSE(fs.Exists(std::string("dev/") + c.temp));
     EXPECT_FALSE(fs.Exists(c.temp));
-    EXPECT_EQ(console.video, before);
+    EXPECT_EQ(console.cells, before);
   }
   // CALIB.CFG, which only the command line saves, says it in its result.
   fs.MakeLink("CALIB.CFG", "dev/null");

@@ -19,7 +19,7 @@ class SetupTest : public ::testing::Test {
   SetupTest() : screen(console) {
     screen::ResetWindows(screen);
     testing::FillPattern(console);
-    before = console.video;
+    before = console.cells;
     home = fs.root();
   }
 
@@ -32,7 +32,7 @@ class SetupTest : public ::testing::Test {
   testing::FakeConsole console;
   screen::Screen screen;
   testing::FakeFileSystem fs;
-  std::array<uint8_t, platform::kVideoBytes> before{};
+  platform::CellGrid before{};
   std::string home;
 };
 

@@ -34,7 +34,7 @@ struct Label {
 class AddressScreenTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetWindows(screen); }
-  std::vector<uint8_t> Video() { return {console.video.begin(), console.video.end()}; }
+  platform::CellGrid Cells() { return console.cells; }
   void ExpectLabels(const std::vector<Label>& labels) {
     for (const Label& l : labels) {
       SCOPED_TRACE(l.text);
@@ -141,7 +141,7 @@ class HelpBoxTest : public AddressScreenTest {};
 
 TEST_F(HelpBoxTest, ShowsItsLinesInHelpColourAndLeavesTheRestOfTheWindow) {
   testing::FillPattern(console);
-  const std::vector<uint8_t> before = Video();
+  const platform::CellGrid before = Cells();
   console.Key(KeyEnter);
   EXPECT_THROW(ShowHelpBox(screen), OutOfKeys);  // still open
   const char* lines[] = {
@@ -178,9 +178,8 @@ TEST_F(HelpBoxTest, ShowsItsLinesInHelpColourAndLeavesTheRestOfTheWindow) {
       if (r >= 4 && r <= 21 && c >= 10 && c <= 58) {
         continue;
       }
-      int at = platform::CellOffset(r, c);
-      ASSERT_EQ(console.video[at], before[at]) << r << "," << c;
-      ASSERT_EQ(console.video[at + 1], before[at + 1]) << r << "," << c;
+      ASSERT_EQ(console.cells.At(r, c).glyph, before.At(r, c).glyph) << r << "," << c;
+      ASSERT_EQ(console.cells.At(r, c).attr, before.At(r, c).attr) << r << "," << c;
     }
   }
   EXPECT_EQ(screen.windows.depth, 1);
@@ -188,14 +187,14 @@ TEST_F(HelpBoxTest, ShowsItsLinesInHelpColourAndLeavesTheRestOfTheWindow) {
 
 TEST_F(HelpBoxTest, OnlyEscClosesItAndTheScreenComesBack) {
   testing::FillPattern(console);
-  const std::vector<uint8_t> before = Video();
+  const platform::CellGrid before = Cells();
   console.Key(KeyEnter);
   console.Press({KeyF1, KeyUp, KeyDown, KeyLeft, KeyPgUp, KeyF10});
   console.Type("x ");
   console.Key(KeyEsc);
   ShowHelpBox(screen);
   EXPECT_EQ(console.KeysLeft(), 0u);
-  EXPECT_EQ(Video(), before);
+  EXPECT_EQ(Cells(), before);
   EXPECT_EQ(screen.windows.depth, 0);
 }
 
@@ -252,12 +251,12 @@ TEST_F(ReturnAddressTest, FrameStyleZeroShowsNoFrame) {
 
 TEST_F(ReturnAddressTest, PgUpClosesItAndRestoresTheScreenExactly) {
   testing::FillPattern(console);
-  const std::vector<uint8_t> before = Video();
+  const platform::CellGrid before = Cells();
   console.Type("Me");
   console.Press({KeyPgUp});
   const entry::FormResult result = EditReturnAddress(screen, frame_style, draft);
   EXPECT_EQ(result.last_key, screen::Key::Extended(KeyPgUp));
-  EXPECT_EQ(Video(), before);
+  EXPECT_EQ(Cells(), before);
   EXPECT_EQ(screen.windows.depth, 0);
   EXPECT_EQ(draft.return_address[entry::kName], "Me");
 }
@@ -266,11 +265,11 @@ TEST_F(ReturnAddressTest, RestoresTheScreenAboveAnOpenWindow) {
   // As under the main loop: one window is open already.
   testing::FillPattern(console);
   OpenWindow(screen, {6, 16, 23, 62});
-  const std::vector<uint8_t> before = Video();
+  const platform::CellGrid before = Cells();
   console.Key(KeyEsc);
   const entry::FormResult result = EditReturnAddress(screen, frame_style, draft);
   EXPECT_EQ(result.last_key, screen::Key::Char(KeyEsc));
-  EXPECT_EQ(Video(), before);
+  EXPECT_EQ(Cells(), before);
   EXPECT_EQ(screen.windows.depth, 1);
 }
 

@@ -57,10 +57,10 @@ TEST_F(MainLoopTest, MainScreenFrameTitleAndStatusLine) {
 
 TEST_F(MainLoopTest, LeavingRestoresTheScreenUnderTheMainWindow) {
   testing::FillPattern(console);
-  auto before = console.video;
+  auto before = console.cells;
   console.Key(screen::KeyEsc);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(console.video, before);
+  EXPECT_EQ(console.cells, before);
   EXPECT_EQ(screen.windows.depth, 0);
   EXPECT_TRUE(console.cursor_visible);
 }
@@ -68,18 +68,18 @@ TEST_F(MainLoopTest, LeavingRestoresTheScreenUnderTheMainWindow) {
 TEST_F(MainLoopTest, KeysThatEndTheProgram) {
   struct Case {
     const char* name;
-    std::vector<std::string> keys;
+    std::vector<screen::Key> keys;
   } cases[] = {
-      {"Esc", {"\x1b"}},
-      {"PgUp", {screen::ExtendedKey(screen::KeyPgUp)}},
+      {"Esc", {testing::Ch('\x1b')}},
+      {"PgUp", {testing::Ext(screen::KeyPgUp)}},
       // Enter through all eleven fields of an empty form; the return-address
       // field becomes yes on the way, which does not count as typed.
-      {"Enter on an empty form", std::vector<std::string>(11, "\r")},
+      {"Enter on an empty form", std::vector<screen::Key>(11, testing::Ch('\r'))},
       {"only Comments 2 typed",
        [] {
-         std::vector<std::string> k(10, "\r");
-         k.push_back("x");
-         k.push_back("\r");
+         std::vector<screen::Key> k(10, testing::Ch('\r'));
+         k.push_back(testing::Ch('x'));
+         k.push_back(testing::Ch('\r'));
          return k;
        }()},
   };

@@ -1,4 +1,4 @@
-// The console of the tests: video memory, a scripted key queue, the tones
+// The console of the tests: its cells, a scripted key queue, the tones
 // asked for. Running out of keys in WaitKey throws OutOfKeys, which fails
 // the test at once instead of hanging.
 //
@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -32,7 +33,7 @@ struct OutOfKeys : std::runtime_error {
 
 class FakeConsole final : public platform::Console {
  public:
-  std::span<uint8_t, platform::kVideoBytes> Video() override { return video; }
+  platform::CellGrid& Cells() override { return cells; }
   void SetCursor(int row, int column) override {
     cursor_row = row;
     cursor_column = column;
@@ -42,8 +43,8 @@ class FakeConsole final : public platform::Console {
   void SetCursorShape(bool block) override { cursor_block = block; }
   void SetCursorVisible(bool visible) override { cursor_visible = visible; }
   bool HasColors() const override { return colors; }
-  std::string PollKey() override;
-  std::string WaitKey() override;
+  std::optional<platform::Key> PollKey() override;
+  platform::Key WaitKey() override;
   void ShowProgress() override {
     ++progress_shows;
     if (on_progress) {
@@ -63,9 +64,9 @@ class FakeConsole final : public platform::Console {
   void PressAhead(std::initializer_list<int> scan_codes);
   size_t KeysLeft() const { return keys.size(); }
 
-  std::array<uint8_t, platform::kVideoBytes> video{};
-  std::deque<std::string> keys;
-  std::deque<std::string> ahead;
+  platform::CellGrid cells;
+  std::deque<platform::Key> keys;
+  std::deque<platform::Key> ahead;
   std::vector<std::pair<int, int>> tones;
   int cursor_row = 1;
   int cursor_column = 1;
@@ -102,16 +103,35 @@ class FakeClock final : public platform::Clock {
   platform::Date today{2026, 12, 20, 0};
 };
 
-// Page 0 as the user sees it, for assertions.
+// Keys for the tests' tables of keys: a character key by its code ('S',
+// KeyEnter) and an extended key by its scan code.
+inline platform::Key Ch(int code) { return platform::Key::Char(code); }
+inline platform::Key Ext(int scan_code) { return platform::Key::Extended(scan_code); }
+
+// The screen as the user sees it, for assertions.
 // Row text as UTF-8, columns from `from` for `count` cells (all 80 by default).
 std::string RowText(const platform::Console& console, int row, int from = 1, int count = 80);
 uint8_t CharAt(const platform::Console& console, int row, int column);
 uint8_t AttrAt(const platform::Console& console, int row, int column);
-// Fills page 0 with a pattern of characters and attributes, so that a test
+// Fills the screen with a pattern of characters and attributes, so that a test
 // can see exactly which cells a window changed and restored.
 void FillPattern(platform::Console& console);
 
 }  // namespace torb::testing
+
+namespace torb::platform {
+
+// The tests write attributes as the bytes they are (kText is 15).
+constexpr bool operator==(Attr attr, int byte) { return attr.value == byte; }
+inline void PrintTo(const Attr& attr, std::ostream* os) { *os << "Attr(" << int{attr.value} << ")"; }
+inline void PrintTo(const Cell& cell, std::ostream* os) {
+  *os << "Cell(" << int{cell.glyph} << ", " << int{cell.attr.value} << ")";
+}
+// How a failed expectation shows the screen: each row's glyphs, then its
+// attributes in hex.
+void PrintTo(const CellGrid& grid, std::ostream* os);
+
+}  // namespace torb::platform
 
 namespace torb::platform::keys {
 
