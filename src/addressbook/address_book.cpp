@@ -19,47 +19,53 @@ namespace {
 
 // Opens the address file for reading and writing; a missing one is created
 // empty, a read-only one is opened for reading.
-int OpenAddressFile(AddressBook& book, FileSystem& fs) {
+platform::Result<void> OpenAddressFile(AddressBook& book, FileSystem& fs) {
+  using platform::DosError;
   book.read_only = false;
-  int error = fs.Open(book.path, platform::OpenMode::kReadWrite, book.handle);
-  if (error == platform::kDosFileNotFound) {
-    error = fs.Create(book.path, book.handle);
-  } else if (error == platform::kDosAccessDenied || error == platform::kDosWriteProtected) {
-    error = fs.Open(book.path, platform::OpenMode::kRead, book.handle);
-    book.read_only = error == 0;
+  platform::Result<platform::FileHandle> handle =
+      fs.Open(book.path, platform::OpenMode::kReadWrite);
+  if (!handle.ok() && handle.error() == DosError::kFileNotFound) {
+    handle = fs.Create(book.path);
+  } else if (!handle.ok() && (handle.error() == DosError::kAccessDenied ||
+                              handle.error() == DosError::kWriteProtected)) {
+    handle = fs.Open(book.path, platform::OpenMode::kRead);
+    book.read_only = handle.ok();
   }
-  return error;
+  book.handle = handle.value_or(0);
+  if (!handle.ok()) {
+    return platform::Fail(handle.error());
+  }
+  return {};
 }
 
 int FileLength(AddressBook& book, FileSystem& fs, int64_t& length) {
   length = 0;
-  return book.handle == 0 ? platform::kDosInvalidHandle : fs.Size(book.handle, length);
+  if (book.handle == 0) {
+    return platform::DosNumber(platform::DosError::kInvalidHandle);
+  }
+  const platform::Result<int64_t> size = fs.Size(book.handle);
+  length = size.value_or(0);
+  return platform::ErrorNumber(size);
 }
 
 // Reads `count` bytes at `offset` (fewer at the end of the file).
 int ReadAt(AddressBook& book, FileSystem& fs, int64_t offset, size_t count, std::string& bytes) {
   bytes.assign(count, ' ');
-  int64_t at = 0;
-  int error = fs.Seek(book.handle, offset, platform::SeekFrom::kStart, at);
-  size_t got = 0;
-  if (error == 0) {
-    error = fs.Read(book.handle, std::span<char>(bytes.data(), bytes.size()), got);
+  if (auto at = fs.Seek(book.handle, offset, platform::SeekFrom::kStart); !at.ok()) {
+    bytes.clear();
+    return platform::ErrorNumber(at);
   }
-  bytes.resize(error == 0 ? got : 0);
-  return error;
+  const platform::Result<size_t> got =
+      fs.Read(book.handle, std::span<char>(bytes.data(), bytes.size()));
+  bytes.resize(got.value_or(0));
+  return platform::ErrorNumber(got);
 }
 
 int WriteAt(AddressBook& book, FileSystem& fs, int64_t offset, std::string_view bytes) {
-  int64_t at = 0;
-  int error = fs.Seek(book.handle, offset, platform::SeekFrom::kStart, at);
-  size_t written = 0;
-  if (error == 0) {
-    error = fs.Write(book.handle, bytes, written);
+  if (auto at = fs.Seek(book.handle, offset, platform::SeekFrom::kStart); !at.ok()) {
+    return platform::ErrorNumber(at);
   }
-  if (error == 0 && written < bytes.size()) {
-    error = platform::kDosDiskFull;
-  }
-  return error;
+  return platform::ErrorNumber(fs.Write(book.handle, bytes));
 }
 
 // Closes and loads the file again, so that the index matches what is on
@@ -104,11 +110,16 @@ LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const entry::Session& se
   book.records_in_file = 0;
   book.complete = false;
   book.path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
-  if (OpenAddressFile(book, fs) != 0) {
+  if (!OpenAddressFile(book, fs).ok()) {
     return LoadResult::kUnreadable;
   }
   int64_t length = 0;
-  if (FileLength(book, fs, length) != 0 || fs.StatOpen(book.handle, book.loaded_as) != 0) {
+  if (FileLength(book, fs, length) != 0) {
+    return LoadResult::kUnreadable;
+  }
+  const platform::Result<platform::FileInfo> loaded_as = fs.StatOpen(book.handle);
+  book.loaded_as = loaded_as.value_or(platform::FileInfo{});
+  if (!loaded_as.ok()) {
     return LoadResult::kUnreadable;
   }
   book.records_in_file = RecordsInLength(length);
@@ -160,11 +171,12 @@ LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& sc
 
 LoadResult RefreshAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                               const entry::Session& session) {
-  platform::FileInfo now;
   const std::string path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
   const platform::FileInfo& then = book.loaded_as;
-  if (book.handle != 0 && path == book.path && fs.Stat(path, now) == 0 && now.exists &&
-      now.device == then.device && now.inode == then.inode && now.size == then.size &&
+  const platform::FileInfo now =
+      book.handle != 0 && path == book.path ? fs.Stat(path).value_or(platform::FileInfo{})
+                                            : platform::FileInfo{};
+  if (book.handle != 0 && path == book.path && now.exists && now.device == then.device && now.inode == then.inode && now.size == then.size &&
       now.mtime_seconds == then.mtime_seconds && now.mtime_nanos == then.mtime_nanos) {
     return LoadResult::kLoaded;
   }
@@ -177,12 +189,11 @@ FileChange ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& 
   std::string why;
   LoadResult loaded = LoadResult::kLoaded;
   {
-    std::unique_ptr<platform::FileLock> lock;
     const std::string path = files::LocateDataFile(fs, session.home_path, kAddressFileName);
-    if (int error = dialogs::LockDataFile(screen, fs, path, platform::LockMissing::kCreateEmpty,
-                                          lock);
-        error != 0) {
-      return {FailureMessage(what, error)};
+    const auto lock =
+        dialogs::LockDataFile(screen, fs, path, platform::LockMissing::kCreateEmpty);
+    if (!lock.ok()) {
+      return {FailureMessage(what, platform::DosNumber(lock.error()))};
     }
     loaded = LoadIndex(book, fs, session);
     if (loaded == LoadResult::kTooMany) {
@@ -262,10 +273,10 @@ bool ReadRecordAtPosition(AddressBook& book, FileSystem& fs, int position,
 
 int ReadRecord(AddressBook& book, FileSystem& fs, int n) {
   if (book.handle == 0) {
-    return platform::kDosInvalidHandle;
+    return platform::DosNumber(platform::DosError::kInvalidHandle);
   }
   if (n < 1 || n > book.records_in_file) {
-    return platform::kDosInvalidData;
+    return platform::DosNumber(platform::DosError::kInvalidData);
   }
   std::string bytes;
   int error = ReadAt(book, fs, int64_t{n - 1} * kRecordSize, kRecordSize, bytes);
@@ -277,13 +288,13 @@ int ReadRecord(AddressBook& book, FileSystem& fs, int n) {
 
 int WriteRecord(AddressBook& book, FileSystem& fs, int n) {
   if (book.handle == 0) {
-    return platform::kDosInvalidHandle;
+    return platform::DosNumber(platform::DosError::kInvalidHandle);
   }
   if (book.read_only) {
-    return platform::kDosAccessDenied;
+    return platform::DosNumber(platform::DosError::kAccessDenied);
   }
   if (n < 1) {
-    return platform::kDosInvalidData;
+    return platform::DosNumber(platform::DosError::kInvalidData);
   }
   int64_t old_length = 0;
   int error = FileLength(book, fs, old_length);
@@ -305,7 +316,7 @@ int WriteRecord(AddressBook& book, FileSystem& fs, int n) {
   error = WriteAt(book, fs, from,
                   std::string(static_cast<size_t>(offset - from), ' ') + EncodeRecord(book.buffer));
   if (error == 0) {
-    error = fs.Sync(book.handle);
+    error = platform::ErrorNumber(fs.Sync(book.handle));
   }
   if (error != 0) {
     // Put the file back as it was: the old bytes where the record went, the
@@ -313,8 +324,8 @@ int WriteRecord(AddressBook& book, FileSystem& fs, int n) {
     if (!before.empty()) {
       (void)WriteAt(book, fs, offset, before);
     }
-    int64_t now = 0;
-    if (fs.Size(book.handle, now) == 0 && now != old_length) {
+    if (const platform::Result<int64_t> now = fs.Size(book.handle);
+        now.ok() && *now != old_length) {
       (void)fs.Truncate(book.handle, old_length);
     }
     (void)fs.Sync(book.handle);

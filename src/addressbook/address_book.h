@@ -146,7 +146,7 @@ PickedAddress FindPickedAddress(AddressBook& book, platform::FileSystem& fs,
 int PositionOfRecord(const AddressBook& book, int r);
 
 // Record access for the listing and the letters: reads record n (1-based)
-// into book.buffer; 0 or the DOS error number (kDosInvalidData when there
+// into book.buffer; 0 or the DOS error number (kInvalidData when there
 // is no such record).
 [[nodiscard]] int ReadRecord(AddressBook& book, platform::FileSystem& fs, int n);
 

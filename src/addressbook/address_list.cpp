@@ -160,7 +160,7 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
     if (picked.shown.empty() || book.handle == 0 || !book.complete) {
       const std::string why = WhyNotWritable(book);
       dialogs::ShowErrorScreen(screen, kChooseLocation,
-                               why.empty() ? FailureMessage(kNotRead, platform::kDosInvalidData)
+                               why.empty() ? FailureMessage(kNotRead, platform::DosNumber(platform::DosError::kInvalidData))
                                            : std::string(kNotRead) + " - " + why);
       session.last_key = screen::Key::Char(screen::KeyEsc);
       return loaded;

@@ -200,7 +200,7 @@ int RunCalibrate(std::span<const std::string> args, Context& context) {
     offset.down_mm = o.down.value_or(offset.down_mm);
     if (int e = setup::SaveCalibration(context.fs, context.home, port, offset); e != 0) {
       context.err << "torb calibrate: cannot save " << setup::kCalibrationFile << ": "
-                  << platform::DosErrorText(e) << "\n";
+                  << platform::DosErrorText(platform::DosErrorFromNumber(e)) << "\n";
       return kExitFailed;
     }
   }

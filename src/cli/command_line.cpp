@@ -57,8 +57,8 @@ ResolvedDataDir ResolveDataDirectory(platform::FileSystem& fs, const Invocation&
   while (dir.size() > 1 && dir.back() == '/') {
     dir.pop_back();
   }
-  platform::FileInfo info;
-  if (fs.Stat(dir, info) != 0 || !info.exists || !info.directory) {
+  if (const platform::Result<platform::FileInfo> info = fs.Stat(dir);
+      !info.ok() || !info->exists || !info->directory) {
     return {.data_dir = "", .error = "the data directory " + dir + " is not a directory"};
   }
   return {.data_dir = std::move(dir), .error = ""};

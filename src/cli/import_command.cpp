@@ -37,8 +37,11 @@ std::string BookRefusal(platform::FileSystem& fs, const BookFile& book, bool dry
   if (book.active > addressbook::kMaxAddresses) {
     return "ENV.DAT holds more than 200 addresses";
   }
-  platform::FileInfo info;
-  if (!dry_run && fs.Stat(book.path, info) == 0 && info.exists && info.read_only) {
+  if (dry_run) {
+    return {};
+  }
+  if (const platform::Result<platform::FileInfo> info = fs.Stat(book.path);
+      info.ok() && info->exists && info->read_only) {
     return book.path + " is read-only";
   }
   return {};
@@ -204,28 +207,34 @@ std::string ReadLdifStream(LineReader& lines, const ContactSink& take) {
 std::string ImportFile(platform::FileSystem& fs, const std::string& name, Intake& intake) {
   platform::FileHandle handle = 0;
   if (name == "-") {
-    if (int e = fs.OpenStandardInput(handle); e != 0) {
-      return e == platform::kDosInvalidHandle ? "it is closed"
-                                              : "it cannot be read - " + platform::DosErrorText(e);
+    const platform::Result<platform::FileHandle> input = fs.OpenStandardInput();
+    if (!input.ok()) {
+      return input.error() == platform::DosError::kInvalidHandle
+                 ? "it is closed"
+                 : "it cannot be read - " + platform::DosErrorText(input.error());
     }
+    handle = *input;
   } else {
-    platform::FileInfo info;
-    if (fs.Stat(name, info) != 0 || !info.exists) {
+    const platform::Result<platform::FileInfo> info = fs.Stat(name);
+    if (!info.ok() || !info->exists) {
       return "there is no such file";
     }
-    if (info.directory) {
+    if (info->directory) {
       return "it is a directory";
     }
-    if (int e = fs.Open(name, platform::OpenMode::kRead, handle); e != 0) {
-      return "it cannot be read - " + platform::DosErrorText(e);
+    const platform::Result<platform::FileHandle> opened = fs.Open(name, platform::OpenMode::kRead);
+    if (!opened.ok()) {
+      return "it cannot be read - " + platform::DosErrorText(opened.error());
     }
+    handle = *opened;
   }
   // A pipe, standard input and a file alike: read to the end, never by size.
   FileSource source(fs, handle);
   LineReader lines(source);
   const std::string_view head = lines.Head();
   if (lines.error() != 0) {
-    return "it cannot be read - " + platform::DosErrorText(lines.error());
+    return "it cannot be read - " +
+           platform::DosErrorText(platform::DosErrorFromNumber(lines.error()));
   }
   std::string_view start = head;
   start.remove_prefix(std::min(start.size(), start.find_first_not_of(" \t\r\n\v\f")));
@@ -251,7 +260,8 @@ std::string ImportFile(platform::FileSystem& fs, const std::string& name, Intake
       break;
   }
   if (lines.error() != 0) {
-    return "it cannot be read - " + platform::DosErrorText(lines.error());
+    return "it cannot be read - " +
+           platform::DosErrorText(platform::DosErrorFromNumber(lines.error()));
   }
   if (!why.empty()) {
     return std::string("as ") + FormatName(format) + " file: " + why;
@@ -335,13 +345,16 @@ int RunImport(std::span<const std::string> args, Context& context) {
   if (!dry_run) {
     const std::string path =
         files::LocateDataFile(context.fs, context.home, addressbook::kAddressFileName);
-    if (int e = context.fs.LockFile(path, platform::LockMissing::kCreateEmpty,
-                                    files::kLockWaitMs, lock);
-        e != 0) {
-      err << "torb import: " << files::ChangeErrorText(addressbook::kAddressFileName, e)
+    platform::Result<std::unique_ptr<platform::FileLock>> locked =
+        context.fs.LockFile(path, platform::LockMissing::kCreateEmpty, files::kLockWaitMs);
+    if (!locked.ok()) {
+      err << "torb import: "
+          << files::ChangeErrorText(addressbook::kAddressFileName,
+                                    platform::DosNumber(locked.error()))
           << "; nothing imported\n";
       return kExitFailed;
     }
+    lock = std::move(locked).value();
     if (!read_book()) {
       return kExitFailed;
     }

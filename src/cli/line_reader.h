@@ -25,8 +25,8 @@ namespace torb::cli {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Up to buffer.size() bytes; `count` is 0 at the end. 0 or the DOS error.
-  [[nodiscard]] virtual int Read(std::span<char> buffer, size_t& count) = 0;
+  // Up to buffer.size() bytes: how many came, 0 at the end.
+  virtual platform::Result<size_t> Read(std::span<char> buffer) = 0;
 };
 
 // A text in memory, handed out at most `block` bytes a read (the tests and
@@ -34,7 +34,7 @@ class ByteSource {
 class TextSource final : public ByteSource {
  public:
   explicit TextSource(std::string_view text, size_t block = SIZE_MAX) : text_(text), block_(block) {}
-  int Read(std::span<char> buffer, size_t& count) override;
+  platform::Result<size_t> Read(std::span<char> buffer) override;
 
  private:
   std::string_view text_;
@@ -48,8 +48,8 @@ class FileSource final : public ByteSource {
   ~FileSource() override { (void)fs_.Close(handle_); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
-  int Read(std::span<char> buffer, size_t& count) override {
-    return fs_.Read(handle_, buffer, count);
+  platform::Result<size_t> Read(std::span<char> buffer) override {
+    return fs_.Read(handle_, buffer);
   }
 
  private:

@@ -52,8 +52,8 @@ std::string ProposedDestination(platform::FileSystem& fs, std::string_view name)
   if (slash == std::string_view::npos) {
     return {};
   }
-  const platform::CurrentDir cwd = fs.CurrentDirectory();
-  if (cwd.error == 0 && name.substr(0, slash) == cwd.path &&
+  const platform::Result<std::string> cwd = fs.CurrentDirectory();
+  if (cwd.ok() && name.substr(0, slash) == *cwd &&
       name.size() - slash - 1 <= static_cast<size_t>(kFieldWidth)) {
     return std::string(name.substr(slash + 1));
   }
@@ -77,8 +77,8 @@ bool EditName(screen::Screen& screen, int row, int column, std::string_view init
 }
 
 bool NameExists(platform::FileSystem& fs, std::string_view name) {
-  platform::FileInfo info;
-  return fs.Stat(name, info) == 0 && info.exists;
+  const platform::Result<platform::FileInfo> info = fs.Stat(name);
+  return info.ok() && info->exists;
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ ItemFile ReadItemFile(screen::Screen& screen, platform::FileSystem& fs, std::str
   const FileHandle handle = opened.handle;
   if (handle == 0) {
     file.status = ItemFileStatus::kReadError;
-    file.dos_error = opened.error != 0 ? opened.error : platform::kDosFileNotFound;
+    file.dos_error = opened.error != 0 ? opened.error : platform::DosNumber(platform::DosError::kFileNotFound);
     return file;
   }
   ItemReader reader(file.items);

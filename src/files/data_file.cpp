@@ -33,13 +33,13 @@ std::string LocateDataFile(platform::FileSystem& fs, std::string_view home_path,
 }
 
 std::string ChangeErrorText(std::string_view file_name, int dos_error) {
-  if (dos_error == platform::kDosSharingViolation) {
+  if (dos_error == platform::DosNumber(platform::DosError::kSharingViolation)) {
     return "another torb is changing " + std::string(file_name) + ", try again";
   }
-  if (dos_error == platform::kDosNotPlainFile) {
+  if (dos_error == platform::DosNumber(platform::DosError::kNotPlainFile)) {
     return std::string(file_name) + " is not a plain file";
   }
-  return platform::DosErrorText(dos_error);
+  return platform::DosErrorText(platform::DosErrorFromNumber(dos_error));
 }
 
 std::string ChangedElsewhereText(std::string_view name) {

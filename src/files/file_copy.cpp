@@ -7,6 +7,8 @@
 #include "files/file_services.h"
 
 namespace torb::files {
+
+using platform::ErrorNumber;
 namespace {
 
 using platform::FileHandle;
@@ -16,8 +18,12 @@ using platform::FileSystem;
 // The copy code for each DOS critical-error code 0..12; the DOS error
 // numbers 19..31 are those codes plus 19.
 constexpr std::array<int, 13> kDeviceCodes = {70, 68, 71, 57, 57, 57, 57, 72, 57, 27, 25, 57, 57};
-constexpr int kFirstDeviceDosError = platform::kDosWriteProtected;  // 19
+constexpr int kFirstDeviceDosError = platform::DosNumber(platform::DosError::kWriteProtected);
 constexpr int kMinimumBuffer = 65;
+
+
+constexpr int kPathNotFound = platform::DosNumber(platform::DosError::kPathNotFound);
+constexpr int kFileNotFound = platform::DosNumber(platform::DosError::kFileNotFound);
 
 // The directory part of a name: "" for a bare name.
 std::string_view DirectoryOf(std::string_view name) {
@@ -35,12 +41,11 @@ int CheckPath(FileSystem& fs, std::string_view name) {
   if (dir.empty()) {
     return 0;
   }
-  FileInfo info;
-  int e = fs.Stat(dir, info);
-  if (e != 0) {
-    return e;
+  const platform::Result<FileInfo> info = fs.Stat(dir);
+  if (!info.ok()) {
+    return ErrorNumber(info);
   }
-  return info.exists && info.directory ? 0 : platform::kDosPathNotFound;
+  return info->exists && info->directory ? 0 : kPathNotFound;
 }
 
 // One copy in progress: the two files it holds open, closed in any case.
@@ -74,11 +79,13 @@ class Copy {
       return kCopySourcePath;
     }
     // A directory opens for reading on this system, so look before opening.
-    e = fs_.Stat(source_, source_info_);
+    const platform::Result<FileInfo> source_info = fs_.Stat(source_);
+    source_info_ = source_info.value_or(FileInfo{});
+    e = ErrorNumber(source_info);
     if (int device = DeviceErrorCode(e); device != 0) {
       return device;
     }
-    if (e == platform::kDosPathNotFound) {
+    if (e == kPathNotFound) {
       return kCopySourcePath;
     }
     if (e != 0) {
@@ -90,16 +97,18 @@ class Copy {
     if (source_info_.directory) {
       return kCopySourceDirectory;
     }
-    e = fs_.Open(source_, platform::OpenMode::kRead, source_handle_);
+    const platform::Result<FileHandle> source_handle = fs_.Open(source_, platform::OpenMode::kRead);
+    source_handle_ = source_handle.value_or(0);
+    e = ErrorNumber(source_handle);
     if (int device = DeviceErrorCode(e); device != 0) {
       return device;
     }
     switch (e) {
       case 0:
         return kCopyOk;
-      case platform::kDosPathNotFound:
+      case kPathNotFound:
         return kCopySourcePath;
-      case platform::kDosFileNotFound:
+      case kFileNotFound:
         return kCopySourceNotFound;
       default:
         return kCopySourceDenied;
@@ -136,58 +145,58 @@ class Copy {
     if (e != 0) {
       return kCopyDestPath;
     }
-    FileInfo info;
-    e = fs_.Stat(destination_, info);
+    platform::Result<FileInfo> info = fs_.Stat(destination_);
+    e = ErrorNumber(info);
     if (int device = DeviceErrorCode(e); device != 0) {
       return device;
     }
     if (e == 0) {
-      if (int refused = RefusedDestination(info); refused != kCopyOk) {
+      if (int refused = RefusedDestination(*info); refused != kCopyOk) {
         return refused;
       }
     }
-    e = fs_.Create(destination_, destination_handle_);
+    const platform::Result<FileHandle> destination_handle = fs_.Create(destination_);
+    destination_handle_ = destination_handle.value_or(0);
+    e = ErrorNumber(destination_handle);
     if (e == 0) {
       return kCopyOk;
     }
     if (int device = DeviceErrorCode(e); device != 0) {
       return device;
     }
-    if (e == platform::kDosPathNotFound) {
+    if (e == kPathNotFound) {
       return kCopyDestPath;
     }
-    if (e == platform::kDosFileNotFound) {
+    if (e == kFileNotFound) {
       return kCopyDestNotFound;
     }
-    if (fs_.Stat(destination_, info) != 0 || !info.exists) {
+    info = fs_.Stat(destination_);
+    if (!info.ok() || !info->exists) {
       return kCopyDestUnreadable;
     }
-    if (info.directory) {
+    if (info->directory) {
       return kCopyDestDirectory;
     }
-    return info.read_only ? kCopyDestReadOnly : kCopyDestOther;
+    return info->read_only ? kCopyDestReadOnly : kCopyDestOther;
   }
 
   int Transfer() {
     std::span<char> chunk(buffer_.data(), buffer_.size());
     for (;;) {
-      size_t got = 0;
-      int e = fs_.Read(source_handle_, chunk, got);
-      if (e != 0) {
-        int device = DeviceErrorCode(e);
+      const platform::Result<size_t> read = fs_.Read(source_handle_, chunk);
+      if (!read.ok()) {
+        int device = DeviceErrorCode(ErrorNumber(read));
         return device != 0 ? device : kCopyOtherDeviceError;
       }
+      const size_t got = *read;
       if (got > 0) {
-        size_t written = 0;
-        e = fs_.Write(destination_handle_, std::string_view(buffer_.data(), got), written);
-        if (int device = DeviceErrorCode(e); device != 0) {
+        const platform::Result<void> wrote =
+            fs_.Write(destination_handle_, std::string_view(buffer_.data(), got));
+        if (int device = DeviceErrorCode(ErrorNumber(wrote)); device != 0) {
           return device;
         }
-        if (written < got) {
-          return kCopyDiskFull;
-        }
-        if (e != 0) {
-          return kCopyOtherDeviceError;
+        if (!wrote.ok()) {
+          return kCopyDiskFull;  // the write came up short
         }
       }
       if (got < chunk.size()) {

@@ -21,7 +21,7 @@ namespace torb::files {
 using platform::FileHandle;
 using platform::FileSystem;
 
-inline constexpr int kFindNotFound = 256 + platform::kDosFileNotFound;  // 258
+inline constexpr int kFindNotFound = 256 + platform::DosNumber(platform::DosError::kFileNotFound);  // 258
 
 // Attribute masks for FindOnPath, as DOS find-first takes them: normal,
 // read-only, hidden, system and archive files are always found; directories

@@ -55,10 +55,11 @@ bool HasListedLetter(LetterFile& file, int64_t length) {
 bool OpenFileAtPath(LetterDesk& desk, const std::string& path) {
   LetterFile& file = desk.letters.file;
   platform::FileInfo open_file;
-  platform::FileInfo at_path;
   const bool was_open = file.Identity(open_file) == 0;
-  const bool same = was_open && file.path() == path && desk.fs.Stat(path, at_path) == 0 &&
-                    at_path.exists && at_path.device == open_file.device &&
+  const platform::FileInfo at_path = was_open && file.path() == path
+                                         ? desk.fs.Stat(path).value_or(platform::FileInfo{})
+                                         : platform::FileInfo{};
+  const bool same = was_open && file.path() == path && at_path.exists && at_path.device == open_file.device &&
                     at_path.inode == open_file.inode;
   if (!same) {
     (void)file.Open(desk.fs, path);
@@ -71,11 +72,10 @@ bool OpenFileAtPath(LetterDesk& desk, const std::string& path) {
 int WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body, bool* replaced) {
   const std::string path =
       files::LocateDataFile(desk.fs, desk.session.home_path, kLetterFileName);
-  std::unique_ptr<platform::FileLock> lock;
-  if (int e = dialogs::LockDataFile(desk.screen, desk.fs, path,
-                                    platform::LockMissing::kCreateEmpty, lock);
-      e != 0) {
-    return e;
+  const auto lock =
+      dialogs::LockDataFile(desk.screen, desk.fs, path, platform::LockMissing::kCreateEmpty);
+  if (!lock.ok()) {
+    return platform::DosNumber(lock.error());
   }
   const bool other = OpenFileAtPath(desk, path);
   if (replaced != nullptr) {
@@ -91,12 +91,12 @@ ChosenLetter ReadChosenLetter(LetterDesk& desk, std::string_view location) {
   (void)OpenFileAtPath(
       desk, files::LocateDataFile(desk.fs, desk.session.home_path, kLetterFileName));
   int64_t length = 0;
-  int e = c.file.is_open() ? c.file.Length(length) : platform::kDosInvalidHandle;
+  int e = c.file.is_open() ? c.file.Length(length) : platform::DosNumber(platform::DosError::kInvalidHandle);
   if (e == 0 && shown == c.loaded_records.end()) {
-    e = platform::kDosInvalidData;
+    e = platform::DosNumber(platform::DosError::kInvalidData);
   }
   if (e != 0) {
-    ShowLetterError(desk, location, "Cannot read the letter: " + platform::DosErrorText(e) + ".");
+    ShowLetterError(desk, location, "Cannot read the letter: " + platform::DosErrorText(platform::DosErrorFromNumber(e)) + ".");
     return ChosenLetter::kUnreadable;
   }
   LetterRecord record;
@@ -118,7 +118,7 @@ LetterWrite WriteLetterLocked(LetterDesk& desk, LetterRecord record, std::string
   auto write = [&] {
     int64_t length = 0;
     if (!file.is_open()) {
-      w.error = platform::kDosInvalidHandle;
+      w.error = platform::DosNumber(platform::DosError::kInvalidHandle);
       return;
     }
     if (w.error = file.Length(length); w.error != 0) {

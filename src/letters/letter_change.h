@@ -12,7 +12,7 @@ namespace torb::letters {
 // Runs `body` under the letter file's lock with desk.letters.file opened
 // afresh on the file at the path (a body that finds it closed could not
 // open it). Returns 0, or the DOS error of the lock when it could not be
-// had (kDosSharingViolation: another program held it past the wait); the
+// had (kSharingViolation: another program held it past the wait); the
 // body did not run then. `replaced` (may be null) tells whether the file
 // now open is another one than the one open before, as after another
 // program's clean-up. No error screen may wait for a key inside `body`.

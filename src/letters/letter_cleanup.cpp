@@ -45,19 +45,18 @@ namespace {
 // the DOS error number.
 int WriteNewFile(platform::FileSystem& fs, const files::Replacement& file,
                  const std::string& bytes) {
-  platform::FileHandle h = 0;
-  if (int e = fs.CreateReplacement(file.temp, file.target, h); e != 0) {
-    return e;
+  const platform::Result<platform::FileHandle> h = fs.CreateReplacement(file.temp, file.target);
+  if (!h.ok()) {
+    return platform::ErrorNumber(h);
   }
   int e = 0;
   if (!bytes.empty()) {
-    size_t written = 0;
-    e = fs.Write(h, bytes, written);
+    e = platform::ErrorNumber(fs.Write(*h, bytes));
   }
   if (e == 0) {
-    e = fs.Sync(h);
+    e = platform::ErrorNumber(fs.Sync(*h));
   }
-  int c = fs.Close(h);
+  int c = platform::ErrorNumber(fs.Close(*h));
   return e != 0 ? e : c;
 }
 
@@ -97,19 +96,19 @@ bool CleanLetterFile(LetterDesk& desk) {
     int e = 0;
     auto clean = [&] {
       if (!c.file.is_open()) {
-        e = platform::kDosInvalidHandle;
+        e = platform::DosNumber(platform::DosError::kInvalidHandle);
         return;
       }
       const files::Replacement file =
           files::ReplacementFor(desk.fs, c.file.path(), kLetterCleanFileName);
       std::string bytes;
-      e = c.file.read_only() ? platform::kDosAccessDenied : CopyActive(desk, bytes);
+      e = c.file.read_only() ? platform::DosNumber(platform::DosError::kAccessDenied) : CopyActive(desk, bytes);
       if (e == 0) {
         e = WriteNewFile(desk.fs, file, bytes);
       }
       c.file.Close();
       if (e == 0) {
-        e = desk.fs.Rename(file.temp, file.target);  // replaces the old file in one step
+        e = platform::ErrorNumber(desk.fs.Rename(file.temp, file.target));  // replaces the old file in one step
       }
       if (e != 0) {
         (void)files::DosDelete(desk.fs, file.temp);

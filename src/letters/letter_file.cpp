@@ -9,6 +9,9 @@ namespace {
 using platform::FileSystem;
 using platform::OpenMode;
 using platform::SeekFrom;
+using platform::DosError;
+using platform::DosNumber;
+using platform::ErrorNumber;
 
 constexpr int64_t kSize = kLetterRecordSize;
 
@@ -17,34 +20,31 @@ int64_t Offset(int n) { return static_cast<int64_t>(n - 1) * kSize; }
 // Reads exactly `count` bytes at `offset` (fewer only at the end of the file).
 int ReadAt(FileSystem& fs, platform::FileHandle h, int64_t offset, std::string& bytes,
            size_t count) {
-  int64_t at = 0;
-  if (int e = fs.Seek(h, offset, SeekFrom::kStart, at); e != 0) {
-    return e;
+  if (auto at = fs.Seek(h, offset, SeekFrom::kStart); !at.ok()) {
+    return ErrorNumber(at);
   }
   bytes.assign(count, '\0');
   size_t got = 0;
   while (got < count) {
-    size_t n = 0;
-    int e = fs.Read(h, std::span<char>(bytes.data() + got, count - got), n);
-    if (e != 0) {
-      return e;
+    const platform::Result<size_t> n =
+        fs.Read(h, std::span<char>(bytes.data() + got, count - got));
+    if (!n.ok()) {
+      return ErrorNumber(n);
     }
-    if (n == 0) {
+    if (*n == 0) {
       break;
     }
-    got += n;
+    got += *n;
   }
   bytes.resize(got);
   return 0;
 }
 
 int WriteAt(FileSystem& fs, platform::FileHandle h, int64_t offset, std::string_view bytes) {
-  int64_t at = 0;
-  if (int e = fs.Seek(h, offset, SeekFrom::kStart, at); e != 0) {
-    return e;
+  if (auto at = fs.Seek(h, offset, SeekFrom::kStart); !at.ok()) {
+    return ErrorNumber(at);
   }
-  size_t written = 0;
-  return fs.Write(h, bytes, written);
+  return ErrorNumber(fs.Write(h, bytes));
 }
 
 }  // namespace
@@ -70,20 +70,23 @@ LetterFile::~LetterFile() { Close(); }
 
 int LetterFile::Open(FileSystem& fs, const std::string& path) {
   Close();
-  platform::FileHandle h = 0;
   bool read_only = false;
-  int e = fs.Open(path, OpenMode::kReadWrite, h);
-  if (e == platform::kDosFileNotFound) {
-    e = fs.Create(path, h);
-  } else if (e == platform::kDosAccessDenied || e == platform::kDosWriteProtected) {
-    e = fs.Open(path, OpenMode::kRead, h);
+  platform::Result<platform::FileHandle> h = fs.Open(path, OpenMode::kReadWrite);
+  if (!h.ok() && h.error() == DosError::kFileNotFound) {
+    h = fs.Create(path);
+  } else if (!h.ok() && (h.error() == DosError::kAccessDenied ||
+                         h.error() == DosError::kWriteProtected)) {
+    h = fs.Open(path, OpenMode::kRead);
     read_only = true;
   }
-  if (e != 0 || h == 0) {
-    return e != 0 ? e : platform::kDosGeneralFailure;
+  if (!h.ok()) {
+    return ErrorNumber(h);
+  }
+  if (*h == 0) {
+    return DosNumber(DosError::kGeneralFailure);
   }
   fs_ = &fs;
-  handle_ = h;
+  handle_ = *h;
   read_only_ = read_only;
   path_ = path;
   return 0;
@@ -93,8 +96,8 @@ int LetterFile::Close() {
   if (handle_ == 0) {
     return 0;
   }
-  int e = read_only_ ? 0 : fs_->Sync(handle_);
-  int c = fs_->Close(handle_);
+  int e = read_only_ ? 0 : ErrorNumber(fs_->Sync(handle_));
+  int c = ErrorNumber(fs_->Close(handle_));
   handle_ = 0;
   read_only_ = false;
   return e != 0 ? e : c;
@@ -103,17 +106,21 @@ int LetterFile::Close() {
 int LetterFile::Length(int64_t& bytes) {
   bytes = 0;
   if (handle_ == 0) {
-    return platform::kDosInvalidHandle;
+    return DosNumber(DosError::kInvalidHandle);
   }
-  return fs_->Size(handle_, bytes);
+  const platform::Result<int64_t> size = fs_->Size(handle_);
+  bytes = size.value_or(0);
+  return ErrorNumber(size);
 }
 
 int LetterFile::Identity(platform::FileInfo& info) {
   info = platform::FileInfo{};
   if (handle_ == 0) {
-    return platform::kDosInvalidHandle;
+    return DosNumber(DosError::kInvalidHandle);
   }
-  return fs_->StatOpen(handle_, info);
+  const platform::Result<platform::FileInfo> open = fs_->StatOpen(handle_);
+  info = open.value_or(platform::FileInfo{});
+  return ErrorNumber(open);
 }
 
 int LetterFile::Read(int n, LetterRecord& record) {
@@ -123,7 +130,7 @@ int LetterFile::Read(int n, LetterRecord& record) {
     return e;
   }
   if (n < 1 || Offset(n) >= length) {
-    return platform::kDosInvalidData;
+    return DosNumber(DosError::kInvalidData);
   }
   std::string bytes;
   if (int e = ReadAt(*fs_, handle_, Offset(n), bytes, kLetterRecordSize); e != 0) {
@@ -135,18 +142,19 @@ int LetterFile::Read(int n, LetterRecord& record) {
 
 int LetterFile::Write(int n, const LetterRecord& record) {
   if (handle_ == 0) {
-    return platform::kDosInvalidHandle;
+    return DosNumber(DosError::kInvalidHandle);
   }
   if (read_only_) {
-    return platform::kDosAccessDenied;
+    return DosNumber(DosError::kAccessDenied);
   }
   if (n < 1 || record.size() != kLetterRecordSize) {
-    return platform::kDosInvalidParameter;
+    return DosNumber(DosError::kInvalidParameter);
   }
-  int64_t length = 0;
-  if (int e = fs_->Size(handle_, length); e != 0) {
-    return e;
+  const platform::Result<int64_t> size = fs_->Size(handle_);
+  if (!size.ok()) {
+    return ErrorNumber(size);
   }
+  const int64_t length = *size;
   std::string old;
   if (Offset(n) < length) {
     if (int e = ReadAt(*fs_, handle_, Offset(n), old, kLetterRecordSize); e != 0) {
@@ -160,7 +168,7 @@ int LetterFile::Write(int n, const LetterRecord& record) {
   int e = WriteAt(*fs_, handle_, from,
                   std::string(static_cast<size_t>(Offset(n) - from), ' ') + record);
   if (e == 0) {
-    e = fs_->Sync(handle_);
+    e = ErrorNumber(fs_->Sync(handle_));
   }
   if (e != 0) {
     // Put the file back: the record's old bytes, then the old length.

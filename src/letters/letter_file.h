@@ -49,7 +49,7 @@ class LetterFile {
 
   // Reads record n (1-based) into `record`, which always comes back with
   // kLetterRecordSize bytes: bytes missing at the end of the file read as
-  // blanks. A record wholly past the end is kDosInvalidData.
+  // blanks. A record wholly past the end is kInvalidData.
   [[nodiscard]] int Read(int n, LetterRecord& record);
 
   // Writes `record` (kLetterRecordSize bytes) as record n and forces it to

@@ -18,7 +18,7 @@ ListLoad Unavailable(LetterDesk& desk, int dos_error) {
   desk.letters.index.clear();
   desk.letters.loaded_records.clear();
   ShowLetterError(desk, "OpenFile",
-                  "Cannot use ENVLTR.DAT: " + platform::DosErrorText(dos_error) + ".");
+                  "Cannot use ENVLTR.DAT: " + platform::DosErrorText(platform::DosErrorFromNumber(dos_error)) + ".");
   return ListLoad::kNoFile;
 }
 

@@ -55,11 +55,9 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
                                     : std::move(found.directory);
   const std::string full = files::JoinPath(directory, name);
   // Another torb may save the same file: one save at a time.
-  std::unique_ptr<platform::FileLock> lock;
-  if (int error = fs.LockFile(full, platform::LockMissing::kLockDirectory, files::kLockWaitMs,
-                              lock);
-      error != 0) {
-    return error;
+  const auto lock = fs.LockFile(full, platform::LockMissing::kLockDirectory, files::kLockWaitMs);
+  if (!lock.ok()) {
+    return platform::DosNumber(lock.error());
   }
   // The new contents go into a file beside it ("PRNT.NEW" for "PRNT.SET"),
   // which then replaces the old file in one rename: a failure at any step
@@ -67,17 +65,18 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
   // Beside the file a link names, so that the link stays a link; with the
   // old file's mode. A read-only settings file is refused as before, not
   // replaced.
-  platform::FileInfo info;
-  if (fs.Stat(full, info) == 0 && info.exists && info.read_only) {
-    return platform::kDosAccessDenied;
+  if (const platform::Result<platform::FileInfo> info = fs.Stat(full);
+      info.ok() && info->exists && info->read_only) {
+    return platform::DosNumber(platform::DosError::kAccessDenied);
   }
   const files::Replacement file = files::ReplacementFor(fs, full, ReplacementName(name));
-  platform::FileHandle handle = 0;
-  int error = fs.CreateReplacement(file.temp, file.target, handle);
-  if (error != 0) {
+  const platform::Result<platform::FileHandle> created =
+      fs.CreateReplacement(file.temp, file.target);
+  if (!created.ok()) {
     (void)files::DosDelete(fs, file.temp);
-    return error;
+    return platform::DosNumber(created.error());
   }
+  const platform::FileHandle handle = *created;
   // A failed write is reported too: the file would no longer hold the
   // setting the user just chose.
   // Empty contents leave the new file empty (CALIB.CFG with no port).
@@ -85,10 +84,12 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
   if (write_error == 0) {
     write_error = files::FileCommit(fs, handle);
   }
-  int close_error = files::FileClose(fs, handle) != 0 ? platform::kDosAccessDenied : 0;
-  error = write_error != 0 ? write_error : close_error;
+  int close_error = files::FileClose(fs, handle) != 0
+                        ? platform::DosNumber(platform::DosError::kAccessDenied)
+                        : 0;
+  int error = write_error != 0 ? write_error : close_error;
   if (error == 0) {
-    error = fs.Rename(file.temp, file.target);
+    error = platform::ErrorNumber(fs.Rename(file.temp, file.target));
   }
   if (error != 0) {
     (void)files::DosDelete(fs, file.temp);
@@ -102,9 +103,10 @@ int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::stri
   if (error != 0) {
     std::string message =
         "Error #" + std::to_string(error) + " Creating /" + std::string(file.name);
-    if (error == platform::kDosNotPlainFile || error == platform::kDosBusy) {
+    const platform::DosError dos_error = platform::DosErrorFromNumber(error);
+    if (dos_error == platform::DosError::kNotPlainFile || dos_error == platform::DosError::kBusy) {
       // Numbers of our own, which no table of DOS errors explains.
-      message += " - " + platform::DosErrorText(error);
+      message += " - " + platform::DosErrorText(dos_error);
     }
     dialogs::ShowErrorScreen(screen, file.error_location, message);
   }

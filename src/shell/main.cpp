@@ -24,8 +24,8 @@ namespace {
 // The absolute start-up directory; "." in the unlikely case that it cannot
 // be read.
 std::string StartDirectory(torb::platform::FileSystem& fs) {
-  if (torb::platform::CurrentDir cwd = fs.CurrentDirectory(); cwd.error == 0 && !cwd.path.empty()) {
-    return std::move(cwd.path);
+  if (torb::platform::Result<std::string> cwd = fs.CurrentDirectory(); cwd.ok() && !cwd->empty()) {
+    return std::move(cwd).value();
   }
   return std::string(1, '.');
 }

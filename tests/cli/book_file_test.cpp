@@ -46,7 +46,7 @@ TEST(BookFileTest, AMissingFileIsAnEmptyBook) {
 TEST(BookFileTest, AFileThatCannotBeReadSaysSoAndGivesNoRecord) {
   testing::FakeFileSystem fs;
   fs.WriteWhole("ENV.DAT", NameRecord("Amy"));
-  fs.Fail(testing::FsOp::kOpen, platform::kDosAccessDenied);
+  fs.Fail(testing::FsOp::kOpen, platform::DosError::kAccessDenied);
   const BookRead read = ReadBookFile(fs, fs.root());
   EXPECT_EQ(read.error, "ENV.DAT cannot be read - access denied");
   EXPECT_EQ(read.book.path, fs.root() + "/ENV.DAT");
@@ -58,12 +58,12 @@ TEST(BookFileTest, AFileThatCannotBeReadSaysSoAndGivesNoRecord) {
 TEST(BookFileTest, WholeFileBytesOrTheDosError) {
   testing::FakeFileSystem fs;
   fs.WriteWhole("a.txt", std::string("one\0two\r\n", 9));
-  WholeFile file = ReadWholeFile(fs, fs.Path("a.txt"));
-  EXPECT_EQ(file.error, 0);
-  EXPECT_EQ(file.bytes, std::string("one\0two\r\n", 9));
-  file = ReadWholeFile(fs, fs.Path("missing.txt"));
-  EXPECT_EQ(file.error, platform::kDosFileNotFound);
-  EXPECT_EQ(file.bytes, "");
+  const platform::Result<std::string> file = ReadWholeFile(fs, fs.Path("a.txt"));
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(*file, std::string("one\0two\r\n", 9));
+  const platform::Result<std::string> missing = ReadWholeFile(fs, fs.Path("missing.txt"));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), platform::DosError::kFileNotFound);
 }
 
 }  // namespace

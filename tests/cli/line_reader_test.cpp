@@ -131,15 +131,14 @@ TEST(LineReaderTest, TheHeadIsTheStartAndTheLinesStillBeginThere) {
 class FailingSource final : public ByteSource {
  public:
   explicit FailingSource(size_t good) : good_(good) {}
-  int Read(std::span<char> buffer, size_t& count) override {
+  platform::Result<size_t> Read(std::span<char> buffer) override {
     if (good_ == 0) {
-      count = 0;
-      return platform::kDosGeneralFailure;
+      return platform::Fail(platform::DosError::kGeneralFailure);
     }
-    count = std::min(good_, buffer.size());
+    const size_t count = std::min(good_, buffer.size());
     std::fill_n(buffer.data(), count, 'a');
     good_ -= count;
-    return 0;
+    return count;
   }
 
  private:
@@ -152,12 +151,12 @@ TEST(LineReaderTest, AReadThatFailsEndsTheText) {
   LinePiece p;
   while (reader.Next(p)) {
   }
-  EXPECT_EQ(reader.error(), platform::kDosGeneralFailure);
+  EXPECT_EQ(reader.error(), platform::DosNumber(platform::DosError::kGeneralFailure));
   // The readers end there too, and the error is the reader's to tell.
   FailingSource again(100);
   LineReader lines(again);
   EXPECT_EQ(ReadVcardStream(lines, [](Contact&&) {}), "it holds no vCard");
-  EXPECT_EQ(lines.error(), platform::kDosGeneralFailure);
+  EXPECT_EQ(lines.error(), platform::DosNumber(platform::DosError::kGeneralFailure));
 }
 
 // Bytes read in blocks of any size give the same contacts as all at once.

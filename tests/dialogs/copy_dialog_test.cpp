@@ -134,7 +134,7 @@ TEST_F(CopyDialogTest, FailedCopyShowsItsCode) {
 }
 
 TEST_F(CopyDialogTest, WriteProtectedDiskGoesToTheErrorScreen) {
-  fs.Fail(FsOp::kCreate, platform::kDosWriteProtected);
+  fs.Fail(FsOp::kCreate, platform::DosError::kWriteProtected);
   console.Type("SRC.SET");
   Enter();
   Enter();
@@ -144,7 +144,7 @@ TEST_F(CopyDialogTest, WriteProtectedDiskGoesToTheErrorScreen) {
   EXPECT_FALSE(copied);
   EXPECT_EQ(console.video, before);
 
-  fs.Fail(FsOp::kCreate, platform::kDosWriteProtected);
+  fs.Fail(FsOp::kCreate, platform::DosError::kWriteProtected);
   console.Type("SRC.SET");
   Enter();
   Enter();
@@ -154,7 +154,7 @@ TEST_F(CopyDialogTest, WriteProtectedDiskGoesToTheErrorScreen) {
 }
 
 TEST_F(CopyDialogTest, DriveNotReadyShowsTheDiskBoxUntilEsc) {
-  fs.Fail(FsOp::kCreate, platform::kDosDriveNotReady);
+  fs.Fail(FsOp::kCreate, platform::DosError::kDriveNotReady);
   console.Type("SRC.SET");
   Enter();
   Enter();
@@ -175,7 +175,7 @@ TEST_F(CopyDialogTest, DriveNotReadyShowsTheDiskBoxUntilEsc) {
   console.keys.clear();
   screen.windows.depth = 0;
   console.video = before;
-  fs.Fail(FsOp::kCreate, platform::kDosDriveNotReady);
+  fs.Fail(FsOp::kCreate, platform::DosError::kDriveNotReady);
   console.Type("SRC.SET");
   Enter();
   Enter();

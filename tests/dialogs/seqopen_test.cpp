@@ -168,13 +168,14 @@ TEST_F(SeqOpenTest, MissingFileCopiedInTheDialogIsThenRead) {
 // A file that goes away between the look and the open is a failed read
 // with its DOS error (2, "file not found"), not the user's Ignore.
 TEST_F(SeqOpenTest, FailedOpenGivesItsDosError) {
-  for (int error : {platform::kDosAccessDenied, platform::kDosFileNotFound}) {
+  for (platform::DosError error :
+       {platform::DosError::kAccessDenied, platform::DosError::kFileNotFound}) {
     SCOPED_TRACE(error);
     fs.WriteWhole("S.SET", "1\r\n");
     fs.Fail(FsOp::kOpen, error);
     EXPECT_EQ(Read("S.SET"), Items{});
     EXPECT_EQ(status, ItemFileStatus::kReadError);
-    EXPECT_EQ(dos_error, error);
+    EXPECT_EQ(dos_error, platform::DosNumber(error));
   }
 }
 

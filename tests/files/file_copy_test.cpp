@@ -46,24 +46,26 @@ class FCopyTest : public ::testing::Test {
 TEST_F(FCopyTest, HundredThousandBytesInFourChunksKeepingDateAndTime) {
   const std::string bytes = Pattern(100000);
   fs.WriteWhole("SRC.DAT", bytes);
-  ASSERT_EQ(fs.SetModifiedTime("SRC.DAT", kOldTime), 0);
+  ASSERT_TRUE(fs.SetModifiedTime("SRC.DAT", kOldTime).ok());
   EXPECT_EQ(Copy("SRC.DAT", "DST.DAT"), kCopyOk);
   EXPECT_EQ(fs.ReadWhole("DST.DAT"), bytes);
   EXPECT_EQ(Writes("DST.DAT"), (std::vector<std::string>{"32256", "32256", "32256", "3232"}));
-  platform::FileInfo info;
-  ASSERT_EQ(fs.Stat("DST.DAT", info), 0);
+  const platform::Result<platform::FileInfo> info_read = fs.Stat("DST.DAT");
+  ASSERT_TRUE(info_read.ok());
+  const platform::FileInfo info = *info_read;
   EXPECT_EQ(info.mtime_seconds, kOldTime);
 }
 
 TEST_F(FCopyTest, ExactMultipleOfTheBufferEndsWithAnEmptyRead) {
   const std::string bytes = Pattern(2 * 32256);
   fs.WriteWhole("SRC.DAT", bytes);
-  ASSERT_EQ(fs.SetModifiedTime("SRC.DAT", kOldTime), 0);
+  ASSERT_TRUE(fs.SetModifiedTime("SRC.DAT", kOldTime).ok());
   EXPECT_EQ(Copy("SRC.DAT", "DST.DAT"), kCopyOk);
   EXPECT_EQ(fs.ReadWhole("DST.DAT"), bytes);
   EXPECT_EQ(Writes("DST.DAT"), (std::vector<std::string>{"32256", "32256"}));
-  platform::FileInfo info;
-  ASSERT_EQ(fs.Stat("DST.DAT", info), 0);
+  const platform::Result<platform::FileInfo> info_read = fs.Stat("DST.DAT");
+  ASSERT_TRUE(info_read.ok());
+  const platform::FileInfo info = *info_read;
   EXPECT_EQ(info.mtime_seconds, kOldTime);
 }
 
@@ -90,7 +92,7 @@ TEST_F(FCopyTest, RefusalsLeaveTheDestinationAsItWas) {
   fs.MakeDirectory("DIR");
   fs.WriteWhole("DIR/INSIDE", "x");
   fs.WriteWhole("RO", "read-only contents");
-  ASSERT_EQ(fs.SetReadOnly("RO", true), 0);
+  ASSERT_TRUE(fs.SetReadOnly("RO", true).ok());
   const std::string long_name = std::string(60, 'n') + ".DAT";  // 64 characters
   struct Case {
     const char* what;
@@ -133,17 +135,17 @@ TEST_F(FCopyTest, CopyOntoItselfIsRefusedByAnySpelling) {
 
 TEST_F(FCopyTest, SourceThatCannotBeOpened) {
   fs.WriteWhole("SRC", "s");
-  fs.Fail(FsOp::kOpen, platform::kDosAccessDenied);
+  fs.Fail(FsOp::kOpen, platform::DosError::kAccessDenied);
   EXPECT_EQ(Copy("SRC", "OUT"), kCopySourceDenied);
   EXPECT_FALSE(fs.Exists("OUT"));
 }
 
 TEST_F(FCopyTest, DestinationThatCannotBeCreated) {
   fs.WriteWhole("SRC", "s");
-  fs.Fail(FsOp::kCreate, platform::kDosAccessDenied);
+  fs.Fail(FsOp::kCreate, platform::DosError::kAccessDenied);
   EXPECT_EQ(Copy("SRC", "OUT"), kCopyDestUnreadable);  // and it does not exist
   fs.WriteWhole("OUT", "there");
-  fs.Fail(FsOp::kCreate, platform::kDosAccessDenied);
+  fs.Fail(FsOp::kCreate, platform::DosError::kAccessDenied);
   EXPECT_EQ(Copy("SRC", "OUT"), kCopyDestOther);
   EXPECT_EQ(fs.ReadWhole("OUT"), "there");
 }
@@ -159,18 +161,18 @@ TEST_F(FCopyTest, FullDiskDeletesTheIncompleteDestination) {
 TEST_F(FCopyTest, DeviceErrorsGiveTheirCodes) {
   struct Case {
     FsOp op;
-    int dos_error;
+    platform::DosError dos_error;
     int code;
   } cases[] = {
-      {FsOp::kCreate, platform::kDosWriteProtected, kCopyWriteProtected},
-      {FsOp::kCreate, platform::kDosUnknownUnit, kCopyDeviceUnavailable},
-      {FsOp::kCreate, platform::kDosDriveNotReady, kCopyDriveNotReady},
-      {FsOp::kOpen, platform::kDosDriveNotReady, kCopyDriveNotReady},
-      {FsOp::kCreate, platform::kDosUnknownMedia, kCopyDiskMedia},
-      {FsOp::kWrite, 28, kCopyOutOfPaper},
-      {FsOp::kWrite, 29, kCopyDeviceFault},
-      {FsOp::kWrite, 31, kCopyOtherDeviceError},
-      {FsOp::kWrite, 25, kCopyOtherDeviceError},
+      {FsOp::kCreate, platform::DosError::kWriteProtected, kCopyWriteProtected},
+      {FsOp::kCreate, platform::DosError::kUnknownUnit, kCopyDeviceUnavailable},
+      {FsOp::kCreate, platform::DosError::kDriveNotReady, kCopyDriveNotReady},
+      {FsOp::kOpen, platform::DosError::kDriveNotReady, kCopyDriveNotReady},
+      {FsOp::kCreate, platform::DosError::kUnknownMedia, kCopyDiskMedia},
+      {FsOp::kWrite, platform::DosErrorFromNumber(28), kCopyOutOfPaper},
+      {FsOp::kWrite, platform::DosErrorFromNumber(29), kCopyDeviceFault},
+      {FsOp::kWrite, platform::DosErrorFromNumber(31), kCopyOtherDeviceError},
+      {FsOp::kWrite, platform::DosErrorFromNumber(25), kCopyOtherDeviceError},
   };
   fs.WriteWhole("SRC", "source bytes");
   for (const auto& c : cases) {

@@ -100,14 +100,14 @@ TEST(FileServicesTest, ExistsDeleteAndRename) {
   EXPECT_FALSE(FileExists(fs, "missing"));
   EXPECT_FALSE(FileExists(fs, "dir"));
 
-  EXPECT_EQ(DosDelete(fs, "missing"), platform::kDosFileNotFound);
-  EXPECT_EQ(DosDelete(fs, ""), platform::kDosFileNotFound);
-  ASSERT_EQ(fs.SetReadOnly(fs.Path("b.txt"), true), 0);
+  EXPECT_EQ(DosDelete(fs, "missing"), platform::DosNumber(platform::DosError::kFileNotFound));
+  EXPECT_EQ(DosDelete(fs, ""), platform::DosNumber(platform::DosError::kFileNotFound));
+  ASSERT_TRUE(fs.SetReadOnly(fs.Path("b.txt"), true).ok());
   EXPECT_EQ(DosDelete(fs, "b.txt"), 5);
   EXPECT_TRUE(fs.Exists("b.txt"));
-  ASSERT_EQ(fs.SetReadOnly(fs.Path("b.txt"), false), 0);
+  ASSERT_TRUE(fs.SetReadOnly(fs.Path("b.txt"), false).ok());
 
-  EXPECT_EQ(DosRename(fs, "", "x"), platform::kDosFileNotFound);
+  EXPECT_EQ(DosRename(fs, "", "x"), platform::DosNumber(platform::DosError::kFileNotFound));
   EXPECT_NE(DosRename(fs, "missing", "x"), 0);
   EXPECT_EQ(DosRename(fs, "a.txt", "b.txt"), 0);  // replaces b.txt in one step
   EXPECT_FALSE(fs.Exists("a.txt"));
@@ -145,7 +145,7 @@ TEST(FileServicesTest, ReadOnlyFileIsNotReplacedByRename) {
   FakeFileSystem fs;
   fs.WriteWhole("new", "new");
   fs.WriteWhole("old", "old");
-  ASSERT_EQ(fs.SetReadOnly(fs.Path("old"), true), 0);
+  ASSERT_TRUE(fs.SetReadOnly(fs.Path("old"), true).ok());
   EXPECT_NE(DosRename(fs, "new", "old"), 0);
   EXPECT_EQ(fs.ReadWhole("old"), "old");
 }
@@ -161,7 +161,7 @@ TEST(FileServicesTest, CreateOpenReadWriteSeekSize) {
 
   FileHandle h = FileOpen(fs, "f").handle;
   ASSERT_NE(h, 0);
-  EXPECT_EQ(FileWrite(fs, h, ""), platform::kDosInvalidParameter);
+  EXPECT_EQ(FileWrite(fs, h, ""), platform::DosNumber(platform::DosError::kInvalidParameter));
   EXPECT_EQ(FileWrite(fs, h, std::string(30, 'z')), 0);
   FilePosition size = FileSize(fs, h);
   EXPECT_EQ(size.error, 0);
@@ -203,10 +203,10 @@ TEST(FileServicesTest, WriteReportsAFullDiskAndARefusal) {
   FileHandle h = FileOpen(fs, "f").handle;
   ASSERT_NE(h, 0);
   fs.SetDiskSpace(10);
-  EXPECT_EQ(FileWrite(fs, h, std::string(25, 'x')), platform::kDosDiskFull);  // a short write
+  EXPECT_EQ(FileWrite(fs, h, std::string(25, 'x')), platform::DosNumber(platform::DosError::kDiskFull));  // a short write
   fs.SetDiskSpace(1000);
-  fs.Fail(FsOp::kWrite, platform::kDosAccessDenied);
-  EXPECT_EQ(FileWrite(fs, h, "abc"), platform::kDosAccessDenied);
+  fs.Fail(FsOp::kWrite, platform::DosError::kAccessDenied);
+  EXPECT_EQ(FileWrite(fs, h, "abc"), platform::DosNumber(platform::DosError::kAccessDenied));
   EXPECT_EQ(FileWrite(fs, h, "abc"), 0);
   EXPECT_EQ(FileClose(fs, h), 0);
 }
@@ -215,24 +215,24 @@ TEST(FileServicesTest, OpenReportsTheDosError) {
   FakeFileSystem fs;
   OpenedFile opened = FileOpen(fs, "missing", platform::OpenMode::kReadWrite);
   EXPECT_EQ(opened.handle, 0);
-  EXPECT_EQ(opened.error, platform::kDosFileNotFound);
+  EXPECT_EQ(opened.error, platform::DosNumber(platform::DosError::kFileNotFound));
   opened = FileOpen(fs, "nodir/missing", platform::OpenMode::kReadWrite);
   EXPECT_EQ(opened.handle, 0);
-  EXPECT_EQ(opened.error, platform::kDosPathNotFound);
+  EXPECT_EQ(opened.error, platform::DosNumber(platform::DosError::kPathNotFound));
   fs.WriteWhole("plain", "x");
   opened = FileOpen(fs, "plain/inside", platform::OpenMode::kReadWrite);
   EXPECT_EQ(opened.handle, 0);
-  EXPECT_EQ(opened.error, platform::kDosPathNotFound);
+  EXPECT_EQ(opened.error, platform::DosNumber(platform::DosError::kPathNotFound));
   fs.WriteWhole("ro", "x");
-  ASSERT_EQ(fs.SetReadOnly(fs.Path("ro"), true), 0);
+  ASSERT_TRUE(fs.SetReadOnly(fs.Path("ro"), true).ok());
   opened = FileOpen(fs, "ro", platform::OpenMode::kReadWrite);
   EXPECT_EQ(opened.handle, 0);
-  EXPECT_EQ(opened.error, platform::kDosAccessDenied);
+  EXPECT_EQ(opened.error, platform::DosNumber(platform::DosError::kAccessDenied));
   opened = FileOpen(fs, "ro", platform::OpenMode::kRead);
   EXPECT_NE(opened.handle, 0);
   EXPECT_EQ(opened.error, 0);
   EXPECT_EQ(FileClose(fs, opened.handle), 0);
-  EXPECT_EQ(FileCreate(fs, "ro"), platform::kDosAccessDenied);
+  EXPECT_EQ(FileCreate(fs, "ro"), platform::DosNumber(platform::DosError::kAccessDenied));
   EXPECT_EQ(fs.ReadWhole("ro"), "x");
 }
 

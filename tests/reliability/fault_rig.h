@@ -264,7 +264,8 @@ inline int ExpectEachFaultLeavesBeforeOrAfter(const Scenario& s) {
     for (int i = 0; i < calls[op]; ++i) {
       SCOPED_TRACE(std::string(OpName(op)) + " call " + std::to_string(i + 1) + " of " +
                    std::to_string(calls[op]) + " fails");
-      const int error = op == FsOp::kWrite ? platform::kDosDiskFull : platform::kDosGeneralFailure;
+      const platform::DosError error =
+          op == FsOp::kWrite ? platform::DosError::kDiskFull : platform::DosError::kGeneralFailure;
       int shown = 0;
       const Files got = detail::RunOnce(
           s, [&](testing::FakeFileSystem& fs) { fs.Fail(op, error, i); }, &shown, nullptr);

@@ -96,16 +96,16 @@ TEST_F(PrinterSetupFile, SaveWritesExactlyTwoLines) {
 }
 
 TEST_F(PrinterSetupFile, FailedSaveIsShownOnTheErrorScreen) {
-  fs.Fail(testing::FsOp::kCreate, platform::kDosAccessDenied);
+  fs.Fail(testing::FsOp::kCreate, platform::DosError::kAccessDenied);
   EXPECT_THROW(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)), testing::OutOfKeys);
   EXPECT_NE(Row(10).find("Error #5 Creating /PRNT.SET"), std::string::npos);
   EXPECT_NE(Row(12).find("OCCURED AT SavPrntr"), std::string::npos);
 }
 
 TEST_F(PrinterSetupFile, FailedWriteIsReportedToo) {
-  fs.Fail(testing::FsOp::kWrite, platform::kDosDiskFull);
+  fs.Fail(testing::FsOp::kWrite, platform::DosError::kDiskFull);
   console.Key(27);
-  EXPECT_EQ(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)), platform::kDosDiskFull);
+  EXPECT_EQ(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)), platform::DosNumber(platform::DosError::kDiskFull));
   EXPECT_EQ(console.KeysLeft(), 0u);  // the error screen took the Esc
   EXPECT_EQ(console.video, before);
 }
