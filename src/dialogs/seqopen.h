@@ -32,7 +32,7 @@ struct ItemFile {
 };
 
 // The file is read this many bytes at a time.
-inline constexpr int kSeqChunkBytes = 2042;
+inline constexpr int kItemFileChunkBytes = 2042;
 
 // Reads the items of the file `name`. An empty name reads nothing.
 // Otherwise the name is cleaned of blanks, tabs and control characters

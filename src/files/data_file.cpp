@@ -10,22 +10,22 @@ std::string DataDirectory(platform::FileSystem& fs) {
   return fs.GetEnv(kDataDirVariable).value_or(std::string());
 }
 
-FoundFile FindDataFile(platform::FileSystem& fs, std::string_view name) {
+platform::Result<std::string> FindDataFile(platform::FileSystem& fs, std::string_view name) {
   std::string fixed = DataDirectory(fs);
   if (fixed.empty()) {
     return FindOnPath(fs, name, kAttrFiles);
   }
   if (name.empty() || !FileExists(fs, JoinPath(fixed, name))) {
-    return {};  // not found
+    return platform::Fail(platform::DosError::kFileNotFound);
   }
-  return {.error = 0, .directory = std::move(fixed)};
+  return fixed;
 }
 
 std::string LocateDataFile(platform::FileSystem& fs, std::string_view home_path,
                            std::string_view name) {
-  if (const FoundFile found = FindDataFile(fs, name);
-      found.error == 0 && !found.directory.empty()) {
-    return JoinPath(found.directory, name);
+  if (const platform::Result<std::string> found = FindDataFile(fs, name);
+      found.ok() && !found->empty()) {
+    return JoinPath(*found, name);
   }
   // In the current directory or nowhere: the start-up directory, where a
   // missing file is created.

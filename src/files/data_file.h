@@ -20,9 +20,9 @@ inline constexpr const char* kDataDirVariable = "TORB_DATA_DIR";
 std::string DataDirectory(platform::FileSystem& fs);
 
 // FindOnPath (file_services.h) for a data file: with a data directory set,
-// error 0 with that directory when the file is there, else error 258 with
-// no directory.
-[[nodiscard]] FoundFile FindDataFile(platform::FileSystem& fs, std::string_view name);
+// that directory when the file is there, else kFileNotFound.
+[[nodiscard]] platform::Result<std::string> FindDataFile(platform::FileSystem& fs,
+                                                         std::string_view name);
 
 // The full name under which the data file `name` ("ENV.DAT", "PRNT.SET",
 // ...) is opened: the PATH directory D (as written in PATH) joined with the

@@ -8,8 +8,6 @@
 
 namespace torb::files {
 
-using platform::ErrorNumber;
-
 using platform::FileInfo;
 
 namespace {
@@ -37,31 +35,32 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
   return full;
 }
 
-FoundFile FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask) {
-  // A FoundFile as it starts is "not found".
+platform::Result<std::string> FindOnPath(FileSystem& fs, std::string_view name,
+                                         int attribute_mask) {
+  const auto not_found = platform::Fail(platform::DosError::kFileNotFound);
   if (name.empty()) {
-    return {};
+    return not_found;
   }
   std::string bare(name);
   if (Matches(fs, bare, attribute_mask)) {
-    return {.error = 0, .directory = ""};
+    return std::string();
   }
   std::optional<std::string> path = fs.GetEnv("PATH");
   if (!path) {
-    return {};
+    return not_found;
   }
   std::string_view rest = *path;
   while (true) {
     size_t colon = rest.find(':');
     std::string_view entry = rest.substr(0, colon);
     if (entry.empty()) {
-      return {};  // an empty entry ends the search
+      return not_found;  // an empty entry ends the search
     }
     if (Matches(fs, JoinPath(entry, bare), attribute_mask)) {
-      return {.error = 0, .directory = std::string(entry)};
+      return std::string(entry);
     }
     if (colon == std::string_view::npos) {
-      return {};
+      return not_found;
     }
     rest.remove_prefix(colon + 1);
   }
@@ -112,69 +111,53 @@ bool SameFile(FileSystem& fs, std::string_view a, std::string_view b) {
   return in_a.ok() && in_b.ok() && SameIdentity(*in_a, *in_b);
 }
 
-int DosDelete(FileSystem& fs, std::string_view name) {
-  return name.empty() ? platform::DosNumber(platform::DosError::kFileNotFound)
-                      : ErrorNumber(fs.Remove(name));
-}
-
-int DosRename(FileSystem& fs, std::string_view old_name, std::string_view new_name) {
-  if (old_name.empty() || new_name.empty()) {
-    return platform::DosNumber(platform::DosError::kFileNotFound);
-  }
-  return ErrorNumber(fs.Rename(old_name, new_name));
-}
-
-int FileCreate(FileSystem& fs, std::string_view name) {
+platform::Result<void> DeleteFile(FileSystem& fs, std::string_view name) {
   if (name.empty()) {
-    return platform::DosNumber(platform::DosError::kPathNotFound);
+    return platform::Fail(platform::DosError::kFileNotFound);
   }
-  const platform::Result<FileHandle> handle = fs.Create(name);
-  if (!handle.ok()) {
-    return ErrorNumber(handle);
-  }
-  return ErrorNumber(fs.Close(*handle));
+  return fs.Remove(name);
 }
 
-OpenedFile FileOpen(FileSystem& fs, std::string_view name, platform::OpenMode mode) {
+platform::Result<FileHandle> FileOpen(FileSystem& fs, std::string_view name,
+                                      platform::OpenMode mode) {
   if (name.empty()) {
-    return {.handle = 0, .error = platform::DosNumber(platform::DosError::kFileNotFound)};
+    return platform::Fail(platform::DosError::kFileNotFound);
   }
-  const platform::Result<FileHandle> handle = fs.Open(name, mode);
-  if (!handle.ok()) {
-    return {.handle = 0, .error = ErrorNumber(handle)};
-  }
-  return {.handle = *handle, .error = 0};
+  return fs.Open(name, mode);
 }
 
-int FileClose(FileSystem& fs, FileHandle handle) { return ErrorNumber(fs.Close(handle)); }
+platform::Result<void> FileClose(FileSystem& fs, FileHandle handle) { return fs.Close(handle); }
 
-FileReadResult FileRead(FileSystem& fs, FileHandle handle, size_t max_bytes) {
-  FileReadResult read;
-  read.bytes.resize(max_bytes);
-  const platform::Result<size_t> got =
-      fs.Read(handle, std::span<char>(read.bytes.data(), read.bytes.size()));
-  read.error = ErrorNumber(got);
-  read.bytes.resize(got.ok() ? std::min(*got, max_bytes) : 0);
-  return read;
+platform::Result<std::string> FileRead(FileSystem& fs, FileHandle handle, size_t max_bytes) {
+  std::string bytes(max_bytes, '\0');
+  const platform::Result<size_t> got = fs.Read(handle, std::span<char>(bytes.data(), bytes.size()));
+  if (!got.ok()) {
+    return platform::Fail(got.error());
+  }
+  bytes.resize(std::min(*got, max_bytes));
+  return bytes;
 }
 
-int FileWrite(FileSystem& fs, FileHandle handle, std::string_view text) {
+platform::Result<void> FileWrite(FileSystem& fs, FileHandle handle, std::string_view text) {
   if (text.empty()) {
-    return platform::DosNumber(platform::DosError::kInvalidParameter);
+    return platform::Fail(platform::DosError::kInvalidParameter);
   }
-  return ErrorNumber(fs.Write(handle, text));
+  return fs.Write(handle, text);
 }
 
-int FileCommit(FileSystem& fs, FileHandle handle) { return ErrorNumber(fs.Sync(handle)); }
+platform::Result<void> FileCommit(FileSystem& fs, FileHandle handle) { return fs.Sync(handle); }
 
-FilePosition FileSeek(FileSystem& fs, FileHandle handle, int64_t offset, platform::SeekFrom from) {
+platform::Result<uint32_t> FileSeek(FileSystem& fs, FileHandle handle, int64_t offset,
+                                    platform::SeekFrom from) {
   const platform::Result<int64_t> at = fs.Seek(handle, offset, from);
-  return {ErrorNumber(at), static_cast<uint32_t>(at.ok() ? *at : offset)};
+  if (!at.ok()) {
+    return platform::Fail(at.error());
+  }
+  return static_cast<uint32_t>(*at);
 }
 
-FilePosition FileSize(FileSystem& fs, FileHandle handle) {
-  const platform::Result<int64_t> at = fs.Seek(handle, 0, platform::SeekFrom::kEnd);
-  return {ErrorNumber(at), at.ok() ? static_cast<uint32_t>(*at) : 0};
+platform::Result<uint32_t> FileSize(FileSystem& fs, FileHandle handle) {
+  return FileSeek(fs, handle, 0, platform::SeekFrom::kEnd);
 }
 
 void ReplaceChar(std::string& text, std::string_view from, std::string_view to) {

@@ -111,7 +111,7 @@ bool CleanLetterFile(LetterDesk& desk) {
         e = platform::ErrorNumber(desk.fs.Rename(file.temp, file.target));  // replaces the old file in one step
       }
       if (e != 0) {
-        (void)files::DosDelete(desk.fs, file.temp);
+        (void)files::DeleteFile(desk.fs, file.temp);
       }
     };
     if (int locked = WithLetterFileLocked(desk, clean); locked != 0) {

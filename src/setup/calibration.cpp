@@ -185,12 +185,12 @@ platform::PrintOffset LoadCalibration(platform::FileSystem& fs, std::string_view
   return CalibrationIn(text, port);
 }
 
-int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, PrinterPort port,
+platform::Result<void> SaveCalibration(platform::FileSystem& fs, std::string_view home_path, PrinterPort port,
                     platform::PrintOffset offset) {
   std::string text;
   if (const std::string full = FindSettingsFile(fs, home_path, kCalibrationFile); !full.empty()) {
     if (!ReadWhole(fs, full, text)) {
-      return platform::DosNumber(platform::DosError::kAccessDenied);
+      return platform::Fail(platform::DosError::kAccessDenied);
     }
   }
   return WriteSettingsFile(fs, home_path, {.name = kCalibrationFile, .error_location = {}},

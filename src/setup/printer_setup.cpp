@@ -48,7 +48,7 @@ std::string PrinterSetupFileText(const models::Printer& printer) {
   return SettingsLine(models::Number(printer.type)) + SettingsLine(printer.port.Code());
 }
 
-int SavePrinterSetup(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
+platform::Result<void> SavePrinterSetup(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
                      const models::Printer& printer) {
   return SaveSettingsFile(screen, fs, home_path,
                           {.name = kPrinterSetupFile, .error_location = "SavPrntr"},

@@ -248,7 +248,7 @@ TEST(SettingsFiles, ReadOnlyFileIsRefusedAndKept) {
   Rig r(Files{{"PRNT.SET", std::string("10\r\n1\r\n")}});
   ASSERT_TRUE(r.fs.SetReadOnly(r.fs.Path("PRNT.SET"), true).ok());
   r.console.Key(KeyEsc);  // the error screen
-  EXPECT_EQ(setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path, models::PrinterOf(3, 2)),
+  EXPECT_EQ(platform::ErrorNumber(setup::SavePrinterSetup(r.screen, r.fs, r.session.home_path, models::PrinterOf(3, 2))),
             platform::DosNumber(platform::DosError::kAccessDenied));
   EXPECT_EQ(r.fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
   EXPECT_FALSE(r.fs.Exists("PRNT.NEW"));
