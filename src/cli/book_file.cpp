@@ -26,18 +26,18 @@ platform::Result<std::string> ReadWholeFile(platform::FileSystem& fs, const std:
   return bytes;
 }
 
-BookRead ReadBookFile(platform::FileSystem& fs, const std::string& home) {
-  BookRead read;
-  BookFile& book = read.book;
+platform::Result<BookFile, platform::ErrorMessage> ReadBookFile(platform::FileSystem& fs,
+                                                                const std::string& home) {
+  BookFile book;
   book.path = files::LocateDataFile(fs, home, addressbook::kAddressFileName);
   const platform::Result<std::string> file = ReadWholeFile(fs, book.path);
   if (!file.ok() && file.error() == platform::DosError::kFileNotFound) {
-    return read;  // no book yet
+    return book;  // no book yet
   }
   if (!file.ok()) {
-    read.error = std::string(addressbook::kAddressFileName) + " cannot be read - " +
-                 platform::DosErrorText(file.error());
-    return read;
+    return platform::Fail(platform::ErrorMessage{std::string(addressbook::kAddressFileName) +
+                                                 " cannot be read - " +
+                                                 platform::DosErrorText(file.error())});
   }
   const std::string& bytes = *file;
   const int count = addressbook::RecordsInLength(static_cast<int64_t>(bytes.size()));
@@ -56,7 +56,7 @@ BookRead ReadBookFile(platform::FileSystem& fs, const std::string& home) {
   for (int p = 1; p <= index.count(); ++p) {
     book.list.push_back(addressbook::RecordAtPosition(index, p));
   }
-  return read;
+  return book;
 }
 
 addressbook::AddressRecord RecordOf(const BookFile& book, int n) {

@@ -142,12 +142,12 @@ int RunExport(std::span<const std::string> args, Context& context) {
     }
   }
 
-  const BookRead read = ReadBookFile(context.fs, context.home);
-  if (!read.error.empty()) {
-    context.err << "torb export: " << read.error << "\n";
+  const auto read = ReadBookFile(context.fs, context.home);
+  if (!read.ok()) {
+    context.err << "torb export: " << read.error().text << "\n";
     return kExitFailed;
   }
-  const BookFile& book = read.book;
+  const BookFile& book = *read;
   std::string text = *format == Format::kCsv ? CsvHeader() : std::string();
   int count = 0;
   for (size_t n = 1; n <= book.records.size(); ++n) {

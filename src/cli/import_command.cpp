@@ -314,13 +314,16 @@ int RunImport(std::span<const std::string> args, Context& context) {
   Output& err = context.err;
   // The book as it is now: what each contact is checked against as the
   // files are read.
-  BookRead read;
+  BookFile book;
   // Reads the book; false, having said why, when it cannot take an import.
   auto read_book = [&] {
-    read = ReadBookFile(context.fs, context.home);
-    std::string why = read.error;
-    if (why.empty()) {
-      why = BookRefusal(context.fs, read.book, dry_run);
+    auto read = ReadBookFile(context.fs, context.home);
+    std::string why;
+    if (!read.ok()) {
+      why = read.error().text;
+    } else {
+      book = std::move(read).value();
+      why = BookRefusal(context.fs, book, dry_run);
     }
     if (!why.empty()) {
       err << "torb import: " << why << "; nothing imported\n";
@@ -330,7 +333,7 @@ int RunImport(std::span<const std::string> args, Context& context) {
   if (!read_book()) {
     return kExitFailed;
   }
-  Intake intake(read.book, err);
+  Intake intake(book, err);
   for (const std::string& name : names) {
     if (std::string why = ImportFile(context.fs, name, intake); !why.empty()) {
       err << "torb import: " << (name == "-" ? std::string(kStandardInputName) : name)
@@ -358,11 +361,11 @@ int RunImport(std::span<const std::string> args, Context& context) {
     if (!read_book()) {
       return kExitFailed;
     }
-    intake.Recheck(read.book);
+    intake.Recheck(book);
   }
   const std::vector<addressbook::AddressRecord> fresh = intake.Fresh();
   if (!dry_run && !fresh.empty()) {
-    if (int e = StoreImported(context.fs, read.book, fresh); e != 0) {
+    if (int e = StoreImported(context.fs, book, fresh); e != 0) {
       intake.PrintKept(false);
       err << "torb import: the book was not changed - "
           << files::ChangeErrorText(addressbook::kAddressFileName, e) << "\n";

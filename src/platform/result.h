@@ -60,6 +60,12 @@ std::string DosErrorText(DosError error);
 // For test output: the number and its text.
 std::ostream& operator<<(std::ostream& out, DosError error);
 
+// An error that is its message: a sentence for the user, shown as it
+// stands ("--data-dir needs a directory", "it holds no vCard").
+struct ErrorMessage {
+  std::string text;
+};
+
 // The error of a failed call, as it is returned: `return Fail(e);`.
 template <typename E>
 struct Failure {

@@ -26,33 +26,30 @@ TEST(BookFileTest, RecordsAndTheListByName) {
       "Old");
   const std::string amy = NameRecord("Amy");
   fs.WriteWhole("ENV.DAT", zed + old + amy);
-  const BookRead read = ReadBookFile(fs, fs.root());
-  EXPECT_EQ(read.error, "");
-  EXPECT_EQ(read.book.path, fs.root() + "/ENV.DAT");
-  EXPECT_EQ(read.book.records, (std::vector<std::string>{zed, old, amy}));
-  EXPECT_EQ(read.book.active, 2);
-  EXPECT_EQ(read.book.list, (std::vector<int>{3, 1}));
+  const auto read = ReadBookFile(fs, fs.root());
+  ASSERT_TRUE(read.ok()) << read.error().text;
+  EXPECT_EQ(read->path, fs.root() + "/ENV.DAT");
+  EXPECT_EQ(read->records, (std::vector<std::string>{zed, old, amy}));
+  EXPECT_EQ(read->active, 2);
+  EXPECT_EQ(read->list, (std::vector<int>{3, 1}));
 }
 
 TEST(BookFileTest, AMissingFileIsAnEmptyBook) {
   testing::FakeFileSystem fs;
-  const BookRead read = ReadBookFile(fs, fs.root());
-  EXPECT_EQ(read.error, "");
-  EXPECT_EQ(read.book.path, fs.root() + "/ENV.DAT");
-  EXPECT_TRUE(read.book.records.empty());
-  EXPECT_EQ(read.book.active, 0);
+  const auto read = ReadBookFile(fs, fs.root());
+  ASSERT_TRUE(read.ok()) << read.error().text;
+  EXPECT_EQ(read->path, fs.root() + "/ENV.DAT");
+  EXPECT_TRUE(read->records.empty());
+  EXPECT_EQ(read->active, 0);
 }
 
 TEST(BookFileTest, AFileThatCannotBeReadSaysSoAndGivesNoRecord) {
   testing::FakeFileSystem fs;
   fs.WriteWhole("ENV.DAT", NameRecord("Amy"));
   fs.Fail(testing::FsOp::kOpen, platform::DosError::kAccessDenied);
-  const BookRead read = ReadBookFile(fs, fs.root());
-  EXPECT_EQ(read.error, "ENV.DAT cannot be read - access denied");
-  EXPECT_EQ(read.book.path, fs.root() + "/ENV.DAT");
-  EXPECT_TRUE(read.book.records.empty());
-  EXPECT_EQ(read.book.active, 0);
-  EXPECT_TRUE(read.book.list.empty());
+  const auto read = ReadBookFile(fs, fs.root());
+  ASSERT_FALSE(read.ok());  // so no record
+  EXPECT_EQ(read.error().text, "ENV.DAT cannot be read - access denied");
 }
 
 TEST(BookFileTest, WholeFileBytesOrTheDosError) {
