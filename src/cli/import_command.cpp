@@ -189,42 +189,45 @@ const char* FormatName(Format format) {
 
 // An LDIF file is read whole, then its contacts are handed on: address-book
 // exports of that shape hold no photos and stay small.
-std::string ReadLdifStream(LineReader& lines, const ContactSink& take) {
+ReadOutcome ReadLdifStream(LineReader& lines, const ContactSink& take) {
   std::string text;
   LinePiece piece;
   while (lines.Next(piece)) {
     text += piece.text;
   }
   ReadResult result = ReadLdif(text);
-  for (Contact& contact : result.contacts) {
+  if (!result.ok()) {
+    return platform::Fail(result.error());
+  }
+  for (Contact& contact : *result) {
     take(std::move(contact));
   }
-  return result.error;
+  return {};
 }
 
-// Reads one file's contacts into the intake; "" or why it cannot be
+// Reads one file's contacts into the intake, or says why it cannot be
 // imported.
-std::string ImportFile(platform::FileSystem& fs, const std::string& name, Intake& intake) {
+ReadOutcome ImportFile(platform::FileSystem& fs, const std::string& name, Intake& intake) {
   platform::FileHandle handle = 0;
   if (name == "-") {
     const platform::Result<platform::FileHandle> input = fs.OpenStandardInput();
     if (!input.ok()) {
-      return input.error() == platform::DosError::kInvalidHandle
-                 ? "it is closed"
-                 : "it cannot be read - " + platform::DosErrorText(input.error());
+      return Unreadable(input.error() == platform::DosError::kInvalidHandle
+                            ? "it is closed"
+                            : "it cannot be read - " + platform::DosErrorText(input.error()));
     }
     handle = *input;
   } else {
     const platform::Result<platform::FileInfo> info = fs.Stat(name);
     if (!info.ok() || !info->exists) {
-      return "there is no such file";
+      return Unreadable("there is no such file");
     }
     if (info->directory) {
-      return "it is a directory";
+      return Unreadable("it is a directory");
     }
     const platform::Result<platform::FileHandle> opened = fs.Open(name, platform::OpenMode::kRead);
     if (!opened.ok()) {
-      return "it cannot be read - " + platform::DosErrorText(opened.error());
+      return Unreadable("it cannot be read - " + platform::DosErrorText(opened.error()));
     }
     handle = *opened;
   }
@@ -233,38 +236,38 @@ std::string ImportFile(platform::FileSystem& fs, const std::string& name, Intake
   LineReader lines(source);
   const std::string_view head = lines.Head();
   if (lines.error() != 0) {
-    return "it cannot be read - " +
-           platform::DosErrorText(platform::DosErrorFromNumber(lines.error()));
+    return Unreadable("it cannot be read - " +
+                      platform::DosErrorText(platform::DosErrorFromNumber(lines.error())));
   }
   std::string_view start = head;
   start.remove_prefix(std::min(start.size(), start.find_first_not_of(" \t\r\n\v\f")));
   if (start.empty() && head.size() < LineReader::kHeadBytes) {
-    return "it is empty";
+    return Unreadable("it is empty");
   }
   if (LooksBinary(head)) {
-    return "it holds binary data, not vCard, CSV or LDIF text";
+    return Unreadable("it holds binary data, not vCard, CSV or LDIF text");
   }
   const Format format = FormatOf(name, head);
   const std::string file = name == "-" ? std::string(kStandardInputName) : name;
   const ContactSink take = [&](Contact&& contact) { intake.Take(file, contact); };
-  std::string why;
+  ReadOutcome read;
   switch (format) {
     case Format::kVcard:
-      why = ReadVcardStream(lines, take);
+      read = ReadVcardStream(lines, take);
       break;
     case Format::kLdif:
-      why = ReadLdifStream(lines, take);
+      read = ReadLdifStream(lines, take);
       break;
     case Format::kCsv:
-      why = ReadCsvStream(lines, take);
+      read = ReadCsvStream(lines, take);
       break;
   }
   if (lines.error() != 0) {
-    return "it cannot be read - " +
-           platform::DosErrorText(platform::DosErrorFromNumber(lines.error()));
+    return Unreadable("it cannot be read - " +
+                      platform::DosErrorText(platform::DosErrorFromNumber(lines.error())));
   }
-  if (!why.empty()) {
-    return std::string("as ") + FormatName(format) + " file: " + why;
+  if (!read.ok()) {
+    return Unreadable(std::string("as ") + FormatName(format) + " file: " + read.error().text);
   }
   return {};
 }
@@ -335,9 +338,9 @@ int RunImport(std::span<const std::string> args, Context& context) {
   }
   Intake intake(book, err);
   for (const std::string& name : names) {
-    if (std::string why = ImportFile(context.fs, name, intake); !why.empty()) {
+    if (const ReadOutcome read = ImportFile(context.fs, name, intake); !read.ok()) {
       err << "torb import: " << (name == "-" ? std::string(kStandardInputName) : name)
-          << " cannot be imported: " << why << "; nothing imported\n";
+          << " cannot be imported: " << read.error().text << "; nothing imported\n";
       return kExitFailed;
     }
   }

@@ -127,6 +127,9 @@ TEST(LineReaderTest, TheHeadIsTheStartAndTheLinesStillBeginThere) {
   EXPECT_FALSE(reader.Next(p));
 }
 
+// The message of a refused read, "" for a read made.
+std::string Why(const ReadOutcome& read) { return read.ok() ? std::string() : read.error().text; }
+
 // A source that gives `good` bytes, then fails.
 class FailingSource final : public ByteSource {
  public:
@@ -155,7 +158,7 @@ TEST(LineReaderTest, AReadThatFailsEndsTheText) {
   // The readers end there too, and the error is the reader's to tell.
   FailingSource again(100);
   LineReader lines(again);
-  EXPECT_EQ(ReadVcardStream(lines, [](Contact&&) {}), "it holds no vCard");
+  EXPECT_EQ(Why(ReadVcardStream(lines, [](Contact&&) {})), "it holds no vCard");
   EXPECT_EQ(lines.error(), platform::DosNumber(platform::DosError::kGeneralFailure));
 }
 
@@ -172,7 +175,7 @@ TEST(LineReaderTest, TheReadersGiveTheSameContactsWhateverTheBlocks) {
     std::vector<Contact> cards;
     TextSource card_source(vcard, block);
     LineReader card_lines(card_source);
-    EXPECT_EQ(ReadVcardStream(card_lines, [&](Contact&& c) { cards.push_back(std::move(c)); }), "");
+    EXPECT_EQ(Why(ReadVcardStream(card_lines, [&](Contact&& c) { cards.push_back(std::move(c)); })), "");
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].name, "Renée Roy");
     ASSERT_EQ(cards[0].addresses.size(), 1u);
@@ -181,7 +184,7 @@ TEST(LineReaderTest, TheReadersGiveTheSameContactsWhateverTheBlocks) {
     std::vector<Contact> rows;
     TextSource row_source(csv, block);
     LineReader row_lines(row_source);
-    EXPECT_EQ(ReadCsvStream(row_lines, [&](Contact&& c) { rows.push_back(std::move(c)); }), "");
+    EXPECT_EQ(Why(ReadCsvStream(row_lines, [&](Contact&& c) { rows.push_back(std::move(c)); })), "");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "Ann\r\nLee");
     EXPECT_EQ(rows[1].name, "Bo \"B\"");
