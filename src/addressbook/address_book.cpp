@@ -13,6 +13,8 @@
 
 namespace torb::addressbook {
 
+using platform::DosError;
+using platform::Fail;
 using platform::FileSystem;
 
 namespace {
@@ -38,34 +40,35 @@ platform::Result<void> OpenAddressFile(AddressBook& book, FileSystem& fs) {
   return {};
 }
 
-int FileLength(AddressBook& book, FileSystem& fs, int64_t& length) {
-  length = 0;
+platform::Result<int64_t> FileLength(AddressBook& book, FileSystem& fs) {
   if (book.handle == 0) {
-    return platform::DosNumber(platform::DosError::kInvalidHandle);
+    return Fail(DosError::kInvalidHandle);
   }
-  const platform::Result<int64_t> size = fs.Size(book.handle);
-  length = size.value_or(0);
-  return platform::ErrorNumber(size);
+  return fs.Size(book.handle);
 }
 
 // Reads `count` bytes at `offset` (fewer at the end of the file).
-int ReadAt(AddressBook& book, FileSystem& fs, int64_t offset, size_t count, std::string& bytes) {
-  bytes.assign(count, ' ');
+platform::Result<std::string> ReadAt(AddressBook& book, FileSystem& fs, int64_t offset,
+                                     size_t count) {
   if (auto at = fs.Seek(book.handle, offset, platform::SeekFrom::kStart); !at.ok()) {
-    bytes.clear();
-    return platform::ErrorNumber(at);
+    return Fail(at.error());
   }
+  std::string bytes(count, ' ');
   const platform::Result<size_t> got =
       fs.Read(book.handle, std::span<char>(bytes.data(), bytes.size()));
-  bytes.resize(got.value_or(0));
-  return platform::ErrorNumber(got);
+  if (!got.ok()) {
+    return Fail(got.error());
+  }
+  bytes.resize(*got);
+  return bytes;
 }
 
-int WriteAt(AddressBook& book, FileSystem& fs, int64_t offset, std::string_view bytes) {
+platform::Result<void> WriteAt(AddressBook& book, FileSystem& fs, int64_t offset,
+                               std::string_view bytes) {
   if (auto at = fs.Seek(book.handle, offset, platform::SeekFrom::kStart); !at.ok()) {
-    return platform::ErrorNumber(at);
+    return Fail(at.error());
   }
-  return platform::ErrorNumber(fs.Write(book.handle, bytes));
+  return fs.Write(book.handle, bytes);
 }
 
 // Closes and loads the file again, so that the index matches what is on
@@ -113,8 +116,8 @@ LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const entry::Session& se
   if (!OpenAddressFile(book, fs).ok()) {
     return LoadResult::kUnreadable;
   }
-  int64_t length = 0;
-  if (FileLength(book, fs, length) != 0) {
+  const platform::Result<int64_t> length = FileLength(book, fs);
+  if (!length.ok()) {
     return LoadResult::kUnreadable;
   }
   const platform::Result<platform::FileInfo> loaded_as = fs.StatOpen(book.handle);
@@ -122,11 +125,11 @@ LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const entry::Session& se
   if (!loaded_as.ok()) {
     return LoadResult::kUnreadable;
   }
-  book.records_in_file = RecordsInLength(length);
+  book.records_in_file = RecordsInLength(*length);
 
   int active = 0;
   for (int r = 1; r <= book.records_in_file; ++r) {
-    if (ReadRecord(book, fs, r) != 0) {
+    if (!ReadRecord(book, fs, r).ok()) {
       return LoadResult::kUnreadable;  // the index keeps the records read so far
     }
     if (IsDeleted(book.buffer)) {
@@ -193,7 +196,7 @@ FileChange ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& 
     const auto lock =
         dialogs::LockDataFile(screen, fs, path, platform::LockMissing::kCreateEmpty);
     if (!lock.ok()) {
-      return {FailureMessage(what, platform::DosNumber(lock.error()))};
+      return {FailureMessage(what, lock.error())};
     }
     loaded = LoadIndex(book, fs, session);
     if (loaded == LoadResult::kTooMany) {
@@ -216,7 +219,7 @@ FileChange ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& 
 
 int FindRecord(AddressBook& book, FileSystem& fs, int hint, const std::string& original) {
   auto holds = [&](int r) {
-    return ReadRecord(book, fs, r) == 0 && !IsDeleted(book.buffer) &&
+    return ReadRecord(book, fs, r).ok() && !IsDeleted(book.buffer) &&
            SameAddress(EncodeRecord(book.buffer), original);
   };
   if (hint >= 1 && hint <= book.records_in_file && holds(hint)) {
@@ -264,61 +267,64 @@ int RecordAtPosition(const AddressBook& book, int position) {
 
 bool ReadRecordAtPosition(AddressBook& book, FileSystem& fs, int position,
                           AddressRecord& record) {
-  if (ReadRecord(book, fs, RecordAtPosition(book, position)) != 0) {
+  if (!ReadRecord(book, fs, RecordAtPosition(book, position)).ok()) {
     return false;
   }
   record = book.buffer;
   return true;
 }
 
-int ReadRecord(AddressBook& book, FileSystem& fs, int n) {
+platform::Result<void> ReadRecord(AddressBook& book, FileSystem& fs, int n) {
   if (book.handle == 0) {
-    return platform::DosNumber(platform::DosError::kInvalidHandle);
+    return Fail(DosError::kInvalidHandle);
   }
   if (n < 1 || n > book.records_in_file) {
-    return platform::DosNumber(platform::DosError::kInvalidData);
+    return Fail(DosError::kInvalidData);
   }
-  std::string bytes;
-  int error = ReadAt(book, fs, int64_t{n - 1} * kRecordSize, kRecordSize, bytes);
-  if (error == 0) {
-    book.buffer = DecodeRecord(bytes);
+  const platform::Result<std::string> bytes =
+      ReadAt(book, fs, int64_t{n - 1} * kRecordSize, kRecordSize);
+  if (!bytes.ok()) {
+    return Fail(bytes.error());
   }
-  return error;
+  book.buffer = DecodeRecord(*bytes);
+  return {};
 }
 
-int WriteRecord(AddressBook& book, FileSystem& fs, int n) {
+platform::Result<void> WriteRecord(AddressBook& book, FileSystem& fs, int n) {
   if (book.handle == 0) {
-    return platform::DosNumber(platform::DosError::kInvalidHandle);
+    return Fail(DosError::kInvalidHandle);
   }
   if (book.read_only) {
-    return platform::DosNumber(platform::DosError::kAccessDenied);
+    return Fail(DosError::kAccessDenied);
   }
   if (n < 1) {
-    return platform::DosNumber(platform::DosError::kInvalidData);
+    return Fail(DosError::kInvalidData);
   }
-  int64_t old_length = 0;
-  int error = FileLength(book, fs, old_length);
-  if (error != 0) {
-    return error;
+  const platform::Result<int64_t> length = FileLength(book, fs);
+  if (!length.ok()) {
+    return Fail(length.error());
   }
+  const int64_t old_length = *length;
   const int64_t offset = int64_t{n - 1} * kRecordSize;
   std::string before;  // the bytes the record replaces, to put back on failure
   if (offset < old_length) {
-    error = ReadAt(book, fs, offset, kRecordSize, before);
-    if (error != 0) {
-      return error;
+    platform::Result<std::string> old = ReadAt(book, fs, offset, kRecordSize);
+    if (!old.ok()) {
+      return Fail(old.error());
     }
+    before = std::move(old).value();
   }
   // A record appended after a cut-off last one first fills that one up
   // with blanks, as its missing bytes read: a gap would leave NUL bytes in
   // its fields.
   const int64_t from = std::min(offset, std::max<int64_t>(old_length, 0));
-  error = WriteAt(book, fs, from,
-                  std::string(static_cast<size_t>(offset - from), ' ') + EncodeRecord(book.buffer));
-  if (error == 0) {
-    error = platform::ErrorNumber(fs.Sync(book.handle));
+  platform::Result<void> written =
+      WriteAt(book, fs, from,
+              std::string(static_cast<size_t>(offset - from), ' ') + EncodeRecord(book.buffer));
+  if (written.ok()) {
+    written = fs.Sync(book.handle);
   }
-  if (error != 0) {
+  if (!written.ok()) {
     // Put the file back as it was: the old bytes where the record went, the
     // old length.
     if (!before.empty()) {
@@ -330,7 +336,7 @@ int WriteRecord(AddressBook& book, FileSystem& fs, int n) {
     }
     (void)fs.Sync(book.handle);
   }
-  return error;
+  return written;
 }
 
 void FillAddressRecord(AddressBook& book, const entry::Session& session) {
@@ -380,8 +386,8 @@ StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& s
       return std::string("Cannot store more than 200 addresses");
     }
     book.buffer.number = RecordNumberField(n);
-    if (int error = WriteRecord(book, fs, n); error != 0) {
-      return FailureMessage(kNotStored, error);
+    if (const platform::Result<void> written = WriteRecord(book, fs, n); !written.ok()) {
+      return FailureMessage(kNotStored, written.error());
     }
     result = StoreResult::kStored;
     return std::string();

@@ -58,8 +58,8 @@ ChangeResult WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& 
     }
     book.buffer = changed;
     book.buffer.number = RecordNumberField(r);
-    if (int error = WriteRecord(book, fs, r); error != 0) {
-      return FailureMessage(what, error);
+    if (const platform::Result<void> written = WriteRecord(book, fs, r); !written.ok()) {
+      return FailureMessage(what, written.error());
     }
     return std::string();
   });
@@ -160,7 +160,7 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
     if (picked.shown.empty() || book.handle == 0 || !book.complete) {
       const std::string why = WhyNotWritable(book);
       dialogs::ShowErrorScreen(screen, kChooseLocation,
-                               why.empty() ? FailureMessage(kNotRead, platform::DosNumber(platform::DosError::kInvalidData))
+                               why.empty() ? FailureMessage(kNotRead, platform::DosError::kInvalidData)
                                            : std::string(kNotRead) + " - " + why);
       session.last_key = screen::Key::Char(screen::KeyEsc);
       return loaded;

@@ -47,8 +47,8 @@ platform::Result<void> Replace(FileSystem& fs, const files::Replacement& file,
 
 }  // namespace
 
-int ReplaceAddressFile(FileSystem& fs, const std::string& path,
-                       const std::vector<std::string>& records) {
+platform::Result<void> ReplaceAddressFile(FileSystem& fs, const std::string& path,
+                                          const std::vector<std::string>& records) {
   // Beside the file a link names, so that the link stays; with the old
   // file's mode, so that a private book stays private.
   const files::Replacement file = files::ReplacementFor(fs, path, kCompactFileName);
@@ -56,7 +56,7 @@ int ReplaceAddressFile(FileSystem& fs, const std::string& path,
   if (!replaced.ok()) {
     (void)fs.Remove(file.temp);
   }
-  return platform::ErrorNumber(replaced);
+  return replaced;
 }
 
 }  // namespace torb::addressbook

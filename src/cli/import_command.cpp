@@ -291,9 +291,9 @@ std::vector<std::string> WithNewRecords(const BookFile& book,
 }
 
 // The one change of the book: the records read before and the new ones
-// replace the address file in one step. 0 or the DOS error.
-int StoreImported(platform::FileSystem& fs, const BookFile& book,
-                  const std::vector<addressbook::AddressRecord>& fresh) {
+// replace the address file in one step.
+platform::Result<void> StoreImported(platform::FileSystem& fs, const BookFile& book,
+                                     const std::vector<addressbook::AddressRecord>& fresh) {
   return addressbook::ReplaceAddressFile(fs, book.path, WithNewRecords(book, fresh));
 }
 
@@ -355,8 +355,7 @@ int RunImport(std::span<const std::string> args, Context& context) {
         context.fs.LockFile(path, platform::LockMissing::kCreateEmpty, files::kLockWaitMs);
     if (!locked.ok()) {
       err << "torb import: "
-          << files::ChangeErrorText(addressbook::kAddressFileName,
-                                    platform::DosNumber(locked.error()))
+          << files::ChangeErrorText(addressbook::kAddressFileName, locked.error())
           << "; nothing imported\n";
       return kExitFailed;
     }
@@ -368,10 +367,11 @@ int RunImport(std::span<const std::string> args, Context& context) {
   }
   const std::vector<addressbook::AddressRecord> fresh = intake.Fresh();
   if (!dry_run && !fresh.empty()) {
-    if (int e = StoreImported(context.fs, book, fresh); e != 0) {
+    if (const platform::Result<void> stored = StoreImported(context.fs, book, fresh);
+        !stored.ok()) {
       intake.PrintKept(false);
       err << "torb import: the book was not changed - "
-          << files::ChangeErrorText(addressbook::kAddressFileName, e) << "\n";
+          << files::ChangeErrorText(addressbook::kAddressFileName, stored.error()) << "\n";
       return kExitFailed;
     }
   }

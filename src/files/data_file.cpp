@@ -32,14 +32,14 @@ std::string LocateDataFile(platform::FileSystem& fs, std::string_view home_path,
   return JoinPath(home_path, name);
 }
 
-std::string ChangeErrorText(std::string_view file_name, int dos_error) {
-  if (dos_error == platform::DosNumber(platform::DosError::kSharingViolation)) {
+std::string ChangeErrorText(std::string_view file_name, platform::DosError dos_error) {
+  if (dos_error == platform::DosError::kSharingViolation) {
     return "another torb is changing " + std::string(file_name) + ", try again";
   }
-  if (dos_error == platform::DosNumber(platform::DosError::kNotPlainFile)) {
+  if (dos_error == platform::DosError::kNotPlainFile) {
     return std::string(file_name) + " is not a plain file";
   }
-  return platform::DosErrorText(platform::DosErrorFromNumber(dos_error));
+  return platform::DosErrorText(dos_error);
 }
 
 std::string ChangedElsewhereText(std::string_view name) {

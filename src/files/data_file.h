@@ -41,7 +41,7 @@ inline constexpr int kLockWaitMs = 5000;
 // when its lock could not be had, "ENV.DAT is not a plain file" when it
 // stands for a device or the like (which is never replaced), else the
 // error's plain text.
-std::string ChangeErrorText(std::string_view file_name, int dos_error);
+std::string ChangeErrorText(std::string_view file_name, platform::DosError dos_error);
 
 // What the user is told when the address or letter `name` that a list
 // showed is no longer on file as it was shown when it is picked:

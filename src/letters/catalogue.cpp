@@ -185,7 +185,7 @@ screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function) {
       (void)CleanLetterFile(desk);
       break;
   }
-  c.file.Close();
+  (void)c.file.Close();
   return c.last_list_key;
 }
 

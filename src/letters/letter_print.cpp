@@ -114,7 +114,7 @@ void PrintLetter(LetterDesk& desk) {
     }
     break;
   }
-  c.file.Close();
+  (void)c.file.Close();
 }
 
 bool ChooseRecipient(LetterDesk& desk) {

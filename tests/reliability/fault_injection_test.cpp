@@ -299,7 +299,7 @@ TEST_P(DataFileOnADevice, IsRefusedAndTheDeviceStays) {
   Prepare(s, r);
   s.run(r);
   addressbook::CloseAddressFile(r.book, r.fs);
-  r.letters.file.Close();
+  (void)r.letters.file.Close();
   EXPECT_GT(r.watch.error_screens, 0) << "the refusal was not shown";
   EXPECT_TRUE(r.fs.IsCharacterDevice("dev/null"));
   EXPECT_FALSE(r.fs.Exists(std::string("dev/") + p.temp));
@@ -326,7 +326,7 @@ TEST_P(BusyRename, IsShownWithItsOwnReason) {
   r.fs.Fail(FsOp::kRename, platform::DosError::kBusy);
   s.run(r);
   addressbook::CloseAddressFile(r.book, r.fs);
-  r.letters.file.Close();
+  (void)r.letters.file.Close();
   EXPECT_EQ(r.Stored(), detail::Normalised(s));
   ASSERT_EQ(r.watch.messages.size(), 1u);
   EXPECT_NE(r.watch.messages[0].find("in use by the system"), std::string::npos)

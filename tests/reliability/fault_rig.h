@@ -214,7 +214,7 @@ inline Files RunOnce(const Scenario& s, const std::function<void(testing::FakeFi
     ADD_FAILURE() << "the program kept waiting for keys";
   }
   addressbook::CloseAddressFile(rig.book, rig.fs);
-  rig.letters.file.Close();
+  (void)rig.letters.file.Close();
   if (error_screens) {
     *error_screens = rig.watch.error_screens;
   }
