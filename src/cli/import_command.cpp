@@ -235,9 +235,8 @@ ReadOutcome ImportFile(platform::FileSystem& fs, const std::string& name, Intake
   FileSource source(fs, handle);
   LineReader lines(source);
   const std::string_view head = lines.Head();
-  if (lines.error() != 0) {
-    return Unreadable("it cannot be read - " +
-                      platform::DosErrorText(platform::DosErrorFromNumber(lines.error())));
+  if (const auto failed = lines.error()) {
+    return Unreadable("it cannot be read - " + platform::DosErrorText(*failed));
   }
   std::string_view start = head;
   start.remove_prefix(std::min(start.size(), start.find_first_not_of(" \t\r\n\v\f")));
@@ -262,9 +261,8 @@ ReadOutcome ImportFile(platform::FileSystem& fs, const std::string& name, Intake
       read = ReadCsvStream(lines, take);
       break;
   }
-  if (lines.error() != 0) {
-    return Unreadable("it cannot be read - " +
-                      platform::DosErrorText(platform::DosErrorFromNumber(lines.error())));
+  if (const auto failed = lines.error()) {
+    return Unreadable("it cannot be read - " + platform::DosErrorText(*failed));
   }
   if (!read.ok()) {
     return Unreadable(std::string("as ") + FormatName(format) + " file: " + read.error().text);

@@ -29,7 +29,7 @@ bool LineReader::Fill() {
   const platform::Result<size_t> read = source_.Read(std::span<char>(raw_.data() + old, block_));
   raw_.resize(old + (read.ok() ? std::min(*read, block_) : 0));
   if (!read.ok()) {
-    error_ = platform::DosNumber(read.error());
+    error_ = read.error();
     end_ = true;
     return false;
   }
@@ -124,7 +124,7 @@ std::string_view LineReader::Head() {
 }
 
 bool LineReader::Next(LinePiece& piece) {
-  while (error_ == 0) {
+  while (!error_) {
     const size_t available = text_.size() - pos_;
     size_t length = 0;
     bool last = false;
@@ -165,7 +165,7 @@ bool LineReader::Next(LinePiece& piece) {
       text_.erase(0, pos_);
       pos_ = 0;
     }
-    if (!Fill() && end_ && error_ == 0 && encoding_ == Encoding::kUndecided) {
+    if (!Fill() && end_ && !error_ && encoding_ == Encoding::kUndecided) {
       return false;
     }
   }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -89,8 +90,8 @@ class LineReader {
   // The next line or piece; false at the end of the text and after a read
   // failed (error()). The piece's text stays valid until the next call.
   bool Next(LinePiece& piece);
-  // 0, or the DOS error of a read that failed.
-  int error() const { return error_; }
+  // The DOS error of a read that failed; none while every read went well.
+  std::optional<platform::DosError> error() const { return error_; }
 
  private:
   enum class Encoding { kUndecided, kAsItIs, kUtf16Le, kUtf16Be };
@@ -106,7 +107,7 @@ class LineReader {
   std::string text_;  // decoded text; from pos_ on not yet handed out
   size_t pos_ = 0;
   bool end_ = false;  // the source has nothing more
-  int error_ = 0;
+  std::optional<platform::DosError> error_;
   int line_ = 0;           // the number of the line being handed out
   bool mid_line_ = false;  // the last piece did not end its line
 };

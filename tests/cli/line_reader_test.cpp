@@ -35,7 +35,7 @@ std::vector<Piece> Pieces(const std::string& bytes, size_t block,
   while (reader.Next(p)) {
     pieces.push_back({std::string(p.text), p.line, p.first, p.last});
   }
-  EXPECT_EQ(reader.error(), 0);
+  EXPECT_EQ(reader.error(), std::nullopt);
   return pieces;
 }
 
@@ -154,12 +154,12 @@ TEST(LineReaderTest, AReadThatFailsEndsTheText) {
   LinePiece p;
   while (reader.Next(p)) {
   }
-  EXPECT_EQ(reader.error(), platform::DosNumber(platform::DosError::kGeneralFailure));
+  EXPECT_EQ(reader.error(), platform::DosError::kGeneralFailure);
   // The readers end there too, and the error is the reader's to tell.
   FailingSource again(100);
   LineReader lines(again);
   EXPECT_EQ(Why(ReadVcardStream(lines, [](Contact&&) {})), "it holds no vCard");
-  EXPECT_EQ(lines.error(), platform::DosNumber(platform::DosError::kGeneralFailure));
+  EXPECT_EQ(lines.error(), platform::DosError::kGeneralFailure);
 }
 
 // Bytes read in blocks of any size give the same contacts as all at once.
