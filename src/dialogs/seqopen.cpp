@@ -129,14 +129,14 @@ ItemFile ReadItemFile(screen::Screen& screen, platform::FileSystem& fs, std::str
   const platform::Result<FileHandle> opened = FileOpen(fs, file.name, platform::OpenMode::kRead);
   if (!opened.ok()) {
     file.status = ItemFileStatus::kReadError;
-    file.dos_error = platform::DosNumber(opened.error());
+    file.error = opened.error();
     return file;
   }
   const FileHandle handle = *opened;
   ItemReader reader(file.items);
   if (const platform::Result<void> read = ReadChunks(fs, handle, reader); !read.ok()) {
     file.status = ItemFileStatus::kReadError;
-    file.dos_error = platform::DosNumber(read.error());
+    file.error = read.error();
   }
   (void)FileClose(fs, handle);
   return file;
