@@ -179,7 +179,8 @@ LoadResult RefreshAddressBook(AddressBook& book, FileSystem& fs, screen::Screen&
   const platform::FileInfo now =
       book.handle != 0 && path == book.path ? fs.Stat(path).value_or(platform::FileInfo{})
                                             : platform::FileInfo{};
-  if (book.handle != 0 && path == book.path && now.exists && now.device == then.device && now.inode == then.inode && now.size == then.size &&
+  if (book.handle != 0 && path == book.path && now.exists && now.device == then.device &&
+      now.inode == then.inode && now.size == then.size &&
       now.mtime_seconds == then.mtime_seconds && now.mtime_nanos == then.mtime_nanos) {
     return LoadResult::kLoaded;
   }

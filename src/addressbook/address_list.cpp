@@ -159,9 +159,10 @@ LoadResult ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& scre
     }
     if (picked.shown.empty() || book.handle == 0 || !book.complete) {
       const std::string why = WhyNotWritable(book);
-      dialogs::ShowErrorScreen(screen, kChooseLocation,
-                               why.empty() ? FailureMessage(kNotRead, platform::DosError::kInvalidData)
-                                           : std::string(kNotRead) + " - " + why);
+      dialogs::ShowErrorScreen(
+          screen, kChooseLocation,
+          why.empty() ? FailureMessage(kNotRead, platform::DosError::kInvalidData)
+                      : std::string(kNotRead) + " - " + why);
       session.last_key = screen::Key::Char(screen::KeyEsc);
       return loaded;
     }

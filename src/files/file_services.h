@@ -51,7 +51,8 @@ platform::Result<void> DeleteFile(FileSystem& fs, std::string_view name);
 // Opens an existing file for reading and writing (or only reading). An
 // empty name is kFileNotFound.
 [[nodiscard]] platform::Result<FileHandle> FileOpen(
-    FileSystem& fs, std::string_view name, platform::OpenMode mode = platform::OpenMode::kReadWrite);
+    FileSystem& fs, std::string_view name,
+    platform::OpenMode mode = platform::OpenMode::kReadWrite);
 
 platform::Result<void> FileClose(FileSystem& fs, FileHandle handle);
 

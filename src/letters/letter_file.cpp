@@ -162,7 +162,8 @@ platform::Result<void> LetterFile::Write(int n, const LetterRecord& record) {
   // its text.
   const int64_t from = std::min(Offset(n), std::max<int64_t>(length, 0));
   platform::Result<void> written =
-      WriteAt(*fs_, handle_, from, std::string(static_cast<size_t>(Offset(n) - from), ' ') + record);
+      WriteAt(*fs_, handle_, from,
+              std::string(static_cast<size_t>(Offset(n) - from), ' ') + record);
   if (written.ok()) {
     written = fs_->Sync(handle_);
   }

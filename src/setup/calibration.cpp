@@ -185,8 +185,8 @@ platform::PrintOffset LoadCalibration(platform::FileSystem& fs, std::string_view
   return CalibrationIn(text, port);
 }
 
-platform::Result<void> SaveCalibration(platform::FileSystem& fs, std::string_view home_path, PrinterPort port,
-                    platform::PrintOffset offset) {
+platform::Result<void> SaveCalibration(platform::FileSystem& fs, std::string_view home_path,
+                                       PrinterPort port, platform::PrintOffset offset) {
   std::string text;
   if (const std::string full = FindSettingsFile(fs, home_path, kCalibrationFile); !full.empty()) {
     if (!ReadWhole(fs, full, text)) {

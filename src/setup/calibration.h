@@ -50,8 +50,8 @@ platform::PrintOffset LoadCalibration(platform::FileSystem& fs, std::string_view
 // Keeps `offset` for the port in CALIB.CFG, written as the settings files
 // are (under the file's lock, through a replacement file). The error is
 // that of the failed step; on failure the file is as it was.
-platform::Result<void> SaveCalibration(platform::FileSystem& fs, std::string_view home_path, PrinterPort port,
-                    platform::PrintOffset offset);
+platform::Result<void> SaveCalibration(platform::FileSystem& fs, std::string_view home_path,
+                                       PrinterPort port, platform::PrintOffset offset);
 
 // A millimetre value as the file writes it: "1.5", "-2", "0.25".
 std::string MillimetreText(double mm);

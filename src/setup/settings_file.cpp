@@ -44,7 +44,8 @@ std::string ReplacementName(std::string_view name) {
 }
 
 platform::Result<void> WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
-                      const SettingsFile& settings, std::string_view contents) {
+                                         const SettingsFile& settings,
+                                         std::string_view contents) {
   const std::string_view name = settings.name;
   // Where an existing file was found, or the start-up directory. The found
   // directory is used as it is: names on this system keep their case and

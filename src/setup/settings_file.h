@@ -46,7 +46,8 @@ std::string ReplacementName(std::string_view name);
 // The error is that of the failed step (creating, opening, writing or
 // closing).
 platform::Result<void> WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
-                      const SettingsFile& settings, std::string_view contents);
+                                         const SettingsFile& settings,
+                                         std::string_view contents);
 
 // Writes the settings file and, when that fails with DOS error e, shows
 // "Error #e Creating /NAME" on the error screen at the file's error
@@ -54,7 +55,8 @@ platform::Result<void> WriteSettingsFile(platform::FileSystem& fs, std::string_v
 // its own for: " - not a plain file" when NAME stands for a device or the
 // like (which is never replaced), " - in use by the system" when the
 // system keeps the name busy. Returns the error shown, if any.
-platform::Result<void> SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                     const SettingsFile& file, std::string_view contents);
+platform::Result<void> SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs,
+                                        std::string_view home_path, const SettingsFile& file,
+                                        std::string_view contents);
 
 }  // namespace torb::setup
