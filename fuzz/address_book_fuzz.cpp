@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& key : book.index) {
     const int n = ParseRecordNumber(std::string_view(key).substr(kKeyOrderLength));
     Check(n >= 1 && n <= records, "a key names a record of the file");
-    Check(ReadRecord(book, rig.fs, n) == 0, "a listed record reads");
+    Check(ReadRecord(book, rig.fs, n).ok(), "a listed record reads");
     Check(!IsDeleted(book.buffer), "a listed record is active");
   }
 

@@ -17,32 +17,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace torb;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const cli::CsvRows read = cli::ReadCsvRows(cli::FileTextToUtf8(bytes));
-  if (read.error.empty()) {
-    for (size_t i = 1; i < read.rows.size(); ++i) {
-      fuzz::Check(read.rows[i].line > read.rows[i - 1].line, "rows begin on later lines");
+  if (read.ok()) {
+    for (size_t i = 1; i < read->size(); ++i) {
+      fuzz::Check((*read)[i].line > (*read)[i - 1].line, "rows begin on later lines");
     }
   } else {
-    fuzz::Check(read.rows.empty(), "a refused text gives no row");
+    fuzz::Check(!read.error().text.empty(), "a refused text says why");
   }
   const cli::ReadResult result = cli::ReadCsvContacts(bytes);
-  fuzz::Check(result.error.empty() || result.contacts.empty(), "a refused file gives no contact");
+  const std::vector<cli::Contact> result_contacts = fuzz::Got(result);
+  fuzz::Check(fuzz::Why(result).empty() || result_contacts.empty(),
+              "a refused file gives no contact");
   // Read in small blocks, as from a pipe, the same contacts come.
   cli::TextSource source(bytes, 1 + (size > 0 ? data[0] % 13 : 0));
   cli::LineReader lines(source, cli::TextKind::kFileBytes, 64);
   std::vector<cli::Contact> streamed;
-  const std::string error = cli::ReadCsvStream(
-      lines, [&](cli::Contact&& c) { streamed.push_back(std::move(c)); });
-  fuzz::Check(error == result.error, "the same error whatever the blocks");
+  const std::string error = fuzz::Why(cli::ReadCsvStream(
+      lines, [&](cli::Contact&& c) { streamed.push_back(std::move(c)); }));
+  fuzz::Check(error == fuzz::Why(result), "the same error whatever the blocks");
   if (error.empty()) {
-    fuzz::Check(streamed.size() == result.contacts.size(), "the same rows whatever the blocks");
+    fuzz::Check(streamed.size() == result_contacts.size(), "the same rows whatever the blocks");
     for (size_t i = 0; i < streamed.size(); ++i) {
-      fuzz::Check(streamed[i].name == result.contacts[i].name &&
-                      streamed[i].line == result.contacts[i].line &&
-                      streamed[i].note == result.contacts[i].note,
+      fuzz::Check(streamed[i].name == result_contacts[i].name &&
+                      streamed[i].line == result_contacts[i].line &&
+                      streamed[i].note == result_contacts[i].note,
                   "the same contact whatever the blocks");
     }
   }
-  for (const cli::Contact& contact : result.contacts) {
+  for (const cli::Contact& contact : result_contacts) {
     const cli::ContactRecord c = cli::RecordOfContact(contact);
     if (!c.skipped.empty()) {
       continue;
@@ -53,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The round trip of the export: torb's CSV of the record, read back.
     const cli::ReadResult back =
         cli::ReadCsvContacts(cli::CsvHeader() + cli::WriteCsvRecord(c.record));
-    fuzz::Check(back.error.empty() && back.contacts.size() == 1, "torb's CSV reads back");
-    const cli::ContactRecord again = cli::RecordOfContact(back.contacts.front());
+    const std::vector<cli::Contact> back_contacts = fuzz::Got(back);
+    fuzz::Check(fuzz::Why(back).empty() && back_contacts.size() == 1, "torb's CSV reads back");
+    const cli::ContactRecord again = cli::RecordOfContact(back_contacts.front());
     fuzz::Check(addressbook::EncodeRecord(again.record) == record, "torb's CSV is lossless");
   }
   return 0;

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "entry/address_draft.h"
@@ -64,6 +65,18 @@ class Bytes {
  private:
   std::string_view rest_;
 };
+
+// The message of a refused read, "" for a read made.
+template <typename R>
+std::string Why(const R& read) {
+  return read.ok() ? std::string() : read.error().text;
+}
+
+// What a read gave; nothing after a refusal.
+template <typename R>
+auto Got(const R& read) {
+  return read.ok() ? read.value() : std::decay_t<decltype(read.value())>{};
+}
 
 // The keys besides printable ASCII that a fuzzed byte may stand for.
 inline const std::vector<platform::Key>& SpecialKeys() {

@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   (void)cli::LooksLikeLdif(bytes);
   const cli::ReadResult result = cli::ReadLdif(bytes);
-  fuzz::Check(result.error.empty() || result.contacts.empty(), "a refused file gives no contact");
-  for (const cli::Contact& contact : result.contacts) {
+  const std::vector<cli::Contact> result_contacts = fuzz::Got(result);
+  fuzz::Check(fuzz::Why(result).empty() || result_contacts.empty(),
+              "a refused file gives no contact");
+  for (const cli::Contact& contact : result_contacts) {
     fuzz::Check(contact.line >= 1, "a contact begins on a line of the file");
     const cli::ContactRecord c = cli::RecordOfContact(contact);
     const std::string encoded = addressbook::EncodeRecord(c.record);
@@ -29,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(!c.record.name.empty(), "a stored contact has a name");
     // The round trip of the export: torb's vCard of the record, read back.
     const cli::ReadResult back = cli::ReadVcards(cli::WriteVcard(c.record));
-    fuzz::Check(back.error.empty() && back.contacts.size() == 1, "torb's vCard reads back");
-    const cli::ContactRecord again = cli::RecordOfContact(back.contacts.front());
+    const std::vector<cli::Contact> back_contacts = fuzz::Got(back);
+    fuzz::Check(fuzz::Why(back).empty() && back_contacts.size() == 1, "torb's vCard reads back");
+    const cli::ContactRecord again = cli::RecordOfContact(back_contacts.front());
     fuzz::Check(addressbook::EncodeRecord(again.record) == encoded, "torb's vCard is lossless");
   }
   return 0;

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "list in order");
     }
     LetterRecord record;
-    Check(letters.file.Read(n, record) == 0, "a listed letter reads");
+    Check(letters.file.Read(n, record).ok(), "a listed letter reads");
     Check(IsActiveLetter(record), "a listed letter is active");
   }
 
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   screen::OpenWindow(rig.screen, kLetterWindow);
   (void)ChooseLetter(desk);
   screen::CloseWindow(rig.screen, kLetterWindow);
-  letters.file.Close();
+  (void)letters.file.Close();
 
   // A new letter goes after every record of the file (as "Create a letter"
   // stores it) and changes no other record.
@@ -143,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> text = {"Dear ^TO_NAME^,", "", "A new letter."};
     PackLetter(record, "NEWONE", text);
     SetLetterNumber(record, stored + 1);
-    Check(letters.file.Write(stored + 1, record) == 0, "a new letter is stored");
-    letters.file.Close();
+    Check(letters.file.Write(stored + 1, record).ok(), "a new letter is stored");
+    (void)letters.file.Close();
     const std::string after = rig.fs.ReadWhole(kLetterFileName).value_or("");
     Check(after.size() == static_cast<size_t>(stored + 1) * kLetterRecordSize,
           "the file ends with the new letter");

@@ -195,6 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rig.console.Key(27);
   }
   Check(LoadLetterIndex(desk) != ListLoad::kNoFile, "the letter file loads again");
-  letters.file.Close();
+  (void)letters.file.Close();
   return 0;
 }

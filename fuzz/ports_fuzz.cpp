@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.fs.WriteWhole("bin/PRNT.SET", "10\r\n1\r\n");
   const std::string found = setup::FindSettingsFile(rig.fs, rig.fs.root(), "PRNT.SET");
   if (!found.empty()) {
-    platform::FileInfo info;
-    Check(rig.fs.Stat(found, info) == 0, "a settings file found is there");
+    Check(rig.fs.Stat(found).ok(), "a settings file found is there");
   }
   if (path.find(rig.fs.root() + "/bin") == std::string::npos &&
       path.find("bin") == std::string::npos) {

@@ -54,8 +54,9 @@ enum Event : uint8_t {
 constexpr FsOp kFaultKinds[] = {FsOp::kWrite,  FsOp::kSync,   FsOp::kRename,
                                 FsOp::kClose,  FsOp::kCreate, FsOp::kTruncate,
                                 FsOp::kRemove, FsOp::kOpen,   FsOp::kLock};
-constexpr int kFaultErrors[] = {platform::kDosDiskFull, platform::kDosAccessDenied,
-                                platform::kDosGeneralFailure};
+constexpr platform::DosError kFaultErrors[] = {platform::DosError::kDiskFull,
+                                               platform::DosError::kAccessDenied,
+                                               platform::DosError::kGeneralFailure};
 constexpr uint8_t kParallelStates[] = {
     platform::kPrinterReady, platform::kPrinterAbsent, platform::kPrinterSelected /* busy */,
     platform::kPrinterReady | platform::kPrinterOutOfPaper, platform::kPrinterTimeOut};

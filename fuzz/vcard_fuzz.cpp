@@ -16,25 +16,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace torb;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const cli::ReadResult result = cli::ReadVcards(bytes);
-  fuzz::Check(result.error.empty() || result.contacts.empty(), "a refused file gives no contact");
-  fuzz::Check(!result.error.empty() || !result.contacts.empty(), "a read file holds a card");
+  const std::vector<cli::Contact> result_contacts = fuzz::Got(result);
+  fuzz::Check(fuzz::Why(result).empty() || result_contacts.empty(),
+              "a refused file gives no contact");
+  fuzz::Check(!fuzz::Why(result).empty() || !result_contacts.empty(),
+              "a read file holds a card");
   // Read in small blocks, as from a pipe, the same cards come.
   cli::TextSource source(bytes, 1 + (size > 0 ? data[0] % 13 : 0));
   cli::LineReader lines(source, cli::TextKind::kFileBytes, 64);
   std::vector<cli::Contact> streamed;
-  const std::string error = cli::ReadVcardStream(
-      lines, [&](cli::Contact&& c) { streamed.push_back(std::move(c)); });
-  fuzz::Check(error == result.error, "the same error whatever the blocks");
+  const std::string error = fuzz::Why(cli::ReadVcardStream(
+      lines, [&](cli::Contact&& c) { streamed.push_back(std::move(c)); }));
+  fuzz::Check(error == fuzz::Why(result), "the same error whatever the blocks");
   if (error.empty()) {
-    fuzz::Check(streamed.size() == result.contacts.size(), "the same cards whatever the blocks");
+    fuzz::Check(streamed.size() == result_contacts.size(), "the same cards whatever the blocks");
     for (size_t i = 0; i < streamed.size(); ++i) {
-      fuzz::Check(streamed[i].name == result.contacts[i].name &&
-                      streamed[i].line == result.contacts[i].line &&
-                      streamed[i].note == result.contacts[i].note,
+      fuzz::Check(streamed[i].name == result_contacts[i].name &&
+                      streamed[i].line == result_contacts[i].line &&
+                      streamed[i].note == result_contacts[i].note,
                   "the same card whatever the blocks");
     }
   }
-  for (const cli::Contact& contact : result.contacts) {
+  for (const cli::Contact& contact : result_contacts) {
     const cli::ContactRecord c = cli::RecordOfContact(contact);
     const std::string encoded = addressbook::EncodeRecord(c.record);
     fuzz::Check(encoded.size() == static_cast<size_t>(addressbook::kRecordSize),

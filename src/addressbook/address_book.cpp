@@ -13,53 +13,62 @@
 
 namespace torb::addressbook {
 
+using platform::DosError;
+using platform::Fail;
 using platform::FileSystem;
 
 namespace {
 
 // Opens the address file for reading and writing; a missing one is created
 // empty, a read-only one is opened for reading.
-int OpenAddressFile(AddressBook& book, FileSystem& fs) {
+platform::Result<void> OpenAddressFile(AddressBook& book, FileSystem& fs) {
+  using platform::DosError;
   book.read_only = false;
-  int error = fs.Open(book.path, platform::OpenMode::kReadWrite, book.handle);
-  if (error == platform::kDosFileNotFound) {
-    error = fs.Create(book.path, book.handle);
-  } else if (error == platform::kDosAccessDenied || error == platform::kDosWriteProtected) {
-    error = fs.Open(book.path, platform::OpenMode::kRead, book.handle);
-    book.read_only = error == 0;
+  platform::Result<platform::FileHandle> handle =
+      fs.Open(book.path, platform::OpenMode::kReadWrite);
+  if (!handle.ok() && handle.error() == DosError::kFileNotFound) {
+    handle = fs.Create(book.path);
+  } else if (!handle.ok() && (handle.error() == DosError::kAccessDenied ||
+                              handle.error() == DosError::kWriteProtected)) {
+    handle = fs.Open(book.path, platform::OpenMode::kRead);
+    book.read_only = handle.ok();
   }
-  return error;
+  book.handle = handle.value_or(0);
+  if (!handle.ok()) {
+    return platform::Fail(handle.error());
+  }
+  return {};
 }
 
-int FileLength(AddressBook& book, FileSystem& fs, int64_t& length) {
-  length = 0;
-  return book.handle == 0 ? platform::kDosInvalidHandle : fs.Size(book.handle, length);
+platform::Result<int64_t> FileLength(AddressBook& book, FileSystem& fs) {
+  if (book.handle == 0) {
+    return Fail(DosError::kInvalidHandle);
+  }
+  return fs.Size(book.handle);
 }
 
 // Reads `count` bytes at `offset` (fewer at the end of the file).
-int ReadAt(AddressBook& book, FileSystem& fs, int64_t offset, size_t count, std::string& bytes) {
-  bytes.assign(count, ' ');
-  int64_t at = 0;
-  int error = fs.Seek(book.handle, offset, platform::SeekFrom::kStart, at);
-  size_t got = 0;
-  if (error == 0) {
-    error = fs.Read(book.handle, std::span<char>(bytes.data(), bytes.size()), got);
+platform::Result<std::string> ReadAt(AddressBook& book, FileSystem& fs, int64_t offset,
+                                     size_t count) {
+  if (auto at = fs.Seek(book.handle, offset, platform::SeekFrom::kStart); !at.ok()) {
+    return Fail(at.error());
   }
-  bytes.resize(error == 0 ? got : 0);
-  return error;
+  std::string bytes(count, ' ');
+  const platform::Result<size_t> got =
+      fs.Read(book.handle, std::span<char>(bytes.data(), bytes.size()));
+  if (!got.ok()) {
+    return Fail(got.error());
+  }
+  bytes.resize(*got);
+  return bytes;
 }
 
-int WriteAt(AddressBook& book, FileSystem& fs, int64_t offset, std::string_view bytes) {
-  int64_t at = 0;
-  int error = fs.Seek(book.handle, offset, platform::SeekFrom::kStart, at);
-  size_t written = 0;
-  if (error == 0) {
-    error = fs.Write(book.handle, bytes, written);
+platform::Result<void> WriteAt(AddressBook& book, FileSystem& fs, int64_t offset,
+                               std::string_view bytes) {
+  if (auto at = fs.Seek(book.handle, offset, platform::SeekFrom::kStart); !at.ok()) {
+    return Fail(at.error());
   }
-  if (error == 0 && written < bytes.size()) {
-    error = platform::kDosDiskFull;
-  }
-  return error;
+  return fs.Write(book.handle, bytes);
 }
 
 // Closes and loads the file again, so that the index matches what is on
@@ -104,18 +113,23 @@ LoadResult LoadIndex(AddressBook& book, FileSystem& fs, const std::string& home_
   book.records_in_file = 0;
   book.complete = false;
   book.path = files::LocateDataFile(fs, home_path, kAddressFileName);
-  if (OpenAddressFile(book, fs) != 0) {
+  if (!OpenAddressFile(book, fs).ok()) {
     return LoadResult::kUnreadable;
   }
-  int64_t length = 0;
-  if (FileLength(book, fs, length) != 0 || fs.StatOpen(book.handle, book.loaded_as) != 0) {
+  const platform::Result<int64_t> length = FileLength(book, fs);
+  if (!length.ok()) {
     return LoadResult::kUnreadable;
   }
-  book.records_in_file = RecordsInLength(length);
+  const platform::Result<platform::FileInfo> loaded_as = fs.StatOpen(book.handle);
+  book.loaded_as = loaded_as.value_or(platform::FileInfo{});
+  if (!loaded_as.ok()) {
+    return LoadResult::kUnreadable;
+  }
+  book.records_in_file = RecordsInLength(*length);
 
   int active = 0;
   for (int r = 1; r <= book.records_in_file; ++r) {
-    if (ReadRecord(book, fs, r) != 0) {
+    if (!ReadRecord(book, fs, r).ok()) {
       return LoadResult::kUnreadable;  // the index keeps the records read so far
     }
     if (IsDeleted(book.buffer)) {
@@ -160,11 +174,13 @@ LoadResult LoadAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& sc
 
 LoadResult RefreshAddressBook(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                               const std::string& home_path) {
-  platform::FileInfo now;
   const std::string path = files::LocateDataFile(fs, home_path, kAddressFileName);
   const platform::FileInfo& then = book.loaded_as;
-  if (book.handle != 0 && path == book.path && fs.Stat(path, now) == 0 && now.exists &&
-      now.device == then.device && now.inode == then.inode && now.size == then.size &&
+  const platform::FileInfo now =
+      book.handle != 0 && path == book.path ? fs.Stat(path).value_or(platform::FileInfo{})
+                                            : platform::FileInfo{};
+  if (book.handle != 0 && path == book.path && now.exists && now.device == then.device &&
+      now.inode == then.inode && now.size == then.size &&
       now.mtime_seconds == then.mtime_seconds && now.mtime_nanos == then.mtime_nanos) {
     return LoadResult::kLoaded;
   }
@@ -177,12 +193,11 @@ FileChange ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& 
   std::string why;
   LoadResult loaded = LoadResult::kLoaded;
   {
-    std::unique_ptr<platform::FileLock> lock;
     const std::string path = files::LocateDataFile(fs, home_path, kAddressFileName);
-    if (int error = dialogs::LockDataFile(screen, fs, path, platform::LockMissing::kCreateEmpty,
-                                          lock);
-        error != 0) {
-      return {FailureMessage(what, error)};
+    const auto lock =
+        dialogs::LockDataFile(screen, fs, path, platform::LockMissing::kCreateEmpty);
+    if (!lock.ok()) {
+      return {FailureMessage(what, lock.error())};
     }
     loaded = LoadIndex(book, fs, home_path);
     if (loaded == LoadResult::kTooMany) {
@@ -205,7 +220,7 @@ FileChange ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& 
 
 int FindRecord(AddressBook& book, FileSystem& fs, int hint, const std::string& original) {
   auto holds = [&](int r) {
-    return ReadRecord(book, fs, r) == 0 && !IsDeleted(book.buffer) &&
+    return ReadRecord(book, fs, r).ok() && !IsDeleted(book.buffer) &&
            SameAddress(EncodeRecord(book.buffer), original);
   };
   if (hint >= 1 && hint <= book.records_in_file && holds(hint)) {
@@ -253,73 +268,76 @@ int RecordAtPosition(const AddressBook& book, int position) {
 
 bool ReadRecordAtPosition(AddressBook& book, FileSystem& fs, int position,
                           AddressRecord& record) {
-  if (ReadRecord(book, fs, RecordAtPosition(book, position)) != 0) {
+  if (!ReadRecord(book, fs, RecordAtPosition(book, position)).ok()) {
     return false;
   }
   record = book.buffer;
   return true;
 }
 
-int ReadRecord(AddressBook& book, FileSystem& fs, int n) {
+platform::Result<void> ReadRecord(AddressBook& book, FileSystem& fs, int n) {
   if (book.handle == 0) {
-    return platform::kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
   if (n < 1 || n > book.records_in_file) {
-    return platform::kDosInvalidData;
+    return Fail(DosError::kInvalidData);
   }
-  std::string bytes;
-  int error = ReadAt(book, fs, int64_t{n - 1} * kRecordSize, kRecordSize, bytes);
-  if (error == 0) {
-    book.buffer = DecodeRecord(bytes);
+  const platform::Result<std::string> bytes =
+      ReadAt(book, fs, int64_t{n - 1} * kRecordSize, kRecordSize);
+  if (!bytes.ok()) {
+    return Fail(bytes.error());
   }
-  return error;
+  book.buffer = DecodeRecord(*bytes);
+  return {};
 }
 
-int WriteRecord(AddressBook& book, FileSystem& fs, int n) {
+platform::Result<void> WriteRecord(AddressBook& book, FileSystem& fs, int n) {
   if (book.handle == 0) {
-    return platform::kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
   if (book.read_only) {
-    return platform::kDosAccessDenied;
+    return Fail(DosError::kAccessDenied);
   }
   if (n < 1) {
-    return platform::kDosInvalidData;
+    return Fail(DosError::kInvalidData);
   }
-  int64_t old_length = 0;
-  int error = FileLength(book, fs, old_length);
-  if (error != 0) {
-    return error;
+  const platform::Result<int64_t> length = FileLength(book, fs);
+  if (!length.ok()) {
+    return Fail(length.error());
   }
+  const int64_t old_length = *length;
   const int64_t offset = int64_t{n - 1} * kRecordSize;
   std::string before;  // the bytes the record replaces, to put back on failure
   if (offset < old_length) {
-    error = ReadAt(book, fs, offset, kRecordSize, before);
-    if (error != 0) {
-      return error;
+    platform::Result<std::string> old = ReadAt(book, fs, offset, kRecordSize);
+    if (!old.ok()) {
+      return Fail(old.error());
     }
+    before = std::move(old).value();
   }
   // A record appended after a cut-off last one first fills that one up
   // with blanks, as its missing bytes read: a gap would leave NUL bytes in
   // its fields.
   const int64_t from = std::min(offset, std::max<int64_t>(old_length, 0));
-  error = WriteAt(book, fs, from,
-                  std::string(static_cast<size_t>(offset - from), ' ') + EncodeRecord(book.buffer));
-  if (error == 0) {
-    error = fs.Sync(book.handle);
+  platform::Result<void> written =
+      WriteAt(book, fs, from,
+              std::string(static_cast<size_t>(offset - from), ' ') + EncodeRecord(book.buffer));
+  if (written.ok()) {
+    written = fs.Sync(book.handle);
   }
-  if (error != 0) {
+  if (!written.ok()) {
     // Put the file back as it was: the old bytes where the record went, the
     // old length.
     if (!before.empty()) {
       (void)WriteAt(book, fs, offset, before);
     }
-    int64_t now = 0;
-    if (fs.Size(book.handle, now) == 0 && now != old_length) {
+    if (const platform::Result<int64_t> now = fs.Size(book.handle);
+        now.ok() && *now != old_length) {
       (void)fs.Truncate(book.handle, old_length);
     }
     (void)fs.Sync(book.handle);
   }
-  return error;
+  return written;
 }
 
 void FillAddressRecord(AddressBook& book, const entry::AddressDraft& draft) {
@@ -369,8 +387,8 @@ StoreResult StoreNewAddress(AddressBook& book, FileSystem& fs, screen::Screen& s
       return std::string("Cannot store more than 200 addresses");
     }
     book.buffer.number = RecordNumberField(n);
-    if (int error = WriteRecord(book, fs, n); error != 0) {
-      return FailureMessage(kNotStored, error);
+    if (const platform::Result<void> written = WriteRecord(book, fs, n); !written.ok()) {
+      return FailureMessage(kNotStored, written.error());
     }
     result = StoreResult::kStored;
     return std::string();

@@ -152,9 +152,8 @@ PickedAddress FindPickedAddress(AddressBook& book, platform::FileSystem& fs,
 int PositionOfRecord(const AddressBook& book, int r);
 
 // Record access for the listing and the letters: reads record n (1-based)
-// into book.buffer; 0 or the DOS error number (kDosInvalidData when there
-// is no such record).
-[[nodiscard]] int ReadRecord(AddressBook& book, platform::FileSystem& fs, int n);
+// into book.buffer; kInvalidData when there is no such record.
+platform::Result<void> ReadRecord(AddressBook& book, platform::FileSystem& fs, int n);
 
 // The record that position p of the index (1-based) stands for, or 0 when
 // there is no such position.
@@ -165,9 +164,9 @@ int RecordAtPosition(const AddressBook& book, int position);
 bool ReadRecordAtPosition(AddressBook& book, platform::FileSystem& fs, int position,
                           AddressRecord& record);
 
-// Writes book.buffer as record n, forced to the disk. On failure returns the
-// DOS error number and puts the file back as it was.
-[[nodiscard]] int WriteRecord(AddressBook& book, platform::FileSystem& fs, int n);
+// Writes book.buffer as record n, forced to the disk. On failure puts the
+// file back as it was.
+platform::Result<void> WriteRecord(AddressBook& book, platform::FileSystem& fs, int n);
 
 // Copies the draft's address and return address into book.buffer (every
 // field but the record number; return fields blank without the flag).
@@ -257,11 +256,11 @@ int NewRecordNumber(int active, int records_in_file);
 // Makes `records` (each kRecordSize bytes, in file order) the whole address
 // file at `path` in one step: they go into "ENV.NEW" beside the file the
 // path names (through a link: the link stays), made with the old file's
-// mode, one write a record, forced to the disk and renamed over it. Returns 0, or the DOS error of the failed step; then the
-// address file is as it was. Either way "ENV.NEW" is gone afterwards. The
-// file must not be open.
-[[nodiscard]] int ReplaceAddressFile(platform::FileSystem& fs, const std::string& path,
-                                     const std::vector<std::string>& records);
+// mode, one write a record, forced to the disk and renamed over it. The
+// error is that of the failed step; then the address file is as it was.
+// Either way "ENV.NEW" is gone afterwards. The file must not be open.
+platform::Result<void> ReplaceAddressFile(platform::FileSystem& fs, const std::string& path,
+                                          const std::vector<std::string>& records);
 
 // Copies the active records, renumbered 1, 2, 3, ..., into "ENV.NEW" beside
 // the address file, forces it to the disk and renames it over "ENV.DAT" in

@@ -44,13 +44,14 @@ void MarkProgress(screen::Screen& screen, int r) {
   screen.ShowProgress();
 }
 
-// The active records, renumbered 1, 2, 3, ..., encoded in file order; 0 or
-// the DOS error of a failed read.
-int ActiveRecords(AddressBook& book, FileSystem& fs, screen::Screen& screen,
-                  std::vector<std::string>& records) {
+// The active records, renumbered 1, 2, 3, ..., encoded in file order; the
+// error is that of a failed read.
+platform::Result<std::vector<std::string>> ActiveRecords(AddressBook& book, FileSystem& fs,
+                                                         screen::Screen& screen) {
+  std::vector<std::string> records;
   for (int r = 1; r <= book.records_in_file; ++r) {
-    if (int error = ReadRecord(book, fs, r); error != 0) {
-      return error;
+    if (platform::Result<void> read = ReadRecord(book, fs, r); !read.ok()) {
+      return platform::Fail(read.error());
     }
     MarkProgress(screen, r);
     if (IsDeleted(book.buffer)) {
@@ -59,19 +60,17 @@ int ActiveRecords(AddressBook& book, FileSystem& fs, screen::Screen& screen,
     book.buffer.number = RecordNumberField(static_cast<int>(records.size()) + 1);
     records.push_back(EncodeRecord(book.buffer));
   }
-  return 0;
+  return records;
 }
 
 // Replaces the address file by its active records. Returns "", or the
 // message for the error screen; the file is as it was then.
 std::string Rewrite(AddressBook& book, FileSystem& fs, screen::Screen& screen) {
-  std::vector<std::string> records;
-  int error = ActiveRecords(book, fs, screen, records);
+  const platform::Result<std::vector<std::string>> records = ActiveRecords(book, fs, screen);
   CloseAddressFile(book, fs);
-  if (error == 0) {
-    error = ReplaceAddressFile(fs, book.path, records);
-  }
-  return error == 0 ? std::string() : FailureMessage(kNotCleaned, error);
+  const platform::Result<void> replaced =
+      records.ok() ? ReplaceAddressFile(fs, book.path, *records) : platform::Fail(records.error());
+  return replaced.ok() ? std::string() : FailureMessage(kNotCleaned, replaced.error());
 }
 
 }  // namespace

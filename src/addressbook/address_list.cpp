@@ -59,8 +59,8 @@ ChangeResult WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& 
     }
     book.buffer = changed;
     book.buffer.number = RecordNumberField(r);
-    if (int error = WriteRecord(book, fs, r); error != 0) {
-      return FailureMessage(what, error);
+    if (const platform::Result<void> written = WriteRecord(book, fs, r); !written.ok()) {
+      return FailureMessage(what, written.error());
     }
     return std::string();
   });
@@ -161,9 +161,10 @@ AddressChoice ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& s
     }
     if (picked.shown.empty() || book.handle == 0 || !book.complete) {
       const std::string why = WhyNotWritable(book);
-      dialogs::ShowErrorScreen(screen, kChooseLocation,
-                               why.empty() ? FailureMessage(kNotRead, platform::kDosInvalidData)
-                                           : std::string(kNotRead) + " - " + why);
+      dialogs::ShowErrorScreen(
+          screen, kChooseLocation,
+          why.empty() ? FailureMessage(kNotRead, platform::DosError::kInvalidData)
+                      : std::string(kNotRead) + " - " + why);
       choice.why = NoChoice::kNotRead;
       return choice;
     }

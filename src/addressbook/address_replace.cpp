@@ -13,46 +13,50 @@ using platform::FileSystem;
 
 namespace {
 
-int WriteAll(FileSystem& fs, platform::FileHandle out, const std::vector<std::string>& records) {
+platform::Result<void> WriteAll(FileSystem& fs, platform::FileHandle out,
+                                const std::vector<std::string>& records) {
   for (const std::string& bytes : records) {
-    size_t written = 0;
-    int error = fs.Write(out, bytes, written);
-    if (error == 0 && written < bytes.size()) {
-      error = platform::kDosDiskFull;
-    }
-    if (error != 0) {
-      return error;
+    if (platform::Result<void> wrote = fs.Write(out, bytes); !wrote.ok()) {
+      return wrote;
     }
   }
-  return 0;
+  return {};
+}
+
+// Writes the new file and renames it over the old one.
+platform::Result<void> Replace(FileSystem& fs, const files::Replacement& file,
+                               const std::vector<std::string>& records) {
+  const platform::Result<platform::FileHandle> out =
+      fs.CreateReplacement(file.temp, file.target);  // a leftover is emptied
+  if (!out.ok()) {
+    return platform::Fail(out.error());
+  }
+  platform::Result<void> written = WriteAll(fs, *out, records);
+  if (written.ok()) {
+    written = fs.Sync(*out);
+  }
+  const platform::Result<void> closed = fs.Close(*out);
+  if (!written.ok()) {
+    return written;
+  }
+  if (!closed.ok()) {
+    return closed;
+  }
+  return fs.Rename(file.temp, file.target);
 }
 
 }  // namespace
 
-int ReplaceAddressFile(FileSystem& fs, const std::string& path,
-                       const std::vector<std::string>& records) {
+platform::Result<void> ReplaceAddressFile(FileSystem& fs, const std::string& path,
+                                          const std::vector<std::string>& records) {
   // Beside the file a link names, so that the link stays; with the old
   // file's mode, so that a private book stays private.
   const files::Replacement file = files::ReplacementFor(fs, path, kCompactFileName);
-  platform::FileHandle out = 0;
-  int error = fs.CreateReplacement(file.temp, file.target, out);  // a leftover is emptied
-  if (error == 0) {
-    error = WriteAll(fs, out, records);
-  }
-  if (error == 0) {
-    error = fs.Sync(out);
-  }
-  if (out != 0) {
-    int closed = fs.Close(out);
-    error = error != 0 ? error : closed;
-  }
-  if (error == 0) {
-    error = fs.Rename(file.temp, file.target);
-  }
-  if (error != 0) {
+  const platform::Result<void> replaced = Replace(fs, file, records);
+  if (!replaced.ok()) {
     (void)fs.Remove(file.temp);
   }
-  return error;
+  return replaced;
 }
 
 }  // namespace torb::addressbook

@@ -28,7 +28,7 @@ inline constexpr std::string_view kNotCleaned = "Clean-up not done, ENV.DAT kept
 // "Address not stored - disk full." A sentence too wide for the error
 // screen names the file once: "Clean-up not done, ENV.DAT kept - another
 // torb is changing it, try again."
-inline std::string FailureMessage(std::string_view what, int dos_error) {
+inline std::string FailureMessage(std::string_view what, platform::DosError dos_error) {
   std::string message =
       std::string(what) + " - " + files::ChangeErrorText(kAddressFileName, dos_error) + ".";
   if (message.size() > dialogs::kErrorLineWidth) {

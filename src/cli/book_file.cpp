@@ -5,39 +5,41 @@
 
 namespace torb::cli {
 
-WholeFile ReadWholeFile(platform::FileSystem& fs, const std::string& path) {
-  WholeFile file;
-  platform::FileHandle handle = 0;
-  file.error = fs.Open(path, platform::OpenMode::kRead, handle);
-  if (file.error != 0) {
-    return file;
+platform::Result<std::string> ReadWholeFile(platform::FileSystem& fs, const std::string& path) {
+  const platform::Result<platform::FileHandle> handle = fs.Open(path, platform::OpenMode::kRead);
+  if (!handle.ok()) {
+    return platform::Fail(handle.error());
   }
-  int64_t size = 0;
-  file.error = fs.Size(handle, size);
-  if (file.error == 0) {
-    file.bytes.resize(static_cast<size_t>(size));
-    size_t got = 0;
-    file.error = fs.Read(handle, std::span<char>(file.bytes.data(), file.bytes.size()), got);
-    file.bytes.resize(file.error == 0 ? got : 0);
+  const platform::Result<int64_t> size = fs.Size(*handle);
+  platform::Result<size_t> got = size.ok() ? platform::Result<size_t>(0)
+                                           : platform::Result<size_t>(platform::Fail(size.error()));
+  std::string bytes;
+  if (size.ok()) {
+    bytes.resize(static_cast<size_t>(*size));
+    got = fs.Read(*handle, std::span<char>(bytes.data(), bytes.size()));
   }
-  (void)fs.Close(handle);
-  return file;
+  (void)fs.Close(*handle);
+  if (!got.ok()) {
+    return platform::Fail(got.error());
+  }
+  bytes.resize(*got);
+  return bytes;
 }
 
-BookRead ReadBookFile(platform::FileSystem& fs, const std::string& home) {
-  BookRead read;
-  BookFile& book = read.book;
+platform::Result<BookFile, platform::ErrorMessage> ReadBookFile(platform::FileSystem& fs,
+                                                                const std::string& home) {
+  BookFile book;
   book.path = files::LocateDataFile(fs, home, addressbook::kAddressFileName);
-  const WholeFile file = ReadWholeFile(fs, book.path);
-  if (file.error == platform::kDosFileNotFound) {
-    return read;  // no book yet
+  const platform::Result<std::string> file = ReadWholeFile(fs, book.path);
+  if (!file.ok() && file.error() == platform::DosError::kFileNotFound) {
+    return book;  // no book yet
   }
-  if (file.error != 0) {
-    read.error = std::string(addressbook::kAddressFileName) + " cannot be read - " +
-                 platform::DosErrorText(file.error);
-    return read;
+  if (!file.ok()) {
+    return platform::Fail(platform::ErrorMessage{std::string(addressbook::kAddressFileName) +
+                                                 " cannot be read - " +
+                                                 platform::DosErrorText(file.error())});
   }
-  const std::string& bytes = file.bytes;
+  const std::string& bytes = *file;
   const int count = addressbook::RecordsInLength(static_cast<int64_t>(bytes.size()));
   addressbook::AddressBook index;
   for (int r = 1; r <= count; ++r) {
@@ -54,7 +56,7 @@ BookRead ReadBookFile(platform::FileSystem& fs, const std::string& home) {
   for (int p = 1; p <= index.count(); ++p) {
     book.list.push_back(addressbook::RecordAtPosition(index, p));
   }
-  return read;
+  return book;
 }
 
 addressbook::AddressRecord RecordOf(const BookFile& book, int n) {

@@ -198,9 +198,11 @@ int RunCalibrate(std::span<const std::string> args, Context& context) {
   if (o.right || o.down) {
     offset.right_mm = o.right.value_or(offset.right_mm);
     offset.down_mm = o.down.value_or(offset.down_mm);
-    if (int e = setup::SaveCalibration(context.fs, context.home, port, offset); e != 0) {
+    if (const platform::Result<void> saved =
+            setup::SaveCalibration(context.fs, context.home, port, offset);
+        !saved.ok()) {
       context.err << "torb calibrate: cannot save " << setup::kCalibrationFile << ": "
-                  << platform::DosErrorText(e) << "\n";
+                  << platform::DosErrorText(saved.error()) << "\n";
       return kExitFailed;
     }
   }

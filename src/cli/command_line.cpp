@@ -11,10 +11,11 @@
 
 namespace torb::cli {
 
-ParsedInvocation ParseInvocation(std::span<const std::string> args) {
+platform::Result<Invocation, platform::ErrorMessage> ParseInvocation(
+    std::span<const std::string> args) {
   // A usage error: its text, and nothing to run.
   auto usage_error = [](std::string error) {
-    return ParsedInvocation{.invocation = {}, .error = std::move(error)};
+    return platform::Fail(platform::ErrorMessage{std::move(error)});
   };
   Invocation invocation;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -43,15 +44,15 @@ ParsedInvocation ParseInvocation(std::span<const std::string> args) {
       invocation.command.push_back(a);
     }
   }
-  return {.invocation = std::move(invocation), .error = ""};
+  return invocation;
 }
 
-ResolvedDataDir ResolveDataDirectory(platform::FileSystem& fs, const Invocation& invocation,
-                                     const std::string& start_directory) {
+platform::Result<std::string, platform::ErrorMessage> ResolveDataDirectory(
+    platform::FileSystem& fs, const Invocation& invocation, const std::string& start_directory) {
   std::string dir =
       invocation.data_dir.value_or(fs.GetEnv(files::kDataDirVariable).value_or(std::string()));
   if (dir.empty()) {
-    return {};
+    return dir;
   }
   if (dir.front() != '/') {
     dir = files::JoinPath(start_directory, dir);
@@ -59,11 +60,12 @@ ResolvedDataDir ResolveDataDirectory(platform::FileSystem& fs, const Invocation&
   while (dir.size() > 1 && dir.back() == '/') {
     dir.pop_back();
   }
-  platform::FileInfo info;
-  if (fs.Stat(dir, info) != 0 || !info.exists || !info.directory) {
-    return {.data_dir = "", .error = "the data directory " + dir + " is not a directory"};
+  if (const platform::Result<platform::FileInfo> info = fs.Stat(dir);
+      !info.ok() || !info->exists || !info->directory) {
+    return platform::Fail(
+        platform::ErrorMessage{"the data directory " + dir + " is not a directory"});
   }
-  return {.data_dir = std::move(dir), .error = ""};
+  return dir;
 }
 
 std::string VersionText() { return std::string("torb ") + TORB_VERSION; }

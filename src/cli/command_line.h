@@ -33,35 +33,22 @@ struct Invocation {
   std::vector<std::string> command;     // empty: the full-screen program
 };
 
-// The sorted arguments, or the usage error. After a usage error `error`
-// says what is wrong and `invocation` is empty: not to be run (it would ask
-// for the full-screen program).
-struct ParsedInvocation {
-  Invocation invocation;
-  std::string error;  // "" when the arguments are usable
-};
-
-// Sorts the arguments.
-[[nodiscard]] ParsedInvocation ParseInvocation(std::span<const std::string> args);
+// Sorts the arguments: the invocation, or the usage error that says what
+// is wrong (and gives nothing to run).
+[[nodiscard]] platform::Result<Invocation, platform::ErrorMessage> ParseInvocation(
+    std::span<const std::string> args);
 
 // True when the arguments ask for the full-screen program.
 inline bool RunsFullScreen(const Invocation& invocation) {
   return invocation.command.empty() && !invocation.help && !invocation.version;
 }
 
-// The data directory, or why the one given cannot be. When it is no
-// directory, `error` names it and `data_dir` is "".
-struct ResolvedDataDir {
-  std::string data_dir;  // absolute; "" when none is given
-  std::string error;     // "" when usable
-};
-
 // The directory the data files are kept in: --data-dir, else TORB_DATA_DIR,
 // made absolute against the start-up directory; "" when neither is given
-// (the files are then searched for as always).
-[[nodiscard]] ResolvedDataDir ResolveDataDirectory(platform::FileSystem& fs,
-                                                   const Invocation& invocation,
-                                                   const std::string& start_directory);
+// (the files are then searched for as always). The error names a
+// directory given that is no directory.
+[[nodiscard]] platform::Result<std::string, platform::ErrorMessage> ResolveDataDirectory(
+    platform::FileSystem& fs, const Invocation& invocation, const std::string& start_directory);
 
 // The printer type and envelope size a command prints with; the program
 // lends them to the ports that draw pages.

@@ -6,7 +6,10 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace torb::cli {
 
@@ -50,11 +53,17 @@ struct Contact {
 // What a reader does with each contact as it has read it.
 using ContactSink = std::function<void(Contact&&)>;
 
-// The result of reading one file: its contacts, or why it cannot be read
+// How reading a file as it comes ended: read, or why it cannot be read
 // (then nothing of it is to be used).
-struct ReadResult {
-  std::vector<Contact> contacts;
-  std::string error;  // "" when the file was read
-};
+using ReadOutcome = platform::Result<void, platform::ErrorMessage>;
+
+// Why a file cannot be read, as a reader returns it.
+inline platform::Failure<platform::ErrorMessage> Unreadable(std::string why) {
+  return platform::Fail(platform::ErrorMessage{std::move(why)});
+}
+
+// The result of reading one file whole: its contacts, or why it cannot be
+// read (then nothing of it is to be used).
+using ReadResult = platform::Result<std::vector<Contact>, platform::ErrorMessage>;
 
 }  // namespace torb::cli

@@ -371,23 +371,22 @@ CsvRows ReadCsvRows(std::string_view text) {
   TextSource source(text);
   LineReader lines(source, TextKind::kDecoded);
   CsvRowReader reader(lines);
-  CsvRows read;
+  std::vector<CsvRow> rows;
   CsvRow row;
   while (reader.Next(row)) {
-    read.rows.push_back(std::move(row));
+    rows.push_back(std::move(row));
   }
-  read.error = reader.error();
-  if (!read.error.empty()) {
-    read.rows.clear();
+  if (!reader.error().empty()) {
+    return Unreadable(reader.error());
   }
-  return read;
+  return rows;
 }
 
-std::string ReadCsvStream(LineReader& lines, const ContactSink& take) {
+ReadOutcome ReadCsvStream(LineReader& lines, const ContactSink& take) {
   CsvRowReader rows(lines);
   CsvRow header;
   if (!rows.Next(header)) {
-    return rows.error().empty() ? "it is empty" : rows.error();
+    return Unreadable(rows.error().empty() ? "it is empty" : rows.error());
   }
   Columns columns(header.fields);
   bool torb = true;
@@ -406,8 +405,9 @@ std::string ReadCsvStream(LineReader& lines, const ContactSink& take) {
                columns.Has("Display Name")) {
       set = ThunderbirdColumns();
     } else {
-      return "its header row names none of the column sets of Google Contacts, Outlook, "
-             "Thunderbird or torb";
+      return Unreadable(
+          "its header row names none of the column sets of Google Contacts, Outlook, "
+          "Thunderbird or torb");
     }
   }
   CsvRow row;
@@ -419,23 +419,27 @@ std::string ReadCsvStream(LineReader& lines, const ContactSink& take) {
       continue;  // a blank line
     }
     if (row.count != header.count) {
-      return "line " + std::to_string(row.line) + " has " + std::to_string(row.count) +
-             " fields where the header has " + std::to_string(header.count);
+      return Unreadable("line " + std::to_string(row.line) + " has " +
+                        std::to_string(row.count) + " fields where the header has " +
+                        std::to_string(header.count));
     }
     take(torb ? TorbContactOf(columns, row) : ContactOf(*set, columns, row));
   }
-  return rows.error();
+  if (!rows.error().empty()) {
+    return Unreadable(rows.error());
+  }
+  return {};
 }
 
 ReadResult ReadCsvContacts(std::string_view bytes) {
   TextSource source(bytes);
   LineReader lines(source);
-  ReadResult result;
-  result.error = ReadCsvStream(lines, [&](Contact&& c) { result.contacts.push_back(std::move(c)); });
-  if (!result.error.empty()) {
-    result.contacts.clear();
+  std::vector<Contact> contacts;
+  ReadOutcome read = ReadCsvStream(lines, [&](Contact&& c) { contacts.push_back(std::move(c)); });
+  if (!read.ok()) {
+    return platform::Fail(read.error());
   }
-  return result;
+  return contacts;
 }
 
 std::string CsvHeader() {

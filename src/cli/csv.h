@@ -57,23 +57,20 @@ class CsvRowReader {
   std::string error_;
 };
 
-// The rows of a CSV text, or why it has none. After a quote that is never
-// closed `error` says where it opened and `rows` is empty.
-struct CsvRows {
-  std::vector<CsvRow> rows;
-  std::string error;  // "" when the text was read
-};
+// The rows of a CSV text, or why it has none: after a quote that is never
+// closed the error says where it opened.
+using CsvRows = platform::Result<std::vector<CsvRow>, platform::ErrorMessage>;
 
 // The rows of a CSV text (UTF-8), as CsvRowReader reads them.
 [[nodiscard]] CsvRows ReadCsvRows(std::string_view text);
 
 // The contacts of a CSV text as they are read, each handed to `take` as its
-// row ends; "" or why the file cannot be read (then what `take` was given
-// is not to be used). A header that names no known column set, a row with
+// row ends; or why the file cannot be read (then what `take` was given is
+// not to be used). A header that names no known column set, a row with
 // more or fewer fields than the header, or a quote never closed, is an
 // error. A cell of ' followed by what a spreadsheet would run as a formula
 // ("'=x", "''+1") loses its first ', the mark WriteCsvRecord puts.
-std::string ReadCsvStream(LineReader& lines, const ContactSink& take);
+ReadOutcome ReadCsvStream(LineReader& lines, const ContactSink& take);
 
 // The contacts of a CSV file (its bytes as on the disk), read as
 // ReadCsvStream reads them; after an error, none.

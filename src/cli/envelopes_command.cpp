@@ -166,12 +166,12 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     return UsageError(context, "envelopes", "give either --all or --match TEXT");
   }
   Output& err = context.err;
-  const BookRead read = ReadBookFile(context.fs, context.home);
-  if (!read.error.empty()) {
-    err << "torb envelopes: " << read.error << "\n";
+  const auto read = ReadBookFile(context.fs, context.home);
+  if (!read.ok()) {
+    err << "torb envelopes: " << read.error().text << "\n";
     return kExitFailed;
   }
-  const BookFile& book = read.book;
+  const BookFile& book = *read;
   std::vector<addressbook::AddressRecord> chosen;
   for (int n : book.list) {
     addressbook::AddressRecord r = RecordOf(book, n);

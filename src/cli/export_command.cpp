@@ -20,66 +20,58 @@ namespace {
 
 enum class Format { kVcard, kCsv };
 
-// Writes all of the text to the open file; 0 or the DOS error.
-int WriteAll(platform::FileSystem& fs, platform::FileHandle handle, std::string_view text) {
-  size_t written = 0;
-  int error = fs.Write(handle, text, written);
-  if (error == 0 && written < text.size()) {
-    error = platform::kDosDiskFull;
-  }
-  return error;
-}
-
 // A device or a pipe takes the text as it comes: there is nothing to write
-// beside it and no disk to force the text to. 0 or the DOS error.
-int WriteInPlace(platform::FileSystem& fs, const std::string& path, std::string_view text) {
-  platform::FileHandle handle = 0;
+// beside it and no disk to force the text to.
+platform::Result<void> WriteInPlace(platform::FileSystem& fs, const std::string& path,
+                                    std::string_view text) {
   // For writing only: a pipe opened for reading too would take the text
   // whether or not anyone reads it, and lose it when closed before its
   // reader came.
-  if (int error = fs.Open(path, platform::OpenMode::kWrite, handle); error != 0) {
-    return error;
+  const platform::Result<platform::FileHandle> handle = fs.Open(path, platform::OpenMode::kWrite);
+  if (!handle.ok()) {
+    return platform::Fail(handle.error());
   }
-  const int error = WriteAll(fs, handle, text);
-  const int closed = fs.Close(handle);
-  return error != 0 ? error : closed;
+  const platform::Result<void> written = fs.Write(*handle, text);
+  const platform::Result<void> closed = fs.Close(*handle);
+  return written.ok() ? closed : written;
 }
 
 // A file is replaced whole: the text goes into a new file beside the one
 // the name (through links) stands for, with its mode, and that is renamed
 // over it once complete, so that a failure leaves the old export as it
-// was. 0 or the DOS error.
-int ReplaceWhole(platform::FileSystem& fs, const std::string& path, std::string_view text) {
+// was.
+platform::Result<void> ReplaceWhole(platform::FileSystem& fs, const std::string& path,
+                                    std::string_view text) {
   const std::string target = fs.ResolveLinks(path);
-  std::string temp;
-  platform::FileHandle handle = 0;
-  int error = fs.CreateTemporary(target, temp, handle);
-  if (error == 0) {
-    error = WriteAll(fs, handle, text);
+  const platform::Result<platform::TemporaryFile> temp = fs.CreateTemporary(target);
+  if (!temp.ok()) {
+    return platform::Fail(temp.error());
   }
-  if (error == 0) {
-    error = fs.Sync(handle);
+  platform::Result<void> done = fs.Write(temp->handle, text);
+  if (done.ok()) {
+    done = fs.Sync(temp->handle);
   }
-  if (handle != 0) {
-    const int closed = fs.Close(handle);
-    error = error != 0 ? error : closed;
+  if (const platform::Result<void> closed = fs.Close(temp->handle); done.ok()) {
+    done = closed;
   }
-  if (error == 0) {
-    error = fs.Rename(temp, target);
+  if (done.ok()) {
+    done = fs.Rename(temp->path, target);
   }
-  if (error != 0 && !temp.empty()) {
-    (void)fs.Remove(temp);
+  if (!done.ok()) {
+    (void)fs.Remove(temp->path);
   }
-  return error;
+  return done;
 }
 
-// Writes the whole text as FILE; 0 or the DOS error.
-int WriteFile(platform::FileSystem& fs, const std::string& path, std::string_view text) {
-  platform::FileInfo info;
-  if (int error = fs.Stat(path, info); error != 0) {
-    return error;
+// Writes the whole text as FILE.
+platform::Result<void> WriteFile(platform::FileSystem& fs, const std::string& path,
+                                 std::string_view text) {
+  const platform::Result<platform::FileInfo> info = fs.Stat(path);
+  if (!info.ok()) {
+    return platform::Fail(info.error());
   }
-  return info.exists && !info.plain ? WriteInPlace(fs, path, text) : ReplaceWhole(fs, path, text);
+  return info->exists && !info->plain ? WriteInPlace(fs, path, text)
+                                      : ReplaceWhole(fs, path, text);
 }
 
 // Which of torb's own files `path` is, as the program locates them: a data
@@ -150,12 +142,12 @@ int RunExport(std::span<const std::string> args, Context& context) {
     }
   }
 
-  const BookRead read = ReadBookFile(context.fs, context.home);
-  if (!read.error.empty()) {
-    context.err << "torb export: " << read.error << "\n";
+  const auto read = ReadBookFile(context.fs, context.home);
+  if (!read.ok()) {
+    context.err << "torb export: " << read.error().text << "\n";
     return kExitFailed;
   }
-  const BookFile& book = read.book;
+  const BookFile& book = *read;
   std::string text = *format == Format::kCsv ? CsvHeader() : std::string();
   int count = 0;
   for (size_t n = 1; n <= book.records.size(); ++n) {
@@ -173,9 +165,10 @@ int RunExport(std::span<const std::string> args, Context& context) {
       context.err << "torb export: the addresses could not be written\n";
       return kExitFailed;
     }
-  } else if (int e = WriteFile(context.fs, output, text); e != 0) {
+  } else if (const platform::Result<void> written = WriteFile(context.fs, output, text);
+             !written.ok()) {
     context.err << "torb export: " << output << " cannot be written - "
-                << platform::DosErrorText(e) << "\n";
+                << platform::DosErrorText(written.error()) << "\n";
     return kExitFailed;
   }
   context.err << "torb export: " << count << (count == 1 ? " address" : " addresses")

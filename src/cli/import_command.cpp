@@ -37,8 +37,11 @@ std::string BookRefusal(platform::FileSystem& fs, const BookFile& book, bool dry
   if (book.active > addressbook::kMaxAddresses) {
     return "ENV.DAT holds more than 200 addresses";
   }
-  platform::FileInfo info;
-  if (!dry_run && fs.Stat(book.path, info) == 0 && info.exists && info.read_only) {
+  if (dry_run) {
+    return {};
+  }
+  if (const platform::Result<platform::FileInfo> info = fs.Stat(book.path);
+      info.ok() && info->exists && info->read_only) {
     return book.path + " is read-only";
   }
   return {};
@@ -186,75 +189,83 @@ const char* FormatName(Format format) {
 
 // An LDIF file is read whole, then its contacts are handed on: address-book
 // exports of that shape hold no photos and stay small.
-std::string ReadLdifStream(LineReader& lines, const ContactSink& take) {
+ReadOutcome ReadLdifStream(LineReader& lines, const ContactSink& take) {
   std::string text;
   LinePiece piece;
   while (lines.Next(piece)) {
     text += piece.text;
   }
   ReadResult result = ReadLdif(text);
-  for (Contact& contact : result.contacts) {
+  if (!result.ok()) {
+    return platform::Fail(result.error());
+  }
+  for (Contact& contact : *result) {
     take(std::move(contact));
   }
-  return result.error;
+  return {};
 }
 
-// Reads one file's contacts into the intake; "" or why it cannot be
+// Reads one file's contacts into the intake, or says why it cannot be
 // imported.
-std::string ImportFile(platform::FileSystem& fs, const std::string& name, Intake& intake) {
+ReadOutcome ImportFile(platform::FileSystem& fs, const std::string& name, Intake& intake) {
   platform::FileHandle handle = 0;
   if (name == "-") {
-    if (int e = fs.OpenStandardInput(handle); e != 0) {
-      return e == platform::kDosInvalidHandle ? "it is closed"
-                                              : "it cannot be read - " + platform::DosErrorText(e);
+    const platform::Result<platform::FileHandle> input = fs.OpenStandardInput();
+    if (!input.ok()) {
+      return Unreadable(input.error() == platform::DosError::kInvalidHandle
+                            ? "it is closed"
+                            : "it cannot be read - " + platform::DosErrorText(input.error()));
     }
+    handle = *input;
   } else {
-    platform::FileInfo info;
-    if (fs.Stat(name, info) != 0 || !info.exists) {
-      return "there is no such file";
+    const platform::Result<platform::FileInfo> info = fs.Stat(name);
+    if (!info.ok() || !info->exists) {
+      return Unreadable("there is no such file");
     }
-    if (info.directory) {
-      return "it is a directory";
+    if (info->directory) {
+      return Unreadable("it is a directory");
     }
-    if (int e = fs.Open(name, platform::OpenMode::kRead, handle); e != 0) {
-      return "it cannot be read - " + platform::DosErrorText(e);
+    const platform::Result<platform::FileHandle> opened = fs.Open(name, platform::OpenMode::kRead);
+    if (!opened.ok()) {
+      return Unreadable("it cannot be read - " + platform::DosErrorText(opened.error()));
     }
+    handle = *opened;
   }
   // A pipe, standard input and a file alike: read to the end, never by size.
   FileSource source(fs, handle);
   LineReader lines(source);
   const std::string_view head = lines.Head();
-  if (lines.error() != 0) {
-    return "it cannot be read - " + platform::DosErrorText(lines.error());
+  if (const auto failed = lines.error()) {
+    return Unreadable("it cannot be read - " + platform::DosErrorText(*failed));
   }
   std::string_view start = head;
   start.remove_prefix(std::min(start.size(), start.find_first_not_of(" \t\r\n\v\f")));
   if (start.empty() && head.size() < LineReader::kHeadBytes) {
-    return "it is empty";
+    return Unreadable("it is empty");
   }
   if (LooksBinary(head)) {
-    return "it holds binary data, not vCard, CSV or LDIF text";
+    return Unreadable("it holds binary data, not vCard, CSV or LDIF text");
   }
   const Format format = FormatOf(name, head);
   const std::string file = name == "-" ? std::string(kStandardInputName) : name;
   const ContactSink take = [&](Contact&& contact) { intake.Take(file, contact); };
-  std::string why;
+  ReadOutcome read;
   switch (format) {
     case Format::kVcard:
-      why = ReadVcardStream(lines, take);
+      read = ReadVcardStream(lines, take);
       break;
     case Format::kLdif:
-      why = ReadLdifStream(lines, take);
+      read = ReadLdifStream(lines, take);
       break;
     case Format::kCsv:
-      why = ReadCsvStream(lines, take);
+      read = ReadCsvStream(lines, take);
       break;
   }
-  if (lines.error() != 0) {
-    return "it cannot be read - " + platform::DosErrorText(lines.error());
+  if (const auto failed = lines.error()) {
+    return Unreadable("it cannot be read - " + platform::DosErrorText(*failed));
   }
-  if (!why.empty()) {
-    return std::string("as ") + FormatName(format) + " file: " + why;
+  if (!read.ok()) {
+    return Unreadable(std::string("as ") + FormatName(format) + " file: " + read.error().text);
   }
   return {};
 }
@@ -278,9 +289,9 @@ std::vector<std::string> WithNewRecords(const BookFile& book,
 }
 
 // The one change of the book: the records read before and the new ones
-// replace the address file in one step. 0 or the DOS error.
-int StoreImported(platform::FileSystem& fs, const BookFile& book,
-                  const std::vector<addressbook::AddressRecord>& fresh) {
+// replace the address file in one step.
+platform::Result<void> StoreImported(platform::FileSystem& fs, const BookFile& book,
+                                     const std::vector<addressbook::AddressRecord>& fresh) {
   return addressbook::ReplaceAddressFile(fs, book.path, WithNewRecords(book, fresh));
 }
 
@@ -304,13 +315,16 @@ int RunImport(std::span<const std::string> args, Context& context) {
   Output& err = context.err;
   // The book as it is now: what each contact is checked against as the
   // files are read.
-  BookRead read;
+  BookFile book;
   // Reads the book; false, having said why, when it cannot take an import.
   auto read_book = [&] {
-    read = ReadBookFile(context.fs, context.home);
-    std::string why = read.error;
-    if (why.empty()) {
-      why = BookRefusal(context.fs, read.book, dry_run);
+    auto read = ReadBookFile(context.fs, context.home);
+    std::string why;
+    if (!read.ok()) {
+      why = read.error().text;
+    } else {
+      book = std::move(read).value();
+      why = BookRefusal(context.fs, book, dry_run);
     }
     if (!why.empty()) {
       err << "torb import: " << why << "; nothing imported\n";
@@ -320,11 +334,11 @@ int RunImport(std::span<const std::string> args, Context& context) {
   if (!read_book()) {
     return kExitFailed;
   }
-  Intake intake(read.book, err);
+  Intake intake(book, err);
   for (const std::string& name : names) {
-    if (std::string why = ImportFile(context.fs, name, intake); !why.empty()) {
+    if (const ReadOutcome read = ImportFile(context.fs, name, intake); !read.ok()) {
       err << "torb import: " << (name == "-" ? std::string(kStandardInputName) : name)
-          << " cannot be imported: " << why << "; nothing imported\n";
+          << " cannot be imported: " << read.error().text << "; nothing imported\n";
       return kExitFailed;
     }
   }
@@ -335,24 +349,27 @@ int RunImport(std::span<const std::string> args, Context& context) {
   if (!dry_run) {
     const std::string path =
         files::LocateDataFile(context.fs, context.home, addressbook::kAddressFileName);
-    if (int e = context.fs.LockFile(path, platform::LockMissing::kCreateEmpty,
-                                    files::kLockWaitMs, lock);
-        e != 0) {
-      err << "torb import: " << files::ChangeErrorText(addressbook::kAddressFileName, e)
+    platform::Result<std::unique_ptr<platform::FileLock>> locked =
+        context.fs.LockFile(path, platform::LockMissing::kCreateEmpty, files::kLockWaitMs);
+    if (!locked.ok()) {
+      err << "torb import: "
+          << files::ChangeErrorText(addressbook::kAddressFileName, locked.error())
           << "; nothing imported\n";
       return kExitFailed;
     }
+    lock = std::move(locked).value();
     if (!read_book()) {
       return kExitFailed;
     }
-    intake.Recheck(read.book);
+    intake.Recheck(book);
   }
   const std::vector<addressbook::AddressRecord> fresh = intake.Fresh();
   if (!dry_run && !fresh.empty()) {
-    if (int e = StoreImported(context.fs, read.book, fresh); e != 0) {
+    if (const platform::Result<void> stored = StoreImported(context.fs, book, fresh);
+        !stored.ok()) {
       intake.PrintKept(false);
       err << "torb import: the book was not changed - "
-          << files::ChangeErrorText(addressbook::kAddressFileName, e) << "\n";
+          << files::ChangeErrorText(addressbook::kAddressFileName, stored.error()) << "\n";
       return kExitFailed;
     }
   }

@@ -242,12 +242,12 @@ bool LooksLikeLdif(std::string_view bytes) {
 }
 
 ReadResult ReadLdif(std::string_view bytes) {
-  ReadResult result;
+  std::vector<Contact> contacts;
   std::optional<EntryBuilder> entry;
   bool any = false;
   auto finish = [&] {
     if (entry && !entry->mailing_list) {
-      result.contacts.push_back(entry->Finish());
+      contacts.push_back(entry->Finish());
     }
     entry.reset();
   };
@@ -274,10 +274,9 @@ ReadResult ReadLdif(std::string_view bytes) {
   }
   finish();
   if (!any) {
-    result.contacts.clear();
-    result.error = "it holds no LDIF entry (a dn: line)";
+    return Unreadable("it holds no LDIF entry (a dn: line)");
   }
-  return result;
+  return contacts;
 }
 
 }  // namespace torb::cli

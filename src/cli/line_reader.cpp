@@ -8,11 +8,11 @@
 
 namespace torb::cli {
 
-int TextSource::Read(std::span<char> buffer, size_t& count) {
-  count = std::min({buffer.size(), block_, text_.size()});
+platform::Result<size_t> TextSource::Read(std::span<char> buffer) {
+  const size_t count = std::min({buffer.size(), block_, text_.size()});
   std::copy_n(text_.data(), count, buffer.data());
   text_.remove_prefix(count);
-  return 0;
+  return count;
 }
 
 LineReader::LineReader(ByteSource& source, TextKind kind, size_t block)
@@ -26,14 +26,14 @@ bool LineReader::Fill() {
   }
   const size_t old = raw_.size();
   raw_.resize(old + block_);
-  size_t got = 0;
-  const int error = source_.Read(std::span<char>(raw_.data() + old, block_), got);
-  raw_.resize(old + (error == 0 ? std::min(got, block_) : 0));
-  if (error != 0) {
-    error_ = error;
+  const platform::Result<size_t> read = source_.Read(std::span<char>(raw_.data() + old, block_));
+  raw_.resize(old + (read.ok() ? std::min(*read, block_) : 0));
+  if (!read.ok()) {
+    error_ = read.error();
     end_ = true;
     return false;
   }
+  const size_t got = *read;
   end_ = got == 0;
   if (encoding_ == Encoding::kUndecided && (raw_.size() >= kHeadBytes || end_)) {
     Decide();
@@ -124,7 +124,7 @@ std::string_view LineReader::Head() {
 }
 
 bool LineReader::Next(LinePiece& piece) {
-  while (error_ == 0) {
+  while (!error_) {
     const size_t available = text_.size() - pos_;
     size_t length = 0;
     bool last = false;
@@ -165,7 +165,7 @@ bool LineReader::Next(LinePiece& piece) {
       text_.erase(0, pos_);
       pos_ = 0;
     }
-    if (!Fill() && end_ && error_ == 0 && encoding_ == Encoding::kUndecided) {
+    if (!Fill() && end_ && !error_ && encoding_ == Encoding::kUndecided) {
       return false;
     }
   }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,8 +26,8 @@ namespace torb::cli {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Up to buffer.size() bytes; `count` is 0 at the end. 0 or the DOS error.
-  [[nodiscard]] virtual int Read(std::span<char> buffer, size_t& count) = 0;
+  // Up to buffer.size() bytes: how many came, 0 at the end.
+  virtual platform::Result<size_t> Read(std::span<char> buffer) = 0;
 };
 
 // A text in memory, handed out at most `block` bytes a read (the tests and
@@ -34,7 +35,7 @@ class ByteSource {
 class TextSource final : public ByteSource {
  public:
   explicit TextSource(std::string_view text, size_t block = SIZE_MAX) : text_(text), block_(block) {}
-  int Read(std::span<char> buffer, size_t& count) override;
+  platform::Result<size_t> Read(std::span<char> buffer) override;
 
  private:
   std::string_view text_;
@@ -48,8 +49,8 @@ class FileSource final : public ByteSource {
   ~FileSource() override { (void)fs_.Close(handle_); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
-  int Read(std::span<char> buffer, size_t& count) override {
-    return fs_.Read(handle_, buffer, count);
+  platform::Result<size_t> Read(std::span<char> buffer) override {
+    return fs_.Read(handle_, buffer);
   }
 
  private:
@@ -89,8 +90,8 @@ class LineReader {
   // The next line or piece; false at the end of the text and after a read
   // failed (error()). The piece's text stays valid until the next call.
   bool Next(LinePiece& piece);
-  // 0, or the DOS error of a read that failed.
-  int error() const { return error_; }
+  // The DOS error of a read that failed; none while every read went well.
+  std::optional<platform::DosError> error() const { return error_; }
 
  private:
   enum class Encoding { kUndecided, kAsItIs, kUtf16Le, kUtf16Be };
@@ -106,7 +107,7 @@ class LineReader {
   std::string text_;  // decoded text; from pos_ on not yet handed out
   size_t pos_ = 0;
   bool end_ = false;  // the source has nothing more
-  int error_ = 0;
+  std::optional<platform::DosError> error_;
   int line_ = 0;           // the number of the line being handed out
   bool mid_line_ = false;  // the last piece did not end its line
 };

@@ -480,7 +480,7 @@ constexpr size_t kPropertyCost = 256;
 
 }  // namespace
 
-std::string ReadVcardStream(LineReader& lines, const ContactSink& take) {
+ReadOutcome ReadVcardStream(LineReader& lines, const ContactSink& take) {
   LogicalLines logical(lines);
   std::optional<CardBuilder> card;
   int depth = 0;  // cards inside the card (2.1 AGENT) are passed over
@@ -498,7 +498,7 @@ std::string ReadVcardStream(LineReader& lines, const ContactSink& take) {
       if (card) {
         continue;  // a line without a colon inside a card: nothing of use
       }
-      return "line " + std::to_string(number) + " is not part of a vCard";
+      return Unreadable("line " + std::to_string(number) + " is not part of a vCard");
     }
     const std::string value = AsciiLower(Trim(p.value));
     if (p.name == "BEGIN" && value == "vcard") {
@@ -512,7 +512,7 @@ std::string ReadVcardStream(LineReader& lines, const ContactSink& take) {
       }
     } else if (p.name == "END" && value == "vcard") {
       if (!card) {
-        return "line " + std::to_string(number) + ": END:VCARD without BEGIN:VCARD";
+        return Unreadable("line " + std::to_string(number) + ": END:VCARD without BEGIN:VCARD");
       }
       if (depth > 0) {
         --depth;
@@ -527,14 +527,14 @@ std::string ReadVcardStream(LineReader& lines, const ContactSink& take) {
         card->Add(p);
       }
     } else if (!card) {
-      return "line " + std::to_string(number) + " is not part of a vCard";
+      return Unreadable("line " + std::to_string(number) + " is not part of a vCard");
     }
   }
   if (card) {
-    return "the card begun in line " + std::to_string(begun) + " has no END:VCARD";
+    return Unreadable("the card begun in line " + std::to_string(begun) + " has no END:VCARD");
   }
   if (!any) {
-    return "it holds no vCard";
+    return Unreadable("it holds no vCard");
   }
   return {};
 }
@@ -542,12 +542,12 @@ std::string ReadVcardStream(LineReader& lines, const ContactSink& take) {
 ReadResult ReadVcards(std::string_view bytes) {
   TextSource source(bytes);
   LineReader lines(source);
-  ReadResult result;
-  result.error = ReadVcardStream(lines, [&](Contact&& c) { result.contacts.push_back(std::move(c)); });
-  if (!result.error.empty()) {
-    result.contacts.clear();
+  std::vector<Contact> contacts;
+  ReadOutcome read = ReadVcardStream(lines, [&](Contact&& c) { contacts.push_back(std::move(c)); });
+  if (!read.ok()) {
+    return platform::Fail(read.error());
   }
-  return result;
+  return contacts;
 }
 
 namespace {

@@ -14,13 +14,13 @@
 namespace torb::cli {
 
 // The contacts of a vCard text as they are read, each handed to `take` as
-// its card ends; "" or why the file cannot be read (then what `take` was
+// its card ends; or why the file cannot be read (then what `take` was
 // given is not to be used). A card begun and never ended, a line outside
 // the cards that is not blank, or a file without a card, is an error. A
 // PHOTO, LOGO, SOUND or KEY and any value in base64 are passed over as
 // they come, never kept; of another value the first 64 KB are kept, of a
 // card the first megabyte of its properties.
-std::string ReadVcardStream(LineReader& lines, const ContactSink& take);
+ReadOutcome ReadVcardStream(LineReader& lines, const ContactSink& take);
 
 // The contacts of a vCard file (its bytes as they are on the disk), read
 // as ReadVcardStream reads them; after an error, none.

@@ -13,13 +13,8 @@
 
 namespace torb::dialogs {
 
-using files::FCopy;
+using files::CopyError;
 using files::kCopyBufferBytes;
-using files::kCopyDeviceUnavailable;
-using files::kCopyDiskMedia;
-using files::kCopyDriveNotReady;
-using files::kCopyOk;
-using files::kCopyOtherDeviceError;
 
 namespace {
 
@@ -36,9 +31,9 @@ constexpr std::array<const char*, 8> kDiskBoxLines = {
     "│  PRESS [ESC] TO CONTINUE   │", "└────────────────────────────┘",
 };
 
-bool ShowsDiskBox(int code) {
-  return code == kCopyDeviceUnavailable || code == kCopyDriveNotReady ||
-         code == kCopyOtherDeviceError || code == kCopyDiskMedia;
+bool ShowsDiskBox(CopyError error) {
+  return error == CopyError::kDeviceUnavailable || error == CopyError::kDriveNotReady ||
+         error == CopyError::kOtherDeviceError || error == CopyError::kDiskMedia;
 }
 
 // The name proposed in the TO field. A name too long for the field would be
@@ -52,8 +47,8 @@ std::string ProposedDestination(platform::FileSystem& fs, std::string_view name)
   if (slash == std::string_view::npos) {
     return {};
   }
-  const platform::CurrentDir cwd = fs.CurrentDirectory();
-  if (cwd.error == 0 && name.substr(0, slash) == cwd.path &&
+  const platform::Result<std::string> cwd = fs.CurrentDirectory();
+  if (cwd.ok() && name.substr(0, slash) == *cwd &&
       name.size() - slash - 1 <= static_cast<size_t>(kFieldWidth)) {
     return std::string(name.substr(slash + 1));
   }
@@ -77,8 +72,8 @@ bool EditName(screen::Screen& screen, int row, int column, std::string_view init
 }
 
 bool NameExists(platform::FileSystem& fs, std::string_view name) {
-  platform::FileInfo info;
-  return fs.Stat(name, info) == 0 && info.exists;
+  const platform::Result<platform::FileInfo> info = fs.Stat(name);
+  return info.ok() && info->exists;
 }
 
 }  // namespace
@@ -116,20 +111,22 @@ bool CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, i
     if (!EditName(screen, top + 3, left + 7, proposed, to)) {
       return false;
     }
-    // A directory counts as found here, so that FCopy reports it as such.
+    // A directory counts as found here, so that CopyFile reports it as such.
     if (!NameExists(fs, from)) {
       ShowErrorScreen(screen, "FromFile", "Can't find FROM: file - Try Again.");
       continue;
     }
-    const int code = FCopy(fs, from, to, kCopyBufferBytes);
-    if (code == kCopyOk) {
+    const platform::Result<void, CopyError> copied =
+        files::CopyFile(fs, from, to, kCopyBufferBytes);
+    if (copied.ok()) {
       return true;
     }
-    if (ShowsDiskBox(code)) {
+    if (ShowsDiskBox(copied.error())) {
       DiskErrorBox(screen);
     } else {
       ShowErrorScreen(screen, "CopyFile-FCopy",
-                      "Copy Unsuccessful-Error Code = " + std::to_string(code));
+                      "Copy Unsuccessful-Error Code = " +
+                          std::to_string(files::CopyErrorCode(copied.error())));
     }
   }
 }

@@ -12,11 +12,12 @@ constexpr screen::Rect kPanel{12, 26, 16, 50};
 
 }  // namespace
 
-int LockDataFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view path,
-                 platform::LockMissing missing, std::unique_ptr<platform::FileLock>& lock) {
-  const int error = fs.LockFile(path, missing, 0, lock);
-  if (error != platform::kDosSharingViolation) {
-    return error;
+platform::Result<std::unique_ptr<platform::FileLock>> LockDataFile(
+    screen::Screen& screen, platform::FileSystem& fs, std::string_view path,
+    platform::LockMissing missing) {
+  auto lock = fs.LockFile(path, missing, 0);
+  if (lock.ok() || lock.error() != platform::DosError::kSharingViolation) {
+    return lock;
   }
   screen::ScopedWindow window(screen, kPanel);
   const screen::ColorScheme& colors = screen.colors();
@@ -24,7 +25,7 @@ int LockDataFile(screen::Screen& screen, platform::FileSystem& fs, std::string_v
                   {.style = screen::BoxSingle, .frame = colors.frame, .fill = colors.fill});
   screen.PutText("SYSTEM WORKING", 13, 31, colors.bright);
   screen.ShowProgress();
-  return fs.LockFile(path, missing, files::kLockWaitMs, lock);
+  return fs.LockFile(path, missing, files::kLockWaitMs);
 }
 
 }  // namespace torb::dialogs

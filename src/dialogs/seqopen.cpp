@@ -69,30 +69,31 @@ void ItemReader::AddLine(std::string_view line) {
 
 namespace {
 
-// Reads the whole open file through `reader`, a chunk at a time. Returns 0
-// or the DOS error number of the failed operation.
-int ReadChunks(platform::FileSystem& fs, FileHandle handle, ItemReader& reader) {
-  const files::FilePosition size = FileSize(fs, handle);
-  if (size.error != 0) {
-    return size.error;
+// Reads the whole open file through `reader`, a chunk at a time; the error
+// is that of the failed operation.
+platform::Result<void> ReadChunks(platform::FileSystem& fs, FileHandle handle,
+                                  ItemReader& reader) {
+  const platform::Result<uint32_t> size = FileSize(fs, handle);
+  if (!size.ok()) {
+    return platform::Fail(size.error());
   }
-  if (int e = FileSeek(fs, handle, 0, platform::SeekFrom::kStart).error; e != 0) {
-    return e;
+  if (const auto start = FileSeek(fs, handle, 0, platform::SeekFrom::kStart); !start.ok()) {
+    return platform::Fail(start.error());
   }
-  uint32_t left = size.position;
+  uint32_t left = *size;
   while (left > 0) {
-    const files::FileReadResult chunk =
-        FileRead(fs, handle, std::min<uint32_t>(left, kSeqChunkBytes));
-    if (chunk.error != 0) {
-      return chunk.error;
+    const platform::Result<std::string> chunk =
+        FileRead(fs, handle, std::min<uint32_t>(left, kItemFileChunkBytes));
+    if (!chunk.ok()) {
+      return platform::Fail(chunk.error());
     }
-    if (chunk.bytes.empty()) {
+    if (chunk->empty()) {
       break;  // the file became shorter while it was read
     }
-    reader.Feed(chunk.bytes);
-    left -= static_cast<uint32_t>(chunk.bytes.size());
+    reader.Feed(*chunk);
+    left -= static_cast<uint32_t>(chunk->size());
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -122,17 +123,17 @@ ItemFile ReadItemFile(screen::Screen& screen, platform::FileSystem& fs, std::str
         break;  // look again, which shows the dialog again while the file is missing
     }
   }
-  const files::OpenedFile opened = FileOpen(fs, file.name, platform::OpenMode::kRead);
-  const FileHandle handle = opened.handle;
-  if (handle == 0) {
+  const platform::Result<FileHandle> opened = FileOpen(fs, file.name, platform::OpenMode::kRead);
+  if (!opened.ok()) {
     file.status = ItemFileStatus::kReadError;
-    file.dos_error = opened.error != 0 ? opened.error : platform::kDosFileNotFound;
+    file.error = opened.error();
     return file;
   }
+  const FileHandle handle = *opened;
   ItemReader reader(file.items);
-  file.dos_error = ReadChunks(fs, handle, reader);
-  if (file.dos_error != 0) {
+  if (const platform::Result<void> read = ReadChunks(fs, handle, reader); !read.ok()) {
     file.status = ItemFileStatus::kReadError;
+    file.error = read.error();
   }
   (void)FileClose(fs, handle);
   return file;

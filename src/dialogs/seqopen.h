@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,19 +20,19 @@ enum class ItemFileStatus : uint8_t {
   kRead,       // the file was read (or the name was empty)
   kQuit,       // the file was missing and the user chose Quit
   kIgnored,    // the file was missing and the user chose Ignore
-  kReadError,  // opening or reading the file failed: see dos_error
+  kReadError,  // opening or reading the file failed: see error
 };
 
 struct ItemFile {
   ItemFileStatus status = ItemFileStatus::kRead;
-  int dos_error = 0;  // the DOS error number of a kReadError
+  std::optional<platform::DosError> error;  // that of a kReadError
   std::string name;   // the name looked for: the one given, or it cleaned
   // In file order; after a failed read, the items read before it.
   std::vector<std::string> items;
 };
 
 // The file is read this many bytes at a time.
-inline constexpr int kSeqChunkBytes = 2042;
+inline constexpr int kItemFileChunkBytes = 2042;
 
 // Reads the items of the file `name`. An empty name reads nothing.
 // Otherwise the name is cleaned of blanks, tabs and control characters

@@ -10,33 +10,33 @@ std::string DataDirectory(platform::FileSystem& fs) {
   return fs.GetEnv(kDataDirVariable).value_or(std::string());
 }
 
-FoundFile FindDataFile(platform::FileSystem& fs, std::string_view name) {
+platform::Result<std::string> FindDataFile(platform::FileSystem& fs, std::string_view name) {
   std::string fixed = DataDirectory(fs);
   if (fixed.empty()) {
     return FindOnPath(fs, name, kAttrFiles);
   }
   if (name.empty() || !FileExists(fs, JoinPath(fixed, name))) {
-    return {};  // not found
+    return platform::Fail(platform::DosError::kFileNotFound);
   }
-  return {.error = 0, .directory = std::move(fixed)};
+  return fixed;
 }
 
 std::string LocateDataFile(platform::FileSystem& fs, std::string_view home_path,
                            std::string_view name) {
-  if (const FoundFile found = FindDataFile(fs, name);
-      found.error == 0 && !found.directory.empty()) {
-    return JoinPath(found.directory, name);
+  if (const platform::Result<std::string> found = FindDataFile(fs, name);
+      found.ok() && !found->empty()) {
+    return JoinPath(*found, name);
   }
   // In the current directory or nowhere: the start-up directory, where a
   // missing file is created.
   return JoinPath(home_path, name);
 }
 
-std::string ChangeErrorText(std::string_view file_name, int dos_error) {
-  if (dos_error == platform::kDosSharingViolation) {
+std::string ChangeErrorText(std::string_view file_name, platform::DosError dos_error) {
+  if (dos_error == platform::DosError::kSharingViolation) {
     return "another torb is changing " + std::string(file_name) + ", try again";
   }
-  if (dos_error == platform::kDosNotPlainFile) {
+  if (dos_error == platform::DosError::kNotPlainFile) {
     return std::string(file_name) + " is not a plain file";
   }
   return platform::DosErrorText(dos_error);

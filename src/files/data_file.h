@@ -20,9 +20,9 @@ inline constexpr const char* kDataDirVariable = "TORB_DATA_DIR";
 std::string DataDirectory(platform::FileSystem& fs);
 
 // FindOnPath (file_services.h) for a data file: with a data directory set,
-// error 0 with that directory when the file is there, else error 258 with
-// no directory.
-[[nodiscard]] FoundFile FindDataFile(platform::FileSystem& fs, std::string_view name);
+// that directory when the file is there, else kFileNotFound.
+[[nodiscard]] platform::Result<std::string> FindDataFile(platform::FileSystem& fs,
+                                                         std::string_view name);
 
 // The full name under which the data file `name` ("ENV.DAT", "PRNT.SET",
 // ...) is opened: the PATH directory D (as written in PATH) joined with the
@@ -41,7 +41,7 @@ inline constexpr int kLockWaitMs = 5000;
 // when its lock could not be had, "ENV.DAT is not a plain file" when it
 // stands for a device or the like (which is never replaced), else the
 // error's plain text.
-std::string ChangeErrorText(std::string_view file_name, int dos_error);
+std::string ChangeErrorText(std::string_view file_name, platform::DosError dos_error);
 
 // What the user is told when the address or letter `name` that a list
 // showed is no longer on file as it was shown when it is picked:

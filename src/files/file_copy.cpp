@@ -13,10 +13,20 @@ using platform::FileHandle;
 using platform::FileInfo;
 using platform::FileSystem;
 
-// The copy code for each DOS critical-error code 0..12; the DOS error
+using platform::DosError;
+using platform::Fail;
+using Copied = platform::Result<void, CopyError>;
+
+// The copy error for each DOS critical-error code 0..12; the DOS error
 // numbers 19..31 are those codes plus 19.
-constexpr std::array<int, 13> kDeviceCodes = {70, 68, 71, 57, 57, 57, 57, 72, 57, 27, 25, 57, 57};
-constexpr int kFirstDeviceDosError = platform::kDosWriteProtected;  // 19
+constexpr std::array<CopyError, 13> kDeviceErrors = {
+    CopyError::kWriteProtected,    CopyError::kDeviceUnavailable, CopyError::kDriveNotReady,
+    CopyError::kOtherDeviceError,  CopyError::kOtherDeviceError,  CopyError::kOtherDeviceError,
+    CopyError::kOtherDeviceError,  CopyError::kDiskMedia,         CopyError::kOtherDeviceError,
+    CopyError::kOutOfPaper,        CopyError::kDeviceFault,       CopyError::kOtherDeviceError,
+    CopyError::kOtherDeviceError,
+};
+constexpr int kFirstDeviceDosError = platform::DosNumber(DosError::kWriteProtected);
 constexpr int kMinimumBuffer = 65;
 
 // The directory part of a name: "" for a bare name.
@@ -28,19 +38,27 @@ std::string_view DirectoryOf(std::string_view name) {
   return slash == 0 ? name.substr(0, 1) : name.substr(0, slash);
 }
 
-// 0 when the directory part of `name` exists (or there is none), else the
-// DOS error: 3 for a missing path, a device error as it came.
-int CheckPath(FileSystem& fs, std::string_view name) {
+// Whether the directory part of `name` exists (or there is none); else the
+// DOS error: kPathNotFound for a missing path, a device error as it came.
+platform::Result<void> CheckPath(FileSystem& fs, std::string_view name) {
   std::string_view dir = DirectoryOf(name);
   if (dir.empty()) {
-    return 0;
+    return {};
   }
-  FileInfo info;
-  int e = fs.Stat(dir, info);
-  if (e != 0) {
-    return e;
+  const platform::Result<FileInfo> info = fs.Stat(dir);
+  if (!info.ok()) {
+    return Fail(info.error());
   }
-  return info.exists && info.directory ? 0 : platform::kDosPathNotFound;
+  if (!info->exists || !info->directory) {
+    return Fail(DosError::kPathNotFound);
+  }
+  return {};
+}
+
+// The copy error of a failed call when it is a device error.
+template <typename T>
+std::optional<CopyError> DeviceErrorOf(const platform::Result<T>& result) {
+  return result.ok() ? std::nullopt : DeviceError(result.error());
 }
 
 // One copy in progress: the two files it holds open, closed in any case.
@@ -49,159 +67,156 @@ class Copy {
   Copy(FileSystem& fs, std::string_view source, std::string_view destination, size_t chunk_bytes)
       : fs_(fs), source_(source), destination_(destination), buffer_(chunk_bytes, '\0') {}
 
-  int Run() {
-    int code = OpenSource();
-    if (code == kCopyOk) {
-      code = CreateDestination();
+  Copied Run() {
+    Copied copied = OpenSource();
+    if (copied.ok()) {
+      copied = CreateDestination();
     }
-    if (code == kCopyOk) {
-      code = Transfer();
+    if (copied.ok()) {
+      copied = Transfer();
     }
-    Finish(code);
-    return code;
+    Finish(copied);
+    return copied;
   }
 
  private:
-  int OpenSource() {
+  Copied OpenSource() {
     if (source_.size() > static_cast<size_t>(kCopyMaxName)) {
-      return kCopySourcePath;
+      return Fail(CopyError::kSourcePath);
     }
-    int e = CheckPath(fs_, source_);
-    if (int device = DeviceErrorCode(e); device != 0) {
-      return device;
+    const platform::Result<void> path = CheckPath(fs_, source_);
+    if (auto device = DeviceErrorOf(path)) {
+      return Fail(*device);
     }
-    if (e != 0) {
-      return kCopySourcePath;
+    if (!path.ok()) {
+      return Fail(CopyError::kSourcePath);
     }
     // A directory opens for reading on this system, so look before opening.
-    e = fs_.Stat(source_, source_info_);
-    if (int device = DeviceErrorCode(e); device != 0) {
-      return device;
+    const platform::Result<FileInfo> source_info = fs_.Stat(source_);
+    if (auto device = DeviceErrorOf(source_info)) {
+      return Fail(*device);
     }
-    if (e == platform::kDosPathNotFound) {
-      return kCopySourcePath;
+    if (!source_info.ok()) {
+      return Fail(source_info.error() == DosError::kPathNotFound
+                      ? CopyError::kSourcePath
+                      : CopyError::kSourceDirectory);  // its attributes cannot be read
     }
-    if (e != 0) {
-      return kCopySourceDirectory;  // its attributes cannot be read
-    }
+    source_info_ = *source_info;
     if (!source_info_.exists) {
-      return kCopySourceNotFound;
+      return Fail(CopyError::kSourceNotFound);
     }
     if (source_info_.directory) {
-      return kCopySourceDirectory;
+      return Fail(CopyError::kSourceDirectory);
     }
-    e = fs_.Open(source_, platform::OpenMode::kRead, source_handle_);
-    if (int device = DeviceErrorCode(e); device != 0) {
-      return device;
+    const platform::Result<FileHandle> opened = fs_.Open(source_, platform::OpenMode::kRead);
+    if (auto device = DeviceErrorOf(opened)) {
+      return Fail(*device);
     }
-    switch (e) {
-      case 0:
-        return kCopyOk;
-      case platform::kDosPathNotFound:
-        return kCopySourcePath;
-      case platform::kDosFileNotFound:
-        return kCopySourceNotFound;
-      default:
-        return kCopySourceDenied;
+    if (!opened.ok()) {
+      switch (opened.error()) {
+        case DosError::kPathNotFound:
+          return Fail(CopyError::kSourcePath);
+        case DosError::kFileNotFound:
+          return Fail(CopyError::kSourceNotFound);
+        default:
+          return Fail(CopyError::kSourceDenied);
+      }
     }
+    source_handle_ = *opened;
+    return {};
   }
 
   // What refuses the destination as it stands: a directory, a read-only
   // file, or the source itself. Looked at before creating, because creating
   // would empty the file.
-  int RefusedDestination(const FileInfo& info) const {
+  Copied RefusedDestination(const FileInfo& info) const {
     if (!info.exists) {
-      return kCopyOk;
+      return {};
     }
     if (info.directory) {
-      return kCopyDestDirectory;
+      return Fail(CopyError::kDestDirectory);
     }
     if (info.device == source_info_.device && info.inode == source_info_.inode) {
-      return kCopyDestOther;  // copying a file onto itself would empty it
+      return Fail(CopyError::kDestOther);  // copying a file onto itself would empty it
     }
     if (info.read_only) {
-      return kCopyDestReadOnly;
+      return Fail(CopyError::kDestReadOnly);
     }
-    return kCopyOk;
+    return {};
   }
 
-  int CreateDestination() {
+  Copied CreateDestination() {
     if (destination_.size() > static_cast<size_t>(kCopyMaxName)) {
-      return kCopyDestPath;
+      return Fail(CopyError::kDestPath);
     }
-    int e = CheckPath(fs_, destination_);
-    if (int device = DeviceErrorCode(e); device != 0) {
-      return device;
+    const platform::Result<void> path = CheckPath(fs_, destination_);
+    if (auto device = DeviceErrorOf(path)) {
+      return Fail(*device);
     }
-    if (e != 0) {
-      return kCopyDestPath;
+    if (!path.ok()) {
+      return Fail(CopyError::kDestPath);
     }
-    FileInfo info;
-    e = fs_.Stat(destination_, info);
-    if (int device = DeviceErrorCode(e); device != 0) {
-      return device;
+    platform::Result<FileInfo> info = fs_.Stat(destination_);
+    if (auto device = DeviceErrorOf(info)) {
+      return Fail(*device);
     }
-    if (e == 0) {
-      if (int refused = RefusedDestination(info); refused != kCopyOk) {
+    if (info.ok()) {
+      if (Copied refused = RefusedDestination(*info); !refused.ok()) {
         return refused;
       }
     }
-    e = fs_.Create(destination_, destination_handle_);
-    if (e == 0) {
-      return kCopyOk;
+    const platform::Result<FileHandle> created = fs_.Create(destination_);
+    if (created.ok()) {
+      destination_handle_ = *created;
+      return {};
     }
-    if (int device = DeviceErrorCode(e); device != 0) {
-      return device;
+    if (auto device = DeviceError(created.error())) {
+      return Fail(*device);
     }
-    if (e == platform::kDosPathNotFound) {
-      return kCopyDestPath;
+    if (created.error() == DosError::kPathNotFound) {
+      return Fail(CopyError::kDestPath);
     }
-    if (e == platform::kDosFileNotFound) {
-      return kCopyDestNotFound;
+    if (created.error() == DosError::kFileNotFound) {
+      return Fail(CopyError::kDestNotFound);
     }
-    if (fs_.Stat(destination_, info) != 0 || !info.exists) {
-      return kCopyDestUnreadable;
+    info = fs_.Stat(destination_);
+    if (!info.ok() || !info->exists) {
+      return Fail(CopyError::kDestUnreadable);
     }
-    if (info.directory) {
-      return kCopyDestDirectory;
+    if (info->directory) {
+      return Fail(CopyError::kDestDirectory);
     }
-    return info.read_only ? kCopyDestReadOnly : kCopyDestOther;
+    return Fail(info->read_only ? CopyError::kDestReadOnly : CopyError::kDestOther);
   }
 
-  int Transfer() {
+  Copied Transfer() {
     std::span<char> chunk(buffer_.data(), buffer_.size());
     for (;;) {
-      size_t got = 0;
-      int e = fs_.Read(source_handle_, chunk, got);
-      if (e != 0) {
-        int device = DeviceErrorCode(e);
-        return device != 0 ? device : kCopyOtherDeviceError;
+      const platform::Result<size_t> read = fs_.Read(source_handle_, chunk);
+      if (!read.ok()) {
+        return Fail(DeviceError(read.error()).value_or(CopyError::kOtherDeviceError));
       }
+      const size_t got = *read;
       if (got > 0) {
-        size_t written = 0;
-        e = fs_.Write(destination_handle_, std::string_view(buffer_.data(), got), written);
-        if (int device = DeviceErrorCode(e); device != 0) {
-          return device;
-        }
-        if (written < got) {
-          return kCopyDiskFull;
-        }
-        if (e != 0) {
-          return kCopyOtherDeviceError;
+        const platform::Result<void> wrote =
+            fs_.Write(destination_handle_, std::string_view(buffer_.data(), got));
+        if (!wrote.ok()) {
+          // Any other failed write came up short.
+          return Fail(DeviceError(wrote.error()).value_or(CopyError::kDiskFull));
         }
       }
       if (got < chunk.size()) {
-        return kCopyOk;  // the last, shorter (or empty) read
+        return {};  // the last, shorter (or empty) read
       }
     }
   }
 
-  void Finish(int code) {
+  void Finish(const Copied& copied) {
     if (destination_handle_ != 0) {
       (void)fs_.Close(destination_handle_);
-      if (code == kCopyOk) {
+      if (copied.ok()) {
         (void)fs_.SetModifiedTime(destination_, source_info_.mtime_seconds);
-      } else if (code == kCopyDiskFull) {
+      } else if (copied.error() == CopyError::kDiskFull) {
         (void)fs_.Remove(destination_);
       }
     }
@@ -221,18 +236,18 @@ class Copy {
 
 }  // namespace
 
-int DeviceErrorCode(int dos_error) {
-  int critical = dos_error - kFirstDeviceDosError;
-  if (critical < 0 || critical >= static_cast<int>(kDeviceCodes.size())) {
-    return 0;
+std::optional<CopyError> DeviceError(DosError dos_error) {
+  const int critical = platform::DosNumber(dos_error) - kFirstDeviceDosError;
+  if (critical < 0 || critical >= static_cast<int>(kDeviceErrors.size())) {
+    return std::nullopt;
   }
-  return kDeviceCodes[critical];
+  return kDeviceErrors[static_cast<size_t>(critical)];
 }
 
-int FCopy(FileSystem& fs, std::string_view source, std::string_view destination,
-          size_t chunk_bytes) {
+platform::Result<void, CopyError> CopyFile(FileSystem& fs, std::string_view source,
+                                           std::string_view destination, size_t chunk_bytes) {
   if (chunk_bytes < static_cast<size_t>(kMinimumBuffer)) {
-    return kCopyBufferTooSmall;
+    return Fail(CopyError::kBufferTooSmall);
   }
   return Copy(fs, source, destination, chunk_bytes).Run();
 }

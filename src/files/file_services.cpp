@@ -14,11 +14,11 @@ namespace {
 
 // What DOS find-first would report for the name under the mask.
 bool Matches(FileSystem& fs, const std::string& name, int attribute_mask) {
-  FileInfo info;
-  if (fs.Stat(name, info) != 0 || !info.exists) {
+  const platform::Result<FileInfo> info = fs.Stat(name);
+  if (!info.ok() || !info->exists) {
     return false;  // an unreadable directory on the way counts as not found
   }
-  return !info.directory || (attribute_mask & kAttrDirectory) != 0;
+  return !info->directory || (attribute_mask & kAttrDirectory) != 0;
 }
 
 }  // namespace
@@ -35,39 +35,43 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
   return full;
 }
 
-FoundFile FindOnPath(FileSystem& fs, std::string_view name, int attribute_mask) {
-  // A FoundFile as it starts is "not found".
+platform::Result<std::string> FindOnPath(FileSystem& fs, std::string_view name,
+                                         int attribute_mask) {
+  const auto not_found = platform::Fail(platform::DosError::kFileNotFound);
   if (name.empty()) {
-    return {};
+    return not_found;
   }
   std::string bare(name);
   if (Matches(fs, bare, attribute_mask)) {
-    return {.error = 0, .directory = ""};
+    return std::string();
   }
   std::optional<std::string> path = fs.GetEnv("PATH");
   if (!path) {
-    return {};
+    return not_found;
   }
   std::string_view rest = *path;
   while (true) {
     size_t colon = rest.find(':');
     std::string_view entry = rest.substr(0, colon);
     if (entry.empty()) {
-      return {};  // an empty entry ends the search
+      return not_found;  // an empty entry ends the search
     }
     if (Matches(fs, JoinPath(entry, bare), attribute_mask)) {
-      return {.error = 0, .directory = std::string(entry)};
+      return std::string(entry);
     }
     if (colon == std::string_view::npos) {
-      return {};
+      return not_found;
     }
     rest.remove_prefix(colon + 1);
   }
 }
 
 bool FileExists(FileSystem& fs, std::string_view name) {
-  FileInfo info;
-  return !name.empty() && fs.Stat(name, info) == 0 && info.exists && !info.directory;
+  if (name.empty()) {
+    return false;
+  }
+  const platform::Result<FileInfo> info = fs.Stat(name);
+  return info.ok() && info->exists && !info->directory;
 }
 
 namespace {
@@ -88,87 +92,72 @@ std::pair<std::string, std::string> SplitName(const std::string& path) {
 }  // namespace
 
 bool SameFile(FileSystem& fs, std::string_view a, std::string_view b) {
-  FileInfo x;
-  FileInfo y;
-  if (fs.Stat(a, x) != 0 || fs.Stat(b, y) != 0) {
+  const platform::Result<FileInfo> x = fs.Stat(a);
+  const platform::Result<FileInfo> y = fs.Stat(b);
+  if (!x.ok() || !y.ok()) {
     return false;
   }
-  if (x.exists || y.exists) {
-    return SameIdentity(x, y);
+  if (x->exists || y->exists) {
+    return SameIdentity(*x, *y);
   }
   // Neither is there yet: the names their links end at, in one directory.
   const auto [dir_a, name_a] = SplitName(fs.ResolveLinks(a));
   const auto [dir_b, name_b] = SplitName(fs.ResolveLinks(b));
-  FileInfo in_a;
-  FileInfo in_b;
-  return name_a == name_b && fs.Stat(dir_a, in_a) == 0 && fs.Stat(dir_b, in_b) == 0 &&
-         SameIdentity(in_a, in_b);
-}
-
-int DosDelete(FileSystem& fs, std::string_view name) {
-  return name.empty() ? platform::kDosFileNotFound : fs.Remove(name);
-}
-
-int DosRename(FileSystem& fs, std::string_view old_name, std::string_view new_name) {
-  if (old_name.empty() || new_name.empty()) {
-    return platform::kDosFileNotFound;
+  if (name_a != name_b) {
+    return false;
   }
-  return fs.Rename(old_name, new_name);
+  const platform::Result<FileInfo> in_a = fs.Stat(dir_a);
+  const platform::Result<FileInfo> in_b = fs.Stat(dir_b);
+  return in_a.ok() && in_b.ok() && SameIdentity(*in_a, *in_b);
 }
 
-int FileCreate(FileSystem& fs, std::string_view name) {
-  FileHandle handle = 0;
-  int error = name.empty() ? platform::kDosPathNotFound : fs.Create(name, handle);
-  if (error == 0) {
-    error = fs.Close(handle);
+platform::Result<void> DeleteFile(FileSystem& fs, std::string_view name) {
+  if (name.empty()) {
+    return platform::Fail(platform::DosError::kFileNotFound);
   }
-  return error;
+  return fs.Remove(name);
 }
 
-OpenedFile FileOpen(FileSystem& fs, std::string_view name, platform::OpenMode mode) {
-  OpenedFile file;
-  file.error = name.empty() ? platform::kDosFileNotFound : fs.Open(name, mode, file.handle);
-  if (file.error != 0) {
-    file.handle = 0;
+platform::Result<FileHandle> FileOpen(FileSystem& fs, std::string_view name,
+                                      platform::OpenMode mode) {
+  if (name.empty()) {
+    return platform::Fail(platform::DosError::kFileNotFound);
   }
-  return file;
+  return fs.Open(name, mode);
 }
 
-int FileClose(FileSystem& fs, FileHandle handle) { return fs.Close(handle); }
+platform::Result<void> FileClose(FileSystem& fs, FileHandle handle) { return fs.Close(handle); }
 
-FileReadResult FileRead(FileSystem& fs, FileHandle handle, size_t max_bytes) {
-  FileReadResult read;
-  read.bytes.resize(max_bytes);
-  size_t got = 0;
-  read.error = fs.Read(handle, std::span<char>(read.bytes.data(), read.bytes.size()), got);
-  read.bytes.resize(read.error == 0 ? std::min(got, max_bytes) : 0);
-  return read;
+platform::Result<std::string> FileRead(FileSystem& fs, FileHandle handle, size_t max_bytes) {
+  std::string bytes(max_bytes, '\0');
+  const platform::Result<size_t> got = fs.Read(handle, std::span<char>(bytes.data(), bytes.size()));
+  if (!got.ok()) {
+    return platform::Fail(got.error());
+  }
+  bytes.resize(std::min(*got, max_bytes));
+  return bytes;
 }
 
-int FileWrite(FileSystem& fs, FileHandle handle, std::string_view text) {
+platform::Result<void> FileWrite(FileSystem& fs, FileHandle handle, std::string_view text) {
   if (text.empty()) {
-    return platform::kDosInvalidParameter;
+    return platform::Fail(platform::DosError::kInvalidParameter);
   }
-  size_t written = 0;
-  int error = fs.Write(handle, text, written);
-  if (error == 0 && written < text.size()) {
-    error = platform::kDosDiskFull;
-  }
-  return error;
+  return fs.Write(handle, text);
 }
 
-int FileCommit(FileSystem& fs, FileHandle handle) { return fs.Sync(handle); }
+platform::Result<void> FileCommit(FileSystem& fs, FileHandle handle) { return fs.Sync(handle); }
 
-FilePosition FileSeek(FileSystem& fs, FileHandle handle, int64_t offset, platform::SeekFrom from) {
-  int64_t at = 0;
-  const int error = fs.Seek(handle, offset, from, at);
-  return {error, static_cast<uint32_t>(error == 0 ? at : offset)};
+platform::Result<uint32_t> FileSeek(FileSystem& fs, FileHandle handle, int64_t offset,
+                                    platform::SeekFrom from) {
+  const platform::Result<int64_t> at = fs.Seek(handle, offset, from);
+  if (!at.ok()) {
+    return platform::Fail(at.error());
+  }
+  return static_cast<uint32_t>(*at);
 }
 
-FilePosition FileSize(FileSystem& fs, FileHandle handle) {
-  int64_t at = 0;
-  const int error = fs.Seek(handle, 0, platform::SeekFrom::kEnd, at);
-  return {error, error == 0 ? static_cast<uint32_t>(at) : 0};
+platform::Result<uint32_t> FileSize(FileSystem& fs, FileHandle handle) {
+  return FileSeek(fs, handle, 0, platform::SeekFrom::kEnd);
 }
 
 }  // namespace torb::files

@@ -167,7 +167,7 @@ screen::Key RunLetterFunction(LetterDesk& desk, LetterFunction function) {
       (void)CleanLetterFile(desk);
       break;
   }
-  c.file.Close();
+  (void)c.file.Close();
   return last_list_key;
 }
 

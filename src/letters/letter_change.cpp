@@ -24,7 +24,7 @@ bool SameLetter(const std::string& a, std::string_view b) {
 int FindLetter(LetterFile& file, int records, int hint, std::string_view original,
                LetterRecord& record) {
   auto holds = [&](int r) {
-    return file.Read(r, record) == 0 && IsActiveLetter(record) && SameLetter(record, original);
+    return file.Read(r, record).ok() && IsActiveLetter(record) && SameLetter(record, original);
   };
   if (hint >= 1 && hint <= records && holds(hint)) {
     return hint;
@@ -42,7 +42,7 @@ bool HasListedLetter(LetterFile& file, int64_t length) {
   const int records = std::min(ListedRecordCount(length), kLetterRecordsRead);
   LetterRecord record;
   for (int r = 1; r <= records; ++r) {
-    if (file.Read(r, record) == 0 && IsActiveLetter(record)) {
+    if (file.Read(r, record).ok() && IsActiveLetter(record)) {
       return true;
     }
   }
@@ -54,12 +54,13 @@ bool HasListedLetter(LetterFile& file, int64_t length) {
 // the one open before is open now, as after another program's clean-up.
 bool OpenFileAtPath(LetterDesk& desk, const std::string& path) {
   LetterFile& file = desk.letters.file;
-  platform::FileInfo open_file;
-  platform::FileInfo at_path;
-  const bool was_open = file.Identity(open_file) == 0;
-  const bool same = was_open && file.path() == path && desk.fs.Stat(path, at_path) == 0 &&
-                    at_path.exists && at_path.device == open_file.device &&
-                    at_path.inode == open_file.inode;
+  const platform::Result<platform::FileInfo> open_file = file.Identity();
+  const bool was_open = open_file.ok();
+  const platform::FileInfo at_path = was_open && file.path() == path
+                                         ? desk.fs.Stat(path).value_or(platform::FileInfo{})
+                                         : platform::FileInfo{};
+  const bool same = was_open && file.path() == path && at_path.exists &&
+                    at_path.device == open_file->device && at_path.inode == open_file->inode;
   if (!same) {
     (void)file.Open(desk.fs, path);
   }
@@ -68,21 +69,21 @@ bool OpenFileAtPath(LetterDesk& desk, const std::string& path) {
 
 }  // namespace
 
-int WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body, bool* replaced) {
+platform::Result<void> WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body,
+                                            bool* replaced) {
   const std::string path =
       files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName);
-  std::unique_ptr<platform::FileLock> lock;
-  if (int e = dialogs::LockDataFile(desk.screen, desk.fs, path,
-                                    platform::LockMissing::kCreateEmpty, lock);
-      e != 0) {
-    return e;
+  const auto lock =
+      dialogs::LockDataFile(desk.screen, desk.fs, path, platform::LockMissing::kCreateEmpty);
+  if (!lock.ok()) {
+    return platform::Fail(lock.error());
   }
   const bool other = OpenFileAtPath(desk, path);
   if (replaced != nullptr) {
     *replaced = other;
   }
   body();
-  return 0;
+  return {};
 }
 
 ChosenLetter ReadChosenLetter(LetterDesk& desk, std::string_view location) {
@@ -90,18 +91,19 @@ ChosenLetter ReadChosenLetter(LetterDesk& desk, std::string_view location) {
   const auto shown = c.loaded_records.find(c.current_record);
   (void)OpenFileAtPath(
       desk, files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName));
-  int64_t length = 0;
-  int e = c.file.is_open() ? c.file.Length(length) : platform::kDosInvalidHandle;
-  if (e == 0 && shown == c.loaded_records.end()) {
-    e = platform::kDosInvalidData;
+  platform::Result<int64_t> length =
+      c.file.is_open() ? c.file.Length() : platform::Fail(platform::DosError::kInvalidHandle);
+  if (length.ok() && shown == c.loaded_records.end()) {
+    length = platform::Fail(platform::DosError::kInvalidData);
   }
-  if (e != 0) {
-    ShowLetterError(desk, location, "Cannot read the letter: " + platform::DosErrorText(e) + ".");
+  if (!length.ok()) {
+    ShowLetterError(desk, location,
+                    "Cannot read the letter: " + platform::DosErrorText(length.error()) + ".");
     return ChosenLetter::kUnreadable;
   }
   LetterRecord record;
   const int r =
-      FindLetter(c.file, StoredRecordCount(length), c.current_record, shown->second, record);
+      FindLetter(c.file, StoredRecordCount(*length), c.current_record, shown->second, record);
   if (r == 0) {
     ShowLetterError(desk, location, files::ChangedElsewhereText(KeyName(shown->second)));
     return ChosenLetter::kGone;
@@ -116,14 +118,16 @@ LetterWrite WriteLetterLocked(LetterDesk& desk, LetterRecord record, std::string
   LetterWrite w;
   LetterFile& file = desk.letters.file;
   auto write = [&] {
-    int64_t length = 0;
     if (!file.is_open()) {
-      w.error = platform::kDosInvalidHandle;
+      w.error = platform::DosError::kInvalidHandle;
       return;
     }
-    if (w.error = file.Length(length); w.error != 0) {
+    const platform::Result<int64_t> size = file.Length();
+    if (!size.ok()) {
+      w.error = size.error();
       return;
     }
+    const int64_t length = *size;
     const int stored = StoredRecordCount(length);
     if (!original.empty()) {
       LetterRecord found;
@@ -141,10 +145,13 @@ LetterWrite WriteLetterLocked(LetterDesk& desk, LetterRecord record, std::string
       }
     }
     SetLetterNumber(record, w.record);
-    w.error = file.Write(w.record, record);
+    if (const platform::Result<void> written = file.Write(w.record, record); !written.ok()) {
+      w.error = written.error();
+    }
   };
-  if (int e = WithLetterFileLocked(desk, write, &w.replaced); e != 0) {
-    w.error = e;
+  if (const platform::Result<void> locked = WithLetterFileLocked(desk, write, &w.replaced);
+      !locked.ok()) {
+    w.error = locked.error();
   }
   return w;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "letters/correspondence.h"
@@ -11,13 +12,13 @@ namespace torb::letters {
 
 // Runs `body` under the letter file's lock with desk.letters.file opened
 // afresh on the file at the path (a body that finds it closed could not
-// open it). Returns 0, or the DOS error of the lock when it could not be
-// had (kDosSharingViolation: another program held it past the wait); the
-// body did not run then. `replaced` (may be null) tells whether the file
+// open it). The error is that of the lock when it could not be had
+// (kSharingViolation: another program held it past the wait); the body did
+// not run then. `replaced` (may be null) tells whether the file
 // now open is another one than the one open before, as after another
 // program's clean-up. No error screen may wait for a key inside `body`.
-[[nodiscard]] int WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body,
-                                       bool* replaced = nullptr);
+platform::Result<void> WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body,
+                                            bool* replaced = nullptr);
 
 // What became of the letter the list showed at the chosen place.
 enum class ChosenLetter {
@@ -35,7 +36,7 @@ ChosenLetter ReadChosenLetter(LetterDesk& desk, std::string_view location);
 
 // Where a letter went, or why it did not.
 struct LetterWrite {
-  int error = 0;      // DOS error of the lock, the open or the write
+  std::optional<platform::DosError> error;  // of the lock, the open or the write
   int record = 0;     // the record written
   bool gone = false;  // the letter to change is no longer on file
   bool full = false;  // a new letter found 200 records on file

@@ -41,39 +41,38 @@ void MarkCleanProgress(screen::Screen& s, int r) {
 
 namespace {
 
-// Writes the whole new file, forces it to the disk and closes it; 0 or
-// the DOS error number.
-int WriteNewFile(platform::FileSystem& fs, const files::Replacement& file,
-                 const std::string& bytes) {
-  platform::FileHandle h = 0;
-  if (int e = fs.CreateReplacement(file.temp, file.target, h); e != 0) {
-    return e;
+// Writes the whole new file, forces it to the disk and closes it.
+platform::Result<void> WriteNewFile(platform::FileSystem& fs, const files::Replacement& file,
+                                    const std::string& bytes) {
+  const platform::Result<platform::FileHandle> h = fs.CreateReplacement(file.temp, file.target);
+  if (!h.ok()) {
+    return platform::Fail(h.error());
   }
-  int e = 0;
+  platform::Result<void> done;
   if (!bytes.empty()) {
-    size_t written = 0;
-    e = fs.Write(h, bytes, written);
+    done = fs.Write(*h, bytes);
   }
-  if (e == 0) {
-    e = fs.Sync(h);
+  if (done.ok()) {
+    done = fs.Sync(*h);
   }
-  int c = fs.Close(h);
-  return e != 0 ? e : c;
+  const platform::Result<void> closed = fs.Close(*h);
+  return done.ok() ? closed : done;
 }
 
-// Copies the active records into one text, renumbered; 0 or the DOS error.
-int CopyActive(LetterDesk& desk, std::string& out) {
+// Copies the active records into one text, renumbered.
+platform::Result<std::string> CopyActive(LetterDesk& desk) {
   Correspondence& c = desk.letters;
-  int64_t length = 0;
-  if (int e = c.file.Length(length); e != 0) {
-    return e;
+  const platform::Result<int64_t> length = c.file.Length();
+  if (!length.ok()) {
+    return platform::Fail(length.error());
   }
-  const int records = StoredRecordCount(length);
+  const int records = StoredRecordCount(*length);
   LetterRecord record;
+  std::string out;
   int next = 1;
   for (int r = 1; r <= records; ++r) {
-    if (int e = c.file.Read(r, record); e != 0) {
-      return e;
+    if (const platform::Result<void> read = c.file.Read(r, record); !read.ok()) {
+      return platform::Fail(read.error());
     }
     MarkCleanProgress(desk.screen, r);
     if (IsActiveLetter(record)) {
@@ -81,7 +80,7 @@ int CopyActive(LetterDesk& desk, std::string& out) {
       out += record;
     }
   }
-  return 0;
+  return out;
 }
 
 }  // namespace
@@ -94,42 +93,41 @@ bool CleanLetterFile(LetterDesk& desk) {
   if (LoadLetterIndex(desk) != ListLoad::kNoFile) {
     // The copy is made under the lock from the file at the path then, so
     // that a letter another torb stored meanwhile is kept.
-    int e = 0;
+    platform::Result<void> done;
     auto clean = [&] {
       if (!c.file.is_open()) {
-        e = platform::kDosInvalidHandle;
+        done = platform::Fail(platform::DosError::kInvalidHandle);
         return;
       }
       const files::Replacement file =
           files::ReplacementFor(desk.fs, c.file.path(), kLetterCleanFileName);
-      std::string bytes;
-      e = c.file.read_only() ? platform::kDosAccessDenied : CopyActive(desk, bytes);
-      if (e == 0) {
-        e = WriteNewFile(desk.fs, file, bytes);
+      const platform::Result<std::string> bytes =
+          c.file.read_only() ? platform::Fail(platform::DosError::kAccessDenied) : CopyActive(desk);
+      done = bytes.ok() ? WriteNewFile(desk.fs, file, *bytes) : platform::Fail(bytes.error());
+      (void)c.file.Close();
+      if (done.ok()) {
+        done = desk.fs.Rename(file.temp, file.target);  // replaces the old file in one step
       }
-      c.file.Close();
-      if (e == 0) {
-        e = desk.fs.Rename(file.temp, file.target);  // replaces the old file in one step
-      }
-      if (e != 0) {
-        (void)files::DosDelete(desk.fs, file.temp);
+      if (!done.ok()) {
+        (void)files::DeleteFile(desk.fs, file.temp);
       }
     };
-    if (int locked = WithLetterFileLocked(desk, clean); locked != 0) {
-      e = locked;
+    if (const platform::Result<void> locked = WithLetterFileLocked(desk, clean); !locked.ok()) {
+      done = locked;
     }
-    if (e != 0) {
+    if (!done.ok()) {
       constexpr std::string_view kUnchanged = " Letters unchanged.";
-      std::string message = "Not cleaned: " + files::ChangeErrorText(kLetterFileName, e) + ".";
+      std::string message =
+          "Not cleaned: " + files::ChangeErrorText(kLetterFileName, done.error()) + ".";
       // "Not cleaned" says it already where the whole would not fit.
       if (message.size() + kUnchanged.size() <= dialogs::kErrorLineWidth) {
         message += kUnchanged;
       }
       ShowLetterError(desk, "CleanLetters", message);
     }
-    cleaned = e == 0;
+    cleaned = done.ok();
   }
-  c.file.Close();
+  (void)c.file.Close();
   return cleaned;
 }
 

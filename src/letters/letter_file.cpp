@@ -9,42 +9,42 @@ namespace {
 using platform::FileSystem;
 using platform::OpenMode;
 using platform::SeekFrom;
+using platform::DosError;
+using platform::Fail;
 
 constexpr int64_t kSize = kLetterRecordSize;
 
 int64_t Offset(int n) { return static_cast<int64_t>(n - 1) * kSize; }
 
 // Reads exactly `count` bytes at `offset` (fewer only at the end of the file).
-int ReadAt(FileSystem& fs, platform::FileHandle h, int64_t offset, std::string& bytes,
-           size_t count) {
-  int64_t at = 0;
-  if (int e = fs.Seek(h, offset, SeekFrom::kStart, at); e != 0) {
-    return e;
+platform::Result<std::string> ReadAt(FileSystem& fs, platform::FileHandle h, int64_t offset,
+                                     size_t count) {
+  if (auto at = fs.Seek(h, offset, SeekFrom::kStart); !at.ok()) {
+    return Fail(at.error());
   }
-  bytes.assign(count, '\0');
+  std::string bytes(count, '\0');
   size_t got = 0;
   while (got < count) {
-    size_t n = 0;
-    int e = fs.Read(h, std::span<char>(bytes.data() + got, count - got), n);
-    if (e != 0) {
-      return e;
+    const platform::Result<size_t> n =
+        fs.Read(h, std::span<char>(bytes.data() + got, count - got));
+    if (!n.ok()) {
+      return Fail(n.error());
     }
-    if (n == 0) {
+    if (*n == 0) {
       break;
     }
-    got += n;
+    got += *n;
   }
   bytes.resize(got);
-  return 0;
+  return bytes;
 }
 
-int WriteAt(FileSystem& fs, platform::FileHandle h, int64_t offset, std::string_view bytes) {
-  int64_t at = 0;
-  if (int e = fs.Seek(h, offset, SeekFrom::kStart, at); e != 0) {
-    return e;
+platform::Result<void> WriteAt(FileSystem& fs, platform::FileHandle h, int64_t offset,
+                               std::string_view bytes) {
+  if (auto at = fs.Seek(h, offset, SeekFrom::kStart); !at.ok()) {
+    return Fail(at.error());
   }
-  size_t written = 0;
-  return fs.Write(h, bytes, written);
+  return fs.Write(h, bytes);
 }
 
 }  // namespace
@@ -66,103 +66,108 @@ int StoredRecordCount(int64_t length) {
   return static_cast<int>((length + kSize - 1) / kSize);
 }
 
-LetterFile::~LetterFile() { Close(); }
+LetterFile::~LetterFile() { (void)Close(); }
 
-int LetterFile::Open(FileSystem& fs, const std::string& path) {
-  Close();
-  platform::FileHandle h = 0;
+platform::Result<void> LetterFile::Open(FileSystem& fs, const std::string& path) {
+  (void)Close();
   bool read_only = false;
-  int e = fs.Open(path, OpenMode::kReadWrite, h);
-  if (e == platform::kDosFileNotFound) {
-    e = fs.Create(path, h);
-  } else if (e == platform::kDosAccessDenied || e == platform::kDosWriteProtected) {
-    e = fs.Open(path, OpenMode::kRead, h);
+  platform::Result<platform::FileHandle> h = fs.Open(path, OpenMode::kReadWrite);
+  if (!h.ok() && h.error() == DosError::kFileNotFound) {
+    h = fs.Create(path);
+  } else if (!h.ok() && (h.error() == DosError::kAccessDenied ||
+                         h.error() == DosError::kWriteProtected)) {
+    h = fs.Open(path, OpenMode::kRead);
     read_only = true;
   }
-  if (e != 0 || h == 0) {
-    return e != 0 ? e : platform::kDosGeneralFailure;
+  if (!h.ok()) {
+    return Fail(h.error());
+  }
+  if (*h == 0) {
+    return Fail(DosError::kGeneralFailure);
   }
   fs_ = &fs;
-  handle_ = h;
+  handle_ = *h;
   read_only_ = read_only;
   path_ = path;
-  return 0;
+  return {};
 }
 
-int LetterFile::Close() {
+platform::Result<void> LetterFile::Close() {
   if (handle_ == 0) {
-    return 0;
+    return {};
   }
-  int e = read_only_ ? 0 : fs_->Sync(handle_);
-  int c = fs_->Close(handle_);
+  const platform::Result<void> synced = read_only_ ? platform::Result<void>() : fs_->Sync(handle_);
+  const platform::Result<void> closed = fs_->Close(handle_);
   handle_ = 0;
   read_only_ = false;
-  return e != 0 ? e : c;
+  return synced.ok() ? closed : synced;
 }
 
-int LetterFile::Length(int64_t& bytes) {
-  bytes = 0;
+platform::Result<int64_t> LetterFile::Length() {
   if (handle_ == 0) {
-    return platform::kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
-  return fs_->Size(handle_, bytes);
+  return fs_->Size(handle_);
 }
 
-int LetterFile::Identity(platform::FileInfo& info) {
-  info = platform::FileInfo{};
+platform::Result<platform::FileInfo> LetterFile::Identity() {
   if (handle_ == 0) {
-    return platform::kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
-  return fs_->StatOpen(handle_, info);
+  return fs_->StatOpen(handle_);
 }
 
-int LetterFile::Read(int n, LetterRecord& record) {
+platform::Result<void> LetterFile::Read(int n, LetterRecord& record) {
   record = BlankLetterRecord();
-  int64_t length = 0;
-  if (int e = Length(length); e != 0) {
-    return e;
+  const platform::Result<int64_t> length = Length();
+  if (!length.ok()) {
+    return Fail(length.error());
   }
-  if (n < 1 || Offset(n) >= length) {
-    return platform::kDosInvalidData;
+  if (n < 1 || Offset(n) >= *length) {
+    return Fail(DosError::kInvalidData);
   }
-  std::string bytes;
-  if (int e = ReadAt(*fs_, handle_, Offset(n), bytes, kLetterRecordSize); e != 0) {
-    return e;
+  const platform::Result<std::string> bytes = ReadAt(*fs_, handle_, Offset(n), kLetterRecordSize);
+  if (!bytes.ok()) {
+    return Fail(bytes.error());
   }
-  record.replace(0, bytes.size(), bytes);
-  return 0;
+  record.replace(0, bytes->size(), *bytes);
+  return {};
 }
 
-int LetterFile::Write(int n, const LetterRecord& record) {
+platform::Result<void> LetterFile::Write(int n, const LetterRecord& record) {
   if (handle_ == 0) {
-    return platform::kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
   if (read_only_) {
-    return platform::kDosAccessDenied;
+    return Fail(DosError::kAccessDenied);
   }
   if (n < 1 || record.size() != kLetterRecordSize) {
-    return platform::kDosInvalidParameter;
+    return Fail(DosError::kInvalidParameter);
   }
-  int64_t length = 0;
-  if (int e = fs_->Size(handle_, length); e != 0) {
-    return e;
+  const platform::Result<int64_t> size = fs_->Size(handle_);
+  if (!size.ok()) {
+    return Fail(size.error());
   }
+  const int64_t length = *size;
   std::string old;
   if (Offset(n) < length) {
-    if (int e = ReadAt(*fs_, handle_, Offset(n), old, kLetterRecordSize); e != 0) {
-      return e;
+    platform::Result<std::string> bytes = ReadAt(*fs_, handle_, Offset(n), kLetterRecordSize);
+    if (!bytes.ok()) {
+      return Fail(bytes.error());
     }
+    old = std::move(bytes).value();
   }
   // A record written past the end first fills a cut-off last record up
   // with blanks, as its missing bytes read: a gap would leave NUL bytes in
   // its text.
   const int64_t from = std::min(Offset(n), std::max<int64_t>(length, 0));
-  int e = WriteAt(*fs_, handle_, from,
-                  std::string(static_cast<size_t>(Offset(n) - from), ' ') + record);
-  if (e == 0) {
-    e = fs_->Sync(handle_);
+  platform::Result<void> written =
+      WriteAt(*fs_, handle_, from,
+              std::string(static_cast<size_t>(Offset(n) - from), ' ') + record);
+  if (written.ok()) {
+    written = fs_->Sync(handle_);
   }
-  if (e != 0) {
+  if (!written.ok()) {
     // Put the file back: the record's old bytes, then the old length.
     if (!old.empty()) {
       (void)WriteAt(*fs_, handle_, Offset(n), old);
@@ -170,7 +175,7 @@ int LetterFile::Write(int n, const LetterRecord& record) {
     (void)fs_->Truncate(handle_, length);
     (void)fs_->Sync(handle_);
   }
-  return e;
+  return written;
 }
 
 }  // namespace torb::letters

@@ -32,30 +32,30 @@ class LetterFile {
 
   // Opens `path` for reading and writing; a missing file is created empty,
   // and a file that may not be written is opened for reading only. Closes a
-  // file still open first. 0 or the DOS error number (nothing open then).
-  [[nodiscard]] int Open(platform::FileSystem& fs, const std::string& path);
-  // Forces the written data to the disk, then closes; 0 or the DOS error of
+  // file still open first. After a failure nothing is open.
+  platform::Result<void> Open(platform::FileSystem& fs, const std::string& path);
+  // Forces the written data to the disk, then closes; the error is that of
   // the flush or the close. Nothing to do when no file is open.
-  int Close();
+  platform::Result<void> Close();
 
   bool is_open() const { return handle_ != 0; }
   bool read_only() const { return read_only_; }
   const std::string& path() const { return path_; }
 
-  // The file's length in bytes; 0 or the DOS error number.
-  [[nodiscard]] int Length(int64_t& bytes);
-  // Which file is open (device and inode); 0 or the DOS error number.
-  [[nodiscard]] int Identity(platform::FileInfo& info);
+  // The file's length in bytes.
+  platform::Result<int64_t> Length();
+  // Which file is open (device and inode).
+  platform::Result<platform::FileInfo> Identity();
 
   // Reads record n (1-based) into `record`, which always comes back with
   // kLetterRecordSize bytes: bytes missing at the end of the file read as
-  // blanks. A record wholly past the end is kDosInvalidData.
-  [[nodiscard]] int Read(int n, LetterRecord& record);
+  // blanks. A record wholly past the end is kInvalidData.
+  platform::Result<void> Read(int n, LetterRecord& record);
 
   // Writes `record` (kLetterRecordSize bytes) as record n and forces it to
-  // the disk. On failure returns the DOS error number and puts the file
-  // back as it was (the old bytes of the record, the old length).
-  [[nodiscard]] int Write(int n, const LetterRecord& record);
+  // the disk. On failure puts the file back as it was (the old bytes of the
+  // record, the old length).
+  platform::Result<void> Write(int n, const LetterRecord& record);
 
  private:
   platform::FileSystem* fs_ = nullptr;

@@ -21,12 +21,12 @@ auto InFunctionWindow(LetterDesk& desk, Body body) {
   screen::ScopedWindow window(desk.screen, kLetterWindow);
   struct CloseFile {
     LetterFile& file;
-    ~CloseFile() { file.Close(); }
+    ~CloseFile() { (void)file.Close(); }
   } close{desk.letters.file};
   return body();
 }
 
-void ShowWriteError(LetterDesk& desk, int dos_error) {
+void ShowWriteError(LetterDesk& desk, platform::DosError dos_error) {
   ShowLetterError(desk, "SaveLetter",
                   "Letter not saved: " + files::ChangeErrorText(kLetterFileName, dos_error) + ".");
 }
@@ -50,11 +50,11 @@ Stored EditAndStore(LetterDesk& desk, const LetterRecord& original) {
       ShowLetterError(desk, "CreateLetter", "Cannot store more than 200 letters");
       return Stored::kRefused;
     }
-    if (w.error == 0) {
+    if (!w.error) {
       SetLetterNumber(c.record, w.record);
       return Stored::kDone;
     }
-    ShowWriteError(desk, w.error);
+    ShowWriteError(desk, *w.error);
   }
 }
 
@@ -77,7 +77,7 @@ void CreateLetters(LetterDesk& desk) {
       case Stored::kRefused:
         return;
       case Stored::kDone:
-        c.file.Close();
+        (void)c.file.Close();
         if (first) {
           (void)LoadLetterIndex(desk);  // the first letter ends the function
           return;
@@ -146,11 +146,11 @@ screen::Key DeleteLetters(LetterDesk& desk) {
     c.current_name = static_cast<char>(kDeletedMark) + c.current_name;
     PackLetter(c.record, c.current_name, c.lines);
     const LetterWrite w = WriteLetterLocked(desk, c.record, original, false);
-    if (w.error != 0 || w.gone) {
+    if (w.error || w.gone) {
       ShowLetterError(desk, "DeleteLetter",
                       "Letter not deleted: " +
                           (w.gone ? std::string("another torb changed or deleted it")
-                                  : files::ChangeErrorText(kLetterFileName, w.error)) +
+                                  : files::ChangeErrorText(kLetterFileName, *w.error)) +
                           ".");
     } else {
       c.loaded_records.erase(listed);  // it stays in the list until the function ends

@@ -13,8 +13,8 @@ std::string_view NamePart(std::string_view key) {
   return key.substr(0, std::min<size_t>(key.size(), kLetterNameWidth));
 }
 
-ListLoad Unavailable(LetterDesk& desk, int dos_error) {
-  desk.letters.file.Close();
+ListLoad Unavailable(LetterDesk& desk, platform::DosError dos_error) {
+  (void)desk.letters.file.Close();
   desk.letters.index.clear();
   desk.letters.loaded_records.clear();
   ShowLetterError(desk, "OpenFile",
@@ -42,21 +42,22 @@ ListLoad LoadLetterIndex(LetterDesk& desk) {
   c.index.clear();
   c.loaded_records.clear();
   c.list_full = false;
-  c.file.Close();
+  (void)c.file.Close();
 
   std::string path = files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName);
-  if (int e = c.file.Open(desk.fs, path); e != 0) {
-    return Unavailable(desk, e);
+  if (const platform::Result<void> opened = c.file.Open(desk.fs, path); !opened.ok()) {
+    return Unavailable(desk, opened.error());
   }
-  int64_t length = 0;
-  if (int e = c.file.Length(length); e != 0) {
-    return Unavailable(desk, e);
+  const platform::Result<int64_t> size = c.file.Length();
+  if (!size.ok()) {
+    return Unavailable(desk, size.error());
   }
+  const int64_t length = *size;
   const int records = std::min(ListedRecordCount(length), kLetterRecordsRead);
   LetterRecord record;
   for (int r = 1; r <= records; ++r) {
-    if (int e = c.file.Read(r, record); e != 0) {
-      return Unavailable(desk, e);
+    if (const platform::Result<void> read = c.file.Read(r, record); !read.ok()) {
+      return Unavailable(desk, read.error());
     }
     if (!IsActiveLetter(record)) {
       continue;

@@ -120,7 +120,7 @@ screen::Key PrintLetter(LetterDesk& desk) {
     }
     break;
   }
-  c.file.Close();
+  (void)c.file.Close();
   return last_list_key;
 }
 

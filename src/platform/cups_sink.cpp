@@ -302,7 +302,14 @@ CupsLibrary::~CupsLibrary() {
   }
 }
 
-bool CupsLibrary::Load() {
+CupsLibrary::Loaded CupsLibrary::Load() {
+  if (!LoadOnce()) {
+    return Fail(ErrorMessage{load_error_});
+  }
+  return {};
+}
+
+bool CupsLibrary::LoadOnce() {
   if (tried_) {
     return fn_ != nullptr;
   }
@@ -336,7 +343,7 @@ bool CupsLibrary::Load() {
 }
 
 CupsQueueState CupsLibrary::QueryQueue(const std::string& queue) {
-  if (!Load()) {
+  if (!LoadOnce()) {
     return CupsQueueState::kNoLibrary;
   }
   const Connection http(*fn_);
@@ -371,13 +378,15 @@ std::string CupsLibrary::StateText(CupsQueueState state, const std::string& queu
 
 CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::string_view bytes,
                                               const CupsJobOptions& job_options) {
-  if (!Load()) {
-    return {false, load_error_};
+  // Why the job was not accepted, as a sentence.
+  auto refused = [](std::string why) -> Submitted { return Fail(ErrorMessage{std::move(why)}); };
+  if (!LoadOnce()) {
+    return refused(load_error_);
   }
   const CupsFunctions& fn = *fn_;
   const Connection http(fn);
   if (!http) {
-    return {false, StateText(CupsQueueState::kNoServer, queue)};
+    return refused(StateText(CupsQueueState::kNoServer, queue));
   }
   // Jobs left half-made earlier, now that the server answers again.
   for (const auto& [stale_queue, stale_job] : std::exchange(stale_jobs_, {})) {
@@ -385,28 +394,27 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
   }
   const QueueFacts facts = LookUp(fn, http, queue);
   if (facts.state != CupsQueueState::kReady && facts.state != CupsQueueState::kStopped) {
-    return {false, StateText(facts.state, queue)};
+    return refused(StateText(facts.state, queue));
   }
   const char* name = facts.name.c_str();
   if (const std::string* media = FindOption(job_options, "media")) {
     const bool offered = OffersMedia(fn, http, facts.name, *media);
     if (http.TimedOut()) {
-      return {false, kNoAnswerText};
+      return refused(kNoAnswerText);
     }
     if (!offered) {
-      return {false,
-              (queue.empty() ? "The default queue" : "Queue " + facts.name) +
-                  " does not offer the paper " + *media + "."};
+      return refused((queue.empty() ? "The default queue" : "Queue " + facts.name) +
+                     " does not offer the paper " + *media + ".");
     }
   }
   const Options options(fn, job_options);
   const int job = fn.cupsCreateJob(http.get(), name, "torb", options.count(), options.get());
   if (job == 0) {
     if (http.TimedOut()) {
-      return {false, kNoAnswerText};
+      return refused(kNoAnswerText);
     }
-    return {false, std::string("The print server refused the job: ") +
-                              fn.cupsLastErrorString()};
+    return refused(std::string("The print server refused the job: ") +
+                   fn.cupsLastErrorString());
   }
   // From here on a job that fails is cancelled: at once, or, where the
   // server does not answer, at the next contact.
@@ -416,7 +424,7 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
     } else {
       fn.cupsCancelJob2(http.get(), name, job, 0);
     }
-    return Submitted{false, std::move(why)};
+    return refused(std::move(why));
   };
   auto server_error = [&] {
     if (http.TimedOut()) {
@@ -456,7 +464,7 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
     const JobFacts j = AskJob(fn, http, facts.name, job);
     if (!j.answered) {
       // Once the whole job is known to be there, it is the server's.
-      return first ? refuse(server_error()) : Submitted{true, ""};
+      return first ? refuse(server_error()) : Submitted();
     }
     if (first && ((j.k_octets >= 0 && j.k_octets < expected_k) || Has(j.reasons, "job-incoming"))) {
       return refuse("The job reached the print server incomplete: " +
@@ -464,21 +472,21 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
                     std::to_string(expected_k) + " KB.");
     }
     if (j.state == kJobCompleted) {
-      return {true, ""};
+      return {};
     }
     if (j.state == kJobCanceled || j.state == kJobAborted) {
       std::string why = j.message;
       if (why.empty()) {
         why = j.reasons.empty() ? "it was cancelled." : j.reasons.front();
       }
-      return {false, "The printer refused the job: " + why};
+      return refused("The printer refused the job: " + why);
     }
     if (j.state == kJobHeld ||
         (j.state == kJobPending && LookUp(fn, http, facts.name).state == CupsQueueState::kStopped)) {
-      return {true, ""};  // the server keeps it for the queue
+      return {};  // the server keeps it for the queue
     }
     if (Clock::now() + pause >= end) {
-      return {true, ""};  // the printer is at work on it
+      return {};  // the printer is at work on it
     }
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(250));

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace torb::platform {
 
 struct CupsFunctions;  // the library's functions, as resolved
@@ -60,9 +62,10 @@ class CupsLibrary {
   CupsLibrary& operator=(const CupsLibrary&) = delete;
 
   // Opens the library and resolves every function used, on the first call
-  // only: a library that could not be loaded is not tried again. True when
-  // all of them were found.
-  bool Load();
+  // only: a library that could not be loaded is not tried again. Done when
+  // all of them were found, else why not (as LoadError says).
+  using Loaded = Result<void, ErrorMessage>;
+  Loaded Load();
   // Why Load failed ("libcups is not installed ..."); empty before the
   // first Load and after one that succeeded.
   const std::string& LoadError() const { return load_error_; }
@@ -74,11 +77,9 @@ class CupsLibrary {
   // says what Esc in the printer-error dialog does (PrinterPorts::FaultText).
   std::string StateText(CupsQueueState state, const std::string& queue) const;
 
-  // Whether a job was accepted whole and, when not, why.
-  struct Submitted {
-    bool accepted = false;
-    std::string error;  // empty when accepted; a sentence as StateText's
-  };
+  // Whether a job was accepted whole and, when not, why: a sentence as
+  // StateText's.
+  using Submitted = Result<void, ErrorMessage>;
   // Submits `bytes` as one job, raw unless `job` says otherwise. A job
   // with a media option is refused before anything is sent when the queue
   // lists media and that one is not among them. Once sent, the job is
@@ -91,6 +92,8 @@ class CupsLibrary {
                                     const CupsJobOptions& job = {});
 
  private:
+  bool LoadOnce();  // Load, true when done
+
   std::string file_;
   bool tried_ = false;
   void* handle_ = nullptr;

@@ -10,115 +10,118 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <thread>
 
 namespace torb::platform {
 
-int DosErrorFromErrno(int e) {
+DosError DosErrorFromErrno(int e) {
   switch (e) {
     case 0:
-      return 0;
+      return DosError{};  // no error: the number 0
     case ENOENT:
-      return kDosFileNotFound;
+      return DosError::kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return kDosPathNotFound;
+      return DosError::kPathNotFound;
     case EMFILE:
     case ENFILE:
-      return kDosTooManyOpenFiles;
+      return DosError::kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ENOTEMPTY:
-      return kDosAccessDenied;
+      return DosError::kAccessDenied;
     case EBADF:
-      return kDosInvalidHandle;
+      return DosError::kInvalidHandle;
     case ENOMEM:
-      return kDosInsufficientMemory;
+      return DosError::kInsufficientMemory;
     case EXDEV:
-      return kDosNotSameDevice;
+      return DosError::kNotSameDevice;
     case EROFS:
-      return kDosWriteProtected;
+      return DosError::kWriteProtected;
     case ENXIO:
     case ENODEV:
-      return kDosUnknownUnit;
+      return DosError::kUnknownUnit;
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
-      return kDosDriveNotReady;
+      return DosError::kDriveNotReady;
 #endif
 #ifdef EMEDIUMTYPE
     case EMEDIUMTYPE:
-      return kDosUnknownMedia;
+      return DosError::kUnknownMedia;
 #endif
     case ESPIPE:
-      return kDosSeekError;
+      return DosError::kSeekError;
     case EBUSY:
     case ETXTBSY:
-      return kDosBusy;
+      return DosError::kBusy;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return kDosDiskFull;
+      return DosError::kDiskFull;
     case EEXIST:
-      return kDosFileExists;
+      return DosError::kFileExists;
     case EINVAL:
-      return kDosInvalidParameter;
+      return DosError::kInvalidParameter;
     default:
-      return kDosGeneralFailure;
+      return DosError::kGeneralFailure;
   }
 }
 
-std::string DosErrorText(int dos_error) {
-  switch (dos_error) {
-    case 0:
-      return "no error";
-    case kDosFileNotFound:
+std::string DosErrorText(DosError error) {
+  switch (error) {
+    case DosError::kFileNotFound:
       return "file not found";
-    case kDosPathNotFound:
+    case DosError::kPathNotFound:
       return "path not found";
-    case kDosTooManyOpenFiles:
+    case DosError::kTooManyOpenFiles:
       return "too many open files";
-    case kDosAccessDenied:
+    case DosError::kAccessDenied:
       return "access denied";
-    case kDosInvalidHandle:
+    case DosError::kInvalidHandle:
       return "file not open";
-    case kDosInsufficientMemory:
+    case DosError::kInsufficientMemory:
       return "out of memory";
-    case kDosInvalidData:
+    case DosError::kInvalidData:
       return "invalid data";
-    case kDosNotSameDevice:
+    case DosError::kNotSameDevice:
       return "not the same disk";
-    case kDosWriteProtected:
+    case DosError::kWriteProtected:
       return "disk write-protected";
-    case kDosSeekError:
+    case DosError::kSeekError:
       return "seek error";
-    case kDosSharingViolation:
+    case DosError::kSharingViolation:
       return "file in use";
-    case kDosDiskFull:
+    case DosError::kDiskFull:
       return "disk full";
-    case kDosFileExists:
+    case DosError::kFileExists:
       return "file exists";
-    case kDosInvalidParameter:
+    case DosError::kInvalidParameter:
       return "invalid parameter";
-    case kDosNotPlainFile:
+    case DosError::kNotPlainFile:
       return "not a plain file";
-    case kDosBusy:
+    case DosError::kBusy:
       return "in use by the system";
     default:
-      return "disk error " + std::to_string(dos_error);
+      return "disk error " + std::to_string(DosNumber(error));
   }
+}
+
+std::ostream& operator<<(std::ostream& out, DosError error) {
+  return out << DosNumber(error) << " (" << DosErrorText(error) << ")";
 }
 
 namespace {
 
-// The errno of the last failed call as a DOS error number.
-int LastError() { return DosErrorFromErrno(errno); }
+// The errno of the last failed call as a DOS error.
+Failure<DosError> LastError() { return Fail(DosErrorFromErrno(errno)); }
 
 // The error of a name operation that failed: DOS tells a missing directory
 // (3) from a missing file (2), POSIX says ENOENT for both.
-int NameError(const std::string& name) {
+Failure<DosError> NameError(const std::string& name) {
   int e = errno;
   if (e == ENOENT) {
     size_t slash = name.rfind('/');
@@ -126,11 +129,11 @@ int NameError(const std::string& name) {
       std::string parent = name.substr(0, slash);
       struct stat st {};
       if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return kDosPathNotFound;
+        return Fail(DosError::kPathNotFound);
       }
     }
   }
-  return DosErrorFromErrno(e);
+  return Fail(DosErrorFromErrno(e));
 }
 
 // The directory part of a name, "." for a bare name.
@@ -181,14 +184,13 @@ FileHandle PosixFileSystem::Adopt(int fd) {
   return handle;
 }
 
-int PosixFileSystem::Open(std::string_view path, OpenMode mode, FileHandle& handle) {
-  handle = 0;
+Result<FileHandle> PosixFileSystem::Open(std::string_view path, OpenMode mode) {
   std::string name = CName(path);
   if (name.empty()) {
-    return kDosFileNotFound;
+    return Fail(DosError::kFileNotFound);
   }
   if (mode != OpenMode::kRead && IsReadOnly(name)) {
-    return kDosAccessDenied;
+    return Fail(DosError::kAccessDenied);
   }
   int access = O_RDWR;
   if (mode == OpenMode::kRead) {
@@ -204,65 +206,66 @@ int PosixFileSystem::Open(std::string_view path, OpenMode mode, FileHandle& hand
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    return kDosAccessDenied;
+    return Fail(DosError::kAccessDenied);
   }
-  handle = Adopt(fd);
-  return 0;
+  return Adopt(fd);
 }
 
-int PosixFileSystem::OpenStandardInput(FileHandle& handle) {
-  handle = 0;
+Result<FileHandle> PosixFileSystem::OpenStandardInput() {
   // A descriptor of its own, so that Close leaves descriptor 0 open.
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
   if (fd < 0) {
-    return LastError();  // EBADF, kDosInvalidHandle: there is none
+    return LastError();  // EBADF, kInvalidHandle: there is none
   }
-  handle = Adopt(fd);
-  return 0;
+  return Adopt(fd);
 }
 
 namespace {
 
 // The name of a file about to be created (or emptied), or the DOS error
 // that refuses it: no name, or a read-only file of that name.
-int CreatableName(std::string_view path, std::string& name) {
-  name = CName(path);
+Result<std::string> CreatableName(std::string_view path) {
+  std::string name = CName(path);
   if (name.empty()) {
-    return kDosPathNotFound;
+    return Fail(DosError::kPathNotFound);
   }
-  return IsReadOnly(name) ? kDosAccessDenied : 0;
+  if (IsReadOnly(name)) {
+    return Fail(DosError::kAccessDenied);
+  }
+  return name;
 }
 
 }  // namespace
 
-int PosixFileSystem::Create(std::string_view path, FileHandle& handle) {
-  handle = 0;
-  std::string name;
-  if (int error = CreatableName(path, name); error != 0) {
-    return error;
+Result<FileHandle> PosixFileSystem::Create(std::string_view path) {
+  Result<std::string> name = CreatableName(path);
+  if (!name.ok()) {
+    return Fail(name.error());
   }
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(name->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    return NameError(name);
+    return NameError(*name);
   }
-  handle = Adopt(fd);
-  return 0;
+  return Adopt(fd);
 }
 
-int PosixFileSystem::Close(FileHandle handle) {
+Result<void> PosixFileSystem::Close(FileHandle handle) {
   int fd = Descriptor(handle);
   if (fd < 0) {
-    return kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
   open_.erase(handle);
-  return ::close(fd) == 0 ? 0 : LastError();
+  if (::close(fd) != 0) {
+    return LastError();
+  }
+  return {};
 }
 
-int PosixFileSystem::Read(FileHandle handle, std::span<char> buffer, size_t& count) {
-  count = 0;
+Result<size_t> PosixFileSystem::Read(FileHandle handle, std::span<char> buffer) {
+  size_t count = 0;
   int fd = Descriptor(handle);
   if (fd < 0) {
-    return kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
   while (count < buffer.size()) {
     ssize_t n = ::read(fd, buffer.data() + count, buffer.size() - count);
@@ -270,7 +273,6 @@ int PosixFileSystem::Read(FileHandle handle, std::span<char> buffer, size_t& cou
       if (errno == EINTR) {
         continue;
       }
-      count = 0;
       return LastError();
     }
     if (n == 0) {
@@ -278,14 +280,14 @@ int PosixFileSystem::Read(FileHandle handle, std::span<char> buffer, size_t& cou
     }
     count += static_cast<size_t>(n);
   }
-  return 0;
+  return count;
 }
 
-int PosixFileSystem::Write(FileHandle handle, std::string_view bytes, size_t& written) {
-  written = 0;
+Result<void> PosixFileSystem::Write(FileHandle handle, std::string_view bytes) {
+  size_t written = 0;
   int fd = Descriptor(handle);
   if (fd < 0) {
-    return kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
   while (written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -296,17 +298,17 @@ int PosixFileSystem::Write(FileHandle handle, std::string_view bytes, size_t& wr
       return LastError();
     }
     if (n == 0) {
-      return kDosDiskFull;
+      return Fail(DosError::kDiskFull);
     }
     written += static_cast<size_t>(n);
   }
-  return 0;
+  return {};
 }
 
-int PosixFileSystem::Seek(FileHandle handle, int64_t offset, SeekFrom from, int64_t& position) {
+Result<int64_t> PosixFileSystem::Seek(FileHandle handle, int64_t offset, SeekFrom from) {
   int fd = Descriptor(handle);
   if (fd < 0) {
-    return kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
   int whence = from == SeekFrom::kStart     ? SEEK_SET
                : from == SeekFrom::kCurrent ? SEEK_CUR
@@ -315,48 +317,55 @@ int PosixFileSystem::Seek(FileHandle handle, int64_t offset, SeekFrom from, int6
   if (at < 0) {
     return LastError();
   }
-  position = static_cast<int64_t>(at);
-  return 0;
+  return static_cast<int64_t>(at);
 }
 
-int PosixFileSystem::Size(FileHandle handle, int64_t& size) {
-  FileInfo info;
-  int error = StatOpen(handle, info);
-  if (error == 0) {
-    size = info.size;
+Result<int64_t> PosixFileSystem::Size(FileHandle handle) {
+  Result<FileInfo> info = StatOpen(handle);
+  if (!info.ok()) {
+    return Fail(info.error());
   }
-  return error;
+  return info->size;
 }
 
-int PosixFileSystem::Truncate(FileHandle handle, int64_t size) {
+Result<void> PosixFileSystem::Truncate(FileHandle handle, int64_t size) {
   int fd = Descriptor(handle);
   if (fd < 0) {
-    return kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
-  return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : LastError();
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    return LastError();
+  }
+  return {};
 }
 
-int PosixFileSystem::Sync(FileHandle handle) {
+Result<void> PosixFileSystem::Sync(FileHandle handle) {
   int fd = Descriptor(handle);
   if (fd < 0) {
-    return kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
-  return ::fsync(fd) == 0 ? 0 : LastError();
+  if (::fsync(fd) != 0) {
+    return LastError();
+  }
+  return {};
 }
 
-int PosixFileSystem::Remove(std::string_view path) {
+Result<void> PosixFileSystem::Remove(std::string_view path) {
   std::string name = CName(path);
   if (name.empty()) {
-    return kDosFileNotFound;
+    return Fail(DosError::kFileNotFound);
   }
   struct stat st {};
   if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    return kDosAccessDenied;  // directories are not files to delete
+    return Fail(DosError::kAccessDenied);  // directories are not files to delete
   }
   if (IsReadOnly(name)) {
-    return kDosAccessDenied;
+    return Fail(DosError::kAccessDenied);
   }
-  return ::unlink(name.c_str()) == 0 ? 0 : NameError(name);
+  if (::unlink(name.c_str()) != 0) {
+    return NameError(name);
+  }
+  return {};
 }
 
 namespace {
@@ -374,26 +383,26 @@ void SyncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
+Result<void> PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   std::string a = CName(from);
   std::string b = CName(to);
   if (a.empty() || b.empty()) {
-    return kDosFileNotFound;
+    return Fail(DosError::kFileNotFound);
   }
   if (IsReadOnly(b)) {
-    return kDosAccessDenied;  // a read-only file is not replaced
+    return Fail(DosError::kAccessDenied);  // a read-only file is not replaced
   }
   // Renamed over, a device node would become a plain file: the same for a
   // node the program was led to by a link.
   if (struct stat st {}; ::lstat(b.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
                          !S_ISLNK(st.st_mode)) {
-    return kDosNotPlainFile;
+    return Fail(DosError::kNotPlainFile);
   }
   if (::rename(a.c_str(), b.c_str()) != 0) {
     return NameError(a);
   }
   SyncDirectoryOf(b);
-  return 0;
+  return {};
 }
 
 namespace {
@@ -425,9 +434,9 @@ class PosixFileLock final : public FileLock {
   int fd_;
 };
 
-// Waits for flock's exclusive lock on `fd` until `deadline`; 0, or the DOS
-// error (kDosSharingViolation when the time ran out).
-int WaitForLock(int fd, std::chrono::steady_clock::time_point deadline) {
+// Waits for flock's exclusive lock on `fd` until `deadline`; the DOS error
+// is kSharingViolation when the time ran out.
+Result<void> WaitForLock(int fd, std::chrono::steady_clock::time_point deadline) {
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) {
       continue;
@@ -436,41 +445,40 @@ int WaitForLock(int fd, std::chrono::steady_clock::time_point deadline) {
       return LastError();
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      return kDosSharingViolation;
+      return Fail(DosError::kSharingViolation);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
 
-int PosixFileSystem::Stat(std::string_view path, FileInfo& info) {
-  info = FileInfo{};
+Result<FileInfo> PosixFileSystem::Stat(std::string_view path) {
   std::string name = CName(path);
   if (name.empty()) {
-    return 0;
+    return FileInfo{};
   }
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0) {
-    return errno == ENOENT ? 0 : LastError();
+    if (errno == ENOENT) {
+      return FileInfo{};
+    }
+    return LastError();
   }
-  info = InfoOf(st);
-  return 0;
+  return InfoOf(st);
 }
 
-int PosixFileSystem::StatOpen(FileHandle handle, FileInfo& info) {
-  info = FileInfo{};
+Result<FileInfo> PosixFileSystem::StatOpen(FileHandle handle) {
   int fd = Descriptor(handle);
   if (fd < 0) {
-    return kDosInvalidHandle;
+    return Fail(DosError::kInvalidHandle);
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     return LastError();
   }
-  info = InfoOf(st);
-  return 0;
+  return InfoOf(st);
 }
 
 std::string PosixFileSystem::ResolveLinks(std::string_view path) {
@@ -502,7 +510,7 @@ namespace {
 
 // What a file that replaces `like` is made as: the mode, owner and group
 // of the file `like` names, or a new file's mode when there is none.
-// Refused (kDosNotPlainFile) when `like` is no plain file.
+// Refused (kNotPlainFile) when `like` is no plain file.
 struct ReplacedFile {
   bool exists = false;
   mode_t mode = 0;
@@ -510,18 +518,19 @@ struct ReplacedFile {
   gid_t group = 0;
 };
 
-int Replaced(std::string_view like, ReplacedFile& file) {
+Result<ReplacedFile> Replaced(std::string_view like) {
+  ReplacedFile file;
   struct stat old {};
   file.exists = ::stat(CName(like).c_str(), &old) == 0;
   if (file.exists && !S_ISREG(old.st_mode)) {
-    return kDosNotPlainFile;  // refused before anything is made beside it
+    return Fail(DosError::kNotPlainFile);  // refused before anything is made beside it
   }
   const mode_t mask = ::umask(0);
   ::umask(mask);
   file.mode = file.exists ? (old.st_mode & 07777) : (0666 & ~mask);
   file.owner = old.st_uid;
   file.group = old.st_gid;
-  return 0;
+  return file;
 }
 
 // Gives the new file the replaced one's mode, and its owner and group
@@ -536,59 +545,60 @@ void TakeOver(int fd, const ReplacedFile& file) {
 
 // Clears the way for a new file of the temporary name `name`: a leftover
 // link there is removed (opening it would empty the file it names), a
-// leftover that is no plain file is refused. 0 or the DOS error.
-int ClearLeftover(const std::string& name) {
+// leftover that is no plain file is refused.
+Result<void> ClearLeftover(const std::string& name) {
   struct stat st {};
   if (::lstat(name.c_str(), &st) != 0) {
-    return 0;
+    return {};
   }
   if (S_ISLNK(st.st_mode)) {
-    return ::unlink(name.c_str()) == 0 ? 0 : NameError(name);
+    if (::unlink(name.c_str()) != 0) {
+      return NameError(name);
+    }
+    return {};
   }
-  return S_ISREG(st.st_mode) ? 0 : kDosNotPlainFile;
+  if (!S_ISREG(st.st_mode)) {
+    return Fail(DosError::kNotPlainFile);
+  }
+  return {};
 }
 
 }  // namespace
 
-int PosixFileSystem::CreateReplacement(std::string_view path, std::string_view like,
-                                       FileHandle& handle) {
-  handle = 0;
-  std::string name = CName(path);
-  if (name.empty()) {
-    return kDosPathNotFound;
+Result<FileHandle> PosixFileSystem::CreateReplacement(std::string_view path,
+                                                      std::string_view like) {
+  if (CName(path).empty()) {
+    return Fail(DosError::kPathNotFound);
   }
-  ReplacedFile old;
-  if (int error = Replaced(like, old); error != 0) {
-    return error;
+  Result<ReplacedFile> old = Replaced(like);
+  if (!old.ok()) {
+    return Fail(old.error());
   }
-  if (int error = ClearLeftover(name); error != 0) {
-    return error;
+  if (Result<void> cleared = ClearLeftover(CName(path)); !cleared.ok()) {
+    return Fail(cleared.error());
   }
-  if (int error = CreatableName(path, name); error != 0) {
-    return error;
+  Result<std::string> name = CreatableName(path);
+  if (!name.ok()) {
+    return Fail(name.error());
   }
   // Made private first, so that no other user can open it before it has
   // the old file's mode.
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = ::open(name->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
-    return NameError(name);
+    return NameError(*name);
   }
-  TakeOver(fd, old);
-  handle = Adopt(fd);
-  return 0;
+  TakeOver(fd, *old);
+  return Adopt(fd);
 }
 
-int PosixFileSystem::CreateTemporary(std::string_view like, std::string& path,
-                                     FileHandle& handle) {
-  handle = 0;
-  path.clear();
+Result<TemporaryFile> PosixFileSystem::CreateTemporary(std::string_view like) {
   const std::string name = CName(like);
   if (name.empty()) {
-    return kDosPathNotFound;
+    return Fail(DosError::kPathNotFound);
   }
-  ReplacedFile old;
-  if (int error = Replaced(name, old); error != 0) {
-    return error;
+  Result<ReplacedFile> old = Replaced(name);
+  if (!old.ok()) {
+    return Fail(old.error());
   }
   // mkostemp makes the name afresh, private, and never opens one that is
   // there already.
@@ -597,18 +607,15 @@ int PosixFileSystem::CreateTemporary(std::string_view like, std::string& path,
   if (fd < 0) {
     return NameError(made);
   }
-  TakeOver(fd, old);
-  handle = Adopt(fd);
-  path = std::move(made);
-  return 0;
+  TakeOver(fd, *old);
+  return TemporaryFile{.path = std::move(made), .handle = Adopt(fd)};
 }
 
-int PosixFileSystem::LockFile(std::string_view path, LockMissing missing, int wait_ms,
-                              std::unique_ptr<FileLock>& lock) {
-  lock.reset();
+Result<std::unique_ptr<FileLock>> PosixFileSystem::LockFile(std::string_view path,
+                                                            LockMissing missing, int wait_ms) {
   const std::string name = CName(path);
   if (name.empty()) {
-    return kDosFileNotFound;
+    return Fail(DosError::kFileNotFound);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
@@ -625,9 +632,9 @@ int PosixFileSystem::LockFile(std::string_view path, LockMissing missing, int wa
     if (fd < 0) {
       return NameError(name);
     }
-    if (int error = WaitForLock(fd, deadline); error != 0) {
+    if (Result<void> waited = WaitForLock(fd, deadline); !waited.ok()) {
       ::close(fd);
-      return error;
+      return Fail(waited.error());
     }
     // Still the file at the path (or, for a directory lock, still no file
     // there)? Otherwise another program replaced it while we waited.
@@ -638,23 +645,25 @@ int PosixFileSystem::LockFile(std::string_view path, LockMissing missing, int wa
                                    : at_path && ::fstat(fd, &held) == 0 &&
                                          now.st_dev == held.st_dev && now.st_ino == held.st_ino;
     if (same) {
-      lock = std::make_unique<PosixFileLock>(fd);
-      return 0;
+      return std::unique_ptr<FileLock>(std::make_unique<PosixFileLock>(fd));
     }
     ::close(fd);
   }
 }
 
-int PosixFileSystem::SetModifiedTime(std::string_view path, int64_t mtime_seconds) {
+Result<void> PosixFileSystem::SetModifiedTime(std::string_view path, int64_t mtime_seconds) {
   std::string name = CName(path);
   struct timespec times[2];
   times[0].tv_sec = static_cast<time_t>(mtime_seconds);
   times[0].tv_nsec = 0;
   times[1] = times[0];
-  return ::utimensat(AT_FDCWD, name.c_str(), times, 0) == 0 ? 0 : LastError();
+  if (::utimensat(AT_FDCWD, name.c_str(), times, 0) != 0) {
+    return LastError();
+  }
+  return {};
 }
 
-int PosixFileSystem::SetReadOnly(std::string_view path, bool read_only) {
+Result<void> PosixFileSystem::SetReadOnly(std::string_view path, bool read_only) {
   std::string name = CName(path);
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0) {
@@ -662,16 +671,19 @@ int PosixFileSystem::SetReadOnly(std::string_view path, bool read_only) {
   }
   mode_t mode = st.st_mode & 07777;
   mode = read_only ? (mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}) : (mode | S_IWUSR);
-  return ::chmod(name.c_str(), mode) == 0 ? 0 : LastError();
+  if (::chmod(name.c_str(), mode) != 0) {
+    return LastError();
+  }
+  return {};
 }
 
-CurrentDir PosixFileSystem::CurrentDirectory() {
+Result<std::string> PosixFileSystem::CurrentDirectory() {
   std::string buffer(PATH_MAX, '\0');
   if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    return {.error = LastError(), .path = ""};
+    return LastError();
   }
   buffer.resize(buffer.find('\0'));
-  return {.error = 0, .path = std::move(buffer)};
+  return buffer;
 }
 
 std::optional<std::string> PosixFileSystem::GetEnv(std::string_view name) {

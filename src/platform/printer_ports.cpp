@@ -394,8 +394,8 @@ class CupsSink final : public Sink {
     return state;
   }
   bool Submitted(const CupsLibrary::Submitted& submitted) {
-    fault_ = submitted.error;
-    return submitted.accepted;
+    fault_ = submitted.ok() ? std::string() : submitted.error().text;
+    return submitted.ok();
   }
 
   std::string queue_;

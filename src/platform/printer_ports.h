@@ -75,19 +75,25 @@ struct PortCounts {
 
   bool HasParallel(int n) const { return Has(parallel, parallel_missing, n); }
   bool HasSerial(int n) const { return Has(serial, serial_missing, n); }
-  void AddParallel(int n) { Add(parallel, parallel_missing, n); }
-  void AddSerial(int n) { Add(serial, serial_missing, n); }
+  void AddParallel(int n) {
+    parallel_missing = MissingAfterAdding(parallel, parallel_missing, n);
+    parallel = std::max(parallel, n);
+  }
+  void AddSerial(int n) {
+    serial_missing = MissingAfterAdding(serial, serial_missing, n);
+    serial = std::max(serial, n);
+  }
 
  private:
   static bool Has(int highest, unsigned missing, int n) {
     return n >= 1 && n <= highest && ((missing >> (n - 1)) & 1U) == 0;
   }
-  static void Add(int& highest, unsigned& missing, int n) {
+  // The missing ports once port n is added to ports up to `highest`.
+  static unsigned MissingAfterAdding(int highest, unsigned missing, int n) {
     for (int k = highest + 1; k < n; ++k) {
       missing |= 1U << (k - 1);  // skipped over: not installed
     }
-    highest = std::max(highest, n);
-    missing &= ~(1U << (n - 1));
+    return missing & ~(1U << (n - 1));
   }
 };
 

@@ -39,10 +39,9 @@ namespace {
 
 // Cuts the file at `path` back to `size` bytes.
 void CutBack(platform::FileSystem& fs, const std::string& path, int64_t size) {
-  platform::FileHandle handle = 0;
-  if (fs.Open(path, platform::OpenMode::kReadWrite, handle) == 0) {
-    (void)fs.Truncate(handle, size);
-    (void)fs.Close(handle);
+  if (const auto handle = fs.Open(path, platform::OpenMode::kReadWrite); handle.ok()) {
+    (void)fs.Truncate(*handle, size);
+    (void)fs.Close(*handle);
   }
 }
 
@@ -50,25 +49,25 @@ void CutBack(platform::FileSystem& fs, const std::string& path, int64_t size) {
 
 Appended AppendToFile(platform::FileSystem& fs, const std::string& path, int64_t expected_size,
                       std::string_view bytes) {
-  platform::FileInfo info;
   // Stat first: a pipe or device of that name is never opened.
-  if (fs.Stat(path, info) != 0 || !info.exists || !info.plain || info.size != expected_size) {
+  const platform::Result<platform::FileInfo> info = fs.Stat(path);
+  if (!info.ok() || !info->exists || !info->plain || info->size != expected_size) {
     return Appended::kNotAsLeft;
   }
-  platform::FileHandle handle = 0;
-  if (fs.Open(path, platform::OpenMode::kReadWrite, handle) != 0) {
+  const platform::Result<platform::FileHandle> opened =
+      fs.Open(path, platform::OpenMode::kReadWrite);
+  if (!opened.ok()) {
     return Appended::kNotAsLeft;
   }
-  int64_t size = 0;
-  int64_t at = 0;
-  if (fs.Size(handle, size) != 0 || size != expected_size ||
-      fs.Seek(handle, 0, platform::SeekFrom::kEnd, at) != 0) {
+  const platform::FileHandle handle = *opened;
+  const platform::Result<int64_t> size = fs.Size(handle);
+  if (!size.ok() || *size != expected_size ||
+      !fs.Seek(handle, 0, platform::SeekFrom::kEnd).ok()) {
     (void)fs.Close(handle);
     return Appended::kNotAsLeft;
   }
-  size_t written = 0;
-  const bool wrote = fs.Write(handle, bytes, written) == 0 && written == bytes.size();
-  if (fs.Close(handle) != 0 || !wrote) {
+  const bool wrote = fs.Write(handle, bytes).ok();
+  if (!fs.Close(handle).ok() || !wrote) {
     // What did reach the file goes again, so that it ends as it did.
     CutBack(fs, path, expected_size);
     return Appended::kFailed;

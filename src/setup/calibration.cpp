@@ -60,22 +60,23 @@ std::optional<std::pair<PrinterPort, platform::PrintOffset>> ReadLine(std::strin
 }
 
 bool ReadWhole(platform::FileSystem& fs, const std::string& path, std::string& text) {
-  platform::FileHandle handle = 0;
-  if (fs.Open(path, platform::OpenMode::kRead, handle) != 0) {
+  const platform::Result<platform::FileHandle> opened = fs.Open(path, platform::OpenMode::kRead);
+  if (!opened.ok()) {
     return false;
   }
+  const platform::FileHandle handle = *opened;
   char buffer[4096];
   bool ok = true;
   for (;;) {
-    size_t count = 0;
-    if (fs.Read(handle, buffer, count) != 0) {
+    const platform::Result<size_t> count = fs.Read(handle, buffer);
+    if (!count.ok()) {
       ok = false;
       break;
     }
-    if (count == 0) {
+    if (*count == 0) {
       break;
     }
-    text.append(buffer, count);
+    text.append(buffer, *count);
   }
   (void)fs.Close(handle);
   return ok;
@@ -184,12 +185,12 @@ platform::PrintOffset LoadCalibration(platform::FileSystem& fs, std::string_view
   return CalibrationIn(text, port);
 }
 
-int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, PrinterPort port,
-                    platform::PrintOffset offset) {
+platform::Result<void> SaveCalibration(platform::FileSystem& fs, std::string_view home_path,
+                                       PrinterPort port, platform::PrintOffset offset) {
   std::string text;
   if (const std::string full = FindSettingsFile(fs, home_path, kCalibrationFile); !full.empty()) {
     if (!ReadWhole(fs, full, text)) {
-      return platform::kDosAccessDenied;
+      return platform::Fail(platform::DosError::kAccessDenied);
     }
   }
   return WriteSettingsFile(fs, home_path, {.name = kCalibrationFile, .error_location = {}},

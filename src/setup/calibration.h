@@ -48,10 +48,10 @@ std::string WithCalibration(std::string_view text, PrinterPort port, platform::P
 platform::PrintOffset LoadCalibration(platform::FileSystem& fs, std::string_view home_path,
                                       PrinterPort port);
 // Keeps `offset` for the port in CALIB.CFG, written as the settings files
-// are (under the file's lock, through a replacement file). Returns 0 or the
-// DOS error of the failed step; on failure the file is as it was.
-int SaveCalibration(platform::FileSystem& fs, std::string_view home_path, PrinterPort port,
-                    platform::PrintOffset offset);
+// are (under the file's lock, through a replacement file). The error is
+// that of the failed step; on failure the file is as it was.
+platform::Result<void> SaveCalibration(platform::FileSystem& fs, std::string_view home_path,
+                                       PrinterPort port, platform::PrintOffset offset);
 
 // A millimetre value as the file writes it: "1.5", "-2", "0.25".
 std::string MillimetreText(double mm);

@@ -21,8 +21,8 @@ int LoadEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs, std::stri
 
 std::string EnvelopeSizeFileText(int size) { return SettingsLine(size); }
 
-int SaveEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                     int size) {
+platform::Result<void> SaveEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs,
+                                        std::string_view home_path, int size) {
   return SaveSettingsFile(screen, fs, home_path,
                           {.name = kEnvelopeSettingsFile, .error_location = "SavCFG"},
                           EnvelopeSizeFileText(size));

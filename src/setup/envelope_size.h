@@ -32,8 +32,8 @@ std::string EnvelopeSizeFileText(int size);
 
 // Writes TORB.CFG: into the PATH directory where it was found, otherwise
 // into home_path. A failure is shown on the error screen ("Error #e
-// Creating /TORB.CFG", at "SavCFG"); returns its DOS error number or 0.
-int SaveEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                     int size);
+// Creating /TORB.CFG", at "SavCFG") and returned.
+platform::Result<void> SaveEnvelopeSize(screen::Screen& screen, platform::FileSystem& fs,
+                                        std::string_view home_path, int size);
 
 }  // namespace torb::setup

@@ -50,8 +50,9 @@ std::string PrinterSetupFileText(const models::Printer& printer) {
   return SettingsLine(models::Number(printer.type)) + SettingsLine(printer.port.Code());
 }
 
-int SavePrinterSetup(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                     const models::Printer& printer) {
+platform::Result<void> SavePrinterSetup(screen::Screen& screen, platform::FileSystem& fs,
+                                        std::string_view home_path,
+                                        const models::Printer& printer) {
   return SaveSettingsFile(screen, fs, home_path,
                           {.name = kPrinterSetupFile, .error_location = "SavPrntr"},
                           PrinterSetupFileText(printer));

@@ -46,8 +46,9 @@ std::string PrinterSetupFileText(const models::Printer& printer);
 
 // Writes PRNT.SET: into the PATH directory where it was found, otherwise
 // into home_path. A failure is shown on the error screen ("Error #e
-// Creating /PRNT.SET", at "SavPrntr"); returns its DOS error number or 0.
-int SavePrinterSetup(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                     const models::Printer& printer);
+// Creating /PRNT.SET", at "SavPrntr") and returned.
+platform::Result<void> SavePrinterSetup(screen::Screen& screen, platform::FileSystem& fs,
+                                        std::string_view home_path,
+                                        const models::Printer& printer);
 
 }  // namespace torb::setup

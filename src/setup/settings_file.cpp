@@ -14,11 +14,11 @@ namespace torb::setup {
 
 std::string FindSettingsFile(platform::FileSystem& fs, std::string_view home_path,
                              std::string_view name) {
-  const files::FoundFile found = files::FindDataFile(fs, name);
-  if (found.error != 0) {
+  const platform::Result<std::string> found = files::FindDataFile(fs, name);
+  if (!found.ok()) {
     return {};
   }
-  std::string full = files::JoinPath(found.directory.empty() ? home_path : found.directory, name);
+  std::string full = files::JoinPath(found->empty() ? home_path : *found, name);
   return files::FileExists(fs, full) ? full : std::string();
 }
 
@@ -43,23 +43,21 @@ std::string ReplacementName(std::string_view name) {
   return std::string(name.substr(0, name.find('.'))) + ".NEW";
 }
 
-int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
-                      const SettingsFile& settings, std::string_view contents) {
+platform::Result<void> WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
+                                         const SettingsFile& settings,
+                                         std::string_view contents) {
   const std::string_view name = settings.name;
   // Where an existing file was found, or the start-up directory. The found
   // directory is used as it is: names on this system keep their case and
   // may hold blanks.
-  files::FoundFile found = files::FindDataFile(fs, name);
-  const std::string directory = found.error != 0 || found.directory.empty()
-                                    ? std::string(home_path)
-                                    : std::move(found.directory);
+  platform::Result<std::string> found = files::FindDataFile(fs, name);
+  const std::string directory =
+      !found.ok() || found->empty() ? std::string(home_path) : std::move(found).value();
   const std::string full = files::JoinPath(directory, name);
   // Another torb may save the same file: one save at a time.
-  std::unique_ptr<platform::FileLock> lock;
-  if (int error = fs.LockFile(full, platform::LockMissing::kLockDirectory, files::kLockWaitMs,
-                              lock);
-      error != 0) {
-    return error;
+  const auto lock = fs.LockFile(full, platform::LockMissing::kLockDirectory, files::kLockWaitMs);
+  if (!lock.ok()) {
+    return platform::Fail(lock.error());
   }
   // The new contents go into a file beside it ("PRNT.NEW" for "PRNT.SET"),
   // which then replaces the old file in one rename: a failure at any step
@@ -67,48 +65,56 @@ int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
   // Beside the file a link names, so that the link stays a link; with the
   // old file's mode. A read-only settings file is refused as before, not
   // replaced.
-  platform::FileInfo info;
-  if (fs.Stat(full, info) == 0 && info.exists && info.read_only) {
-    return platform::kDosAccessDenied;
+  if (const platform::Result<platform::FileInfo> info = fs.Stat(full);
+      info.ok() && info->exists && info->read_only) {
+    return platform::Fail(platform::DosError::kAccessDenied);
   }
   const files::Replacement file = files::ReplacementFor(fs, full, ReplacementName(name));
-  platform::FileHandle handle = 0;
-  int error = fs.CreateReplacement(file.temp, file.target, handle);
-  if (error != 0) {
-    (void)files::DosDelete(fs, file.temp);
-    return error;
+  const platform::Result<platform::FileHandle> created =
+      fs.CreateReplacement(file.temp, file.target);
+  if (!created.ok()) {
+    (void)files::DeleteFile(fs, file.temp);
+    return platform::Fail(created.error());
   }
+  const platform::FileHandle handle = *created;
   // A failed write is reported too: the file would no longer hold the
   // setting the user just chose.
   // Empty contents leave the new file empty (CALIB.CFG with no port).
-  int write_error = contents.empty() ? 0 : files::FileWrite(fs, handle, contents);
-  if (write_error == 0) {
-    write_error = files::FileCommit(fs, handle);
+  platform::Result<void> done;
+  if (!contents.empty()) {
+    done = files::FileWrite(fs, handle, contents);
   }
-  int close_error = files::FileClose(fs, handle) != 0 ? platform::kDosAccessDenied : 0;
-  error = write_error != 0 ? write_error : close_error;
-  if (error == 0) {
-    error = fs.Rename(file.temp, file.target);
+  if (done.ok()) {
+    done = files::FileCommit(fs, handle);
   }
-  if (error != 0) {
-    (void)files::DosDelete(fs, file.temp);
+  // A close that fails is told as a refused file, whatever the system said.
+  if (!files::FileClose(fs, handle).ok() && done.ok()) {
+    done = platform::Fail(platform::DosError::kAccessDenied);
   }
-  return error;
+  if (done.ok()) {
+    done = fs.Rename(file.temp, file.target);
+  }
+  if (!done.ok()) {
+    (void)files::DeleteFile(fs, file.temp);
+  }
+  return done;
 }
 
-int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                     const SettingsFile& file, std::string_view contents) {
-  int error = WriteSettingsFile(fs, home_path, file, contents);
-  if (error != 0) {
-    std::string message =
-        "Error #" + std::to_string(error) + " Creating /" + std::string(file.name);
-    if (error == platform::kDosNotPlainFile || error == platform::kDosBusy) {
+platform::Result<void> SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs,
+                                        std::string_view home_path, const SettingsFile& file,
+                                        std::string_view contents) {
+  platform::Result<void> written = WriteSettingsFile(fs, home_path, file, contents);
+  if (!written.ok()) {
+    const platform::DosError dos_error = written.error();
+    std::string message = "Error #" + std::to_string(platform::DosNumber(dos_error)) +
+                          " Creating /" + std::string(file.name);
+    if (dos_error == platform::DosError::kNotPlainFile || dos_error == platform::DosError::kBusy) {
       // Numbers of our own, which no table of DOS errors explains.
-      message += " - " + platform::DosErrorText(error);
+      message += " - " + platform::DosErrorText(dos_error);
     }
     dialogs::ShowErrorScreen(screen, file.error_location, message);
   }
-  return error;
+  return written;
 }
 
 }  // namespace torb::setup

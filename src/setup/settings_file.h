@@ -43,18 +43,20 @@ std::string ReplacementName(std::string_view name);
 
 // Writes `contents` as the settings file: into the PATH directory that
 // holds it, otherwise into home_path; empty contents leave it empty.
-// Returns 0, or the DOS error number of the failed step (creating,
-// opening, writing or closing).
-int WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
-                      const SettingsFile& settings, std::string_view contents);
+// The error is that of the failed step (creating, opening, writing or
+// closing).
+platform::Result<void> WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
+                                         const SettingsFile& settings,
+                                         std::string_view contents);
 
 // Writes the settings file and, when that fails with DOS error e, shows
 // "Error #e Creating /NAME" on the error screen at the file's error
 // location, with the reason after it for the errors DOS has no number of
 // its own for: " - not a plain file" when NAME stands for a device or the
 // like (which is never replaced), " - in use by the system" when the
-// system keeps the name busy. Returns the DOS error number or 0.
-int SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs, std::string_view home_path,
-                     const SettingsFile& file, std::string_view contents);
+// system keeps the name busy. Returns the error shown, if any.
+platform::Result<void> SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs,
+                                        std::string_view home_path, const SettingsFile& file,
+                                        std::string_view contents);
 
 }  // namespace torb::setup

@@ -24,8 +24,8 @@ namespace {
 // The absolute start-up directory; "." in the unlikely case that it cannot
 // be read.
 std::string StartDirectory(torb::platform::FileSystem& fs) {
-  if (torb::platform::CurrentDir cwd = fs.CurrentDirectory(); cwd.error == 0 && !cwd.path.empty()) {
-    return std::move(cwd.path);
+  if (torb::platform::Result<std::string> cwd = fs.CurrentDirectory(); cwd.ok() && !cwd->empty()) {
+    return std::move(cwd).value();
   }
   return std::string(1, '.');
 }
@@ -72,19 +72,19 @@ int RunFullScreen(torb::platform::FileSystem& fs, torb::preview::PreviewPorts& p
 int main(int argc, char** argv) {
   namespace cli = torb::cli;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const cli::ParsedInvocation parsed = cli::ParseInvocation(args);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "torb: %s (torb --help tells more)\n", parsed.error.c_str());
+  const auto parsed = cli::ParseInvocation(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "torb: %s (torb --help tells more)\n", parsed.error().text.c_str());
     return cli::kExitUsage;
   }
-  const cli::Invocation& invocation = parsed.invocation;
+  const cli::Invocation& invocation = *parsed;
   torb::platform::PosixFileSystem fs;
   const std::string start_directory = StartDirectory(fs);
-  const cli::ResolvedDataDir resolved = cli::ResolveDataDirectory(fs, invocation, start_directory);
-  const std::string& data_dir = resolved.data_dir;
+  const auto resolved = cli::ResolveDataDirectory(fs, invocation, start_directory);
+  const std::string data_dir = resolved.value_or(std::string());
   // --help and --version work whatever the data directory says.
-  if (!resolved.error.empty() && !invocation.help && !invocation.version) {
-    std::fprintf(stderr, "torb: %s\n", resolved.error.c_str());
+  if (!resolved.ok() && !invocation.help && !invocation.version) {
+    std::fprintf(stderr, "torb: %s\n", resolved.error().text.c_str());
     return cli::kExitFailed;
   }
   if (!data_dir.empty()) {

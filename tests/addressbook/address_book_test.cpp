@@ -265,14 +265,14 @@ TEST_F(StoreTest, AFailedWriteIsShownAndTheFileKeepsItsContents) {
   struct Case {
     const char* name;
     FsOp op;
-    int error;
+    platform::DosError error;
     int64_t disk_space;  // -1: no limit
     const char* message;
   } cases[] = {
-      {"write refused", FsOp::kWrite, platform::kDosAccessDenied, -1,
+      {"write refused", FsOp::kWrite, platform::DosError::kAccessDenied, -1,
        "Address not stored - access denied."},
-      {"disk full half-way", FsOp::kOpen, 0, 100, "Address not stored - disk full."},
-      {"sync fails", FsOp::kSync, platform::kDosGeneralFailure, -1,
+      {"disk full half-way", FsOp::kOpen, platform::DosError{}, 100, "Address not stored - disk full."},
+      {"sync fails", FsOp::kSync, platform::DosError::kGeneralFailure, -1,
        "Address not stored - disk error 31."},
   };
   for (const Case& c : cases) {
@@ -280,7 +280,7 @@ TEST_F(StoreTest, AFailedWriteIsShownAndTheFileKeepsItsContents) {
     fs.WriteWhole("ENV.DAT", file);
     ASSERT_EQ(Load(), LoadResult::kLoaded);
     watched.seen.clear();
-    if (c.error != 0) {
+    if (c.error != platform::DosError{}) {
       fs.Fail(c.op, c.error);
     }
     if (c.disk_space >= 0) {
@@ -301,7 +301,7 @@ TEST_F(StoreTest, AFailedWriteIsShownAndTheFileKeepsItsContents) {
 TEST_F(StoreTest, AReadOnlyFileLoadsButTakesNoNewAddress) {
   const std::string file = Rec("Ann", "Rome", "1");
   fs.WriteWhole("ENV.DAT", file);
-  ASSERT_EQ(fs.SetReadOnly("ENV.DAT", true), 0);
+  ASSERT_TRUE(fs.SetReadOnly("ENV.DAT", true).ok());
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   EXPECT_TRUE(book.read_only);
   EXPECT_EQ(book.count(), 1);
@@ -314,8 +314,8 @@ TEST_F(StoreTest, AReadOnlyFileLoadsButTakesNoNewAddress) {
 }
 
 TEST_F(StoreTest, AFileThatCannotBeOpenedTakesNoAddress) {
-  fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);
-  fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);  // still, when the store looks again
+  fs.Fail(FsOp::kOpen, platform::DosError::kGeneralFailure);
+  fs.Fail(FsOp::kOpen, platform::DosError::kGeneralFailure);  // still, when the store looks again
   fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1"));
   EXPECT_EQ(Load(), LoadResult::kUnreadable);
   EXPECT_EQ(book.count(), 0);
@@ -330,8 +330,8 @@ TEST_F(StoreTest, ALockHeldByAnotherProgramStoresNothingAndSaysWhy) {
   fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1"));
   ASSERT_EQ(Load(), LoadResult::kLoaded);
   Typed("Bob", "Oslo");
-  fs.Fail(FsOp::kLock, platform::kDosSharingViolation);  // held at the first try
-  fs.Fail(FsOp::kLock, platform::kDosSharingViolation);  // and past the wait
+  fs.Fail(FsOp::kLock, platform::DosError::kSharingViolation);  // held at the first try
+  fs.Fail(FsOp::kLock, platform::DosError::kSharingViolation);  // and past the wait
   console.Key(screen::KeyEsc);
   EXPECT_EQ(Store(), StoreResult::kFailed);
   ASSERT_EQ(Errors().size(), 1u);
@@ -353,7 +353,7 @@ TEST_F(StoreTest, AWaitForAnotherProgramsLockShowsTheWorkingPanel) {
     }
   };
   Typed("Bob", "Oslo");
-  fs.Fail(FsOp::kLock, platform::kDosSharingViolation);  // held at the first try only
+  fs.Fail(FsOp::kLock, platform::DosError::kSharingViolation);  // held at the first try only
   EXPECT_EQ(Store(), StoreResult::kStored);
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "┌───────────────────────┐",

@@ -159,18 +159,18 @@ TEST_F(CleanUpTest, AFailureAtAnyStepLeavesTheBookWhole) {
     const char* name;
     FsOp op;
     int skip;
-    int error;
+    platform::DosError error;
     const char* message;
   } cases[] = {
-      {"create ENV.NEW", FsOp::kCreate, 0, platform::kDosAccessDenied,
+      {"create ENV.NEW", FsOp::kCreate, 0, platform::DosError::kAccessDenied,
        "Clean-up not done, ENV.DAT kept - access denied."},
-      {"first write", FsOp::kWrite, 0, platform::kDosDiskFull,
+      {"first write", FsOp::kWrite, 0, platform::DosError::kDiskFull,
        "Clean-up not done, ENV.DAT kept - disk full."},
-      {"last write", FsOp::kWrite, 2, platform::kDosDiskFull,
+      {"last write", FsOp::kWrite, 2, platform::DosError::kDiskFull,
        "Clean-up not done, ENV.DAT kept - disk full."},
-      {"sync", FsOp::kSync, 0, platform::kDosGeneralFailure,
+      {"sync", FsOp::kSync, 0, platform::DosError::kGeneralFailure,
        "Clean-up not done, ENV.DAT kept - disk error 31."},
-      {"rename", FsOp::kRename, 0, platform::kDosAccessDenied,
+      {"rename", FsOp::kRename, 0, platform::DosError::kAccessDenied,
        "Clean-up not done, ENV.DAT kept - access denied."},
   };
   for (const Case& c : cases) {
@@ -199,11 +199,11 @@ TEST_F(CleanUpTest, TheReasonIsShownWholeAndOnlyALockBlamesAnotherTorb) {
   const std::string file = Rec("One", "A", "1") + Deleted("Two", "B", "2");
   struct Case {
     FsOp op;
-    int error;
+    platform::DosError error;
     std::string message;
   } cases[] = {
-      {FsOp::kRename, platform::kDosBusy, "Clean-up not done, ENV.DAT kept - in use by the system."},
-      {FsOp::kLock, platform::kDosSharingViolation,
+      {FsOp::kRename, platform::DosError::kBusy, "Clean-up not done, ENV.DAT kept - in use by the system."},
+      {FsOp::kLock, platform::DosError::kSharingViolation,
        "Clean-up not done, ENV.DAT kept - another torb is changing it, try again."},
   };
   for (const Case& c : cases) {
@@ -238,7 +238,7 @@ TEST_F(CleanUpTest, ADiskThatFillsUpHalfWayLeavesTheBookWhole) {
 TEST_F(CleanUpTest, AReadOnlyAddressFileIsNotReplaced) {
   const std::string file = Rec("One", "A", "1") + Deleted("Two", "B", "2");
   Start(file);
-  ASSERT_EQ(fs.SetReadOnly("ENV.DAT", true), 0);
+  ASSERT_TRUE(fs.SetReadOnly("ENV.DAT", true).ok());
   console.Key(screen::KeyEsc);
   EXPECT_EQ(CleanUp(), ChangeResult::kFailed);
   EXPECT_EQ(File(), file);

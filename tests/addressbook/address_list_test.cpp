@@ -121,8 +121,8 @@ TEST_F(ListTest, AnEmptyBookReturnsAtOnce) {
 }
 
 TEST_F(ListTest, ABookWhoseFileCannotBeOpenedSaysSoInsteadOfListingNothing) {
-  fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);
-  fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);  // still, when the list looks again
+  fs.Fail(FsOp::kOpen, platform::DosError::kGeneralFailure);
+  fs.Fail(FsOp::kOpen, platform::DosError::kGeneralFailure);  // still, when the list looks again
   EXPECT_EQ(Load(), LoadResult::kUnreadable);
   ASSERT_EQ(book.count(), 0);
   console.Key(KeyEsc);  // closes the error screen
@@ -265,7 +265,7 @@ TEST_F(StaleListTest, AnAddressMovedByAnotherTorbsCleanUpIsFoundAtItsNewPlace) {
   Place(carl, 336, "1  ");
   WhileTheListIsUp([&] {
     fs.WriteWhole("ENV.NEW", carl + Rec("Bob", "Oslo", "2"));
-    ASSERT_EQ(fs.Rename(fs.Path("ENV.NEW"), fs.Path("ENV.DAT")), 0);
+    ASSERT_TRUE(fs.Rename(fs.Path("ENV.NEW"), fs.Path("ENV.DAT")).ok());
   });
   console.Press({KeyDown, KeyDown});
   console.Key(KeyEnter);  // Carl, third on the list
@@ -282,7 +282,7 @@ TEST_F(StaleListTest, APickFromAFileThatCanNoLongerBeOpenedChoosesNothingAndSays
   WhileTheListIsUp([&] {
     // Changed there, so the pick loads it again, and then it cannot be opened.
     fs.WriteWhole("ENV.DAT", file + Rec("Dan", "Lima", "4"));
-    fs.Fail(FsOp::kOpen, platform::kDosGeneralFailure);
+    fs.Fail(FsOp::kOpen, platform::DosError::kGeneralFailure);
   });
   draft.address[entry::kName] = "typed";
   console.Key(KeyEnter);  // Ann
@@ -384,7 +384,7 @@ TEST_F(DeleteTest, AWrongRecordNumberFieldDoesNotMoveTheWrite) {
 TEST_F(DeleteTest, AFailedWriteLeavesTheRecord) {
   console.Key(KeyEnter);
   Choose();
-  fs.Fail(FsOp::kWrite, platform::kDosWriteProtected);
+  fs.Fail(FsOp::kWrite, platform::DosError::kWriteProtected);
   console.Key(KeyEsc);
   EXPECT_EQ(Delete(), ChangeResult::kFailed);
   EXPECT_EQ(File(), file);
@@ -487,7 +487,7 @@ TEST_F(ModifyTest, TheReturnAddressScreenStartsWithTheStoredOneAndPgUpCancels) {
 TEST_F(ModifyTest, AFailedWriteLeavesTheRecord) {
   screens.edit_address = [&](entry::AddressDraft& edited) {
     edited.address[entry::kCity] = "Zurich";
-    fs.Fail(FsOp::kSync, platform::kDosDiskFull);
+    fs.Fail(FsOp::kSync, platform::DosError::kDiskFull);
     console.Key(KeyEsc);  // for the error screen
     return entry::FormResult{screen::Key::Char(KeyEnter)};
   };

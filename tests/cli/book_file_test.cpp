@@ -26,44 +26,41 @@ TEST(BookFileTest, RecordsAndTheListByName) {
       "Old");
   const std::string amy = NameRecord("Amy");
   fs.WriteWhole("ENV.DAT", zed + old + amy);
-  const BookRead read = ReadBookFile(fs, fs.root());
-  EXPECT_EQ(read.error, "");
-  EXPECT_EQ(read.book.path, fs.root() + "/ENV.DAT");
-  EXPECT_EQ(read.book.records, (std::vector<std::string>{zed, old, amy}));
-  EXPECT_EQ(read.book.active, 2);
-  EXPECT_EQ(read.book.list, (std::vector<int>{3, 1}));
+  const auto read = ReadBookFile(fs, fs.root());
+  ASSERT_TRUE(read.ok()) << read.error().text;
+  EXPECT_EQ(read->path, fs.root() + "/ENV.DAT");
+  EXPECT_EQ(read->records, (std::vector<std::string>{zed, old, amy}));
+  EXPECT_EQ(read->active, 2);
+  EXPECT_EQ(read->list, (std::vector<int>{3, 1}));
 }
 
 TEST(BookFileTest, AMissingFileIsAnEmptyBook) {
   testing::FakeFileSystem fs;
-  const BookRead read = ReadBookFile(fs, fs.root());
-  EXPECT_EQ(read.error, "");
-  EXPECT_EQ(read.book.path, fs.root() + "/ENV.DAT");
-  EXPECT_TRUE(read.book.records.empty());
-  EXPECT_EQ(read.book.active, 0);
+  const auto read = ReadBookFile(fs, fs.root());
+  ASSERT_TRUE(read.ok()) << read.error().text;
+  EXPECT_EQ(read->path, fs.root() + "/ENV.DAT");
+  EXPECT_TRUE(read->records.empty());
+  EXPECT_EQ(read->active, 0);
 }
 
 TEST(BookFileTest, AFileThatCannotBeReadSaysSoAndGivesNoRecord) {
   testing::FakeFileSystem fs;
   fs.WriteWhole("ENV.DAT", NameRecord("Amy"));
-  fs.Fail(testing::FsOp::kOpen, platform::kDosAccessDenied);
-  const BookRead read = ReadBookFile(fs, fs.root());
-  EXPECT_EQ(read.error, "ENV.DAT cannot be read - access denied");
-  EXPECT_EQ(read.book.path, fs.root() + "/ENV.DAT");
-  EXPECT_TRUE(read.book.records.empty());
-  EXPECT_EQ(read.book.active, 0);
-  EXPECT_TRUE(read.book.list.empty());
+  fs.Fail(testing::FsOp::kOpen, platform::DosError::kAccessDenied);
+  const auto read = ReadBookFile(fs, fs.root());
+  ASSERT_FALSE(read.ok());  // so no record
+  EXPECT_EQ(read.error().text, "ENV.DAT cannot be read - access denied");
 }
 
 TEST(BookFileTest, WholeFileBytesOrTheDosError) {
   testing::FakeFileSystem fs;
   fs.WriteWhole("a.txt", std::string("one\0two\r\n", 9));
-  WholeFile file = ReadWholeFile(fs, fs.Path("a.txt"));
-  EXPECT_EQ(file.error, 0);
-  EXPECT_EQ(file.bytes, std::string("one\0two\r\n", 9));
-  file = ReadWholeFile(fs, fs.Path("missing.txt"));
-  EXPECT_EQ(file.error, platform::kDosFileNotFound);
-  EXPECT_EQ(file.bytes, "");
+  const platform::Result<std::string> file = ReadWholeFile(fs, fs.Path("a.txt"));
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(*file, std::string("one\0two\r\n", 9));
+  const platform::Result<std::string> missing = ReadWholeFile(fs, fs.Path("missing.txt"));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), platform::DosError::kFileNotFound);
 }
 
 }  // namespace

@@ -32,12 +32,12 @@ struct CliRig {
   int Run(const std::vector<std::string>& args) {
     out.clear();
     err.clear();
-    const ParsedInvocation parsed = ParseInvocation(args);
-    if (!parsed.error.empty()) {
-      err << parsed.error << "\n";
+    const auto parsed = ParseInvocation(args);
+    if (!parsed.ok()) {
+      err << parsed.error().text << "\n";
       return kExitUsage;
     }
-    const Invocation& invocation = parsed.invocation;
+    const Invocation& invocation = *parsed;
     Context context{fs,
                     ports_in_use != nullptr ? *ports_in_use : ports,
                     clock,

@@ -35,12 +35,12 @@ TEST(ParseInvocationTest, SortsOptionsFromTheCommand) {
       joined += a + " ";
     }
     SCOPED_TRACE(joined);
-    const ParsedInvocation parsed = ParseInvocation(c.args);
-    ASSERT_EQ(parsed.error.empty(), c.ok) << parsed.error;
+    const auto parsed = ParseInvocation(c.args);
+    ASSERT_EQ(parsed.ok(), c.ok) << (parsed.ok() ? "" : parsed.error().text);
     if (!c.ok) {
       continue;
     }
-    const Invocation& inv = parsed.invocation;
+    const Invocation& inv = *parsed;
     EXPECT_EQ(inv.data_dir, c.data_dir);
     EXPECT_EQ(inv.help, c.help);
     EXPECT_EQ(inv.version, c.version);
@@ -60,12 +60,9 @@ TEST(ParseInvocationTest, AUsageErrorSaysWhatIsWrongAndGivesNothingToRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    const ParsedInvocation parsed = ParseInvocation(c.args);
-    EXPECT_EQ(parsed.error, c.error);
-    EXPECT_EQ(parsed.invocation.data_dir, std::nullopt);
-    EXPECT_FALSE(parsed.invocation.help);
-    EXPECT_FALSE(parsed.invocation.version);
-    EXPECT_TRUE(parsed.invocation.command.empty());
+    const auto parsed = ParseInvocation(c.args);
+    ASSERT_FALSE(parsed.ok());  // so nothing to run
+    EXPECT_EQ(parsed.error().text, c.error);
   }
 }
 
@@ -77,26 +74,27 @@ TEST(ResolveDataDirectoryTest, OptionBeforeVariableMadeAbsoluteAndChecked) {
   const std::string start = fs.root();
   Invocation inv;
 
-  ResolvedDataDir resolved = ResolveDataDirectory(fs, inv, start);
-  ASSERT_EQ(resolved.error, "");
-  EXPECT_EQ(resolved.data_dir, "");  // neither: the search of always
+  auto resolved = ResolveDataDirectory(fs, inv, start);
+  ASSERT_TRUE(resolved.ok());
+  EXPECT_EQ(*resolved, "");  // neither: the search of always
 
   fs.env["TORB_DATA_DIR"] = "env/";
   resolved = ResolveDataDirectory(fs, inv, start);
-  ASSERT_EQ(resolved.error, "");
-  EXPECT_EQ(resolved.data_dir, fs.Path("env"));
+  ASSERT_TRUE(resolved.ok());
+  EXPECT_EQ(*resolved, fs.Path("env"));
 
   inv.data_dir = fs.Path("opt");
   resolved = ResolveDataDirectory(fs, inv, start);
-  ASSERT_EQ(resolved.error, "");
-  EXPECT_EQ(resolved.data_dir, fs.Path("opt"));
+  ASSERT_TRUE(resolved.ok());
+  EXPECT_EQ(*resolved, fs.Path("opt"));
 
   for (const char* bad : {"missing", "plain"}) {
     SCOPED_TRACE(bad);
     inv.data_dir = bad;
     resolved = ResolveDataDirectory(fs, inv, start);
-    EXPECT_EQ(resolved.error, "the data directory " + fs.Path(bad) + " is not a directory");
-    EXPECT_EQ(resolved.data_dir, "");
+    ASSERT_FALSE(resolved.ok());
+    EXPECT_EQ(resolved.error().text,
+              "the data directory " + fs.Path(bad) + " is not a directory");
   }
 }
 

@@ -77,21 +77,21 @@ TEST_F(ExportOutputTest, AFailedExportLeavesTheOldFileAsItWas) {
   struct Case {
     const char* name;
     testing::FsOp op;  // the call that fails, when not the disk
-    int error;
+    platform::DosError error;
     int skip;            // calls of that kind before it (the book's own close)
     int64_t disk_space;  // -1: room enough
     const char* message;
   } cases[] = {
-      {"full disk", testing::FsOp::kWrite, 0, 0, 40, "out.vcf cannot be written - disk full"},
-      {"create", testing::FsOp::kCreate, platform::kDosAccessDenied, 0, -1,
+      {"full disk", testing::FsOp::kWrite, platform::DosError{}, 0, 40, "out.vcf cannot be written - disk full"},
+      {"create", testing::FsOp::kCreate, platform::DosError::kAccessDenied, 0, -1,
        "out.vcf cannot be written - access denied"},
-      {"write", testing::FsOp::kWrite, platform::kDosDiskFull, 0, -1,
+      {"write", testing::FsOp::kWrite, platform::DosError::kDiskFull, 0, -1,
        "out.vcf cannot be written - disk full"},
-      {"sync", testing::FsOp::kSync, platform::kDosGeneralFailure, 0, -1,
+      {"sync", testing::FsOp::kSync, platform::DosError::kGeneralFailure, 0, -1,
        "out.vcf cannot be written - disk error 31"},
-      {"close", testing::FsOp::kClose, platform::kDosDiskFull, 1, -1,
+      {"close", testing::FsOp::kClose, platform::DosError::kDiskFull, 1, -1,
        "out.vcf cannot be written - disk full"},
-      {"rename", testing::FsOp::kRename, platform::kDosAccessDenied, 0, -1,
+      {"rename", testing::FsOp::kRename, platform::DosError::kAccessDenied, 0, -1,
        "out.vcf cannot be written - access denied"},
   };
   for (const Case& c : cases) {

@@ -284,7 +284,7 @@ TEST_F(ImportExportTest, AFailedWriteLeavesTheBookAsItWasAndTheModeIsKept) {
                                                  stdfs::perms::group_read);
   for (testing::FsOp op : {testing::FsOp::kCreate, testing::FsOp::kWrite, testing::FsOp::kSync,
                            testing::FsOp::kRename}) {
-    rig.fs.Fail(op, platform::kDosDiskFull);
+    rig.fs.Fail(op, platform::DosError::kDiskFull);
     EXPECT_EQ(rig.Run({"import", "in.vcf"}), kExitFailed);
     EXPECT_NE(rig.err.str().find("the book was not changed - disk full"), std::string::npos)
         << rig.err.str();
@@ -304,7 +304,7 @@ TEST_F(ImportExportTest, AFailedWriteReportsNoContactStored) {
   rig.fs.WriteWhole("ENV.DAT", book);
   rig.fs.WriteWhole("in.vcf", Sample("thunderbird.vcf"));
   for (testing::FsOp op : {testing::FsOp::kWrite, testing::FsOp::kRename}) {
-    rig.fs.Fail(op, platform::kDosDiskFull);
+    rig.fs.Fail(op, platform::DosError::kDiskFull);
     EXPECT_EQ(rig.Run({"import", "in.vcf"}), kExitFailed);
     EXPECT_EQ(rig.err.str(),
               "in.vcf:1: Chris Taylor: skipped - it has no postal address\n"

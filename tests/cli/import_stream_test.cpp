@@ -349,7 +349,7 @@ TEST_F(ImportStreamTest, AReadThatFailsHalfwayImportsNothing) {
   }
   rig.fs.WriteWhole("good.vcf", kDanaCard);
   rig.fs.WriteWhole("in.vcf", cards);
-  rig.fs.Fail(testing::FsOp::kRead, platform::kDosGeneralFailure, 3);
+  rig.fs.Fail(testing::FsOp::kRead, platform::DosError::kGeneralFailure, 3);
   EXPECT_EQ(rig.Run({"import", "good.vcf", "in.vcf"}), kExitFailed);
   EXPECT_TRUE(rig.err.str().ends_with(
       "torb import: in.vcf cannot be imported: it cannot be read - disk error 31; nothing "
@@ -370,7 +370,7 @@ TEST_F(ImportStreamTest, ABookThatCannotTakeTheImportIsRefusedFirst) {
     SCOPED_TRACE(c.what);
     CliRig one;
     one.fs.WriteWhole("ENV.DAT", c.book);
-    ASSERT_EQ(one.fs.SetReadOnly("ENV.DAT", c.read_only), 0);
+    ASSERT_TRUE(one.fs.SetReadOnly("ENV.DAT", c.read_only).ok());
     one.fs.WriteWhole("in.vcf", Sample("thunderbird.vcf"));
     EXPECT_EQ(one.Run({"import", "in.vcf"}), kExitFailed);
     EXPECT_EQ(one.err.str(), "torb import: " +

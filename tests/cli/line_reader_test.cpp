@@ -35,7 +35,7 @@ std::vector<Piece> Pieces(const std::string& bytes, size_t block,
   while (reader.Next(p)) {
     pieces.push_back({std::string(p.text), p.line, p.first, p.last});
   }
-  EXPECT_EQ(reader.error(), 0);
+  EXPECT_EQ(reader.error(), std::nullopt);
   return pieces;
 }
 
@@ -127,19 +127,21 @@ TEST(LineReaderTest, TheHeadIsTheStartAndTheLinesStillBeginThere) {
   EXPECT_FALSE(reader.Next(p));
 }
 
+// The message of a refused read, "" for a read made.
+std::string Why(const ReadOutcome& read) { return read.ok() ? std::string() : read.error().text; }
+
 // A source that gives `good` bytes, then fails.
 class FailingSource final : public ByteSource {
  public:
   explicit FailingSource(size_t good) : good_(good) {}
-  int Read(std::span<char> buffer, size_t& count) override {
+  platform::Result<size_t> Read(std::span<char> buffer) override {
     if (good_ == 0) {
-      count = 0;
-      return platform::kDosGeneralFailure;
+      return platform::Fail(platform::DosError::kGeneralFailure);
     }
-    count = std::min(good_, buffer.size());
+    const size_t count = std::min(good_, buffer.size());
     std::fill_n(buffer.data(), count, 'a');
     good_ -= count;
-    return 0;
+    return count;
   }
 
  private:
@@ -152,12 +154,12 @@ TEST(LineReaderTest, AReadThatFailsEndsTheText) {
   LinePiece p;
   while (reader.Next(p)) {
   }
-  EXPECT_EQ(reader.error(), platform::kDosGeneralFailure);
+  EXPECT_EQ(reader.error(), platform::DosError::kGeneralFailure);
   // The readers end there too, and the error is the reader's to tell.
   FailingSource again(100);
   LineReader lines(again);
-  EXPECT_EQ(ReadVcardStream(lines, [](Contact&&) {}), "it holds no vCard");
-  EXPECT_EQ(lines.error(), platform::kDosGeneralFailure);
+  EXPECT_EQ(Why(ReadVcardStream(lines, [](Contact&&) {})), "it holds no vCard");
+  EXPECT_EQ(lines.error(), platform::DosError::kGeneralFailure);
 }
 
 // Bytes read in blocks of any size give the same contacts as all at once.
@@ -173,7 +175,7 @@ TEST(LineReaderTest, TheReadersGiveTheSameContactsWhateverTheBlocks) {
     std::vector<Contact> cards;
     TextSource card_source(vcard, block);
     LineReader card_lines(card_source);
-    EXPECT_EQ(ReadVcardStream(card_lines, [&](Contact&& c) { cards.push_back(std::move(c)); }), "");
+    EXPECT_EQ(Why(ReadVcardStream(card_lines, [&](Contact&& c) { cards.push_back(std::move(c)); })), "");
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].name, "Renée Roy");
     ASSERT_EQ(cards[0].addresses.size(), 1u);
@@ -182,7 +184,7 @@ TEST(LineReaderTest, TheReadersGiveTheSameContactsWhateverTheBlocks) {
     std::vector<Contact> rows;
     TextSource row_source(csv, block);
     LineReader row_lines(row_source);
-    EXPECT_EQ(ReadCsvStream(row_lines, [&](Contact&& c) { rows.push_back(std::move(c)); }), "");
+    EXPECT_EQ(Why(ReadCsvStream(row_lines, [&](Contact&& c) { rows.push_back(std::move(c)); })), "");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "Ann\r\nLee");
     EXPECT_EQ(rows[1].name, "Bo \"B\"");

@@ -11,6 +11,12 @@
 namespace torb::cli {
 namespace {
 
+// The message of a refused read, "" for a read made.
+template <typename T>
+std::string Why(const platform::Result<T, platform::ErrorMessage>& read) {
+  return read.ok() ? std::string() : read.error().text;
+}
+
 TEST(VcardReaderTest, UnfoldsUnescapesAndDecodes) {
   const ReadResult r = ReadVcards(
       "BEGIN:VCARD\r\nVERSION:2.1\r\n"
@@ -18,9 +24,9 @@ TEST(VcardReaderTest, UnfoldsUnescapesAndDecodes) {
       "ADR;WORK;PREF:;Suite 1;1 Main St\\, Rear;Reno;NV;89501\r\n"
       "TEL;CELL:775 555 0100\r\nEND:VCARD\r\n"
       "BEGIN:VCARD\nVERSION:4.0\nFN:Al\n  Bo\nNOTE:one\\ntwo\\; three\nEND:VCARD\n");
-  ASSERT_EQ(r.error, "");
-  ASSERT_EQ(r.contacts.size(), 2u);
-  const Contact& a = r.contacts[0];
+  ASSERT_EQ(Why(r), "");
+  ASSERT_EQ(r.value().size(), 2u);
+  const Contact& a = r.value()[0];
   EXPECT_EQ(a.name, "Renée Roy");
   ASSERT_EQ(a.addresses.size(), 1u);
   EXPECT_EQ(a.addresses[0].type, "work");
@@ -28,8 +34,8 @@ TEST(VcardReaderTest, UnfoldsUnescapesAndDecodes) {
   EXPECT_EQ(a.addresses[0].street, (std::vector<std::string>{"1 Main St, Rear", "Suite 1"}));
   EXPECT_EQ(a.addresses[0].city, "Reno");
   EXPECT_EQ(a.phones.at(0).number, "775 555 0100");
-  EXPECT_EQ(r.contacts[1].name, "Al Bo");
-  EXPECT_EQ(r.contacts[1].note, "one\ntwo; three");
+  EXPECT_EQ(r.value()[1].name, "Al Bo");
+  EXPECT_EQ(r.value()[1].note, "one\ntwo; three");
 }
 
 TEST(VcardReaderTest, ARefusedFileGivesNoContact) {
@@ -42,8 +48,8 @@ TEST(VcardReaderTest, ARefusedFileGivesNoContact) {
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     const ReadResult r = ReadVcards(text);
-    EXPECT_NE(r.error, "");
-    EXPECT_TRUE(r.contacts.empty());
+    EXPECT_NE(Why(r), "");
+    EXPECT_TRUE((!r.ok() || r.value().empty()));
   }
 }
 
@@ -59,15 +65,15 @@ TEST(CsvReaderTest, QuotesSeparatorsAndLineBreaks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const CsvRows read = ReadCsvRows(c.text);
-    ASSERT_EQ(read.error, "");
-    ASSERT_EQ(read.rows.size(), c.rows.size());
-    for (size_t i = 0; i < read.rows.size(); ++i) {
-      EXPECT_EQ(read.rows[i].fields, c.rows[i]);
+    ASSERT_EQ(Why(read), "");
+    ASSERT_EQ(read.value().size(), c.rows.size());
+    for (size_t i = 0; i < read.value().size(); ++i) {
+      EXPECT_EQ(read.value()[i].fields, c.rows[i]);
     }
   }
   const CsvRows read = ReadCsvRows("a,b\n\"open,c\n");
-  EXPECT_EQ(read.error, "the quote opened in line 2 is never closed");
-  EXPECT_TRUE(read.rows.empty());
+  EXPECT_EQ(Why(read), "the quote opened in line 2 is never closed");
+  EXPECT_TRUE((!read.ok() || read.value().empty()));
 }
 
 // "QW5uYSBLw7ZuaWc=" is "Anna König", "RmlzY2ggU3QuClJlYXI=" "Fisch St.\nRear".
@@ -90,9 +96,9 @@ TEST(LdifReaderTest, FoldsDecodesAndTakesTheNameAddressesAndPhones) {
       "dn: cn=x\ngivenName: Bo\nsn;lang-en: Berg\n\n"
       "dn: o=Acme\no: Acme Inc\n\n"
       "dn: cn=Friends\nobjectclass: groupOfNames\ncn: Friends\nmember: cn=x\n");
-  ASSERT_EQ(r.error, "");
-  ASSERT_EQ(r.contacts.size(), 3u);
-  const Contact& a = r.contacts[0];
+  ASSERT_EQ(Why(r), "");
+  ASSERT_EQ(r.value().size(), 3u);
+  const Contact& a = r.value()[0];
   EXPECT_EQ(a.line, 6);
   EXPECT_EQ(a.name, "Anna König");
   ASSERT_EQ(a.addresses.size(), 2u);
@@ -110,11 +116,11 @@ TEST(LdifReaderTest, FoldsDecodesAndTakesTheNameAddressesAndPhones) {
   EXPECT_EQ(a.phones[0].number, "775 555 0111");  // the mobile before the work phone
   EXPECT_TRUE(a.phones[0].preferred);
   EXPECT_EQ(a.note, "first\nsecond");
-  EXPECT_EQ(r.contacts[1].line, 27);
-  EXPECT_EQ(r.contacts[1].name, "Bo Berg");
-  EXPECT_TRUE(r.contacts[1].addresses.empty());
-  EXPECT_EQ(r.contacts[2].name, "Acme Inc");
-  EXPECT_EQ(r.contacts[2].organisation, "Acme Inc");  // for the Attention line at work
+  EXPECT_EQ(r.value()[1].line, 27);
+  EXPECT_EQ(r.value()[1].name, "Bo Berg");
+  EXPECT_TRUE(r.value()[1].addresses.empty());
+  EXPECT_EQ(r.value()[2].name, "Acme Inc");
+  EXPECT_EQ(r.value()[2].organisation, "Acme Inc");  // for the Attention line at work
   EXPECT_EQ(a.organisation, "");
 }
 
@@ -124,8 +130,8 @@ TEST(LdifReaderTest, AFileWithoutAnEntryIsRefused) {
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     const ReadResult r = ReadLdif(text);
-    EXPECT_EQ(r.error, "it holds no LDIF entry (a dn: line)");
-    EXPECT_TRUE(r.contacts.empty());
+    EXPECT_EQ(Why(r), "it holds no LDIF entry (a dn: line)");
+    EXPECT_TRUE((!r.ok() || r.value().empty()));
   }
 }
 

@@ -136,7 +136,7 @@ TEST_F(CopyDialogTest, FailedCopyShowsItsCode) {
 }
 
 TEST_F(CopyDialogTest, WriteProtectedDiskGoesToTheErrorScreen) {
-  fs.Fail(FsOp::kCreate, platform::kDosWriteProtected);
+  fs.Fail(FsOp::kCreate, platform::DosError::kWriteProtected);
   console.Type("SRC.SET");
   Enter();
   Enter();
@@ -146,7 +146,7 @@ TEST_F(CopyDialogTest, WriteProtectedDiskGoesToTheErrorScreen) {
   EXPECT_FALSE(copied);
   EXPECT_EQ(console.cells, before);
 
-  fs.Fail(FsOp::kCreate, platform::kDosWriteProtected);
+  fs.Fail(FsOp::kCreate, platform::DosError::kWriteProtected);
   console.Type("SRC.SET");
   Enter();
   Enter();
@@ -156,7 +156,7 @@ TEST_F(CopyDialogTest, WriteProtectedDiskGoesToTheErrorScreen) {
 }
 
 TEST_F(CopyDialogTest, DriveNotReadyShowsTheDiskBoxUntilEsc) {
-  fs.Fail(FsOp::kCreate, platform::kDosDriveNotReady);
+  fs.Fail(FsOp::kCreate, platform::DosError::kDriveNotReady);
   console.Type("SRC.SET");
   Enter();
   Enter();
@@ -177,7 +177,7 @@ TEST_F(CopyDialogTest, DriveNotReadyShowsTheDiskBoxUntilEsc) {
   console.keys.clear();
   screen.windows.depth = 0;
   console.cells = before;
-  fs.Fail(FsOp::kCreate, platform::kDosDriveNotReady);
+  fs.Fail(FsOp::kCreate, platform::DosError::kDriveNotReady);
   console.Type("SRC.SET");
   Enter();
   Enter();

@@ -27,7 +27,7 @@ class SeqOpenTest : public ::testing::Test {
   Items Read(std::string_view name) {
     ItemFile file = ReadItemFile(screen, fs, name);
     status = file.status;
-    dos_error = file.dos_error;
+    error = file.error;
     used_name = file.name;
     return file.items;
   }
@@ -36,7 +36,7 @@ class SeqOpenTest : public ::testing::Test {
   screen::Screen screen;
   FakeFileSystem fs;
   ItemFileStatus status = ItemFileStatus::kRead;
-  int dos_error = -1;
+  std::optional<platform::DosError> error = platform::DosError::kInvalidFunction;  // not read yet
   std::string used_name;
 };
 
@@ -168,20 +168,21 @@ TEST_F(SeqOpenTest, MissingFileCopiedInTheDialogIsThenRead) {
 // A file that goes away between the look and the open is a failed read
 // with its DOS error (2, "file not found"), not the user's Ignore.
 TEST_F(SeqOpenTest, FailedOpenGivesItsDosError) {
-  for (int error : {platform::kDosAccessDenied, platform::kDosFileNotFound}) {
-    SCOPED_TRACE(error);
+  for (platform::DosError failure :
+       {platform::DosError::kAccessDenied, platform::DosError::kFileNotFound}) {
+    SCOPED_TRACE(failure);
     fs.WriteWhole("S.SET", "1\r\n");
-    fs.Fail(FsOp::kOpen, error);
+    fs.Fail(FsOp::kOpen, failure);
     EXPECT_EQ(Read("S.SET"), Items{});
     EXPECT_EQ(status, ItemFileStatus::kReadError);
-    EXPECT_EQ(dos_error, error);
+    EXPECT_EQ(error, failure);
   }
 }
 
 TEST_F(SeqOpenTest, EmptyNameReadsNothingAndIsNoFailure) {
   EXPECT_EQ(Read(""), Items{});
   EXPECT_EQ(status, ItemFileStatus::kRead);
-  EXPECT_EQ(dos_error, 0);
+  EXPECT_EQ(error, std::nullopt);
   EXPECT_TRUE(console.keys.empty());  // no dialog asked anything
 }
 

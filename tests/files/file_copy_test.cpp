@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,16 @@ std::string Pattern(size_t size) {
   return bytes;
 }
 
-class FCopyTest : public ::testing::Test {
+// The code of a copy as the dialog shows it; 0 for a copy made.
+constexpr int kCopyOk = 0;
+
+class CopyFileTest : public ::testing::Test {
  protected:
   int Copy(std::string_view from, std::string_view to, size_t chunk_bytes = kCopyBufferBytes) {
-    return FCopy(fs, from, to, chunk_bytes);
+    const platform::Result<void, CopyError> copied = CopyFile(fs, from, to, chunk_bytes);
+    return copied.ok() ? kCopyOk : CopyErrorCode(copied.error());
   }
-  // The writes FCopy made to `name`, as the fake logged them.
+  // The writes CopyFile made to `name`, as the fake logged them.
   std::vector<std::string> Writes(const std::string& name) const {
     std::vector<std::string> writes;
     for (const auto& entry : fs.log) {
@@ -43,69 +48,71 @@ class FCopyTest : public ::testing::Test {
   FakeFileSystem fs;
 };
 
-TEST_F(FCopyTest, HundredThousandBytesInFourChunksKeepingDateAndTime) {
+TEST_F(CopyFileTest, HundredThousandBytesInFourChunksKeepingDateAndTime) {
   const std::string bytes = Pattern(100000);
   fs.WriteWhole("SRC.DAT", bytes);
-  ASSERT_EQ(fs.SetModifiedTime("SRC.DAT", kOldTime), 0);
+  ASSERT_TRUE(fs.SetModifiedTime("SRC.DAT", kOldTime).ok());
   EXPECT_EQ(Copy("SRC.DAT", "DST.DAT"), kCopyOk);
   EXPECT_EQ(fs.ReadWhole("DST.DAT"), bytes);
   EXPECT_EQ(Writes("DST.DAT"), (std::vector<std::string>{"32256", "32256", "32256", "3232"}));
-  platform::FileInfo info;
-  ASSERT_EQ(fs.Stat("DST.DAT", info), 0);
+  const platform::Result<platform::FileInfo> info_read = fs.Stat("DST.DAT");
+  ASSERT_TRUE(info_read.ok());
+  const platform::FileInfo info = *info_read;
   EXPECT_EQ(info.mtime_seconds, kOldTime);
 }
 
-TEST_F(FCopyTest, ExactMultipleOfTheBufferEndsWithAnEmptyRead) {
+TEST_F(CopyFileTest, ExactMultipleOfTheBufferEndsWithAnEmptyRead) {
   const std::string bytes = Pattern(2 * 32256);
   fs.WriteWhole("SRC.DAT", bytes);
-  ASSERT_EQ(fs.SetModifiedTime("SRC.DAT", kOldTime), 0);
+  ASSERT_TRUE(fs.SetModifiedTime("SRC.DAT", kOldTime).ok());
   EXPECT_EQ(Copy("SRC.DAT", "DST.DAT"), kCopyOk);
   EXPECT_EQ(fs.ReadWhole("DST.DAT"), bytes);
   EXPECT_EQ(Writes("DST.DAT"), (std::vector<std::string>{"32256", "32256"}));
-  platform::FileInfo info;
-  ASSERT_EQ(fs.Stat("DST.DAT", info), 0);
+  const platform::Result<platform::FileInfo> info_read = fs.Stat("DST.DAT");
+  ASSERT_TRUE(info_read.ok());
+  const platform::FileInfo info = *info_read;
   EXPECT_EQ(info.mtime_seconds, kOldTime);
 }
 
-TEST_F(FCopyTest, EmptyFileAndSmallBuffer) {
+TEST_F(CopyFileTest, EmptyFileAndSmallBuffer) {
   fs.WriteWhole("EMPTY", "");
   EXPECT_EQ(Copy("EMPTY", "COPY"), kCopyOk);
   EXPECT_EQ(fs.ReadWhole("COPY"), "");
   fs.WriteWhole("SRC", Pattern(1000));
   EXPECT_EQ(Copy("SRC", "COPY", 65), kCopyOk);
   EXPECT_EQ(fs.ReadWhole("COPY"), Pattern(1000));
-  EXPECT_EQ(Copy("SRC", "OTHER", 64), kCopyBufferTooSmall);
+  EXPECT_EQ(Copy("SRC", "OTHER", 64), CopyErrorCode(CopyError::kBufferTooSmall));
   EXPECT_FALSE(fs.Exists("OTHER"));
 }
 
-TEST_F(FCopyTest, ExistingDestinationIsReplaced) {
+TEST_F(CopyFileTest, ExistingDestinationIsReplaced) {
   fs.WriteWhole("SRC", "new");
   fs.WriteWhole("DST", "old and longer");
   EXPECT_EQ(Copy("SRC", "DST"), kCopyOk);
   EXPECT_EQ(fs.ReadWhole("DST"), "new");
 }
 
-TEST_F(FCopyTest, RefusalsLeaveTheDestinationAsItWas) {
+TEST_F(CopyFileTest, RefusalsLeaveTheDestinationAsItWas) {
   fs.WriteWhole("SRC", "source");
   fs.MakeDirectory("DIR");
   fs.WriteWhole("DIR/INSIDE", "x");
   fs.WriteWhole("RO", "read-only contents");
-  ASSERT_EQ(fs.SetReadOnly("RO", true), 0);
+  ASSERT_TRUE(fs.SetReadOnly("RO", true).ok());
   const std::string long_name = std::string(60, 'n') + ".DAT";  // 64 characters
   struct Case {
     const char* what;
     std::string from, to;
     int code;
   } cases[] = {
-      {"source missing", "NONE", "OUT", kCopySourceNotFound},
-      {"source path missing", "NODIR/SRC", "OUT", kCopySourcePath},
-      {"source name too long", long_name + "x", "OUT", kCopySourcePath},
-      {"source is a directory", "DIR", "OUT", kCopySourceDirectory},
-      {"source is the root", "/", "OUT", kCopySourceDirectory},
-      {"destination path missing", "SRC", "NODIR/OUT", kCopyDestPath},
-      {"destination name too long", "SRC", long_name + "x", kCopyDestPath},
-      {"destination is a directory", "SRC", "DIR", kCopyDestDirectory},
-      {"destination is read-only", "SRC", "RO", kCopyDestReadOnly},
+      {"source missing", "NONE", "OUT", CopyErrorCode(CopyError::kSourceNotFound)},
+      {"source path missing", "NODIR/SRC", "OUT", CopyErrorCode(CopyError::kSourcePath)},
+      {"source name too long", long_name + "x", "OUT", CopyErrorCode(CopyError::kSourcePath)},
+      {"source is a directory", "DIR", "OUT", CopyErrorCode(CopyError::kSourceDirectory)},
+      {"source is the root", "/", "OUT", CopyErrorCode(CopyError::kSourceDirectory)},
+      {"destination path missing", "SRC", "NODIR/OUT", CopyErrorCode(CopyError::kDestPath)},
+      {"destination name too long", "SRC", long_name + "x", CopyErrorCode(CopyError::kDestPath)},
+      {"destination is a directory", "SRC", "DIR", CopyErrorCode(CopyError::kDestDirectory)},
+      {"destination is read-only", "SRC", "RO", CopyErrorCode(CopyError::kDestReadOnly)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,7 +125,7 @@ TEST_F(FCopyTest, RefusalsLeaveTheDestinationAsItWas) {
   EXPECT_EQ(Copy("SRC", long_name), kCopyOk);  // 64 characters is allowed
 }
 
-TEST_F(FCopyTest, CopyOntoItselfIsRefusedByAnySpelling) {
+TEST_F(CopyFileTest, CopyOntoItselfIsRefusedByAnySpelling) {
   fs.MakeDirectory("sub");
   fs.WriteWhole("SELF.DAT", "keep me");
   std::filesystem::create_hard_link(fs.Path("SELF.DAT"), fs.Path("LINK.DAT"));
@@ -126,51 +133,51 @@ TEST_F(FCopyTest, CopyOntoItselfIsRefusedByAnySpelling) {
        {std::string("SELF.DAT"), std::string("./SELF.DAT"), std::string("sub/../SELF.DAT"),
         fs.Path("SELF.DAT"), std::string("LINK.DAT")}) {
     SCOPED_TRACE(to);
-    EXPECT_EQ(Copy("SELF.DAT", to), kCopyDestOther);
+    EXPECT_EQ(Copy("SELF.DAT", to), CopyErrorCode(CopyError::kDestOther));
     EXPECT_EQ(fs.ReadWhole("SELF.DAT"), "keep me");
   }
 }
 
-TEST_F(FCopyTest, SourceThatCannotBeOpened) {
+TEST_F(CopyFileTest, SourceThatCannotBeOpened) {
   fs.WriteWhole("SRC", "s");
-  fs.Fail(FsOp::kOpen, platform::kDosAccessDenied);
-  EXPECT_EQ(Copy("SRC", "OUT"), kCopySourceDenied);
+  fs.Fail(FsOp::kOpen, platform::DosError::kAccessDenied);
+  EXPECT_EQ(Copy("SRC", "OUT"), CopyErrorCode(CopyError::kSourceDenied));
   EXPECT_FALSE(fs.Exists("OUT"));
 }
 
-TEST_F(FCopyTest, DestinationThatCannotBeCreated) {
+TEST_F(CopyFileTest, DestinationThatCannotBeCreated) {
   fs.WriteWhole("SRC", "s");
-  fs.Fail(FsOp::kCreate, platform::kDosAccessDenied);
-  EXPECT_EQ(Copy("SRC", "OUT"), kCopyDestUnreadable);  // and it does not exist
+  fs.Fail(FsOp::kCreate, platform::DosError::kAccessDenied);
+  EXPECT_EQ(Copy("SRC", "OUT"), CopyErrorCode(CopyError::kDestUnreadable));  // and it does not exist
   fs.WriteWhole("OUT", "there");
-  fs.Fail(FsOp::kCreate, platform::kDosAccessDenied);
-  EXPECT_EQ(Copy("SRC", "OUT"), kCopyDestOther);
+  fs.Fail(FsOp::kCreate, platform::DosError::kAccessDenied);
+  EXPECT_EQ(Copy("SRC", "OUT"), CopyErrorCode(CopyError::kDestOther));
   EXPECT_EQ(fs.ReadWhole("OUT"), "there");
 }
 
-TEST_F(FCopyTest, FullDiskDeletesTheIncompleteDestination) {
+TEST_F(CopyFileTest, FullDiskDeletesTheIncompleteDestination) {
   fs.WriteWhole("SRC", Pattern(50000));
   fs.SetDiskSpace(40000);
-  EXPECT_EQ(Copy("SRC", "OUT"), kCopyDiskFull);
+  EXPECT_EQ(Copy("SRC", "OUT"), CopyErrorCode(CopyError::kDiskFull));
   EXPECT_FALSE(fs.Exists("OUT"));
   EXPECT_EQ(fs.ReadWhole("SRC"), Pattern(50000));
 }
 
-TEST_F(FCopyTest, DeviceErrorsGiveTheirCodes) {
+TEST_F(CopyFileTest, DeviceErrorsGiveTheirCodes) {
   struct Case {
     FsOp op;
-    int dos_error;
+    platform::DosError dos_error;
     int code;
   } cases[] = {
-      {FsOp::kCreate, platform::kDosWriteProtected, kCopyWriteProtected},
-      {FsOp::kCreate, platform::kDosUnknownUnit, kCopyDeviceUnavailable},
-      {FsOp::kCreate, platform::kDosDriveNotReady, kCopyDriveNotReady},
-      {FsOp::kOpen, platform::kDosDriveNotReady, kCopyDriveNotReady},
-      {FsOp::kCreate, platform::kDosUnknownMedia, kCopyDiskMedia},
-      {FsOp::kWrite, 28, kCopyOutOfPaper},
-      {FsOp::kWrite, 29, kCopyDeviceFault},
-      {FsOp::kWrite, 31, kCopyOtherDeviceError},
-      {FsOp::kWrite, 25, kCopyOtherDeviceError},
+      {FsOp::kCreate, platform::DosError::kWriteProtected, CopyErrorCode(CopyError::kWriteProtected)},
+      {FsOp::kCreate, platform::DosError::kUnknownUnit, CopyErrorCode(CopyError::kDeviceUnavailable)},
+      {FsOp::kCreate, platform::DosError::kDriveNotReady, CopyErrorCode(CopyError::kDriveNotReady)},
+      {FsOp::kOpen, platform::DosError::kDriveNotReady, CopyErrorCode(CopyError::kDriveNotReady)},
+      {FsOp::kCreate, platform::DosError::kUnknownMedia, CopyErrorCode(CopyError::kDiskMedia)},
+      {FsOp::kWrite, platform::DosErrorFromNumber(28), CopyErrorCode(CopyError::kOutOfPaper)},
+      {FsOp::kWrite, platform::DosErrorFromNumber(29), CopyErrorCode(CopyError::kDeviceFault)},
+      {FsOp::kWrite, platform::DosErrorFromNumber(31), CopyErrorCode(CopyError::kOtherDeviceError)},
+      {FsOp::kWrite, platform::DosErrorFromNumber(25), CopyErrorCode(CopyError::kOtherDeviceError)},
   };
   fs.WriteWhole("SRC", "source bytes");
   for (const auto& c : cases) {
@@ -179,6 +186,12 @@ TEST_F(FCopyTest, DeviceErrorsGiveTheirCodes) {
     EXPECT_EQ(Copy("SRC", "OUT"), c.code);
     EXPECT_EQ(fs.ReadWhole("SRC"), "source bytes");
   }
+}
+
+// The device code of a DOS error number; 0 when it is no device error.
+int DeviceErrorCode(int dos_error) {
+  const std::optional<CopyError> device = DeviceError(platform::DosErrorFromNumber(dos_error));
+  return device ? CopyErrorCode(*device) : 0;
 }
 
 TEST(DeviceErrorCode, TableOfCriticalErrors) {

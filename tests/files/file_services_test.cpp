@@ -28,9 +28,9 @@ TEST_F(FindOnPathTest, CurrentDirectoryComesFirstAndGivesAnEmptyDirectory) {
   fs.WriteWhole("ENV.DAT", "x");
   fs.WriteWhole("bin/ENV.DAT", "y");
   fs.env["PATH"] = fs.Path("bin");
-  const FoundFile found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
-  EXPECT_EQ(found.error, 0);
-  EXPECT_EQ(found.directory, "");
+  const platform::Result<std::string> found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(*found, "");
 }
 
 TEST_F(FindOnPathTest, GivesThePathEntryExactlyAsWritten) {
@@ -44,9 +44,9 @@ TEST_F(FindOnPathTest, GivesThePathEntryExactlyAsWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     fs.WriteWhole(c.where, "x");
-    const FoundFile found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
-    EXPECT_EQ(found.error, 0);
-    EXPECT_EQ(found.directory, c.expected);
+    const platform::Result<std::string> found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(*found, c.expected);
     EXPECT_EQ(LocateDataFile(fs, "/home/start", "ENV.DAT"),
               c.expected.back() == '/' ? c.expected + "ENV.DAT" : c.expected + "/ENV.DAT");
   }
@@ -55,34 +55,35 @@ TEST_F(FindOnPathTest, GivesThePathEntryExactlyAsWritten) {
 TEST_F(FindOnPathTest, AnEmptyEntryEndsTheSearch) {
   fs.WriteWhole("far/ENV.DAT", "x");
   fs.env["PATH"] = fs.Path("bin") + "::" + fs.Path("far");
-  const FoundFile found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
-  EXPECT_EQ(found.error, 258);
-  EXPECT_EQ(found.directory, "");
+  const platform::Result<std::string> found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
+  ASSERT_FALSE(found.ok());
+  EXPECT_EQ(found.error(), platform::DosError::kFileNotFound);
 }
 
 TEST_F(FindOnPathTest, MissingOrUnreadableEntriesAreSkipped) {
   fs.WriteWhole("far/ENV.DAT", "x");
   fs.WriteWhole("plainfile", "x");  // a file where a directory is expected
   fs.env["PATH"] = fs.Path("nosuchdir") + ":" + fs.Path("plainfile") + ":" + fs.Path("far");
-  const FoundFile found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
-  EXPECT_EQ(found.error, 0);
-  EXPECT_EQ(found.directory, fs.Path("far"));
+  const platform::Result<std::string> found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(*found, fs.Path("far"));
 }
 
 TEST_F(FindOnPathTest, NotFoundCases) {
-  EXPECT_EQ(FindOnPath(fs, "", kAttrFiles).error, 258);
-  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles).error, 258);  // no PATH at all
+  EXPECT_EQ(FindOnPath(fs, "", kAttrFiles).error(), platform::DosError::kFileNotFound);
+  // no PATH at all
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles).error(), platform::DosError::kFileNotFound);
   fs.env["PATH"] = fs.Path("bin");
-  const FoundFile found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
-  EXPECT_EQ(found.error, 258);
-  EXPECT_EQ(found.directory, "");
+  const platform::Result<std::string> found = FindOnPath(fs, "ENV.DAT", kAttrFiles);
+  ASSERT_FALSE(found.ok());
+  EXPECT_EQ(found.error(), platform::DosError::kFileNotFound);
   EXPECT_EQ(LocateDataFile(fs, "/home/start", "ENV.DAT"), "/home/start/ENV.DAT");
 }
 
 TEST_F(FindOnPathTest, DirectoriesAreFoundOnlyWhenTheMaskAsksForThem) {
   fs.MakeDirectory("ENV.DAT");
-  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles).error, 258);
-  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles | kAttrDirectory).error, 0);
+  EXPECT_EQ(FindOnPath(fs, "ENV.DAT", kAttrFiles).error(), platform::DosError::kFileNotFound);
+  EXPECT_TRUE(FindOnPath(fs, "ENV.DAT", kAttrFiles | kAttrDirectory).ok());
 }
 
 TEST(JoinPathTest, AddsASlashOnlyWhenMissing) {
@@ -100,20 +101,23 @@ TEST(FileServicesTest, ExistsDeleteAndRename) {
   EXPECT_FALSE(FileExists(fs, "missing"));
   EXPECT_FALSE(FileExists(fs, "dir"));
 
-  EXPECT_EQ(DosDelete(fs, "missing"), platform::kDosFileNotFound);
-  EXPECT_EQ(DosDelete(fs, ""), platform::kDosFileNotFound);
-  ASSERT_EQ(fs.SetReadOnly(fs.Path("b.txt"), true), 0);
-  EXPECT_EQ(DosDelete(fs, "b.txt"), 5);
+  EXPECT_EQ(platform::ErrorNumber(DeleteFile(fs, "missing")),
+            platform::DosNumber(platform::DosError::kFileNotFound));
+  EXPECT_EQ(platform::ErrorNumber(DeleteFile(fs, "")),
+            platform::DosNumber(platform::DosError::kFileNotFound));
+  ASSERT_TRUE(fs.SetReadOnly(fs.Path("b.txt"), true).ok());
+  EXPECT_EQ(platform::ErrorNumber(DeleteFile(fs, "b.txt")), 5);
   EXPECT_TRUE(fs.Exists("b.txt"));
-  ASSERT_EQ(fs.SetReadOnly(fs.Path("b.txt"), false), 0);
+  ASSERT_TRUE(fs.SetReadOnly(fs.Path("b.txt"), false).ok());
 
-  EXPECT_EQ(DosRename(fs, "", "x"), platform::kDosFileNotFound);
-  EXPECT_NE(DosRename(fs, "missing", "x"), 0);
-  EXPECT_EQ(DosRename(fs, "a.txt", "b.txt"), 0);  // replaces b.txt in one step
+  EXPECT_EQ(platform::ErrorNumber(fs.Rename("", "x")),
+            platform::DosNumber(platform::DosError::kFileNotFound));
+  EXPECT_NE(platform::ErrorNumber(fs.Rename("missing", "x")), 0);
+  EXPECT_EQ(platform::ErrorNumber(fs.Rename("a.txt", "b.txt")), 0);  // replaces b.txt in one step
   EXPECT_FALSE(fs.Exists("a.txt"));
   EXPECT_EQ(fs.ReadWhole("b.txt"), "aaa");
 
-  EXPECT_EQ(DosDelete(fs, "b.txt"), 0);
+  EXPECT_EQ(platform::ErrorNumber(DeleteFile(fs, "b.txt")), 0);
   EXPECT_FALSE(fs.Exists("b.txt"));
 }
 
@@ -145,94 +149,115 @@ TEST(FileServicesTest, ReadOnlyFileIsNotReplacedByRename) {
   FakeFileSystem fs;
   fs.WriteWhole("new", "new");
   fs.WriteWhole("old", "old");
-  ASSERT_EQ(fs.SetReadOnly(fs.Path("old"), true), 0);
-  EXPECT_NE(DosRename(fs, "new", "old"), 0);
+  ASSERT_TRUE(fs.SetReadOnly(fs.Path("old"), true).ok());
+  EXPECT_NE(platform::ErrorNumber(fs.Rename("new", "old")), 0);
   EXPECT_EQ(fs.ReadWhole("old"), "old");
+}
+
+// Creates the file empty (or empties it) and closes it: 0 or the DOS error
+// number.
+int CreateEmpty(FakeFileSystem& fs, std::string_view name) {
+  const platform::Result<FileHandle> handle = fs.Create(name);
+  if (!handle.ok()) {
+    return platform::ErrorNumber(handle);
+  }
+  return platform::ErrorNumber(fs.Close(*handle));
 }
 
 TEST(FileServicesTest, CreateOpenReadWriteSeekSize) {
   using platform::SeekFrom;
   FakeFileSystem fs;
-  EXPECT_EQ(FileOpen(fs, "missing").handle, 0);
-  EXPECT_EQ(FileOpen(fs, "").handle, 0);
+  EXPECT_FALSE(FileOpen(fs, "missing").ok());
+  EXPECT_FALSE(FileOpen(fs, "").ok());
   fs.WriteWhole("f", "old contents");
-  EXPECT_EQ(FileCreate(fs, "f"), 0);
+  EXPECT_EQ(CreateEmpty(fs, "f"), 0);
   EXPECT_EQ(fs.ReadWhole("f"), "");  // truncated and closed
 
-  FileHandle h = FileOpen(fs, "f").handle;
+  const platform::Result<FileHandle> opened = FileOpen(fs, "f");
+  ASSERT_TRUE(opened.ok());
+  const FileHandle h = *opened;
   ASSERT_NE(h, 0);
-  EXPECT_EQ(FileWrite(fs, h, ""), platform::kDosInvalidParameter);
-  EXPECT_EQ(FileWrite(fs, h, std::string(30, 'z')), 0);
-  FilePosition size = FileSize(fs, h);
-  EXPECT_EQ(size.error, 0);
-  EXPECT_EQ(size.position, 30u);
-  FilePosition position = FileSeek(fs, h, 0, SeekFrom::kStart);
-  EXPECT_EQ(position.error, 0);
-  EXPECT_EQ(position.position, 0u);
+  EXPECT_EQ(platform::ErrorNumber(FileWrite(fs, h, "")),
+            platform::DosNumber(platform::DosError::kInvalidParameter));
+  EXPECT_TRUE(FileWrite(fs, h, std::string(30, 'z')).ok());
+  platform::Result<uint32_t> size = FileSize(fs, h);
+  ASSERT_TRUE(size.ok());
+  EXPECT_EQ(*size, 30u);
+  platform::Result<uint32_t> position = FileSeek(fs, h, 0, SeekFrom::kStart);
+  ASSERT_TRUE(position.ok());
+  EXPECT_EQ(*position, 0u);
 
-  FileReadResult read = FileRead(fs, h, 100);
-  EXPECT_EQ(read.error, 0);
-  EXPECT_EQ(read.bytes, std::string(30, 'z'));
+  platform::Result<std::string> read = FileRead(fs, h, 100);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(*read, std::string(30, 'z'));
   read = FileRead(fs, h, 100);
-  EXPECT_EQ(read.error, 0);
-  EXPECT_EQ(read.bytes, "");
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(*read, "");
 
   position = FileSeek(fs, h, -10, SeekFrom::kEnd);
-  EXPECT_EQ(position.error, 0);
-  EXPECT_EQ(position.position, 20u);
+  ASSERT_TRUE(position.ok());
+  EXPECT_EQ(*position, 20u);
   position = FileSeek(fs, h, 5, SeekFrom::kCurrent);
-  EXPECT_EQ(position.error, 0);
-  EXPECT_EQ(position.position, 25u);
-  EXPECT_EQ(FileRead(fs, h, 3).bytes, "zzz");  // no more than asked for
-  EXPECT_EQ(FileClose(fs, h), 0);
-  EXPECT_NE(FileClose(fs, h), 0);
+  ASSERT_TRUE(position.ok());
+  EXPECT_EQ(*position, 25u);
+  EXPECT_EQ(FileRead(fs, h, 3).value_or("failed"), "zzz");  // no more than asked for
+  EXPECT_TRUE(FileClose(fs, h).ok());
+  EXPECT_FALSE(FileClose(fs, h).ok());
   read = FileRead(fs, h, 100);
-  EXPECT_NE(read.error, 0);
-  EXPECT_EQ(read.bytes, "");
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error(), platform::DosError::kInvalidHandle);
   size = FileSize(fs, h);
-  EXPECT_NE(size.error, 0);
-  EXPECT_EQ(size.position, 0u);
+  ASSERT_FALSE(size.ok());
+  EXPECT_EQ(size.error(), platform::DosError::kInvalidHandle);
   position = FileSeek(fs, h, 7, SeekFrom::kStart);
-  EXPECT_NE(position.error, 0);
-  EXPECT_EQ(position.position, 7u);  // the requested offset comes back
+  ASSERT_FALSE(position.ok());
+  EXPECT_EQ(position.error(), platform::DosError::kInvalidHandle);
 }
 
 TEST(FileServicesTest, WriteReportsAFullDiskAndARefusal) {
   FakeFileSystem fs;
   fs.WriteWhole("f", "");
-  FileHandle h = FileOpen(fs, "f").handle;
-  ASSERT_NE(h, 0);
+  const platform::Result<FileHandle> opened = FileOpen(fs, "f");
+  ASSERT_TRUE(opened.ok());
+  const FileHandle h = *opened;
   fs.SetDiskSpace(10);
-  EXPECT_EQ(FileWrite(fs, h, std::string(25, 'x')), platform::kDosDiskFull);  // a short write
+  EXPECT_EQ(platform::ErrorNumber(FileWrite(fs, h, std::string(25, 'x'))),
+            platform::DosNumber(platform::DosError::kDiskFull));  // a short write
+  EXPECT_EQ(fs.ReadWhole("f"), std::string(10, 'x'));             // what fitted
   fs.SetDiskSpace(1000);
-  fs.Fail(FsOp::kWrite, platform::kDosAccessDenied);
-  EXPECT_EQ(FileWrite(fs, h, "abc"), platform::kDosAccessDenied);
-  EXPECT_EQ(FileWrite(fs, h, "abc"), 0);
-  EXPECT_EQ(FileClose(fs, h), 0);
+  fs.Fail(FsOp::kWrite, platform::DosError::kAccessDenied);
+  EXPECT_EQ(platform::ErrorNumber(FileWrite(fs, h, "abc")),
+            platform::DosNumber(platform::DosError::kAccessDenied));
+  EXPECT_TRUE(FileWrite(fs, h, "abc").ok());
+  EXPECT_TRUE(FileClose(fs, h).ok());
 }
 
 TEST(FileServicesTest, OpenReportsTheDosError) {
   FakeFileSystem fs;
-  OpenedFile opened = FileOpen(fs, "missing", platform::OpenMode::kReadWrite);
-  EXPECT_EQ(opened.handle, 0);
-  EXPECT_EQ(opened.error, platform::kDosFileNotFound);
-  opened = FileOpen(fs, "nodir/missing", platform::OpenMode::kReadWrite);
-  EXPECT_EQ(opened.handle, 0);
-  EXPECT_EQ(opened.error, platform::kDosPathNotFound);
+  struct Case {
+    const char* name;
+    platform::OpenMode mode;
+    int error;  // 0: opened
+  } cases[] = {
+      {"missing", platform::OpenMode::kReadWrite, 2},
+      {"nodir/missing", platform::OpenMode::kReadWrite, 3},
+      {"plain/inside", platform::OpenMode::kReadWrite, 3},
+      {"ro", platform::OpenMode::kReadWrite, 5},
+      {"ro", platform::OpenMode::kRead, 0},
+  };
   fs.WriteWhole("plain", "x");
-  opened = FileOpen(fs, "plain/inside", platform::OpenMode::kReadWrite);
-  EXPECT_EQ(opened.handle, 0);
-  EXPECT_EQ(opened.error, platform::kDosPathNotFound);
   fs.WriteWhole("ro", "x");
-  ASSERT_EQ(fs.SetReadOnly(fs.Path("ro"), true), 0);
-  opened = FileOpen(fs, "ro", platform::OpenMode::kReadWrite);
-  EXPECT_EQ(opened.handle, 0);
-  EXPECT_EQ(opened.error, platform::kDosAccessDenied);
-  opened = FileOpen(fs, "ro", platform::OpenMode::kRead);
-  EXPECT_NE(opened.handle, 0);
-  EXPECT_EQ(opened.error, 0);
-  EXPECT_EQ(FileClose(fs, opened.handle), 0);
-  EXPECT_EQ(FileCreate(fs, "ro"), platform::kDosAccessDenied);
+  ASSERT_TRUE(fs.SetReadOnly(fs.Path("ro"), true).ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::Result<FileHandle> opened = FileOpen(fs, c.name, c.mode);
+    EXPECT_EQ(platform::ErrorNumber(opened), c.error);
+    if (opened.ok()) {
+      EXPECT_NE(*opened, 0);
+      EXPECT_TRUE(FileClose(fs, *opened).ok());
+    }
+  }
+  EXPECT_EQ(CreateEmpty(fs, "ro"), platform::DosNumber(platform::DosError::kAccessDenied));
   EXPECT_EQ(fs.ReadWhole("ro"), "x");
 }
 
@@ -246,19 +271,19 @@ TEST_F(FindOnPathTest, DataDirectoryReplacesTheSearch) {
   fs.WriteWhole("data/ENV.DAT", "data");
   fs.env["PATH"] = fs.Path("bin");
   fs.env["TORB_DATA_DIR"] = fs.Path("data");
-  FoundFile found = FindDataFile(fs, "ENV.DAT");
-  EXPECT_EQ(found.error, 0);
-  EXPECT_EQ(found.directory, fs.Path("data"));
+  platform::Result<std::string> found = FindDataFile(fs, "ENV.DAT");
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(*found, fs.Path("data"));
   found = FindDataFile(fs, "PRNT.SET");
-  EXPECT_EQ(found.error, kFindNotFound);
-  EXPECT_EQ(found.directory, "");
+  ASSERT_FALSE(found.ok());
+  EXPECT_EQ(found.error(), platform::DosError::kFileNotFound);
   EXPECT_EQ(LocateDataFile(fs, fs.Path("data"), "ENV.DAT"), fs.Path("data") + "/ENV.DAT");
   EXPECT_EQ(LocateDataFile(fs, fs.Path("data"), "PRNT.SET"), fs.Path("data") + "/PRNT.SET");
   // Unset or empty: the search of always.
   fs.env["TORB_DATA_DIR"] = "";
   found = FindDataFile(fs, "PRNT.SET");
-  EXPECT_EQ(found.error, 0);
-  EXPECT_EQ(found.directory, fs.Path("bin"));
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(*found, fs.Path("bin"));
   EXPECT_EQ(LocateDataFile(fs, "/home/start", "ENV.DAT"), "/home/start/ENV.DAT");
 }
 

@@ -368,7 +368,7 @@ TEST_F(StaleCatalogueTest, ALetterMovedByAnotherTorbsCleanUpIsDeletedAtItsNewPla
   fs.WriteWhole("ENVLTR.DAT", LetterBytes("A", "1", {"a"}) + LetterBytes("B", "2", {"b"}));
   WhenShown([this] { return LetterListUp(); }, [&] {
     fs.WriteWhole("ENVLTR.NEW", LetterBytes("B", "1", {"b"}));
-    ASSERT_EQ(fs.Rename(fs.Path("ENVLTR.NEW"), fs.Path("ENVLTR.DAT")), 0);
+    ASSERT_TRUE(fs.Rename(fs.Path("ENVLTR.NEW"), fs.Path("ENVLTR.DAT")).ok());
   });
   Choose(4);
   console.Press({KeyDown});
@@ -504,7 +504,7 @@ TEST_P(CleanFaultTest, FailedCleanLeavesTheOldFile) {
   std::string file = LetterBytes("A", "1", {"alpha"}) + Deleted(LetterBytes("B", "2", {})) +
                      LetterBytes("C", "3", {"gamma"});
   fs.WriteWhole("ENVLTR.DAT", file);
-  fs.Fail(GetParam().op, platform::kDosAccessDenied);
+  fs.Fail(GetParam().op, platform::DosError::kAccessDenied);
   Choose(5);
   console.Key(KeyEsc);  // error screen
   console.Key(KeyEsc);  // menu
@@ -554,12 +554,12 @@ TEST_F(CatalogueTest, CleanFailureMessagesFitTheErrorScreen) {
   const std::string file = LetterBytes("A", "1", {"alpha"}) + Deleted(LetterBytes("B", "2", {}));
   struct Case {
     testing::FsOp op;
-    int error;
+    platform::DosError error;
     std::string message;
   } cases[] = {
-      {testing::FsOp::kLock, platform::kDosSharingViolation,
+      {testing::FsOp::kLock, platform::DosError::kSharingViolation,
        "Not cleaned: another torb is changing ENVLTR.DAT, try again."},
-      {testing::FsOp::kRename, platform::kDosBusy,
+      {testing::FsOp::kRename, platform::DosError::kBusy,
        "Not cleaned: in use by the system. Letters unchanged."},
   };
   for (const Case& c : cases) {
@@ -607,7 +607,7 @@ TEST_F(CatalogueTest, CleanOnFullDiskLeavesTheOldFile) {
 TEST_F(CatalogueTest, FailedWriteKeepsTheFileAndTheTypedText) {
   std::string file = LetterBytes("A", "1", {"alpha"});
   fs.WriteWhole("ENVLTR.DAT", file);
-  fs.Fail(testing::FsOp::kWrite, platform::kDosDiskFull);
+  fs.Fail(testing::FsOp::kWrite, platform::DosError::kDiskFull);
   Choose(2);
   console.Key(KeyEnter);
   console.Type("B");
@@ -712,7 +712,7 @@ TEST_F(CatalogueTest, DamagedFileNeverCrashes) {
 }
 
 TEST_F(CatalogueTest, UnwritableDirectoryShowsErrorAndReturns) {
-  fs.Fail(testing::FsOp::kCreate, platform::kDosAccessDenied);  // ENVLTR.DAT cannot be made
+  fs.Fail(testing::FsOp::kCreate, platform::DosError::kAccessDenied);  // ENVLTR.DAT cannot be made
   Choose(3);
   console.Key(KeyEsc);  // error screen
   console.Key(KeyEsc);  // menu

@@ -207,7 +207,7 @@ TEST_F(LetterPrintTest, ChooseRecipientSaysHowItEnded) {
       } else if (c.unreadable && !changed) {
         changed = true;
         fs.WriteWhole("ENV.DAT", fs.ReadWhole("ENV.DAT").value_or("") + " ");
-        fs.Fail(testing::FsOp::kOpen, platform::kDosGeneralFailure);
+        fs.Fail(testing::FsOp::kOpen, platform::DosError::kGeneralFailure);
       }
     };
     if (c.pick) {
@@ -270,7 +270,7 @@ TEST_F(LetterPrintTest, EscWhilePrintingStopsAfterTheLineWithoutTheEnd) {
   letters.lines.fill({});
   letters.lines[0] = "Dear ^to_name^,";
   letters.lines[1] = "second line";
-  ASSERT_EQ(addressbook::ReadRecord(book, fs, 2), 0);
+  ASSERT_TRUE(addressbook::ReadRecord(book, fs, 2).ok());
   console.TypeAhead("\x1b");  // waiting when the first line is positioned
   PrintLetterText(desk, IsPagePrinter(printer_type));
   // Positioning stops at the Esc: the line feed, no column, the text.
@@ -281,7 +281,7 @@ TEST_F(LetterPrintTest, EmptyLinesBeforeTheLastPrintAndAfterItDoNot) {
   printer_type = models::PrinterType{15};
   letters.lines.fill({});
   letters.lines[1] = "  x  ";
-  ASSERT_EQ(addressbook::ReadRecord(book, fs, 2), 0);
+  ASSERT_TRUE(addressbook::ReadRecord(book, fs, 2).ok());
   PrintLetterText(desk, true);
   EXPECT_EQ(Printed(), "\n\x1b&a1C     \n\x1b&a1C     x\f");
   ASSERT_EQ(ports.jobs.size(), 1u);
@@ -327,7 +327,7 @@ TEST_F(LetterPrintTest, LongLettersBreakIntoPages) {
       }
       printed.push_back(tag);
     }
-    ASSERT_EQ(addressbook::ReadRecord(book, fs, 2), 0);
+    ASSERT_TRUE(addressbook::ReadRecord(book, fs, 2).ok());
     console.Type(c.keys);
     PrintLetterText(desk, IsPagePrinter(printer_type));
     EXPECT_EQ(console.KeysLeft(), 0u);
@@ -365,7 +365,7 @@ TEST_F(LetterPrintTest, NextSheetPromptIsTheListingsWindow) {
   for (int i = 0; i < 56; ++i) {
     letters.lines[i] = "x";
   }
-  ASSERT_EQ(addressbook::ReadRecord(book, fs, 2), 0);
+  ASSERT_TRUE(addressbook::ReadRecord(book, fs, 2).ok());
   console.Key(KeyEnter);  // the letter's own prompt; the next sheet's finds no key
   EXPECT_THROW(PrintLetterText(desk, false), testing::OutOfKeys);
   EXPECT_EQ(testing::RowText(console, 10, 25, 23), "│   Prepare Printer   │");

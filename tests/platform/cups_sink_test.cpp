@@ -44,8 +44,8 @@ TEST(CupsLibraryTest, AMissingLibraryMakesEveryQueueNotReady) {
   const CupsLibrary::Submitted submitted = cups.SubmitJob("office",
                                                           "\x1b"
                                                           "E");
-  EXPECT_FALSE(submitted.accepted);
-  EXPECT_EQ(submitted.error, reason);
+  EXPECT_FALSE(submitted.ok());
+  EXPECT_EQ(submitted.error().text, reason);
   EXPECT_FALSE(cups.Load());  // not tried again, and the reason stays
   EXPECT_EQ(cups.LoadError(), reason);
 }
@@ -58,8 +58,8 @@ TEST(CupsLibraryTest, ALibraryWithoutTheFunctionsIsNotUsed) {
   EXPECT_EQ(cups.LoadError(), "libm.so.6 has no cupsAddOption: not a usable libcups");
   EXPECT_EQ(cups.QueryQueue("office"), CupsQueueState::kNoLibrary);
   const CupsLibrary::Submitted submitted = cups.SubmitJob("office", "x");
-  EXPECT_FALSE(submitted.accepted);
-  EXPECT_EQ(submitted.error, cups.LoadError());
+  EXPECT_FALSE(submitted.ok());
+  EXPECT_EQ(submitted.error().text, cups.LoadError());
 }
 
 TEST(CupsLibraryTest, TheInstalledLibraryResolvesAndReportsAnAbsentServer) {
@@ -71,8 +71,8 @@ TEST(CupsLibraryTest, TheInstalledLibraryResolvesAndReportsAnAbsentServer) {
   EXPECT_EQ(cups.LoadError(), "");
   EXPECT_EQ(cups.QueryQueue("torbnone"), CupsQueueState::kNoServer);
   const CupsLibrary::Submitted submitted = cups.SubmitJob("torbnone", "x");
-  EXPECT_FALSE(submitted.accepted);
-  EXPECT_FALSE(submitted.error.empty());
+  EXPECT_FALSE(submitted.ok());
+  EXPECT_FALSE(submitted.error().text.empty());
 }
 
 // What each state of a queue says to the user; a stopped queue adds, on

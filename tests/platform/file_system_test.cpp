@@ -28,31 +28,35 @@ TEST(DosErrorFromErrnoTest, MapsTheCommonErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.errno_value);
-    EXPECT_EQ(DosErrorFromErrno(c.errno_value), c.dos);
+    EXPECT_EQ(DosNumber(DosErrorFromErrno(c.errno_value)), c.dos);
   }
 }
 
-// kDosSharingViolation is what LockFile gives when another program holds
+// kSharingViolation is what LockFile gives when another program holds
 // the lock; a name the system keeps busy (a file mounted over another, a
 // program running from it) is told apart from that.
 TEST(DosErrorFromErrnoTest, ABusyNameIsNotAnotherProgramsLock) {
-  EXPECT_EQ(DosErrorFromErrno(EBUSY), kDosBusy);
-  EXPECT_EQ(DosErrorFromErrno(ETXTBSY), kDosBusy);
-  EXPECT_NE(kDosBusy, kDosSharingViolation);
-  EXPECT_EQ(DosErrorText(kDosBusy), "in use by the system");
+  EXPECT_EQ(DosErrorFromErrno(EBUSY), DosError::kBusy);
+  EXPECT_EQ(DosErrorFromErrno(ETXTBSY), DosError::kBusy);
+  EXPECT_NE(DosError::kBusy, DosError::kSharingViolation);
+  EXPECT_EQ(DosErrorText(DosError::kBusy), "in use by the system");
 }
 
 TEST(PosixFileSystemTest, HandlesAreSmallNumbersAndNeverZero) {
   testing::FakeFileSystem fs;
-  FileHandle a = 0;
-  FileHandle b = 0;
-  ASSERT_EQ(fs.Create(fs.Path("a"), a), 0);
-  ASSERT_EQ(fs.Create(fs.Path("b"), b), 0);
+  const Result<FileHandle> created_a = fs.Create(fs.Path("a"));
+  const Result<FileHandle> created_b = fs.Create(fs.Path("b"));
+  ASSERT_TRUE(created_a.ok());
+  ASSERT_TRUE(created_b.ok());
+  const FileHandle a = *created_a;
+  const FileHandle b = *created_b;
   EXPECT_GE(a, 5);
   EXPECT_NE(a, b);
-  EXPECT_EQ(fs.Close(a), 0);
-  EXPECT_EQ(fs.Close(a), kDosInvalidHandle);
-  EXPECT_EQ(fs.Close(b), 0);
+  EXPECT_TRUE(fs.Close(a).ok());
+  const Result<void> again = fs.Close(a);
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error(), DosError::kInvalidHandle);
+  EXPECT_TRUE(fs.Close(b).ok());
 }
 
 // Standard input, here a pipe of the test's own put in its place, is read
@@ -67,20 +71,20 @@ TEST(PosixFileSystemTest, StandardInputIsReadThroughAHandleOfItsOwn) {
   ASSERT_EQ(::write(pipe_fds[1], "from the pipe", 13), 13);
   ::close(pipe_fds[1]);
   PosixFileSystem fs;
-  FileHandle handle = 0;
-  const int opened = fs.OpenStandardInput(handle);
+  const Result<FileHandle> opened = fs.OpenStandardInput();
+  const FileHandle handle = opened.value_or(0);
   std::string text(64, '\0');
-  size_t count = 0;
-  const int read = opened == 0 ? fs.Read(handle, text, count) : opened;
-  const int closed = opened == 0 ? fs.Close(handle) : opened;
+  const Result<size_t> read =
+      opened.ok() ? fs.Read(handle, text) : Result<size_t>(Fail(opened.error()));
+  const bool closed = opened.ok() && fs.Close(handle).ok();
   const bool zero_open = ::fcntl(0, F_GETFD) != -1;
   ASSERT_EQ(::dup2(saved, 0), 0);
   ::close(saved);
-  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(opened.ok());
   EXPECT_GE(handle, 5);
-  EXPECT_EQ(read, 0);
-  EXPECT_EQ(text.substr(0, count), "from the pipe");
-  EXPECT_EQ(closed, 0);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(text.substr(0, *read), "from the pipe");
+  EXPECT_TRUE(closed);
   EXPECT_TRUE(zero_open);
 }
 
@@ -88,21 +92,23 @@ TEST(PosixFileSystemTest, StatTellsFilesDirectoriesAndReadOnly) {
   testing::FakeFileSystem fs;
   fs.WriteWhole("f", "12345");
   fs.MakeDirectory("d");
-  FileInfo info;
-  ASSERT_EQ(fs.Stat("f", info), 0);
+  FileInfo info = fs.Stat("f").value_or(FileInfo{});
+  ASSERT_TRUE(fs.Stat("f").ok());
   EXPECT_TRUE(info.exists);
   EXPECT_FALSE(info.directory);
   EXPECT_EQ(info.size, 5);
-  ASSERT_EQ(fs.SetReadOnly("f", true), 0);
-  ASSERT_EQ(fs.SetModifiedTime("f", 1000000000), 0);
-  ASSERT_EQ(fs.Stat("f", info), 0);
+  ASSERT_TRUE(fs.SetReadOnly("f", true).ok());
+  ASSERT_TRUE(fs.SetModifiedTime("f", 1000000000).ok());
+  ASSERT_TRUE(fs.Stat("f").ok());
+  info = *fs.Stat("f");
   EXPECT_TRUE(info.read_only);
   EXPECT_EQ(info.mtime_seconds, 1000000000);
-  ASSERT_EQ(fs.Stat("d", info), 0);
-  EXPECT_TRUE(info.directory);
-  ASSERT_EQ(fs.Stat("missing", info), 0);
-  EXPECT_FALSE(info.exists);
-  EXPECT_EQ(fs.Stat("f/under", info), kDosPathNotFound);
+  ASSERT_TRUE(fs.Stat("d").ok());
+  EXPECT_TRUE(fs.Stat("d")->directory);
+  ASSERT_TRUE(fs.Stat("missing").ok());
+  EXPECT_FALSE(fs.Stat("missing")->exists);
+  ASSERT_FALSE(fs.Stat("f/under").ok());
+  EXPECT_EQ(fs.Stat("f/under").error(), DosError::kPathNotFound);
 }
 
 // The real current directory, and what a directory removed under the
@@ -119,20 +125,20 @@ TEST(CurrentDirectoryTest, TheAbsoluteDirectoryOrTheDosError) {
   PosixFileSystem fs;
 
   ASSERT_EQ(::chdir(scratch.Path("here").c_str()), 0);
-  CurrentDir cwd = fs.CurrentDirectory();
-  EXPECT_EQ(cwd.error, 0);
-  EXPECT_EQ(cwd.path, std::filesystem::canonical(scratch.Path("here")).string());
+  Result<std::string> cwd = fs.CurrentDirectory();
+  ASSERT_TRUE(cwd.ok());
+  EXPECT_EQ(*cwd, std::filesystem::canonical(scratch.Path("here")).string());
 
   ASSERT_EQ(::chdir("/"), 0);
   cwd = fs.CurrentDirectory();
-  EXPECT_EQ(cwd.error, 0);
-  EXPECT_EQ(cwd.path, "/");
+  ASSERT_TRUE(cwd.ok());
+  EXPECT_EQ(*cwd, "/");
 
   ASSERT_EQ(::chdir(scratch.Path("gone").c_str()), 0);
   ASSERT_EQ(::rmdir(scratch.Path("gone").c_str()), 0);
   cwd = fs.CurrentDirectory();
-  EXPECT_EQ(cwd.error, kDosFileNotFound);
-  EXPECT_EQ(cwd.path, "");
+  ASSERT_FALSE(cwd.ok());
+  EXPECT_EQ(cwd.error(), DosError::kFileNotFound);
 }
 
 }  // namespace
@@ -148,17 +154,30 @@ struct Holder {
   std::unique_ptr<FileLock> lock;
 };
 
+// Takes the lock into `lock`: 0, or the DOS error number.
+int Lock(FileSystem& fs, std::string_view path, LockMissing missing, int wait_ms,
+         std::unique_ptr<FileLock>& lock) {
+  Result<std::unique_ptr<FileLock>> taken = fs.LockFile(path, missing, wait_ms);
+  if (!taken.ok()) {
+    lock.reset();
+    return DosNumber(taken.error());
+  }
+  lock = std::move(taken).value();
+  return 0;
+}
+
 TEST(FileLockTest, ASecondLockWaitsAndThenFailsWithSharingViolation) {
   const testing::Deadline deadline("LockFile to give up on a lock another program holds", std::chrono::seconds(10));
   testing::FakeFileSystem fs;
   fs.WriteWhole("ENV.DAT", "x");
   Holder other;
-  ASSERT_EQ(other.fs.LockFile(fs.Path("ENV.DAT"), LockMissing::kCreateEmpty, 0, other.lock), 0);
+  ASSERT_EQ(Lock(other.fs, fs.Path("ENV.DAT"), LockMissing::kCreateEmpty, 0, other.lock), 0);
   std::unique_ptr<FileLock> mine;
-  EXPECT_EQ(fs.LockFile("ENV.DAT", LockMissing::kCreateEmpty, 50, mine), kDosSharingViolation);
+  EXPECT_EQ(Lock(fs, "ENV.DAT", LockMissing::kCreateEmpty, 50, mine),
+            DosNumber(DosError::kSharingViolation));
   EXPECT_EQ(mine, nullptr);
   other.lock.reset();
-  EXPECT_EQ(fs.LockFile("ENV.DAT", LockMissing::kCreateEmpty, 0, mine), 0);
+  EXPECT_EQ(Lock(fs, "ENV.DAT", LockMissing::kCreateEmpty, 0, mine), 0);
   EXPECT_NE(mine, nullptr);
 }
 
@@ -169,7 +188,7 @@ TEST(FileLockTest, AFileReplacedWhileWaitingIsLockedAfresh) {
   testing::FakeFileSystem fs;
   fs.WriteWhole("ENV.DAT", "old");
   Holder other;
-  ASSERT_EQ(other.fs.LockFile(fs.Path("ENV.DAT"), LockMissing::kCreateEmpty, 0, other.lock), 0);
+  ASSERT_EQ(Lock(other.fs, fs.Path("ENV.DAT"), LockMissing::kCreateEmpty, 0, other.lock), 0);
   std::thread replacer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     fs.WriteWhole("ENV.NEW", "new");
@@ -177,28 +196,28 @@ TEST(FileLockTest, AFileReplacedWhileWaitingIsLockedAfresh) {
     other.lock.reset();
   });
   std::unique_ptr<FileLock> mine;
-  const int result = fs.LockFile("ENV.DAT", LockMissing::kCreateEmpty, 5000, mine);
+  const int result = Lock(fs, "ENV.DAT", LockMissing::kCreateEmpty, 5000, mine);
   replacer.join();
   ASSERT_EQ(result, 0);
   Holder third;
-  EXPECT_EQ(third.fs.LockFile(fs.Path("ENV.DAT"), LockMissing::kCreateEmpty, 0, third.lock),
-            kDosSharingViolation);
+  EXPECT_EQ(Lock(third.fs, fs.Path("ENV.DAT"), LockMissing::kCreateEmpty, 0, third.lock),
+            DosNumber(DosError::kSharingViolation));
 }
 
 TEST(FileLockTest, AMissingFileIsCreatedEmptyOrLockedThroughItsDirectory) {
   const testing::Deadline deadline("LockFile to lock a missing file or its directory", std::chrono::seconds(10));
   testing::FakeFileSystem fs;
   std::unique_ptr<FileLock> book;
-  ASSERT_EQ(fs.LockFile("ENV.DAT", LockMissing::kCreateEmpty, 0, book), 0);
+  ASSERT_EQ(Lock(fs, "ENV.DAT", LockMissing::kCreateEmpty, 0, book), 0);
   EXPECT_EQ(fs.ReadWhole("ENV.DAT"), "");
   std::unique_ptr<FileLock> settings;
-  ASSERT_EQ(fs.LockFile("PRNT.SET", LockMissing::kLockDirectory, 0, settings), 0);
+  ASSERT_EQ(Lock(fs, "PRNT.SET", LockMissing::kLockDirectory, 0, settings), 0);
   EXPECT_FALSE(fs.Exists("PRNT.SET"));
   Holder other;
-  EXPECT_EQ(other.fs.LockFile(fs.Path("PRNT.SET"), LockMissing::kLockDirectory, 0, other.lock),
-            kDosSharingViolation);
+  EXPECT_EQ(Lock(other.fs, fs.Path("PRNT.SET"), LockMissing::kLockDirectory, 0, other.lock),
+            DosNumber(DosError::kSharingViolation));
   settings.reset();
-  EXPECT_EQ(other.fs.LockFile(fs.Path("PRNT.SET"), LockMissing::kLockDirectory, 0, other.lock), 0);
+  EXPECT_EQ(Lock(other.fs, fs.Path("PRNT.SET"), LockMissing::kLockDirectory, 0, other.lock), 0);
 }
 
 TEST(ReplacementTest, TakesTheModeOfTheFileItReplaces) {
@@ -206,15 +225,16 @@ TEST(ReplacementTest, TakesTheModeOfTheFileItReplaces) {
   fs.WriteWhole("ENV.DAT", "book");
   ASSERT_EQ(::chmod(fs.Path("ENV.DAT").c_str(), 0640), 0);
   const mode_t mask = ::umask(022);
-  FileHandle h = 0;
-  ASSERT_EQ(fs.CreateReplacement("ENV.NEW", "ENV.DAT", h), 0);
-  EXPECT_EQ(fs.Close(h), 0);
+  Result<FileHandle> h = fs.CreateReplacement("ENV.NEW", "ENV.DAT");
+  ASSERT_TRUE(h.ok());
+  EXPECT_TRUE(fs.Close(*h).ok());
   struct stat st {};
   ASSERT_EQ(::stat(fs.Path("ENV.NEW").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   // Nothing to replace: the mode any new file gets.
-  ASSERT_EQ(fs.CreateReplacement("PRNT.NEW", "PRNT.SET", h), 0);
-  EXPECT_EQ(fs.Close(h), 0);
+  h = fs.CreateReplacement("PRNT.NEW", "PRNT.SET");
+  ASSERT_TRUE(h.ok());
+  EXPECT_TRUE(fs.Close(*h).ok());
   ASSERT_EQ(::stat(fs.Path("PRNT.NEW").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
   ::umask(mask);
@@ -235,15 +255,17 @@ TEST(ReplacementTest, OnlyAPlainFileIsReplaced) {
   scratch.MakeDirectory("dir");
   const std::string target = fs.ResolveLinks(scratch.Path("ENV.DAT"));
   ASSERT_EQ(target, scratch.Path("null"));
-  FileHandle h = 0;
   for (const std::string& like : {target, scratch.Path("dir")}) {
     SCOPED_TRACE(like);
-    EXPECT_EQ(fs.CreateReplacement(scratch.Path("ENV.NEW"), like, h), kDosNotPlainFile);
-    EXPECT_EQ(h, 0);
+    const Result<FileHandle> refused = fs.CreateReplacement(scratch.Path("ENV.NEW"), like);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), DosError::kNotPlainFile);
     EXPECT_FALSE(scratch.Exists("ENV.NEW"));
   }
   scratch.WriteWhole("ENV.NEW", "records");
-  EXPECT_EQ(fs.Rename(scratch.Path("ENV.NEW"), target), kDosNotPlainFile);
+  const Result<void> renamed = fs.Rename(scratch.Path("ENV.NEW"), target);
+  ASSERT_FALSE(renamed.ok());
+  EXPECT_EQ(renamed.error(), DosError::kNotPlainFile);
   EXPECT_TRUE(scratch.IsCharacterDevice("null"));
   EXPECT_TRUE(std::filesystem::is_symlink(scratch.Path("ENV.DAT")));
   EXPECT_EQ(scratch.ReadWhole("ENV.NEW"), "records");
@@ -251,11 +273,11 @@ TEST(ReplacementTest, OnlyAPlainFileIsReplaced) {
   scratch.WriteWhole("book.dat", "old");
   scratch.MakeLink("PRNT.SET", "book.dat");
   const std::string book = fs.ResolveLinks(scratch.Path("PRNT.SET"));
-  ASSERT_EQ(fs.CreateReplacement(scratch.Path("PRNT.NEW"), book, h), 0);
-  size_t written = 0;
-  EXPECT_EQ(fs.Write(h, "new", written), 0);
-  EXPECT_EQ(fs.Close(h), 0);
-  EXPECT_EQ(fs.Rename(scratch.Path("PRNT.NEW"), book), 0);
+  const Result<FileHandle> h = fs.CreateReplacement(scratch.Path("PRNT.NEW"), book);
+  ASSERT_TRUE(h.ok());
+  EXPECT_TRUE(fs.Write(*h, "new").ok());
+  EXPECT_TRUE(fs.Close(*h).ok());
+  EXPECT_TRUE(fs.Rename(scratch.Path("PRNT.NEW"), book).ok());
   EXPECT_EQ(scratch.ReadWhole("book.dat"), "new");
   EXPECT_TRUE(std::filesystem::is_symlink(scratch.Path("PRNT.SET")));
 }
@@ -266,14 +288,14 @@ TEST(ReplacementTest, ATemporaryFileIsANewNameBesideWithTheMode) {
   testing::FakeFileSystem fs;
   fs.WriteWhole("out.vcf", "old");
   ASSERT_EQ(::chmod(fs.Path("out.vcf").c_str(), 0640), 0);
-  std::string first;
-  std::string second;
-  FileHandle a = 0;
-  FileHandle b = 0;
-  ASSERT_EQ(fs.CreateTemporary("out.vcf", first, a), 0);
-  ASSERT_EQ(fs.CreateTemporary("out.vcf", second, b), 0);
-  EXPECT_EQ(fs.Close(a), 0);
-  EXPECT_EQ(fs.Close(b), 0);
+  const Result<TemporaryFile> a = fs.CreateTemporary("out.vcf");
+  const Result<TemporaryFile> b = fs.CreateTemporary("out.vcf");
+  ASSERT_TRUE(a.ok());
+  ASSERT_TRUE(b.ok());
+  const std::string first = a->path;
+  const std::string second = b->path;
+  EXPECT_TRUE(fs.Close(a->handle).ok());
+  EXPECT_TRUE(fs.Close(b->handle).ok());
   EXPECT_NE(first, second);
   for (const std::string& path : {first, second}) {
     SCOPED_TRACE(path);
@@ -286,10 +308,9 @@ TEST(ReplacementTest, ATemporaryFileIsANewNameBesideWithTheMode) {
   EXPECT_EQ(fs.ReadWhole("out.vcf"), "old");
 
   if (fs.MakeDevice("null", testing::FakeFileSystem::Device::kNull)) {
-    std::string path = "x";
-    EXPECT_EQ(fs.CreateTemporary("null", path, a), kDosNotPlainFile);
-    EXPECT_EQ(path, "");
-    EXPECT_EQ(a, 0);
+    const Result<TemporaryFile> refused = fs.CreateTemporary("null");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), DosError::kNotPlainFile);
     EXPECT_TRUE(fs.IsCharacterDevice("null"));
   }
 }
@@ -301,11 +322,10 @@ TEST(ReplacementTest, ALeftoverLinkAtTheTemporaryNameIsNotFollowed) {
   fs.WriteWhole("ENV.DAT", "book");
   fs.WriteWhole("elsewhere", "not torb's");
   fs.MakeLink("ENV.NEW", "elsewhere");
-  FileHandle h = 0;
-  ASSERT_EQ(fs.CreateReplacement("ENV.NEW", "ENV.DAT", h), 0);
-  size_t written = 0;
-  EXPECT_EQ(fs.Write(h, "records", written), 0);
-  EXPECT_EQ(fs.Close(h), 0);
+  const Result<FileHandle> h = fs.CreateReplacement("ENV.NEW", "ENV.DAT");
+  ASSERT_TRUE(h.ok());
+  EXPECT_TRUE(fs.Write(*h, "records").ok());
+  EXPECT_TRUE(fs.Close(*h).ok());
   EXPECT_EQ(fs.ReadWhole("elsewhere"), "not torb's");
   EXPECT_FALSE(std::filesystem::is_symlink(fs.Path("ENV.NEW")));
   EXPECT_EQ(fs.ReadWhole("ENV.NEW"), "records");

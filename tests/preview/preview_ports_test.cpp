@@ -197,7 +197,7 @@ TEST(PreviewPorts, PdfPortWritesAChangedFileAfreshAndKeepsAFailedJob) {
   ASSERT_TRUE(job());
   ASSERT_TRUE(job());
   EXPECT_EQ(pages(), 2u);
-  ASSERT_TRUE(fs.Remove(fs.Path("run.pdf")) == 0);
+  ASSERT_TRUE(fs.Remove(fs.Path("run.pdf")).ok());
   ASSERT_TRUE(job());
   EXPECT_EQ(pages(), 3u);
   EXPECT_EQ(CheckPdf(*fs.ReadWhole("run.pdf")).sections, 1);  // written whole

@@ -256,10 +256,10 @@ TEST_P(EachFault, LeavesTheFilesAsBeforeOrAsAfter) {
 // read-only settings file is still refused, not replaced.
 TEST(SettingsFiles, ReadOnlyFileIsRefusedAndKept) {
   Rig r(Files{{"PRNT.SET", std::string("10\r\n1\r\n")}});
-  ASSERT_EQ(r.fs.SetReadOnly(r.fs.Path("PRNT.SET"), true), 0);
+  ASSERT_TRUE(r.fs.SetReadOnly(r.fs.Path("PRNT.SET"), true).ok());
   r.console.Key(KeyEsc);  // the error screen
-  EXPECT_EQ(setup::SavePrinterSetup(r.screen, r.fs, r.context.home_path, models::PrinterOf(3, 2)),
-            platform::kDosAccessDenied);
+  EXPECT_EQ(platform::ErrorNumber(setup::SavePrinterSetup(r.screen, r.fs, r.context.home_path, models::PrinterOf(3, 2))),
+            platform::DosNumber(platform::DosError::kAccessDenied));
   EXPECT_EQ(r.fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
   EXPECT_FALSE(r.fs.Exists("PRNT.NEW"));
   EXPECT_EQ(r.watch.error_screens, 1);
@@ -309,7 +309,7 @@ TEST_P(DataFileOnADevice, IsRefusedAndTheDeviceStays) {
   Prepare(s, r);
   s.run(r);
   addressbook::CloseAddressFile(r.book, r.fs);
-  r.letters.file.Close();
+  (void)r.letters.file.Close();
   EXPECT_GT(r.watch.error_screens, 0) << "the refusal was not shown";
   EXPECT_TRUE(r.fs.IsCharacterDevice("dev/null"));
   EXPECT_FALSE(r.fs.Exists(std::string("dev/") + p.temp));
@@ -333,10 +333,10 @@ TEST_P(BusyRename, IsShownWithItsOwnReason) {
   const Scenario s = GetParam().make();
   Rig r(s.before);
   Prepare(s, r);
-  r.fs.Fail(FsOp::kRename, platform::kDosBusy);
+  r.fs.Fail(FsOp::kRename, platform::DosError::kBusy);
   s.run(r);
   addressbook::CloseAddressFile(r.book, r.fs);
-  r.letters.file.Close();
+  (void)r.letters.file.Close();
   EXPECT_EQ(r.Stored(), detail::Normalised(s));
   ASSERT_EQ(r.watch.messages.size(), 1u);
   EXPECT_NE(r.watch.messages[0].find("in use by the system"), std::string::npos)

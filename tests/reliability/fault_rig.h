@@ -216,7 +216,7 @@ inline Files RunOnce(const Scenario& s, const std::function<void(testing::FakeFi
     ADD_FAILURE() << "the program kept waiting for keys";
   }
   addressbook::CloseAddressFile(rig.book, rig.fs);
-  rig.letters.file.Close();
+  (void)rig.letters.file.Close();
   if (error_screens) {
     *error_screens = rig.watch.error_screens;
   }
@@ -266,7 +266,8 @@ inline int ExpectEachFaultLeavesBeforeOrAfter(const Scenario& s) {
     for (int i = 0; i < calls[op]; ++i) {
       SCOPED_TRACE(std::string(OpName(op)) + " call " + std::to_string(i + 1) + " of " +
                    std::to_string(calls[op]) + " fails");
-      const int error = op == FsOp::kWrite ? platform::kDosDiskFull : platform::kDosGeneralFailure;
+      const platform::DosError error =
+          op == FsOp::kWrite ? platform::DosError::kDiskFull : platform::DosError::kGeneralFailure;
       int shown = 0;
       const Files got = detail::RunOnce(
           s, [&](testing::FakeFileSystem& fs) { fs.Fail(op, error, i); }, &shown, nullptr);

@@ -31,10 +31,10 @@ TEST_F(EnvelopeSizeFile, LoadsTheSizeOrTheDefault) {
 }
 
 TEST_F(EnvelopeSizeFile, SaveWritesOneLine) {
-  EXPECT_EQ(SaveEnvelopeSize(screen, fs, home, 4), 0);
+  EXPECT_EQ(platform::ErrorNumber(SaveEnvelopeSize(screen, fs, home, 4)), 0);
   EXPECT_EQ(fs.ReadWhole("TORB.CFG"), std::string("4") + '\r' + '\n');
-  fs.Fail(testing::FsOp::kCreate, platform::kDosAccessDenied);
-  EXPECT_THROW(SaveEnvelopeSize(screen, fs, home, 2), OutOfKeys);
+  fs.Fail(testing::FsOp::kCreate, platform::DosError::kAccessDenied);
+  EXPECT_THROW((void)SaveEnvelopeSize(screen, fs, home, 2), OutOfKeys);
   EXPECT_NE(Row(10).find("Error #5 Creating /TORB.CFG"), std::string::npos);
   EXPECT_NE(Row(12).find("OCCURED AT SavCFG"), std::string::npos);
 }

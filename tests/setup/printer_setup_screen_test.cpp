@@ -256,7 +256,7 @@ TEST_F(PrinterSetupScreenTest, TypeOutsideTheTableIsShownAsHpLaserJet) {
 }
 
 TEST_F(PrinterSetupScreenTest, FailedSaveIsShownThenTheWindowCloses) {
-  fs.Fail(testing::FsOp::kCreate, platform::kDosAccessDenied);
+  fs.Fail(testing::FsOp::kCreate, platform::DosError::kAccessDenied);
   Up(7);
   Enter();
   Esc();  // closes the error screen

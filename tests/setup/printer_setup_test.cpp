@@ -73,7 +73,7 @@ TEST_F(PrinterSetupFile, FoundAlongPathIsReadAndWrittenThere) {
   EXPECT_EQ(setup.port.Code(), 257);
   EXPECT_EQ(setup.name_text, "Panasonic KX-P1624");
 
-  EXPECT_EQ(SavePrinterSetup(screen, fs, home, models::PrinterOf(2, 1)), 0);
+  EXPECT_EQ(platform::ErrorNumber(SavePrinterSetup(screen, fs, home, models::PrinterOf(2, 1))), 0);
   EXPECT_EQ(fs.ReadWhole("etc/PRNT.SET"), "2\r\n1\r\n");
   EXPECT_FALSE(fs.Exists("PRNT.SET"));
 }
@@ -90,23 +90,23 @@ TEST_F(PrinterSetupFile, SaveWritesExactlyTwoLines) {
   fs.WriteWhole("PRNT.SET", "a much longer old file\r\nwith more lines\r\n\r\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(SavePrinterSetup(screen, fs, home, models::PrinterOf(c.type, c.port)), 0);
+    EXPECT_EQ(platform::ErrorNumber(SavePrinterSetup(screen, fs, home, models::PrinterOf(c.type, c.port))), 0);
     EXPECT_EQ(fs.ReadWhole("PRNT.SET"), c.bytes);
   }
   EXPECT_EQ(console.cells, before);
 }
 
 TEST_F(PrinterSetupFile, FailedSaveIsShownOnTheErrorScreen) {
-  fs.Fail(testing::FsOp::kCreate, platform::kDosAccessDenied);
-  EXPECT_THROW(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)), testing::OutOfKeys);
+  fs.Fail(testing::FsOp::kCreate, platform::DosError::kAccessDenied);
+  EXPECT_THROW((void)SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)), testing::OutOfKeys);
   EXPECT_NE(Row(10).find("Error #5 Creating /PRNT.SET"), std::string::npos);
   EXPECT_NE(Row(12).find("OCCURED AT SavPrntr"), std::string::npos);
 }
 
 TEST_F(PrinterSetupFile, FailedWriteIsReportedToo) {
-  fs.Fail(testing::FsOp::kWrite, platform::kDosDiskFull);
+  fs.Fail(testing::FsOp::kWrite, platform::DosError::kDiskFull);
   console.Key(27);
-  EXPECT_EQ(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)), platform::kDosDiskFull);
+  EXPECT_EQ(platform::ErrorNumber(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1))), platform::DosNumber(platform::DosError::kDiskFull));
   EXPECT_EQ(console.KeysLeft(), 0u);  // the error screen took the Esc
   EXPECT_EQ(console.cells, before);
 }

@@ -185,8 +185,9 @@ TEST_F(MainLoopTest, EnterStoresTheAddressAndPrintsTheEnvelope) {
   MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);  // back on the empty form
   EXPECT_EQ(loop.book().count(), 1);
-  platform::FileInfo info;
-  ASSERT_EQ(fs.Stat(fs.Path("ENV.DAT"), info), 0);
+  const platform::Result<platform::FileInfo> info_read = fs.Stat(fs.Path("ENV.DAT"));
+  ASSERT_TRUE(info_read.ok());
+  const platform::FileInfo info = *info_read;
   EXPECT_EQ(info.size, 450);
   const std::string& printed = ports.lpt(1).bytes;
   EXPECT_NE(printed.find("Jane Doe"), std::string::npos);
@@ -292,11 +293,10 @@ TEST_F(GrownBookTest, CleaningUpEndsTheProgram) {
 }
 
 TEST_F(MainLoopTest, SettingsLoadAtStartUpAndShowOnTheStatusLine) {
-  platform::FileHandle h = 0;
-  ASSERT_EQ(fs.Create(fs.Path("PRNT.SET"), h), 0);
-  size_t written = 0;
-  ASSERT_EQ(fs.Write(h, "10\r\n1\r\n", written), 0);
-  ASSERT_EQ(fs.Close(h), 0);
+  const platform::Result<platform::FileHandle> h = fs.Create(fs.Path("PRNT.SET"));
+  ASSERT_TRUE(h.ok());
+  ASSERT_TRUE(fs.Write(*h, "10\r\n1\r\n").ok());
+  ASSERT_TRUE(fs.Close(*h).ok());
   MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
   EXPECT_EQ(models::Number(loop.printer().type), 10);

@@ -60,7 +60,7 @@ std::string FakeFileSystem::Short(std::string_view path) const {
   return full;
 }
 
-void FakeFileSystem::Fail(FsOp op, int dos_error, int skip) {
+void FakeFileSystem::Fail(FsOp op, platform::DosError dos_error, int skip) {
   faults_.push_back({op, skip, dos_error});
 }
 
@@ -69,7 +69,7 @@ int FakeFileSystem::Calls(FsOp op) const {
   return it == calls_.end() ? 0 : it->second;
 }
 
-int FakeFileSystem::Due(FsOp op) {
+std::optional<platform::DosError> FakeFileSystem::Due(FsOp op) {
   if (before) {
     before(op);
   }
@@ -82,11 +82,11 @@ int FakeFileSystem::Due(FsOp op) {
       --it->skip;
       continue;
     }
-    int error = it->error;
+    platform::DosError error = it->error;
     faults_.erase(it);
     return error;
   }
-  return 0;
+  return std::nullopt;
 }
 
 std::optional<std::string> FakeFileSystem::ReadWhole(std::string_view name) const {
@@ -130,58 +130,52 @@ bool FakeFileSystem::IsCharacterDevice(std::string_view name) const {
   return stdfs::is_character_file(Resolve(name), ec);
 }
 
-int FakeFileSystem::Open(std::string_view path, platform::OpenMode mode,
-                         platform::FileHandle& handle) {
-  if (int error = Due(FsOp::kOpen)) {
-    handle = 0;
-    return error;
+platform::Result<platform::FileHandle> FakeFileSystem::Open(std::string_view path,
+                                                           platform::OpenMode mode) {
+  if (auto error = Due(FsOp::kOpen)) {
+    return platform::Fail(*error);
   }
-  int result = real_.Open(Resolve(path), mode, handle);
-  if (result == 0) {
-    names_[handle] = Short(path);
+  auto handle = real_.Open(Resolve(path), mode);
+  if (handle.ok()) {
+    names_[*handle] = Short(path);
   }
-  return result;
+  return handle;
 }
 
-int FakeFileSystem::OpenStandardInput(platform::FileHandle& handle) {
+platform::Result<platform::FileHandle> FakeFileSystem::OpenStandardInput() {
   if (standard_input.empty()) {
-    handle = 0;
-    return platform::kDosInvalidHandle;
+    return platform::Fail(platform::DosError::kInvalidHandle);
   }
-  return Open(standard_input, platform::OpenMode::kRead, handle);
+  return Open(standard_input, platform::OpenMode::kRead);
 }
 
-int FakeFileSystem::CreateReplacement(std::string_view path, std::string_view like,
-                                      platform::FileHandle& handle) {
+platform::Result<platform::FileHandle> FakeFileSystem::CreateReplacement(std::string_view path,
+                                                                        std::string_view like) {
   log.push_back("create " + Short(path));
-  if (int error = Due(FsOp::kCreate)) {
-    handle = 0;
-    return error;
+  if (auto error = Due(FsOp::kCreate)) {
+    return platform::Fail(*error);
   }
-  int result = real_.CreateReplacement(Resolve(path), Resolve(like), handle);
-  if (result == 0) {
-    names_[handle] = Short(path);
+  auto handle = real_.CreateReplacement(Resolve(path), Resolve(like));
+  if (handle.ok()) {
+    names_[*handle] = Short(path);
   }
-  return result;
+  return handle;
 }
 
-int FakeFileSystem::CreateTemporary(std::string_view like, std::string& path,
-                                    platform::FileHandle& handle) {
+platform::Result<platform::TemporaryFile> FakeFileSystem::CreateTemporary(std::string_view like) {
   log.push_back("create beside " + Short(like));
-  if (int error = Due(FsOp::kCreate)) {
-    handle = 0;
-    path.clear();
-    return error;
+  if (auto error = Due(FsOp::kCreate)) {
+    return platform::Fail(*error);
   }
-  int result = real_.CreateTemporary(Resolve(like), path, handle);
-  if (result == 0) {
-    names_[handle] = Short(path);
+  auto made = real_.CreateTemporary(Resolve(like));
+  if (made.ok()) {
+    names_[made->handle] = Short(made->path);
   }
-  return result;
+  return made;
 }
 
-int FakeFileSystem::StatOpen(platform::FileHandle handle, platform::FileInfo& info) {
-  return real_.StatOpen(handle, info);
+platform::Result<platform::FileInfo> FakeFileSystem::StatOpen(platform::FileHandle handle) {
+  return real_.StatOpen(handle);
 }
 
 std::string FakeFileSystem::ResolveLinks(std::string_view path) {
@@ -206,133 +200,138 @@ class CountedLock final : public platform::FileLock {
 
 }  // namespace
 
-int FakeFileSystem::LockFile(std::string_view path, platform::LockMissing missing, int wait_ms,
-                             std::unique_ptr<platform::FileLock>& lock) {
-  lock.reset();
-  if (int error = Due(FsOp::kLock)) {
-    return error;
+platform::Result<std::unique_ptr<platform::FileLock>> FakeFileSystem::LockFile(
+    std::string_view path, platform::LockMissing missing, int wait_ms) {
+  if (auto error = Due(FsOp::kLock)) {
+    return platform::Fail(*error);
   }
-  std::unique_ptr<platform::FileLock> real;
-  int result = real_.LockFile(Resolve(path), missing, wait_ms, real);
-  if (result == 0) {
-    lock = std::make_unique<CountedLock>(std::move(real), locks_held);
+  auto real = real_.LockFile(Resolve(path), missing, wait_ms);
+  if (!real.ok()) {
+    return platform::Fail(real.error());
   }
-  return result;
+  return std::unique_ptr<platform::FileLock>(
+      std::make_unique<CountedLock>(std::move(real).value(), locks_held));
 }
 
-int FakeFileSystem::Create(std::string_view path, platform::FileHandle& handle) {
+platform::Result<platform::FileHandle> FakeFileSystem::Create(std::string_view path) {
   log.push_back("create " + Short(path));
-  if (int error = Due(FsOp::kCreate)) {
-    handle = 0;
-    return error;
+  if (auto error = Due(FsOp::kCreate)) {
+    return platform::Fail(*error);
   }
-  int result = real_.Create(Resolve(path), handle);
-  if (result == 0) {
-    names_[handle] = Short(path);
+  auto handle = real_.Create(Resolve(path));
+  if (handle.ok()) {
+    names_[*handle] = Short(path);
+  }
+  return handle;
+}
+
+platform::Result<void> FakeFileSystem::Close(platform::FileHandle handle) {
+  const auto fault = Due(FsOp::kClose);
+  names_.erase(handle);
+  auto result = real_.Close(handle);
+  if (fault) {
+    return platform::Fail(*fault);
   }
   return result;
 }
 
-int FakeFileSystem::Close(platform::FileHandle handle) {
-  const int fault = Due(FsOp::kClose);
-  names_.erase(handle);
-  const int result = real_.Close(handle);
-  return fault != 0 ? fault : result;
-}
-
-int FakeFileSystem::Read(platform::FileHandle handle, std::span<char> buffer, size_t& count) {
-  if (int error = Due(FsOp::kRead)) {
-    count = 0;
-    return error;
+platform::Result<size_t> FakeFileSystem::Read(platform::FileHandle handle,
+                                              std::span<char> buffer) {
+  if (auto error = Due(FsOp::kRead)) {
+    return platform::Fail(*error);
   }
-  return real_.Read(handle, buffer, count);
+  return real_.Read(handle, buffer);
 }
 
-int FakeFileSystem::Write(platform::FileHandle handle, std::string_view bytes, size_t& written) {
+platform::Result<void> FakeFileSystem::Write(platform::FileHandle handle,
+                                             std::string_view bytes) {
   log.push_back("write " + names_[handle] + " " + std::to_string(bytes.size()));
-  written = 0;
-  if (int error = Due(FsOp::kWrite)) {
-    return error;
+  if (auto error = Due(FsOp::kWrite)) {
+    return platform::Fail(*error);
   }
   if (!disk_space_) {
-    return real_.Write(handle, bytes, written);
+    return real_.Write(handle, bytes);
   }
   // Only bytes that make the file longer take space, as on a real disk.
-  int64_t position = 0;
-  int64_t size = 0;
-  if (int error = real_.Seek(handle, 0, platform::SeekFrom::kCurrent, position); error != 0) {
-    return error;
+  auto position = real_.Seek(handle, 0, platform::SeekFrom::kCurrent);
+  if (!position.ok()) {
+    return platform::Fail(position.error());
   }
-  if (int error = real_.Size(handle, size); error != 0) {
-    return error;
+  auto size = real_.Size(handle);
+  if (!size.ok()) {
+    return platform::Fail(size.error());
   }
-  const int64_t in_place = std::max<int64_t>(0, size - position);
+  const int64_t in_place = std::max<int64_t>(0, *size - *position);
   const int64_t room = in_place + std::max<int64_t>(0, *disk_space_);
   const bool fits = static_cast<int64_t>(bytes.size()) <= room;
   std::string_view part = fits ? bytes : bytes.substr(0, static_cast<size_t>(room));
-  int result = real_.Write(handle, part, written);
-  const int64_t grown = std::max<int64_t>(0, position + static_cast<int64_t>(written) - size);
+  auto result = real_.Write(handle, part);
+  // What reached the file, from where the position went.
+  auto after = real_.Seek(handle, 0, platform::SeekFrom::kCurrent);
+  const int64_t end = after.ok() ? *after : *position;
+  const int64_t grown = std::max<int64_t>(0, end - *size);
   *disk_space_ -= grown;
-  if (result == 0 && !fits) {
-    result = platform::kDosDiskFull;
+  if (result.ok() && !fits) {
+    return platform::Fail(platform::DosError::kDiskFull);
   }
   return result;
 }
 
-int FakeFileSystem::Seek(platform::FileHandle handle, int64_t offset, platform::SeekFrom from,
-                         int64_t& position) {
-  return real_.Seek(handle, offset, from, position);
+platform::Result<int64_t> FakeFileSystem::Seek(platform::FileHandle handle, int64_t offset,
+                                               platform::SeekFrom from) {
+  return real_.Seek(handle, offset, from);
 }
 
-int FakeFileSystem::Size(platform::FileHandle handle, int64_t& size) {
-  return real_.Size(handle, size);
+platform::Result<int64_t> FakeFileSystem::Size(platform::FileHandle handle) {
+  return real_.Size(handle);
 }
 
-int FakeFileSystem::Truncate(platform::FileHandle handle, int64_t size) {
+platform::Result<void> FakeFileSystem::Truncate(platform::FileHandle handle, int64_t size) {
   log.push_back("truncate " + names_[handle] + " " + std::to_string(size));
-  if (int error = Due(FsOp::kTruncate)) {
-    return error;
+  if (auto error = Due(FsOp::kTruncate)) {
+    return platform::Fail(*error);
   }
   return real_.Truncate(handle, size);
 }
 
-int FakeFileSystem::Sync(platform::FileHandle handle) {
+platform::Result<void> FakeFileSystem::Sync(platform::FileHandle handle) {
   log.push_back("sync " + names_[handle]);
-  if (int error = Due(FsOp::kSync)) {
-    return error;
+  if (auto error = Due(FsOp::kSync)) {
+    return platform::Fail(*error);
   }
   return real_.Sync(handle);
 }
 
-int FakeFileSystem::Remove(std::string_view path) {
+platform::Result<void> FakeFileSystem::Remove(std::string_view path) {
   log.push_back("remove " + Short(path));
-  if (int error = Due(FsOp::kRemove)) {
-    return error;
+  if (auto error = Due(FsOp::kRemove)) {
+    return platform::Fail(*error);
   }
   return real_.Remove(Resolve(path));
 }
 
-int FakeFileSystem::Rename(std::string_view from, std::string_view to) {
+platform::Result<void> FakeFileSystem::Rename(std::string_view from, std::string_view to) {
   log.push_back("rename " + Short(from) + " " + Short(to));
-  if (int error = Due(FsOp::kRename)) {
-    return error;
+  if (auto error = Due(FsOp::kRename)) {
+    return platform::Fail(*error);
   }
   return real_.Rename(Resolve(from), Resolve(to));
 }
 
-int FakeFileSystem::Stat(std::string_view path, platform::FileInfo& info) {
-  return real_.Stat(Resolve(path), info);
+platform::Result<platform::FileInfo> FakeFileSystem::Stat(std::string_view path) {
+  return real_.Stat(Resolve(path));
 }
 
-int FakeFileSystem::SetModifiedTime(std::string_view path, int64_t mtime_seconds) {
+platform::Result<void> FakeFileSystem::SetModifiedTime(std::string_view path,
+                                                       int64_t mtime_seconds) {
   return real_.SetModifiedTime(Resolve(path), mtime_seconds);
 }
 
-int FakeFileSystem::SetReadOnly(std::string_view path, bool read_only) {
+platform::Result<void> FakeFileSystem::SetReadOnly(std::string_view path, bool read_only) {
   return real_.SetReadOnly(Resolve(path), read_only);
 }
 
-platform::CurrentDir FakeFileSystem::CurrentDirectory() { return {.error = 0, .path = root_}; }
+platform::Result<std::string> FakeFileSystem::CurrentDirectory() { return root_; }
 
 std::optional<std::string> FakeFileSystem::GetEnv(std::string_view name) {
   auto it = env.find(std::string(name));

@@ -6,7 +6,7 @@
 // It can be told to fail: the next write, sync, rename, create, open,
 // remove or read (or the n-th one from now) returns a DOS error without touching
 // the disk, and a disk budget makes writes beyond it come up short with
-// kDosDiskFull, as on a full disk. `log` records every changing call.
+// kDiskFull, as on a full disk. `log` records every changing call.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +41,11 @@ class FakeFileSystem final : public platform::FileSystem {
   std::string Path(std::string_view name) const;
 
   // Makes the (skip + 1)-th call of `op` from now fail with `dos_error`.
-  void Fail(FsOp op, int dos_error = platform::kDosAccessDenied, int skip = 0);
+  void Fail(FsOp op, platform::DosError dos_error = platform::DosError::kAccessDenied,
+            int skip = 0);
   // From now on files may grow by at most `bytes` more bytes in all (writes
   // over bytes already in a file take no space); the write that crosses the
-  // budget stores what fits and fails with kDosDiskFull.
+  // budget stores what fits and fails with kDiskFull.
   void SetDiskSpace(int64_t bytes) { disk_space_ = bytes; }
   // Calls of each kind so far.
   int Calls(FsOp op) const;
@@ -81,41 +82,42 @@ class FakeFileSystem final : public platform::FileSystem {
   std::vector<std::string> log;  // "write ENV.DAT 450", "sync ENV.NEW", "rename ENV.NEW ENV.DAT"
   int locks_held = 0;             // data-file locks not yet let go
 
-  int Open(std::string_view path, platform::OpenMode mode, platform::FileHandle& handle) override;
-  int OpenStandardInput(platform::FileHandle& handle) override;
-  int Create(std::string_view path, platform::FileHandle& handle) override;
-  int Close(platform::FileHandle handle) override;
-  int Read(platform::FileHandle handle, std::span<char> buffer, size_t& count) override;
-  int Write(platform::FileHandle handle, std::string_view bytes, size_t& written) override;
-  int Seek(platform::FileHandle handle, int64_t offset, platform::SeekFrom from,
-           int64_t& position) override;
-  int Size(platform::FileHandle handle, int64_t& size) override;
-  int Truncate(platform::FileHandle handle, int64_t size) override;
-  int Sync(platform::FileHandle handle) override;
-  int Remove(std::string_view path) override;
-  int Rename(std::string_view from, std::string_view to) override;
-  int Stat(std::string_view path, platform::FileInfo& info) override;
-  int SetModifiedTime(std::string_view path, int64_t mtime_seconds) override;
-  int SetReadOnly(std::string_view path, bool read_only) override;
-  int CreateReplacement(std::string_view path, std::string_view like,
-                        platform::FileHandle& handle) override;
-  int CreateTemporary(std::string_view like, std::string& path,
-                      platform::FileHandle& handle) override;
-  int StatOpen(platform::FileHandle handle, platform::FileInfo& info) override;
+  platform::Result<platform::FileHandle> Open(std::string_view path,
+                                              platform::OpenMode mode) override;
+  platform::Result<platform::FileHandle> OpenStandardInput() override;
+  platform::Result<platform::FileHandle> Create(std::string_view path) override;
+  platform::Result<void> Close(platform::FileHandle handle) override;
+  platform::Result<size_t> Read(platform::FileHandle handle, std::span<char> buffer) override;
+  platform::Result<void> Write(platform::FileHandle handle, std::string_view bytes) override;
+  platform::Result<int64_t> Seek(platform::FileHandle handle, int64_t offset,
+                                 platform::SeekFrom from) override;
+  platform::Result<int64_t> Size(platform::FileHandle handle) override;
+  platform::Result<void> Truncate(platform::FileHandle handle, int64_t size) override;
+  platform::Result<void> Sync(platform::FileHandle handle) override;
+  platform::Result<void> Remove(std::string_view path) override;
+  platform::Result<void> Rename(std::string_view from, std::string_view to) override;
+  platform::Result<platform::FileInfo> Stat(std::string_view path) override;
+  platform::Result<void> SetModifiedTime(std::string_view path, int64_t mtime_seconds) override;
+  platform::Result<void> SetReadOnly(std::string_view path, bool read_only) override;
+  platform::Result<platform::FileHandle> CreateReplacement(std::string_view path,
+                                                           std::string_view like) override;
+  platform::Result<platform::TemporaryFile> CreateTemporary(std::string_view like) override;
+  platform::Result<platform::FileInfo> StatOpen(platform::FileHandle handle) override;
   std::string ResolveLinks(std::string_view path) override;
-  int LockFile(std::string_view path, platform::LockMissing missing, int wait_ms,
-               std::unique_ptr<platform::FileLock>& lock) override;
-  platform::CurrentDir CurrentDirectory() override;
+  platform::Result<std::unique_ptr<platform::FileLock>> LockFile(std::string_view path,
+                                                                 platform::LockMissing missing,
+                                                                 int wait_ms) override;
+  platform::Result<std::string> CurrentDirectory() override;
   std::optional<std::string> GetEnv(std::string_view name) override;
 
  private:
   struct Fault {
     FsOp op;
     int skip;
-    int error;
+    platform::DosError error;
   };
-  // The error of a fault due now for `op`, counting the call; 0 for none.
-  int Due(FsOp op);
+  // The error of a fault due now for `op`, counting the call.
+  std::optional<platform::DosError> Due(FsOp op);
   std::string Resolve(std::string_view path) const;
   std::string Short(std::string_view path) const;  // the name relative to the root
 
