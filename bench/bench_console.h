@@ -11,8 +11,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/key.h"
+#include "platform/terminal/console.h"
+#include "platform/keyboard/key.h"
 
 namespace torb::bench {
 

@@ -19,7 +19,7 @@
 #include "entry/address_draft.h"
 #include "models/envelope_sizes.h"
 #include "models/printer_models.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "preview/preview_ports.h"
 #include "printing/envelope.h"
 #include "printing/output_channel.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 
 namespace torb::bench {
 

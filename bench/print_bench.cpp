@@ -18,7 +18,7 @@
 #include "bench_console.h"
 #include "entry/address_draft.h"
 #include "models/envelope_sizes.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "port_file.h"
 #include "printing/envelope.h"
 #include "printing/listing.h"

@@ -16,26 +16,31 @@ function(torb_target target)
 endfunction()
 
 # Gives target the headers of the src/ folders named, included as
-# "folder/header.h". Each folder has its own include directory in the
-# build tree, include/<folder>/, holding nothing but the link
-# <folder> -> src/<folder>: a target sees a folder's headers only when it
-# is given that directory, which the folder's library passes on to what
-# links it. So the build refuses an include of a library a target does
-# not link (directly or through the PUBLIC links of what it links).
+# "folder/header.h" (a subfolder such as platform/terminal as
+# "platform/terminal/header.h"). Each folder has its own include directory
+# in the build tree, include/<folder>/ (include/platform_terminal/ for a
+# subfolder), holding nothing but the link <folder> -> src/<folder>: a
+# target sees a folder's headers only when it is given that directory,
+# which the folder's library passes on to what links it. So the build
+# refuses an include of a library a target does not link (directly or
+# through the PUBLIC links of what it links).
 function(torb_headers target scope)
   foreach(folder ${ARGN})
-    set(dir ${PROJECT_BINARY_DIR}/include/${folder})
-    file(MAKE_DIRECTORY ${dir})
+    string(REPLACE "/" "_" name ${folder})
+    set(dir ${PROJECT_BINARY_DIR}/include/${name})
+    get_filename_component(parent ${dir}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${dir}/${folder} SYMBOLIC)
     target_include_directories(${target} ${scope} ${dir})
   endforeach()
 endfunction()
 
-# A subsystem library from the .cpp files of its folder, with the headers
-# of that folder and of the libraries it links.
+# A subsystem library from the .cpp files of its folder (a folder of src/,
+# or a subfolder of src/platform/), with the headers of that folder and of
+# the libraries it links.
 function(torb_library name)
   cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})

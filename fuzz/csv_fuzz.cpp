@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "addressbook/address_record.h"
-#include "cli/contact_record.h"
-#include "cli/csv.h"
-#include "cli/line_reader.h"
-#include "cli/text_encoding.h"
+#include "contacts/contact_record.h"
+#include "contacts/csv.h"
+#include "contacts/line_reader.h"
+#include "contacts/text_encoding.h"
 #include "fuzz_rig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz_rig.h"
-#include "platform/key_assembly.h"
-#include "platform/key_decode.h"
+#include "platform/keyboard/key_assembly.h"
+#include "platform/keyboard/key_decode.h"
 
 namespace {
 

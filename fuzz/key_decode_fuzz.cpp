@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fuzz_rig.h"
-#include "platform/cp437.h"
-#include "platform/key_decode.h"
+#include "platform/codepage/cp437.h"
+#include "platform/keyboard/key_decode.h"
 
 namespace {
 

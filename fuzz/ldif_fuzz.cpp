@@ -6,9 +6,9 @@
 #include <string>
 
 #include "addressbook/address_record.h"
-#include "cli/contact_record.h"
-#include "cli/ldif.h"
-#include "cli/vcard.h"
+#include "contacts/contact_record.h"
+#include "contacts/ldif.h"
+#include "contacts/vcard.h"
 #include "fuzz_rig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz_rig.h"
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 #include "preview/preview_ports.h"
 #include "setup/settings_file.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/seqopen.h"
+#include "setup/item_file.h"
 #include "fuzz_rig.h"
 #include "setup/envelope_size.h"
 #include "setup/printer_setup.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "addressbook/address_record.h"
-#include "cli/contact_record.h"
-#include "cli/line_reader.h"
-#include "cli/vcard.h"
+#include "contacts/contact_record.h"
+#include "contacts/line_reader.h"
+#include "contacts/vcard.h"
 #include "fuzz_rig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

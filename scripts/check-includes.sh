@@ -3,10 +3,12 @@
 # include the headers of the libraries listed for it below and no others,
 # and only src/platform/ includes the operating system's, curses', CUPS' or
 # cairo's headers (the cairo drawing of src/preview/draw/ being the one
-# other place for cairo). The folder's CMakeLists.txt must link exactly the
-# libraries of its row, and each of them must be included somewhere in the
-# folder: no missing link and no dead one. Exits 1 and names each include
-# or link that breaks it.
+# other place for cairo). src/platform/ holds no files of its own: each of
+# its subfolders is a library (platform/terminal, made as
+# torb_platform_terminal, included as "platform/terminal/console.h"). The
+# folder's CMakeLists.txt must link exactly the libraries of its row, and
+# each of them must be included somewhere in the folder: no missing link
+# and no dead one. Exits 1 and names each include or link that breaks it.
 #
 #   scripts/check-includes.sh [SRC_DIR]
 set -euo pipefail
@@ -16,19 +18,34 @@ src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}"
 # Keep HACKING.md in step.
 declare -A allowed=(
   [models]=""
-  [platform]=""
-  [screen]="platform"
-  [files]="platform"
-  [entry]="screen"
-  [dialogs]="files entry screen platform"
-  [addressbook]="dialogs files entry screen platform"
-  [setup]="models dialogs files entry screen platform"
-  [printing]="models addressbook setup entry screen platform"
-  [letters]="models printing addressbook dialogs files entry screen platform"
-  [preview]="models platform"
-  [cli]="models preview printing addressbook setup entry files screen platform"
-  [shell]="cli letters preview printing addressbook setup entry files screen platform"
+  [platform/errors]=""
+  [platform/system]=""
+  [platform/codepage]="platform/system"
+  [platform/keyboard]="platform/codepage"
+  [platform/terminal]="platform/keyboard platform/codepage"
+  [platform/files]="platform/errors"
+  [platform/ports]="platform/errors"
+  [screen]="platform/terminal platform/keyboard platform/codepage"
+  [files]="platform/files"
+  [address]=""
+  [entry]="address screen"
+  [dialogs]="files entry screen platform/files platform/codepage"
+  [addressbook]="dialogs files entry screen platform/files platform/codepage"
+  [setup]="models dialogs files entry address screen platform/ports platform/files platform/codepage"
+  [printing]="models addressbook setup entry address screen platform/ports platform/codepage
+              platform/system"
+  [letters]="models printing addressbook dialogs files entry address screen platform/terminal
+             platform/files platform/codepage platform/system"
+  [preview]="models platform/ports platform/files platform/codepage platform/system"
+  [contacts]="addressbook address platform/errors platform/codepage platform/files"
+  [cli]="models preview printing addressbook setup contacts entry files screen platform/terminal
+         platform/keyboard platform/ports platform/files platform/codepage platform/system"
+  [shell]="cli letters preview printing addressbook setup entry files screen platform/terminal
+           platform/ports platform/files platform/codepage platform/system"
 )
+for lib in "${!allowed[@]}"; do
+  allowed[$lib]="$(tr -s ' \n' '  ' <<<"${allowed[$lib]}")"
+done
 system_headers='curses|ncurses|term|unistd|fcntl|sys/|dlfcn|cups/|termios|poll|langinfo|iconv|linux/|pwd|dirent|signal|spawn|unicode/'
 
 failures=0
@@ -40,14 +57,41 @@ fail() {
 # A CMakeLists.txt without its comments, on one line.
 cmake_text() { sed 's/#.*//' "$1" | tr '\n' ' '; }
 
+# The library folders: each folder of src/, but one whose subfolders have
+# CMakeLists.txt of their own (src/platform/) is a group of libraries, one
+# a subfolder, and holds no code itself.
+libraries=()
+for dir in "$src"/*/; do
+  dir="${dir%/}"
+  if [ -z "$(find "$dir" -mindepth 2 -maxdepth 2 -name CMakeLists.txt)" ]; then
+    libraries+=("$dir")
+    continue
+  fi
+  for sub in "$dir"/*/; do libraries+=("${sub%/}"); done
+  while IFS= read -r file; do
+    fail "src/${file#"$src"/} belongs in a subfolder of src/${dir#"$src"/}/, each a library"
+  done < <(find "$dir" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+done
+
+# Sets `library` to the library a folder of src/ belongs to: the longest
+# library folder its path begins with (preview/draw is preview's), or its
+# first folder when none is a library.
+library_of() {  # FOLDER
+  library="$1"
+  while [ -z "${allowed[$library]+set}" ] && [[ "$library" == */* ]]; do
+    library="${library%/*}"
+  done
+}
+
 # Which src/ folder makes each CMake target.
 declare -A folder_of=()
-for cmake in "$src"/*/CMakeLists.txt; do
+while IFS= read -r cmake; do
   while read -r target; do
-    folder_of[$target]="$(basename "$(dirname "$cmake")")"
+    rel="$(dirname "$cmake")"
+    folder_of[$target]="${rel#"$src"/}"
   done < <(cmake_text "$cmake" | grep -oE '(torb_library|add_library|add_executable)\([[:space:]]*[A-Za-z0-9_-]+' |
     sed -E 's/.*\([[:space:]]*//')
-done
+done < <(find "$src" -name CMakeLists.txt)
 
 # What the targets of a folder's CMakeLists.txt link, one a line as
 # "NAME FOLDER": each torb_ library they link with the folder that makes it
@@ -64,10 +108,10 @@ links_of() {  # CMAKE-FILE
     grep -E '^[a-z]' | while read -r name; do echo "headers:$name $name"; done || true
 }
 
-# The folder of src/ that a quoted include in FILE reaches, found as the
+# The library of src/ that a quoted include in FILE reaches, found as the
 # compiler finds it: first beside FILE (so "../x/y.h" is x's header), then
 # through the include directories, where "x/y.h" is x's. Sets `reached` to
-# the folder, or to "" with `outside` set when the path leaves the folders
+# the library, or to "" with `outside` set when the path leaves the folders
 # of src/.
 reach() {  # FILE INCLUDE
   local dir="${1%/*}" path part beside=""
@@ -96,7 +140,9 @@ reach() {  # FILE INCLUDE
     outside="$beside"  # a file at the top of src/
     reached=""         # or, when none is there, a header of the system's
   else
-    reached="${kept[0]}"
+    unset 'kept[-1]'
+    library_of "$(IFS=/; echo "${kept[*]}")"
+    reached="$library"
   fi
 }
 
@@ -108,12 +154,14 @@ while IFS= read -r hit; do
   line="${rest%%:*}"
   directive="${rest#*:}"
   rel="${file#"$src"/}"
-  lib="${rel%%/*}"
+  library_of "${rel%/*}"
+  lib="$library"
   [ -n "${allowed[$lib]+set}" ] || continue  # reported below, once for the folder
   if [[ "$directive" =~ \"([^\"]*)\" ]]; then
     header="${BASH_REMATCH[1]}"
     if [[ "$header" == */* && "$header" != *..* && "$header" != ./* ]] && [ ! -e "${file%/*}/$header" ]; then
-      reached="${header%%/*}"  # the common case, "folder/header.h"
+      library_of "${header%/*}"  # the common case, "folder/header.h"
+      reached="$library"
       outside=""
     else
       reach "$file" "$header"
@@ -130,18 +178,18 @@ while IFS= read -r hit; do
     included_by[$lib]+=" $used "
   elif [[ "$directive" =~ \<([^\>]*)\> ]]; then
     header="${BASH_REMATCH[1]}"
-    if [ "$lib" != platform ] && [[ "$header" =~ ^(${system_headers}) ]]; then
+    if [[ "$lib" != platform/* ]] && [[ "$header" =~ ^(${system_headers}) ]]; then
       fail "src/$rel:$line includes <$header>: only src/platform/ talks to the system"
     fi
-    if [ "$lib" != platform ] && [[ "$rel" != preview/draw/* ]] && [[ "$header" == cairo* ]]; then
+    if [[ "$lib" != platform/* ]] && [[ "$rel" != preview/draw/* ]] && [[ "$header" == cairo* ]]; then
       fail "src/$rel:$line includes <$header>: cairo belongs to src/preview/draw/"
     fi
   fi
 done < <(grep -rnE --include='*.cpp' --include='*.h' \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$src" | sort -t: -k1,1 -k2,2n)
 
-for dir in "$src"/*/; do
-  lib="$(basename "$dir")"
+for dir in "${libraries[@]}"; do
+  lib="${dir#"$src"/}"
   if [ -z "${allowed[$lib]+set}" ]; then
     fail "src/$lib is a library the graph does not know; add it to ${BASH_SOURCE[0]}"
     continue
@@ -154,8 +202,8 @@ for dir in "$src"/*/; do
     continue
   fi
   linked=" "
-  if [ "${folder_of[torb_$lib]-}" != "$lib" ]; then
-    fail "src/$lib/CMakeLists.txt makes no library torb_$lib"
+  if [ "${folder_of[torb_${lib//\//_}]-}" != "$lib" ]; then
+    fail "src/$lib/CMakeLists.txt makes no library torb_${lib//\//_}"
   fi
   while read -r name used; do
     if [ "$used" = "?" ]; then

@@ -27,7 +27,7 @@
 #include "entry/screen_context.h"
 #include "entry/form_entry.h"
 #include "files/data_file.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "screen/screen.h"
 #include "screen/window_store.h"
 

@@ -9,7 +9,7 @@
 #include "addressbook/book_messages.h"
 #include "files/data_file.h"
 #include "dialogs/error_screen.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/box.h"
 
 namespace torb::addressbook {

@@ -9,7 +9,7 @@
 #include "entry/text.h"
 #include "dialogs/error_screen.h"
 #include "files/data_file.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/box.h"
 #include "screen/keys.h"
 #include "screen/pickbox.h"

@@ -8,7 +8,7 @@
 #include "addressbook/address_book.h"
 #include "dialogs/error_screen.h"
 #include "files/data_file.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace torb::addressbook {
 

@@ -10,8 +10,8 @@
 #include <deque>
 #include <optional>
 
-#include "platform/console.h"
-#include "platform/key.h"
+#include "platform/terminal/console.h"
+#include "platform/keyboard/key.h"
 
 namespace torb::cli {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "addressbook/address_record.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace torb::cli {
 

@@ -8,7 +8,7 @@
 #include "cli/answering_console.h"
 #include "cli/commands.h"
 #include "entry/address_draft.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "preview/interpreter.h"
 #include "printing/envelope.h"
 #include "screen/screen.h"

@@ -14,9 +14,9 @@
 
 #include "models/envelope_sizes.h"
 #include "models/printer_type.h"
-#include "platform/clock.h"
-#include "platform/file_system.h"
-#include "platform/printer_ports.h"
+#include "platform/system/clock.h"
+#include "platform/files/file_system.h"
+#include "platform/ports/printer_ports.h"
 
 namespace torb::cli {
 

@@ -16,12 +16,12 @@
 #include "addressbook/address_book.h"
 #include "cli/book_file.h"
 #include "cli/commands.h"
-#include "cli/contact_record.h"
-#include "cli/csv.h"
-#include "cli/ldif.h"
-#include "cli/line_reader.h"
-#include "cli/text_encoding.h"
-#include "cli/vcard.h"
+#include "contacts/contact_record.h"
+#include "contacts/csv.h"
+#include "contacts/ldif.h"
+#include "contacts/line_reader.h"
+#include "contacts/text_encoding.h"
+#include "contacts/vcard.h"
 #include "files/data_file.h"
 
 namespace torb::cli {

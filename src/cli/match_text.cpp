@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 
 namespace torb::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include "dialogs/error_screen.h"
 #include "dialogs/copy_dialog.h"
 #include "files/file_copy.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/box.h"
 #include "screen/window_store.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "entry/checks.h"
+#include "address/checks.h"
 #include "entry/field_editor.h"
 #include "entry/address_draft.h"
 #include "entry/text.h"

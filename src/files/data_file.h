@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "files/file_services.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace torb::files {
 

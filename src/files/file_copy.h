@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace torb::files {
 

@@ -1,7 +1,7 @@
 // The file services the rest of the program calls: find a data file in the
 // current directory or along PATH, test and delete names, and open, read,
 // write, position and close files by handle. None of them shows anything;
-// each returns a Result (platform/result.h): its value, or the DosError of
+// each returns a Result (platform/errors/result.h): its value, or the DosError of
 // the failure. Names are POSIX paths: '/' separates directories, PATH
 // entries are separated by ':'.
 #pragma once
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace torb::files {
 

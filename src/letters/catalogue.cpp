@@ -8,7 +8,7 @@
 #include "letters/letter_functions.h"
 #include "letters/letter_print.h"
 #include "letters/letter_screens.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/box.h"
 #include "screen/keys.h"
 #include "screen/pickbox.h"

@@ -10,7 +10,7 @@
 #include "letters/letter_change.h"
 #include "letters/letter_list.h"
 #include "letters/letter_screens.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/box.h"
 #include "screen/window_store.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "letters/letter_record.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace torb::letters {
 

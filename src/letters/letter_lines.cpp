@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace torb::letters {
 

@@ -4,7 +4,7 @@
 
 #include "files/data_file.h"
 #include "dialogs/error_screen.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 
 namespace torb::letters {
 namespace {

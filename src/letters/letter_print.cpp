@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/checks.h"
+#include "address/checks.h"
 #include "entry/text.h"
 #include "files/data_file.h"
 #include "letters/letter_change.h"
@@ -13,7 +13,7 @@
 #include "letters/letter_screens.h"
 #include "letters/print_wrap.h"
 #include "models/printer_models.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "printing/date_words.h"
 #include "printing/output_channel.h"
 #include "printing/sheet_prompt.h"

@@ -8,7 +8,7 @@
 #include "letters/correspondence.h"
 #include "letters/mail_merge.h"
 #include "models/printer_type.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace torb::letters {
 

@@ -11,7 +11,7 @@
 #include "dialogs/error_screen.h"
 #include "letters/letter_list.h"
 #include "letters/letter_record.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/box.h"
 #include "screen/keys.h"
 #include "screen/pickbox.h"

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "models/printer_type.h"
-#include "platform/file_system.h"
-#include "platform/printer_ports.h"
+#include "platform/files/file_system.h"
+#include "platform/ports/printer_ports.h"
 #include "preview/drawing.h"
 #include "preview/page_model.h"
 #include "preview/pdf_append.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "entry/checks.h"
+#include "address/checks.h"
 #include "entry/screen_context.h"
 #include "entry/text.h"
 #include "models/envelope_sizes.h"
 #include "models/printer_models.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "printing/postnet.h"
 #include "printing/printer_codes.h"
 #include "screen/box.h"

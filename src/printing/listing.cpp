@@ -1,6 +1,6 @@
 #include "printing/listing.h"
 
-#include "entry/checks.h"
+#include "address/checks.h"
 #include "entry/text.h"
 #include "models/printer_models.h"
 #include "printing/date_words.h"

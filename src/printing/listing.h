@@ -10,7 +10,7 @@
 #include <string>
 
 #include "addressbook/address_record.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "printing/output_channel.h"
 
 namespace torb::printing {

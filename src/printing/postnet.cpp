@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "entry/checks.h"
+#include "address/checks.h"
 
 namespace torb::printing {
 namespace {

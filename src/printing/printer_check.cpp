@@ -8,7 +8,7 @@
 
 #include "entry/text.h"
 #include "models/printer_models.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "printing/output_channel.h"
 #include "screen/box.h"
 #include "screen/keys.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "models/printer_type.h"
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 
 namespace torb::printing {
 

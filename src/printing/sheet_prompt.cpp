@@ -4,7 +4,7 @@
 
 #include "entry/screen_context.h"
 #include "entry/text.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/box.h"
 #include "screen/keys.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 
 namespace torb::screen {
 namespace {

@@ -1,8 +1,8 @@
-// The key codes of the screens: those of platform/key.h,
+// The key codes of the screens: those of platform/keyboard/key.h,
 // which names every key once, reachable as screen::KeyEsc and the like.
 #pragma once
 
-#include "platform/key.h"
+#include "platform/keyboard/key.h"
 
 namespace torb::screen {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key.h"
+#include "platform/keyboard/key.h"
 #include "screen/screen.h"
 #include "screen/window_store.h"
 

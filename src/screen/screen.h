@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/key.h"
+#include "platform/terminal/console.h"
+#include "platform/keyboard/key.h"
 
 namespace torb::screen {
 

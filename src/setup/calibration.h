@@ -19,8 +19,8 @@
 #include <string_view>
 
 #include "models/printer.h"
-#include "platform/file_system.h"
-#include "platform/printer_ports.h"
+#include "platform/files/file_system.h"
+#include "platform/ports/printer_ports.h"
 
 namespace torb::setup {
 

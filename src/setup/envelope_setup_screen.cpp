@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "entry/text.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/box.h"
 #include "screen/window_store.h"
 #include "setup/envelope_size.h"

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "screen/screen.h"
 
 namespace torb::setup {

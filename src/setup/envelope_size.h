@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "models/envelope_sizes.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "screen/screen.h"
 
 namespace torb::setup {

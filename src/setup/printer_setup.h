@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "models/printer.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "screen/screen.h"
 
 namespace torb::setup {

@@ -4,7 +4,7 @@
 
 #include "entry/text.h"
 #include "models/printer_models.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/box.h"
 #include "screen/window_store.h"
 #include "setup/printer_types.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/printer_ports.h"
+#include "platform/files/file_system.h"
+#include "platform/ports/printer_ports.h"
 #include "screen/screen.h"
 #include "setup/printer_setup.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "dialogs/error_screen.h"
-#include "dialogs/seqopen.h"
+#include "setup/item_file.h"
 #include "files/data_file.h"
 #include "files/file_services.h"
 #include "setup/settings_number.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/window_store.h"
 
 namespace torb::setup {

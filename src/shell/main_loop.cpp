@@ -2,7 +2,7 @@
 
 #include "entry/text.h"
 #include "letters/catalogue.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "printing/envelope.h"
 #include "printing/listing.h"
 #include "screen/box.h"

@@ -6,7 +6,7 @@
 
 #include "addressbook/address_book.h"
 #include "book_fixture.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/keys.h"
 
 namespace torb::addressbook {

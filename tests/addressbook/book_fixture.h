@@ -16,7 +16,7 @@
 #include "entry/screen_context.h"
 #include "fake_console.h"
 #include "fake_file_system.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/screen.h"
 #include "screen/window_store.h"
 

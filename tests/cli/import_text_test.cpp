@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/text_encoding.h"
+#include "contacts/text_encoding.h"
 #include "cli_rig.h"
 #include "record_fields.h"
 

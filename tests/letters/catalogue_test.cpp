@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "letters_fixture.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 
 namespace torb::letters {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fake_console.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/keys.h"
 #include "screen/window_store.h"
 

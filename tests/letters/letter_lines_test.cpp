@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_console.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 
 namespace torb::letters {
 namespace {

@@ -8,7 +8,7 @@
 #include "entry/text.h"
 #include "letters/catalogue.h"
 #include "letters_fixture.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 
 namespace torb::letters {
 namespace {

@@ -4,7 +4,7 @@
 // left out and said to be, never stored as '?'.
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 
 namespace torb::platform {
 namespace {

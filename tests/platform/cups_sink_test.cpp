@@ -1,6 +1,6 @@
-#include "platform/cups_sink.h"
+#include "platform/ports/cups_sink.h"
 
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 
 #include <gtest/gtest.h>
 

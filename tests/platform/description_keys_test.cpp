@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_assembly.h"
-#include "platform/key_sequences.h"
-#include "platform/terminfo.h"
+#include "platform/keyboard/key_assembly.h"
+#include "platform/keyboard/key_sequences.h"
+#include "platform/terminal/terminfo.h"
 
 namespace torb::platform {
 namespace {

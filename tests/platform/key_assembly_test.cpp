@@ -1,4 +1,4 @@
-#include "platform/key_assembly.h"
+#include "platform/keyboard/key_assembly.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_sequences.h"
+#include "platform/keyboard/key_sequences.h"
 
 namespace torb::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/key_charset.h"
+#include "platform/keyboard/key_charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/key_decode.h"
+#include "platform/keyboard/key_decode.h"
 
 #include <gtest/gtest.h>
 

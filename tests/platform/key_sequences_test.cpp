@@ -1,4 +1,4 @@
-#include "platform/key_sequences.h"
+#include "platform/keyboard/key_sequences.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_assembly.h"
+#include "platform/keyboard/key_assembly.h"
 
 namespace torb::platform {
 namespace {

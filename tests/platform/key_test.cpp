@@ -1,5 +1,5 @@
-#include "platform/key.h"
-#include "platform/key_decode.h"
+#include "platform/keyboard/key.h"
+#include "platform/keyboard/key_decode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/result.h"
+#include "platform/errors/result.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Opening shared modules: the first path that loads, or why none did.
-#include "platform/shared_module.h"
+#include "platform/system/shared_module.h"
 
 #include <gtest/gtest.h>
 

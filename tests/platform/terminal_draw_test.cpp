@@ -1,4 +1,4 @@
-#include "platform/terminal_draw.h"
+#include "platform/terminal/terminal_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace torb::platform {
 namespace {

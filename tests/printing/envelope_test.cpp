@@ -4,7 +4,7 @@
 
 #include "models/envelope_sizes.h"
 #include "models/printer_models.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "print_rig.h"
 #include "screen/keys.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 #include "print_rig.h"
 #include "printing/envelope.h"
 #include "screen/keys.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_console.h"
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "screen/keys.h"
 
 namespace torb::screen {

@@ -1,6 +1,6 @@
 #include "fake_console.h"
 
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 
 namespace torb::testing {
 

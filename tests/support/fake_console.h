@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/key.h"
+#include "platform/system/clock.h"
+#include "platform/terminal/console.h"
+#include "platform/keyboard/key.h"
 
 namespace torb::testing {
 

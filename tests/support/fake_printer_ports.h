@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 
 namespace torb::testing {
 

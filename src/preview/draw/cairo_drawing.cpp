@@ -8,7 +8,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/cp437.h"
+#include "platform/codepage/cp437.h"
 
 namespace torb::preview {
 namespace {

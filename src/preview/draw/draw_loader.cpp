@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/shared_module.h"
+#include "platform/system/shared_module.h"
 #include "preview/draw/draw_module.h"
 #include "preview/drawing.h"
 

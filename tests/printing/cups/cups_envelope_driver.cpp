@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 #include "preview/preview_ports.h"
 #include "print_rig.h"
 #include "printing/envelope.h"

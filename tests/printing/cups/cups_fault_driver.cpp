@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/printer_ports.h"
+#include "platform/ports/printer_ports.h"
 #include "preview/preview_ports.h"
 #include "print_rig.h"
 #include "printing/envelope.h"
