@@ -11,8 +11,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/terminal/console.h"
 #include "platform/keyboard/key.h"
+#include "platform/terminal/console.h"
 
 namespace torb::bench {
 

@@ -66,8 +66,7 @@ struct Options {
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "torb-compare.XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "torb-compare.XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       throw std::runtime_error("mkdtemp failed");
     }
@@ -131,11 +130,11 @@ struct Peer {
 };
 
 std::vector<std::string> DialogCommand(const std::string& dialog) {
-  std::vector<std::string> command = {dialog, "--menu", "Choose an address", "0", "0",
-                                      std::to_string(kMenuItems)};
-  static const char* kItems[kMenuItems] = {
-      "Ada Baker", "Ben Carter", "Cora Diaz",  "Dan Evans",  "Eve Foster", "Fay Green",
-      "Gus Hill",  "Hal Irwin",  "Ivy Jones", "Jon Keller", "Kim Lopez",  "Lea Moore"};
+  std::vector<std::string> command = {dialog, "--menu", "Choose an address",
+                                      "0",    "0",      std::to_string(kMenuItems)};
+  static const char* kItems[kMenuItems] = {"Ada Baker",  "Ben Carter", "Cora Diaz", "Dan Evans",
+                                           "Eve Foster", "Fay Green",  "Gus Hill",  "Hal Irwin",
+                                           "Ivy Jones",  "Jon Keller", "Kim Lopez", "Lea Moore"};
   for (int i = 0; i < kMenuItems; ++i) {
     command.push_back(std::to_string(i + 1));
     command.push_back(kItems[i]);
@@ -286,8 +285,7 @@ void PrintTable(const std::vector<Row>& rows) {
 }
 
 void Usage(const char* self) {
-  std::fprintf(stderr, "usage: %s [--runs N] [--term NAME] [--torb PATH] [--dialog PATH]\n",
-               self);
+  std::fprintf(stderr, "usage: %s [--runs N] [--term NAME] [--torb PATH] [--dialog PATH]\n", self);
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -396,10 +394,10 @@ int Main(int argc, char** argv) {
   const std::vector<Row> rows = {
       {"first complete frame (ms)", "%.2f", Median(t.first_ms), Median(d.first_ms),
        "<= 0.8 x dialog", not_more_than(0.8)},
-      {"bytes of the first frame", "%.0f", Median(t.first_bytes), Median(d.first_bytes),
-       "< 1500", below(1500)},
-      {"peak memory VmHWM (MiB)", "%.1f", Median(t.peak_mib), Median(d.peak_mib),
-       "<= dialog", not_more_than(1.0)},
+      {"bytes of the first frame", "%.0f", Median(t.first_bytes), Median(d.first_bytes), "< 1500",
+       below(1500)},
+      {"peak memory VmHWM (MiB)", "%.1f", Median(t.peak_mib), Median(d.peak_mib), "<= dialog",
+       not_more_than(1.0)},
       {"bytes for one typed char", "%.0f", Median(t.char_bytes), std::nullopt, "<= 20",
        at_most(20)},
       {"bytes for one list move", "%.0f", Median(t.move_bytes), Median(d.move_bytes), "<= 100",
@@ -409,9 +407,10 @@ int Main(int argc, char** argv) {
   };
   PrintTable(rows);
   if (t.missed + d.missed + t.exit_not_ok + d.exit_not_ok > 0) {
-    std::printf("\nnot measured: torb %d, dialog %d (awaited screen did not come); "
-                "unexpected exit status after Esc: torb %d, dialog %d\n",
-                t.missed, d.missed, t.exit_not_ok, d.exit_not_ok);
+    std::printf(
+        "\nnot measured: torb %d, dialog %d (awaited screen did not come); "
+        "unexpected exit status after Esc: torb %d, dialog %d\n",
+        t.missed, d.missed, t.exit_not_ok, d.exit_not_ok);
   }
   std::printf("\n(met? is information only; the machine may be busy: compare within one run)\n");
   return 0;

@@ -99,7 +99,8 @@ double RunOnce(const std::string& torb, const std::string& dir,
 
 int main(int argc, char** argv) {
   int runs = 15;
-  std::string torb = std::getenv("TORB_PROGRAM") != nullptr ? std::getenv("TORB_PROGRAM") : TORB_PROGRAM;
+  std::string torb =
+      std::getenv("TORB_PROGRAM") != nullptr ? std::getenv("TORB_PROGRAM") : TORB_PROGRAM;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--runs") {
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
       torb = argv[i + 1];
     }
   }
-  const stdfs::path dir = stdfs::temp_directory_path() / ("torb-import-bench-" + std::to_string(::getpid()));
+  const stdfs::path dir =
+      stdfs::temp_directory_path() / ("torb-import-bench-" + std::to_string(::getpid()));
   stdfs::create_directories(dir);
   struct File {
     const char* name;

@@ -32,8 +32,8 @@
 #include "letters/letter_print.h"
 #include "letters/letter_record.h"
 #include "letters/mail_merge.h"
-#include "platform/system/clock.h"
 #include "platform/files/file_system.h"
+#include "platform/system/clock.h"
 #include "port_file.h"
 #include "printing/output_channel.h"
 #include "screen/keys.h"
@@ -54,10 +54,10 @@ constexpr size_t kLineWidth = 64;   // a line of the letter is cut before this
 // carry merge variables.
 LetterLines SyntheticLetter(int used) {
   static const char* const kWords[] = {
-      "We",     "thank",    "you",   "for",     "your",    "order",   "of",      "^DATE^",
-      "which",  "has",      "been",  "shipped", "to",      "^TO_NAME^", "at",    "^TO_STREET1^",
-      "in",     "^TO_CITY^", "and",  "should",  "arrive",  "within",  "a",       "week.",
-      "Please", "call",     "us",    "at",      "^TO_PHONE^", "with", "any",     "questions."};
+      "We",     "thank",     "you",  "for",     "your",       "order",     "of",  "^DATE^",
+      "which",  "has",       "been", "shipped", "to",         "^TO_NAME^", "at",  "^TO_STREET1^",
+      "in",     "^TO_CITY^", "and",  "should",  "arrive",     "within",    "a",   "week.",
+      "Please", "call",      "us",   "at",      "^TO_PHONE^", "with",      "any", "questions."};
   LetterLines letter;
   size_t w = 0;
   for (int k = 1; k <= used; ++k) {
@@ -104,8 +104,7 @@ void BM_TypeIntoParagraph(benchmark::State& state) {
     }
   }
   if (keys > 0) {
-    state.counters["per_key_us"] =
-        seconds * 1e6 / (static_cast<double>(state.iterations()) * keys);
+    state.counters["per_key_us"] = seconds * 1e6 / (static_cast<double>(state.iterations()) * keys);
   }
   state.counters["lines_before"] = letters::LastUsedLine(original, kLetterLineCount);
   state.counters["lines_after"] = lines_after;

@@ -55,9 +55,9 @@ void Run(int jobs) {
   platform::PortConfig config;
   config.lpt[1] = "pdf:run.pdf";
   int type = 10;
-  preview::PreviewPorts ports(nullptr, config, dir.string(),
-                              [&type] { return models::PrinterType{type}; },
-                              [] { return models::kEnvelope10; });
+  preview::PreviewPorts ports(
+      nullptr, config, dir.string(), [&type] { return models::PrinterType{type}; },
+      [] { return models::kEnvelope10; });
   BenchConsole console;
   screen::Screen screen(console);
   printing::OutputChannel channel{screen, ports, platform::SystemClock(), {}};
@@ -68,8 +68,7 @@ void Run(int jobs) {
   for (int n = 1; n <= jobs; ++n) {
     entry::AddressDraft draft;
     FillEnvelope(draft, n);
-    printing::EnvelopeJob job{draft, printer, models::kEnvelope10, entry::kAddressFieldCount,
-                              {}};
+    printing::EnvelopeJob job{draft, printer, models::kEnvelope10, entry::kAddressFieldCount, {}};
     const Clock::time_point before = Clock::now();
     printing::PrintEnvelope(channel, job);
     times.push_back(Seconds(Clock::now() - before));
@@ -85,10 +84,11 @@ void Run(int jobs) {
   const size_t ten = std::min<size_t>(10, times.size());
   std::error_code error;
   const uintmax_t size = std::filesystem::file_size(dir / "run.pdf", error);
-  std::printf("%4d jobs: %7.3f s in all, %6.2f ms a job for the first %zu, %6.2f ms for the last "
-              "%zu; the file %.0f kB\n",
-              jobs, total, mean(0, ten) * 1000, ten, mean(times.size() - ten, ten) * 1000, ten,
-              error ? 0.0 : static_cast<double>(size) / 1000);
+  std::printf(
+      "%4d jobs: %7.3f s in all, %6.2f ms a job for the first %zu, %6.2f ms for the last "
+      "%zu; the file %.0f kB\n",
+      jobs, total, mean(0, ten) * 1000, ten, mean(times.size() - ten, ten) * 1000, ten,
+      error ? 0.0 : static_cast<double>(size) / 1000);
   std::filesystem::remove_all(dir, error);
 }
 

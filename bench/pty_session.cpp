@@ -94,10 +94,9 @@ Burst PtySession::ReadUntil(std::string_view needle, BenchClock::time_point from
       break;
     }
     // Until the text came, wait for it; after that, only for the quiet time.
-    auto wait = burst.found ? std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  last + quiet - now)
-                            : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - now);
+    auto wait = burst.found
+                    ? std::chrono::duration_cast<std::chrono::milliseconds>(last + quiet - now)
+                    : std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
     if (burst.found && wait.count() <= 0) {
       break;
     }

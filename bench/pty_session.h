@@ -19,7 +19,7 @@ struct Burst {
   size_t bytes = 0;            // bytes read
   double seconds_to_last = 0;  // from the start of the stretch to its last byte
   double seconds_to_first = 0;
-  bool found = false;          // the awaited text came
+  bool found = false;  // the awaited text came
 };
 
 class PtySession {

@@ -134,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (taken > 0) {
-    Check(after_store.size() >= static_cast<size_t>(taken) * kRecordSize, "the new record is whole");
+    Check(after_store.size() >= static_cast<size_t>(taken) * kRecordSize,
+          "the new record is whole");
     const AddressRecord added = DecodeRecord(RawRecord(after_store, taken));
     Check(added.number == RecordNumberField(taken), "the new record has its number");
     Check(book.count() == listed_before + 1 || (listed_before == 0 && book.count() == 1),
@@ -152,8 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The clean-up leaves exactly the active records, renumbered.
-  const bool cleaned = CompactAddressFile(book, rig.fs, rig.screen, rig.context) ==
-                       ChangeResult::kDone;
+  const bool cleaned =
+      CompactAddressFile(book, rig.fs, rig.screen, rig.context) == ChangeResult::kDone;
   Check(cleaned, "a readable book is cleaned up");
   Check(rig.screen.windows.depth == 0, "the clean-up closed its window");
   std::string expected;

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cli::TextSource source(bytes, 1 + (size > 0 ? data[0] % 13 : 0));
   cli::LineReader lines(source, cli::TextKind::kFileBytes, 64);
   std::vector<cli::Contact> streamed;
-  const std::string error = fuzz::Why(cli::ReadCsvStream(
-      lines, [&](cli::Contact&& c) { streamed.push_back(std::move(c)); }));
+  const std::string error = fuzz::Why(
+      cli::ReadCsvStream(lines, [&](cli::Contact&& c) { streamed.push_back(std::move(c)); }));
   fuzz::Check(error == fuzz::Why(result), "the same error whatever the blocks");
   if (error.empty()) {
     fuzz::Check(streamed.size() == result_contacts.size(), "the same rows whatever the blocks");

@@ -37,8 +37,7 @@ inline void Check(bool ok, const char* what) {
 // given by the next byte, the rest.
 class Bytes {
  public:
-  Bytes(const uint8_t* data, size_t size)
-      : rest_(reinterpret_cast<const char*>(data), size) {}
+  Bytes(const uint8_t* data, size_t size) : rest_(reinterpret_cast<const char*>(data), size) {}
   bool empty() const { return rest_.empty(); }
   uint8_t Byte() {
     if (rest_.empty()) {
@@ -85,12 +84,11 @@ inline const std::vector<platform::Key>& SpecialKeys() {
   const auto x = [](int code) { return Key::Extended(code); };
   static const std::vector<platform::Key> keys = {
       c('\r'), c(0x1b), c('\t'), c('\b'), c(0x19) /* Ctrl-Y */, c(0x0e) /* Ctrl-N */,
-      c(0x82) /* é */, c(0xe1) /* ß */, c(0x7f),
-      x(KeyF1), x(KeyF2), x(KeyF3), x(KeyF4), x(KeyF5), x(KeyF6), x(KeyF7), x(KeyF8),
-      x(KeyF9), x(KeyF10), x(KeyHome), x(KeyUp), x(KeyPgUp), x(KeyLeft), x(KeyRight), x(KeyEnd),
-      x(KeyDown), x(KeyPgDn), x(KeyIns), x(KeyDel), x(KeyShiftTab), x(KeyAltR), x(KeyAltC),
-      x(KeyCtrlLeft), x(KeyCtrlRight), x(KeyCtrlEnd), x(KeyCtrlPgDn), x(KeyCtrlHome),
-      x(KeyCtrlPgUp),
+      c(0x82) /* é */, c(0xe1) /* ß */, c(0x7f), x(KeyF1), x(KeyF2), x(KeyF3), x(KeyF4), x(KeyF5),
+      x(KeyF6), x(KeyF7), x(KeyF8), x(KeyF9), x(KeyF10), x(KeyHome), x(KeyUp), x(KeyPgUp),
+      x(KeyLeft), x(KeyRight), x(KeyEnd), x(KeyDown), x(KeyPgDn), x(KeyIns), x(KeyDel),
+      x(KeyShiftTab), x(KeyAltR), x(KeyAltC), x(KeyCtrlLeft), x(KeyCtrlRight), x(KeyCtrlEnd),
+      x(KeyCtrlPgDn), x(KeyCtrlHome), x(KeyCtrlPgUp),
       // Enter and Esc again: they move through the screens.
       c('\r'), c(0x1b), c('\r'), x(KeyDown), x(KeyDown)};
   return keys;
@@ -135,9 +133,7 @@ struct Rig {
   // Every port ready and empty, no job open and none kept: what the ports
   // record grows with every input, and kept it would end a long run in a
   // false out-of-memory report.
-  void ResetPorts() {
-    ports = testing::FakePrinterPorts{};
-  }
+  void ResetPorts() { ports = testing::FakePrinterPorts{}; }
 
   testing::FakeConsole console;
   screen::Screen screen{console};

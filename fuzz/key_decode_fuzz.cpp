@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t at = 0;
   for (; at + 5 <= size; at += 5) {
     const uint8_t kind = data[at];
-    const char32_t value = static_cast<char32_t>(data[at + 1] | (data[at + 2] << 8) |
-                                                 (data[at + 3] << 16) |
-                                                 (static_cast<uint32_t>(data[at + 4]) << 24));
+    const char32_t value =
+        static_cast<char32_t>(data[at + 1] | (data[at + 2] << 8) | (data[at + 3] << 16) |
+                              (static_cast<uint32_t>(data[at + 4]) << 24));
     switch (kind % 4) {
       case 0: {
         const std::string t = CharKeyText(value);

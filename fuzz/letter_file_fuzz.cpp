@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   models::PrinterType& printer_type = printer.type;
   models::PrinterPort& port = printer.port;
   Correspondence letters;
-  LetterDesk desk{rig.screen, rig.fs, rig.clock, rig.draft, rig.context, book, channel, printer,
-                  {}, letters};
+  LetterDesk desk{rig.screen, rig.fs,  rig.clock, rig.draft, rig.context,
+                  book,       channel, printer,   {},        letters};
 
   const ListLoad loaded = LoadLetterIndex(desk);
   Check(loaded != ListLoad::kNoFile, "a readable letter file loads");

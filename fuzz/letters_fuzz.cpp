@@ -122,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   addressbook::AddressBook book;
   printing::OutputChannel channel{rig.screen, rig.ports, rig.clock, {}};
   Correspondence letters;
-  LetterDesk desk{rig.screen, rig.fs, rig.clock, rig.draft, rig.context, book, channel, printer,
-                  {}, letters};
+  LetterDesk desk{rig.screen, rig.fs,  rig.clock, rig.draft, rig.context,
+                  book,       channel, printer,   {},        letters};
   const int stored = StoredRecordCount(static_cast<int64_t>(file.size()));
 
   // The editor on every record's text, as "Modify a letter" runs it.

@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   models::PrinterType& printer_type = printer.type;
   models::PrinterPort& port = printer.port;
   Correspondence letters;
-  LetterDesk desk{rig.screen, rig.fs, rig.clock, rig.draft, rig.context, book, channel, printer,
-                  {}, letters};
+  LetterDesk desk{rig.screen, rig.fs,  rig.clock, rig.draft, rig.context,
+                  book,       channel, printer,   {},        letters};
   LetterPage page{IsPagePrinter(printer_type)};
   (void)PrintWrapped(desk, merged, page);
   Check(rig.screen.windows.depth == 0, "no window left open");

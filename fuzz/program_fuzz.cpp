@@ -12,8 +12,8 @@
 // letter file or none, the printer and its port), then one byte a key
 // (SpecialKeys below) or, from 0xF0, an event with a byte after it.
 #include <algorithm>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,9 +68,10 @@ constexpr uint8_t kSerialStates[] = {platform::kLineTransmitEmpty, platform::kLi
 std::vector<std::string> SeedAddresses(int n) {
   std::vector<std::string> records;
   static const char* const kNames[] = {"Ann Arbor", "Bob Brown", "Cy Deleted", "Dee Eve",
-                                       "Ed Fox",    "Flo Gray",  "Gus Hale",  "Hal Ives"};
+                                       "Ed Fox",    "Flo Gray",  "Gus Hale",   "Hal Ives"};
   for (int i = 0; i < n; ++i) {
-    addressbook::AddressRecord r = addressbook::DecodeRecord(std::string(addressbook::kRecordSize, ' '));
+    addressbook::AddressRecord r =
+        addressbook::DecodeRecord(std::string(addressbook::kRecordSize, ' '));
     r.name = kNames[i % 8];
     r.street1 = std::to_string(100 + i) + " Main St";
     r.city = i % 2 ? "Denver" : "Boulder";
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The keys come one at a time, as the program waits for them; events
   // between them take effect then.
-  int touched = 0;       // F3 and F4 pressed
+  int touched = 0;          // F3 and F4 pressed
   bool renumbered = false;  // F6 pressed
   int drained = 0;
   auto next_key = [&]() -> std::optional<screen::Key> {
@@ -218,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return;
     }
     Check(++drained <= kDrainKeys, "the program ends once the keys run out");
-    queue.push_back(drained % 3 == 2 ? Extended(screen::KeyPgUp) : screen::Key::Char(screen::KeyEsc));
+    queue.push_back(drained % 3 == 2 ? Extended(screen::KeyPgUp)
+                                     : screen::Key::Char(screen::KeyEsc));
   };
   p->console.on_wait = [&] {
     if (p->console.keys.empty() && p->console.ahead.empty()) {

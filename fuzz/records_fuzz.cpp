@@ -37,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.ports.lpt(1).status = kParallel[(pick >> 7) | ((back & 1) << 1)];
   for (int i = 0; i < 8; ++i) {
     const uint8_t byte = (back >> 1) & 1 ? (i % 2 ? 0x11 : 0x13) : static_cast<uint8_t>(back + i);
-    rig.ports.com(1).incoming.push_back({byte, static_cast<uint8_t>(platform::kLineDataReady |
-                                                                    (i % 3 ? 0 : platform::kLineTimeOut))});
+    rig.ports.com(1).incoming.push_back(
+        {byte,
+         static_cast<uint8_t>(platform::kLineDataReady | (i % 3 ? 0 : platform::kLineTimeOut))});
   }
   if ((back >> 2) & 1) {
     rig.ports.com(1).reply = platform::kLineTransmitEmpty | platform::kLineDataReady;
@@ -80,11 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The listing of the whole book.
   models::Printer printer = models::PrinterOf(printer_type, port_code);
-  printing::ListingJob listing{printer, 1, book.count(),
-                               [&](int position, addressbook::AddressRecord& record) {
-                                 return addressbook::ReadRecordAtPosition(book, rig.fs,
-                                                                          position, record);
-                               }};
+  printing::ListingJob listing{
+      printer, 1, book.count(), [&](int position, addressbook::AddressRecord& record) {
+        return addressbook::ReadRecordAtPosition(book, rig.fs, position, record);
+      }};
   printing::PrintListing(channel, listing);
   Check(rig.screen.windows.depth == 0, "the listing leaves no window open");
   addressbook::CloseAddressFile(book, rig.fs);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "setup/item_file.h"
 #include "fuzz_rig.h"
 #include "setup/envelope_size.h"
+#include "setup/item_file.h"
 #include "setup/printer_setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -19,14 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<cli::Contact> result_contacts = fuzz::Got(result);
   fuzz::Check(fuzz::Why(result).empty() || result_contacts.empty(),
               "a refused file gives no contact");
-  fuzz::Check(!fuzz::Why(result).empty() || !result_contacts.empty(),
-              "a read file holds a card");
+  fuzz::Check(!fuzz::Why(result).empty() || !result_contacts.empty(), "a read file holds a card");
   // Read in small blocks, as from a pipe, the same cards come.
   cli::TextSource source(bytes, 1 + (size > 0 ? data[0] % 13 : 0));
   cli::LineReader lines(source, cli::TextKind::kFileBytes, 64);
   std::vector<cli::Contact> streamed;
-  const std::string error = fuzz::Why(cli::ReadVcardStream(
-      lines, [&](cli::Contact&& c) { streamed.push_back(std::move(c)); }));
+  const std::string error = fuzz::Why(
+      cli::ReadVcardStream(lines, [&](cli::Contact&& c) { streamed.push_back(std::move(c)); }));
   fuzz::Check(error == fuzz::Why(result), "the same error whatever the blocks");
   if (error.empty()) {
     fuzz::Check(streamed.size() == result_contacts.size(), "the same cards whatever the blocks");

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "addressbook/book_messages.h"
-#include "entry/text.h"
 #include "dialogs/error_screen.h"
 #include "dialogs/lock_wait.h"
+#include "entry/text.h"
 
 namespace torb::addressbook {
 
@@ -176,12 +176,12 @@ LoadResult RefreshAddressBook(AddressBook& book, FileSystem& fs, screen::Screen&
                               const std::string& home_path) {
   const std::string path = files::LocateDataFile(fs, home_path, kAddressFileName);
   const platform::FileInfo& then = book.loaded_as;
-  const platform::FileInfo now =
-      book.handle != 0 && path == book.path ? fs.Stat(path).value_or(platform::FileInfo{})
-                                            : platform::FileInfo{};
+  const platform::FileInfo now = book.handle != 0 && path == book.path
+                                     ? fs.Stat(path).value_or(platform::FileInfo{})
+                                     : platform::FileInfo{};
   if (book.handle != 0 && path == book.path && now.exists && now.device == then.device &&
-      now.inode == then.inode && now.size == then.size &&
-      now.mtime_seconds == then.mtime_seconds && now.mtime_nanos == then.mtime_nanos) {
+      now.inode == then.inode && now.size == then.size && now.mtime_seconds == then.mtime_seconds &&
+      now.mtime_nanos == then.mtime_nanos) {
     return LoadResult::kLoaded;
   }
   return Reload(book, fs, screen, home_path);
@@ -194,8 +194,7 @@ FileChange ChangeAddressFile(AddressBook& book, FileSystem& fs, screen::Screen& 
   LoadResult loaded = LoadResult::kLoaded;
   {
     const std::string path = files::LocateDataFile(fs, home_path, kAddressFileName);
-    const auto lock =
-        dialogs::LockDataFile(screen, fs, path, platform::LockMissing::kCreateEmpty);
+    const auto lock = dialogs::LockDataFile(screen, fs, path, platform::LockMissing::kCreateEmpty);
     if (!lock.ok()) {
       return {FailureMessage(what, lock.error())};
     }
@@ -266,8 +265,7 @@ int RecordAtPosition(const AddressBook& book, int position) {
   return ParseRecordNumber(book.index[static_cast<size_t>(position - 1)]);
 }
 
-bool ReadRecordAtPosition(AddressBook& book, FileSystem& fs, int position,
-                          AddressRecord& record) {
+bool ReadRecordAtPosition(AddressBook& book, FileSystem& fs, int position, AddressRecord& record) {
   if (!ReadRecord(book, fs, RecordAtPosition(book, position)).ok()) {
     return false;
   }

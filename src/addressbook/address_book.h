@@ -24,8 +24,8 @@
 
 #include "addressbook/address_record.h"
 #include "entry/address_draft.h"
-#include "entry/screen_context.h"
 #include "entry/form_entry.h"
+#include "entry/screen_context.h"
 #include "files/data_file.h"
 #include "platform/files/file_system.h"
 #include "screen/screen.h"
@@ -88,11 +88,11 @@ enum class LoadResult {
 };
 
 // How a change to the book ended.
-enum class [[nodiscard]] ChangeResult {
-  kDone,     // done, or nothing to do
-  kFailed,   // not done: the error screen said why; the file is unchanged
-  kTooMany,  // the file holds more than 200 active records: the error
-             // screen said so; the program ends
+enum class [[nodiscard]] ChangeResult{
+    kDone,     // done, or nothing to do
+    kFailed,   // not done: the error screen said why; the file is unchanged
+    kTooMany,  // the file holds more than 200 active records: the error
+               // screen said so; the program ends
 };
 
 // (Re)opens LocateDataFile("ENV.DAT") (creating it empty in the start-up
@@ -135,18 +135,17 @@ int FindRecord(AddressBook& book, platform::FileSystem& fs, int hint, const std:
 
 // What became of the address a list showed at position p of the index.
 struct [[nodiscard]] PickedAddress {
-  int record = 0;      // where it is on file now (read into book.buffer); 0
-                       // when another program changed or deleted it since
-  std::string shown;   // the record as the list showed it (encoded)
+  int record = 0;                           // where it is on file now (read into book.buffer); 0
+                                            // when another program changed or deleted it since
+  std::string shown;                        // the record as the list showed it (encoded)
   LoadResult loaded = LoadResult::kLoaded;  // the reload of a changed file
 };
 
 // Finds the address that position p of the list showed in the file as it
 // is now (loaded again first when another program changed it): at its own
 // place, or at another after a clean-up. Reads it into book.buffer.
-PickedAddress FindPickedAddress(AddressBook& book, platform::FileSystem& fs,
-                                screen::Screen& screen, const std::string& home_path,
-                                int position);
+PickedAddress FindPickedAddress(AddressBook& book, platform::FileSystem& fs, screen::Screen& screen,
+                                const std::string& home_path, int position);
 
 // The position of record r in the index, 0 when it is not there.
 int PositionOfRecord(const AddressBook& book, int r);

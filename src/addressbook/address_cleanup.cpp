@@ -7,8 +7,8 @@
 
 #include "addressbook/address_book.h"
 #include "addressbook/book_messages.h"
-#include "files/data_file.h"
 #include "dialogs/error_screen.h"
+#include "files/data_file.h"
 #include "platform/codepage/cp437.h"
 #include "screen/box.h"
 

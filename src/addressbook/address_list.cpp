@@ -6,8 +6,8 @@
 
 #include "addressbook/address_book.h"
 #include "addressbook/book_messages.h"
-#include "entry/text.h"
 #include "dialogs/error_screen.h"
+#include "entry/text.h"
 #include "files/data_file.h"
 #include "platform/codepage/cp437.h"
 #include "screen/box.h"
@@ -44,13 +44,11 @@ std::string ListTitle(ListMode list_mode) {
 // not lost; a deletion is refused. Reports a failure on the error screen.
 ChangeResult WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                              const std::string& home_path, entry::AddressDraft& draft,
-                             std::string_view location, std::string_view what,
-                             bool keep_if_gone) {
+                             std::string_view location, std::string_view what, bool keep_if_gone) {
   const AddressRecord changed = book.buffer;
   const FileChange change = ChangeAddressFile(book, fs, screen, home_path, what, [&] {
-    int r = book.chosen_bytes.empty()
-                ? 0
-                : FindRecord(book, fs, book.chosen_number, book.chosen_bytes);
+    int r =
+        book.chosen_bytes.empty() ? 0 : FindRecord(book, fs, book.chosen_number, book.chosen_bytes);
     if (r == 0 && keep_if_gone && (r = NewRecordNumber(book.count(), book.records_in_file)) == 0) {
       return std::string(what) + " - Cannot store more than 200 addresses";
     }
@@ -161,10 +159,10 @@ AddressChoice ChooseAddress(AddressBook& book, FileSystem& fs, screen::Screen& s
     }
     if (picked.shown.empty() || book.handle == 0 || !book.complete) {
       const std::string why = WhyNotWritable(book);
-      dialogs::ShowErrorScreen(
-          screen, kChooseLocation,
-          why.empty() ? FailureMessage(kNotRead, platform::DosError::kInvalidData)
-                      : std::string(kNotRead) + " - " + why);
+      dialogs::ShowErrorScreen(screen, kChooseLocation,
+                               why.empty()
+                                   ? FailureMessage(kNotRead, platform::DosError::kInvalidData)
+                                   : std::string(kNotRead) + " - " + why);
       choice.why = NoChoice::kNotRead;
       return choice;
     }

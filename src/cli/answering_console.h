@@ -10,8 +10,8 @@
 #include <deque>
 #include <optional>
 
-#include "platform/terminal/console.h"
 #include "platform/keyboard/key.h"
+#include "platform/terminal/console.h"
 
 namespace torb::cli {
 

@@ -44,8 +44,8 @@ platform::Result<BookFile, platform::ErrorMessage> ReadBookFile(platform::FileSy
   addressbook::AddressBook index;
   for (int r = 1; r <= count; ++r) {
     const size_t at = static_cast<size_t>(r - 1) * addressbook::kRecordSize;
-    std::string raw = addressbook::FitField(std::string_view(bytes).substr(std::min(at, bytes.size())),
-                                            addressbook::kRecordSize);
+    std::string raw = addressbook::FitField(
+        std::string_view(bytes).substr(std::min(at, bytes.size())), addressbook::kRecordSize);
     const addressbook::AddressRecord record = addressbook::DecodeRecord(raw);
     book.records.push_back(std::move(raw));
     if (!addressbook::IsDeleted(record)) {

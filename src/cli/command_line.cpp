@@ -118,10 +118,12 @@ commands:
       left and top edges it is meant to be written under it (and said
       here): measure them and set the difference. Drawn ports (pdf:,
       png:, svg:, cups+pdf:) move exactly; PCL printers
-      (types )" + TypeNumbers(models::Family::kPcl) +
+      (types )" +
+         TypeNumbers(models::Family::kPcl) +
          R"() by their offset registration, to 1/720 inch;
       the other printers in their own steps, 1/12 inch (2.12 mm) both
-      ways, on type )" + TypeNumbers(models::Family::kPlain) +
+      ways, on type )" +
+         TypeNumbers(models::Family::kPlain) +
          R"( 1/10 inch (2.54 mm) across and 1/6 inch (4.23 mm)
       down; an offset up cannot pass the first line.
 
@@ -170,8 +172,7 @@ int RunCommand(const Invocation& invocation, Context& context) {
     return kExitOk;
   }
   const std::string& name = invocation.command.front();
-  const std::span<const std::string> rest(invocation.command.begin() + 1,
-                                          invocation.command.end());
+  const std::span<const std::string> rest(invocation.command.begin() + 1, invocation.command.end());
   if (name == "export") {
     return RunExport(rest, context);
   }

@@ -6,17 +6,17 @@
 #pragma once
 
 #include <functional>
-#include "cli/output.h"
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "cli/output.h"
 #include "models/envelope_sizes.h"
 #include "models/printer_type.h"
-#include "platform/system/clock.h"
 #include "platform/files/file_system.h"
 #include "platform/ports/printer_ports.h"
+#include "platform/system/clock.h"
 
 namespace torb::cli {
 

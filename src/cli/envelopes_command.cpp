@@ -3,13 +3,12 @@
 // through the envelope code of the full-screen program
 // (printing/envelope.h) with the printer type, port and envelope size that
 // are set.
-#include "cli/output.h"
-
 #include "addressbook/address_book.h"
 #include "cli/answering_console.h"
 #include "cli/book_file.h"
 #include "cli/commands.h"
 #include "cli/match_text.h"
+#include "cli/output.h"
 #include "contacts/record_text.h"
 #include "contacts/text_encoding.h"
 #include "entry/address_draft.h"
@@ -22,7 +21,6 @@
 
 namespace torb::cli {
 namespace {
-
 
 bool Matches(const addressbook::AddressRecord& r, const std::vector<std::string>& texts) {
   const std::u32string name = MatchFolded(r.name);

@@ -1,10 +1,9 @@
 // torb export [--format vcard|csv] [-o FILE]: every active address, in file
 // order, as vCard 4.0 or CSV.
-#include "cli/output.h"
-
 #include "addressbook/address_book.h"
 #include "cli/book_file.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "contacts/csv.h"
 #include "contacts/text_encoding.h"
 #include "contacts/vcard.h"
@@ -70,8 +69,7 @@ platform::Result<void> WriteFile(platform::FileSystem& fs, const std::string& pa
   if (!info.ok()) {
     return platform::Fail(info.error());
   }
-  return info->exists && !info->plain ? WriteInPlace(fs, path, text)
-                                      : ReplaceWhole(fs, path, text);
+  return info->exists && !info->plain ? WriteInPlace(fs, path, text) : ReplaceWhole(fs, path, text);
 }
 
 // Which of torb's own files `path` is, as the program locates them: a data

@@ -9,13 +9,13 @@
 // in one step (StoreImported), so that a damaged file or a failed write
 // leaves it as it was. The lines of the kept contacts come last.
 #include <memory>
-#include "cli/output.h"
 #include <set>
 #include <vector>
 
 #include "addressbook/address_book.h"
 #include "cli/book_file.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "contacts/contact_record.h"
 #include "contacts/csv.h"
 #include "contacts/ldif.h"
@@ -27,7 +27,8 @@
 namespace torb::cli {
 namespace {
 
-constexpr std::string_view kFullReason = "the book is full (200 addresses; F6 cleans up deleted ones)";
+constexpr std::string_view kFullReason =
+    "the book is full (200 addresses; F6 cleans up deleted ones)";
 
 // What the report calls "-".
 constexpr std::string_view kStandardInputName = "standard input";
@@ -79,8 +80,8 @@ class Intake {
       err_ << head << "skipped - " << VisibleText(why) << "\n";
       return;
     }
-    kept_.push_back({head, c.notes.empty() ? "" : " (" + VisibleText(Joined(c.notes)) + ")",
-                     c.record, ""});
+    kept_.push_back(
+        {head, c.notes.empty() ? "" : " (" + VisibleText(Joined(c.notes)) + ")", c.record, ""});
   }
 
   // The kept contacts once more, against the book as it is now: one whose
@@ -120,7 +121,7 @@ class Intake {
 
   int skipped() const { return skipped_; }
   int left_over() const { return left_over_; }  // skipped for the book being full
-  int active() const { return active_; }         // the book's addresses with the fresh ones
+  int active() const { return active_; }        // the book's addresses with the fresh ones
 
  private:
   struct Kept {

@@ -30,8 +30,7 @@ class Output {
   Output& operator<<(const std::string& text) { return *this << std::string_view(text); }
   Output& operator<<(char c) { return *this << std::string_view(&c, 1); }
   template <std::integral N>
-    requires(!std::same_as<N, char> && !std::same_as<N, bool>)
-  Output& operator<<(N n) {
+  requires(!std::same_as<N, char> && !std::same_as<N, bool>) Output& operator<<(N n) {
     return *this << std::to_string(n);
   }
 

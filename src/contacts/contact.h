@@ -14,8 +14,8 @@
 namespace torb::cli {
 
 struct PostalAddress {
-  std::string type;        // "home", "work", ... (lower case), or ""
-  bool preferred = false;  // PREF, or the first of a column set
+  std::string type;                 // "home", "work", ... (lower case), or ""
+  bool preferred = false;           // PREF, or the first of a column set
   std::vector<std::string> street;  // the street lines, in order
   std::string city;
   std::string region;
@@ -41,7 +41,7 @@ struct Contact {
   std::string name;  // as it is to be printed: "Jane Q. Doe"
   std::vector<PostalAddress> addresses;
   std::vector<Phone> phones;
-  std::string note;  // lines separated by '\n'
+  std::string note;          // lines separated by '\n'
   std::string organisation;  // the company, or ""
   // Written by torb's own export: every field is taken exactly as it
   // stands, and these carry what other programs have no place for.

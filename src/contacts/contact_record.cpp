@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "address/checks.h"
 #include "contacts/postal_rules.h"
 #include "contacts/record_text.h"
 #include "contacts/text_encoding.h"
-#include "address/checks.h"
 #include "platform/codepage/cp437.h"
 
 namespace torb::cli {
@@ -73,8 +73,8 @@ class FieldWriter {
       text = SqueezedField(text);
     }
     if (text.size() > static_cast<size_t>(width)) {
-      notes_.push_back(std::string(label) + " cut to " + std::to_string(width) +
-                       " characters: \"" + platform::Utf8(text.substr(0, width)) + "\"");
+      notes_.push_back(std::string(label) + " cut to " + std::to_string(width) + " characters: \"" +
+                       platform::Utf8(text.substr(0, width)) + "\"");
       text.resize(static_cast<size_t>(width));
     }
     return text;
@@ -229,11 +229,16 @@ ContactRecord TorbRecord(const Contact& c) {
   }
   r.attention = put.Put("Attention", c.attention, kLongField);
   r.return_flag = put.Put("Return flag", c.return_fields[0], kStateWidth);
-  static constexpr const char* kReturnLabels[] = {"",    "Return Name", "Return Street (1)",
-                                                  "Return Street (2)", "Return City",
-                                                  "Return State", "Return ZIP", "Return Attention"};
-  static constexpr int kReturnWidths[] = {0, kLongField, kLongField, kLongField, kLongField,
-                                          kStateWidth, kZipWidth, kLongField};
+  static constexpr const char* kReturnLabels[] = {"",
+                                                  "Return Name",
+                                                  "Return Street (1)",
+                                                  "Return Street (2)",
+                                                  "Return City",
+                                                  "Return State",
+                                                  "Return ZIP",
+                                                  "Return Attention"};
+  static constexpr int kReturnWidths[] = {0,          kLongField,  kLongField, kLongField,
+                                          kLongField, kStateWidth, kZipWidth,  kLongField};
   for (size_t i = 1; i < c.return_fields.size(); ++i) {
     r.return_address[i] = put.Put(kReturnLabels[i], c.return_fields[i], kReturnWidths[i]);
   }

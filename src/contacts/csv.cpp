@@ -13,11 +13,24 @@ namespace torb::cli {
 namespace {
 
 // torb's own columns, in the order the export writes them.
-constexpr const char* kTorbColumns[] = {
-    "Name",         "Street 1",        "Street 2",        "City",          "State",
-    "ZIP",          "Attention",       "Phone",           "Comments 1",    "Comments 2",
-    "Return Address", "Return Name",   "Return Street 1", "Return Street 2", "Return City",
-    "Return State", "Return ZIP",      "Return Attention"};
+constexpr const char* kTorbColumns[] = {"Name",
+                                        "Street 1",
+                                        "Street 2",
+                                        "City",
+                                        "State",
+                                        "ZIP",
+                                        "Attention",
+                                        "Phone",
+                                        "Comments 1",
+                                        "Comments 2",
+                                        "Return Address",
+                                        "Return Name",
+                                        "Return Street 1",
+                                        "Return Street 2",
+                                        "Return City",
+                                        "Return State",
+                                        "Return ZIP",
+                                        "Return Attention"};
 constexpr size_t kTorbColumnCount = std::size(kTorbColumns);
 
 char Separator(std::string_view first_line) {
@@ -109,8 +122,8 @@ class Columns {
 };
 
 struct AddressColumns {
-  std::string type;        // the type of every address of this group
-  std::string type_column; // or the column that names it
+  std::string type;         // the type of every address of this group
+  std::string type_column;  // or the column that names it
   std::vector<std::string> street;
   std::string pobox;
   std::string extended;
@@ -132,13 +145,20 @@ struct ColumnSet {
 ColumnSet GoogleColumns() {
   ColumnSet s;
   s.display_name = {"Name"};
-  s.name_parts = {"First Name", "Given Name",      "Middle Name",
-                  "Additional Name", "Last Name", "Family Name"};
+  s.name_parts = {"First Name",      "Given Name", "Middle Name",
+                  "Additional Name", "Last Name",  "Family Name"};
   s.organisation = {"Organization Name", "Organization 1 - Name"};
   for (int n = 1; n <= 5; ++n) {
     const std::string a = "Address " + std::to_string(n) + " - ";
-    s.addresses.push_back({"", a + "Label", {a + "Street"}, a + "PO Box", a + "Extended Address",
-                           a + "City", a + "Region", a + "Postal Code", a + "Country"});
+    s.addresses.push_back({"",
+                           a + "Label",
+                           {a + "Street"},
+                           a + "PO Box",
+                           a + "Extended Address",
+                           a + "City",
+                           a + "Region",
+                           a + "Postal Code",
+                           a + "Country"});
     // The older export names the label "Type".
     s.addresses.back().type = "";
   }
@@ -155,12 +175,17 @@ ColumnSet OutlookColumns() {
   s.organisation = {"Company"};
   for (const char* kind : {"Home", "Business", "Other"}) {
     const std::string k = kind;
-    s.addresses.push_back({AsciiLower(k == "Business" ? "work" : k), "",
+    s.addresses.push_back({AsciiLower(k == "Business" ? "work" : k),
+                           "",
                            {k + " Street", k + " Street 2", k + " Street 3"},
-                           k + " Address PO Box", "",
-                           k + " City", k + " State", k + " Postal Code", k + " Country/Region"});
+                           k + " Address PO Box",
+                           "",
+                           k + " City",
+                           k + " State",
+                           k + " Postal Code",
+                           k + " Country/Region"});
   }
-  s.phones = {{"", "Primary Phone"}, {"home", "Home Phone"}, {"cell", "Mobile Phone"},
+  s.phones = {{"", "Primary Phone"},      {"home", "Home Phone"},   {"cell", "Mobile Phone"},
               {"work", "Business Phone"}, {"home", "Home Phone 2"}, {"other", "Other Phone"}};
   s.note = "Notes";
   return s;
@@ -173,8 +198,15 @@ ColumnSet ThunderbirdColumns() {
   s.organisation = {"Organization"};
   for (const char* kind : {"Home", "Work"}) {
     const std::string k = kind;
-    s.addresses.push_back({AsciiLower(k), "", {k + " Address", k + " Address 2"}, "", "",
-                           k + " City", k + " State", k + " ZipCode", k + " Country"});
+    s.addresses.push_back({AsciiLower(k),
+                           "",
+                           {k + " Address", k + " Address 2"},
+                           "",
+                           "",
+                           k + " City",
+                           k + " State",
+                           k + " ZipCode",
+                           k + " Country"});
   }
   s.phones = {{"home", "Home Phone"}, {"cell", "Mobile Number"}, {"work", "Work Phone"}};
   s.note = "Notes";
@@ -256,8 +288,13 @@ Contact TorbContactOf(const Columns& columns, const CsvRow& row) {
   c.line = row.line;
   c.from_torb = true;
   c.name = get("Name");
-  c.addresses.push_back({"home", true, {get("Street 1"), get("Street 2")}, get("City"),
-                         get("State"), get("ZIP"), ""});
+  c.addresses.push_back({"home",
+                         true,
+                         {get("Street 1"), get("Street 2")},
+                         get("City"),
+                         get("State"),
+                         get("ZIP"),
+                         ""});
   c.phones.push_back({"", true, get("Phone")});
   const std::string c2 = get("Comments 2");
   c.note = c2.empty() ? get("Comments 1") : get("Comments 1") + "\n" + c2;
@@ -419,9 +456,8 @@ ReadOutcome ReadCsvStream(LineReader& lines, const ContactSink& take) {
       continue;  // a blank line
     }
     if (row.count != header.count) {
-      return Unreadable("line " + std::to_string(row.line) + " has " +
-                        std::to_string(row.count) + " fields where the header has " +
-                        std::to_string(header.count));
+      return Unreadable("line " + std::to_string(row.line) + " has " + std::to_string(row.count) +
+                        " fields where the header has " + std::to_string(header.count));
     }
     take(torb ? TorbContactOf(columns, row) : ContactOf(*set, columns, row));
   }
@@ -452,11 +488,11 @@ std::string CsvHeader() {
 
 std::string WriteCsvRecord(const addressbook::AddressRecord& r) {
   const ReturnFields ret = ReturnFieldsOf(r);
-  std::vector<std::string> fields = {
-      FieldText(r.name),      FieldText(r.street1),   FieldText(r.street2),
-      FieldText(r.city),      FieldText(r.state),     ExportedZip(FieldText(r.zip)),
-      FieldText(r.attention), FieldText(r.phone),     FieldText(r.comments1),
-      FieldText(r.comments2)};
+  std::vector<std::string> fields = {FieldText(r.name),      FieldText(r.street1),
+                                     FieldText(r.street2),   FieldText(r.city),
+                                     FieldText(r.state),     ExportedZip(FieldText(r.zip)),
+                                     FieldText(r.attention), FieldText(r.phone),
+                                     FieldText(r.comments1), FieldText(r.comments2)};
   fields.insert(fields.end(), ret.begin(), ret.end());
   std::string out;
   for (size_t i = 0; i < fields.size(); ++i) {

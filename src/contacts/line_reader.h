@@ -34,7 +34,8 @@ class ByteSource {
 // fuzz targets read it in small blocks to cross every boundary).
 class TextSource final : public ByteSource {
  public:
-  explicit TextSource(std::string_view text, size_t block = SIZE_MAX) : text_(text), block_(block) {}
+  explicit TextSource(std::string_view text, size_t block = SIZE_MAX)
+      : text_(text), block_(block) {}
   platform::Result<size_t> Read(std::span<char> buffer) override;
 
  private:

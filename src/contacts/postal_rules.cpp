@@ -26,8 +26,8 @@ bool IsZipSeparator(std::string_view between) {
       "\u2212",  // minus sign
   };
   std::string rest(between);
-  for (std::string_view blank : {std::string_view(" "), std::string_view("\t"),
-                                 std::string_view("\u00A0")}) {
+  for (std::string_view blank :
+       {std::string_view(" "), std::string_view("\t"), std::string_view("\u00A0")}) {
     for (size_t at = rest.find(blank); at != std::string::npos; at = rest.find(blank)) {
       rest.erase(at, blank.size());
     }
@@ -107,9 +107,8 @@ constexpr std::string_view kUnitedStates[] = {
 
 bool IsUnitedStates(std::string_view country) {
   const std::string key = CountryKey(country);
-  return key.empty() ||
-         std::find(std::begin(kUnitedStates), std::end(kUnitedStates), key) !=
-             std::end(kUnitedStates);
+  return key.empty() || std::find(std::begin(kUnitedStates), std::end(kUnitedStates), key) !=
+                            std::end(kUnitedStates);
 }
 
 std::string ZipOf(std::string_view postcode) {

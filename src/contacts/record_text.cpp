@@ -8,7 +8,8 @@ namespace torb::cli {
 
 std::string FieldText(std::string_view field) {
   size_t end = field.find_last_not_of(' ');
-  return platform::Utf8(end == std::string_view::npos ? std::string_view() : field.substr(0, end + 1));
+  return platform::Utf8(end == std::string_view::npos ? std::string_view()
+                                                      : field.substr(0, end + 1));
 }
 
 namespace {

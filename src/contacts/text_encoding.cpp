@@ -10,10 +10,10 @@ namespace {
 using platform::AppendUtf8;
 
 // Windows-1252 0x80..0x9F; 0 where the code page has no character.
-constexpr char16_t k1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t k1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
   std::string out;
@@ -133,8 +133,8 @@ bool LooksBinary(std::string_view bytes) {
   size_t controls = 0;
   for (char c : bytes) {
     auto b = static_cast<uint8_t>(c);
-    controls += b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' &&
-                b != 0x1A;
+    controls +=
+        b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' && b != 0x1A;
   }
   return controls * 16 > bytes.size();
 }

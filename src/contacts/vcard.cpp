@@ -61,7 +61,6 @@ std::vector<std::string> Types(const Property& p) {
   return types;
 }
 
-
 // Splits "GROUP.NAME;P=V;BARE:value" at the first colon outside quotes.
 bool ParseLine(std::string_view line, int number, Property& p) {
   bool quoted = false;
@@ -112,7 +111,8 @@ bool ParseLine(std::string_view line, int number, Property& p) {
         p.params.emplace_back("TYPE", bare);
       }
     } else {
-      p.params.emplace_back(AsciiUpper(Trim(parts[i].substr(0, eq))), Trim(parts[i].substr(eq + 1)));
+      p.params.emplace_back(AsciiUpper(Trim(parts[i].substr(0, eq))),
+                            Trim(parts[i].substr(eq + 1)));
     }
   }
   return !p.name.empty();
@@ -229,7 +229,7 @@ struct CardBuilder {
   std::string fn;
   std::string n_name;
   std::string org;
-  std::vector<std::string> address_groups;  // the group of each address
+  std::vector<std::string> address_groups;           // the group of each address
   std::map<std::string, std::string> country_codes;  // X-ABADR by group
 
   void Add(const Property& p) {
@@ -456,12 +456,12 @@ class LogicalLines {
   LineReader& lines_;
   bool started_ = false;
   bool done_ = false;
-  std::string current_;  // the logical line being unfolded
-  int number_ = 0;       // where it began
+  std::string current_;      // the logical line being unfolded
+  int number_ = 0;           // where it began
   bool head_known_ = false;  // its colon has come
   bool unused_ = false;      // its value is passed over
   bool quoted_printable_ = false;
-  char last_byte_ = '\0';  // of what came of it so far, kept or not
+  char last_byte_ = '\0';    // of what came of it so far, kept or not
   bool soft_break_ = false;  // the next physical line goes on with it
 };
 

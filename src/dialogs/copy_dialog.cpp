@@ -1,11 +1,12 @@
 // The copy dialog and the disk-error box (declared in file_copy.h).
+#include "dialogs/copy_dialog.h"
+
 #include <array>
 #include <string>
 
+#include "dialogs/error_screen.h"
 #include "entry/field_editor.h"
 #include "entry/text.h"
-#include "dialogs/error_screen.h"
-#include "dialogs/copy_dialog.h"
 #include "files/file_copy.h"
 #include "platform/codepage/cp437.h"
 #include "screen/box.h"
@@ -124,9 +125,9 @@ bool CopyFileDialog(screen::Screen& screen, platform::FileSystem& fs, int top, i
     if (ShowsDiskBox(copied.error())) {
       DiskErrorBox(screen);
     } else {
-      ShowErrorScreen(screen, "CopyFile-FCopy",
-                      "Copy Unsuccessful-Error Code = " +
-                          std::to_string(files::CopyErrorCode(copied.error())));
+      ShowErrorScreen(
+          screen, "CopyFile-FCopy",
+          "Copy Unsuccessful-Error Code = " + std::to_string(files::CopyErrorCode(copied.error())));
     }
   }
 }

@@ -12,9 +12,10 @@ constexpr screen::Rect kPanel{12, 26, 16, 50};
 
 }  // namespace
 
-platform::Result<std::unique_ptr<platform::FileLock>> LockDataFile(
-    screen::Screen& screen, platform::FileSystem& fs, std::string_view path,
-    platform::LockMissing missing) {
+platform::Result<std::unique_ptr<platform::FileLock>> LockDataFile(screen::Screen& screen,
+                                                                   platform::FileSystem& fs,
+                                                                   std::string_view path,
+                                                                   platform::LockMissing missing) {
   auto lock = fs.LockFile(path, missing, 0);
   if (lock.ok() || lock.error() != platform::DosError::kSharingViolation) {
     return lock;

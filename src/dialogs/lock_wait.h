@@ -15,8 +15,9 @@ namespace torb::dialogs {
 // platform::FileSystem::LockFile with the wait of files::kLockWaitMs. While
 // it waits, a box on rows 12 to 16, columns 26 to 50 shows "SYSTEM
 // WORKING" at row 13, column 31; the screen is put back afterwards.
-platform::Result<std::unique_ptr<platform::FileLock>> LockDataFile(
-    screen::Screen& screen, platform::FileSystem& fs, std::string_view path,
-    platform::LockMissing missing);
+platform::Result<std::unique_ptr<platform::FileLock>> LockDataFile(screen::Screen& screen,
+                                                                   platform::FileSystem& fs,
+                                                                   std::string_view path,
+                                                                   platform::LockMissing missing);
 
 }  // namespace torb::dialogs

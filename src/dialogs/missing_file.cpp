@@ -67,10 +67,10 @@ MissingFileChoice MissingFileDialog(screen::Screen& screen, platform::FileSystem
 
   const std::vector<screen::PickItem> items = {
       {"1.  Ignore, if possible", 1}, {"2.  Quit", 1}, {"3.  Copy missing file", 1}};
-  const screen::PickResult result = screen::PickBox(
-      screen, {top + 5, left + 5, top + 9, left + 30}, kChoiceQuit,
-      {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar}, items,
-      kChoiceKeys, {.hot_key_selects = true});
+  const screen::PickResult result =
+      screen::PickBox(screen, {top + 5, left + 5, top + 9, left + 30}, kChoiceQuit,
+                      {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar},
+                      items, kChoiceKeys, {.hot_key_selects = true});
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return MissingFileChoice::kNothing;
   }

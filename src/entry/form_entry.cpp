@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "address/checks.h"
-#include "entry/field_editor.h"
 #include "entry/address_draft.h"
+#include "entry/field_editor.h"
 #include "entry/text.h"
 #include "screen/keys.h"
 

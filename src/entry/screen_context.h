@@ -15,7 +15,7 @@ namespace torb::entry {
 inline constexpr screen::Rect kMainWindow{6, 16, 23, 62};
 
 struct ScreenContext {
-  std::string home_path;     // absolute start-up directory, no trailing '/'
+  std::string home_path;  // absolute start-up directory, no trailing '/'
   // Frame style of the list windows and of the boxes drawn after them. The
   // address list and the main screen set it to 1, the correspondence menu
   // to 0 (the windows opened after it draw no frame until it is set again).

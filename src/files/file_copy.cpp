@@ -20,10 +20,10 @@ using Copied = platform::Result<void, CopyError>;
 // The copy error for each DOS critical-error code 0..12; the DOS error
 // numbers 19..31 are those codes plus 19.
 constexpr std::array<CopyError, 13> kDeviceErrors = {
-    CopyError::kWriteProtected,    CopyError::kDeviceUnavailable, CopyError::kDriveNotReady,
-    CopyError::kOtherDeviceError,  CopyError::kOtherDeviceError,  CopyError::kOtherDeviceError,
-    CopyError::kOtherDeviceError,  CopyError::kDiskMedia,         CopyError::kOtherDeviceError,
-    CopyError::kOutOfPaper,        CopyError::kDeviceFault,       CopyError::kOtherDeviceError,
+    CopyError::kWriteProtected,   CopyError::kDeviceUnavailable, CopyError::kDriveNotReady,
+    CopyError::kOtherDeviceError, CopyError::kOtherDeviceError,  CopyError::kOtherDeviceError,
+    CopyError::kOtherDeviceError, CopyError::kDiskMedia,         CopyError::kOtherDeviceError,
+    CopyError::kOutOfPaper,       CopyError::kDeviceFault,       CopyError::kOtherDeviceError,
     CopyError::kOtherDeviceError,
 };
 constexpr int kFirstDeviceDosError = platform::DosNumber(DosError::kWriteProtected);

@@ -71,8 +71,8 @@ platform::Result<void> FileCommit(FileSystem& fs, FileHandle handle);
 
 // Moves the position by `offset` from the start, the current position or
 // the end: the new position.
-[[nodiscard]] platform::Result<uint32_t> FileSeek(FileSystem& fs, FileHandle handle,
-                                                  int64_t offset, platform::SeekFrom from);
+[[nodiscard]] platform::Result<uint32_t> FileSeek(FileSystem& fs, FileHandle handle, int64_t offset,
+                                                  platform::SeekFrom from);
 
 // Moves the position to the end and gives it: the file size.
 [[nodiscard]] platform::Result<uint32_t> FileSize(FileSystem& fs, FileHandle handle);

@@ -24,15 +24,9 @@ constexpr const char* kMenuItems[] = {"Create a letter", "Modify a letter", "Pri
                                       "Delete a letter", "Clean Letter File"};
 
 constexpr const char* kMenuHelpLines[] = {
-    "┌─────────────────────┐",
-    "│ CORRESPONDENCE HELP │",
-    "├─────────────────────┤",
-    "│[↑][↓] =Change Item  │",
-    "│[◄─┘]  =Choose Item  │",
-    "│[ESC]  =Exit         │",
-    "│[F1]   =This screen  │",
-    "│[F5]   =Printer Setup│",
-    "│                     │",
+    "┌─────────────────────┐", "│ CORRESPONDENCE HELP │", "├─────────────────────┤",
+    "│[↑][↓] =Change Item  │", "│[◄─┘]  =Choose Item  │", "│[ESC]  =Exit         │",
+    "│[F1]   =This screen  │", "│[F5]   =Printer Setup│", "│                     │",
     "└┤PRESS [ESC] TO EXIT├┘",
 };
 
@@ -60,8 +54,7 @@ MenuPick PickMenuItem(LetterDesk& desk) {
   for (const char* item : kMenuItems) {
     items.push_back({item, 0});
   }
-  const std::array hot_keys{screen::Key::Char(screen::KeyEsc),
-                            screen::Key::Extended(screen::KeyF1),
+  const std::array hot_keys{screen::Key::Char(screen::KeyEsc), screen::Key::Extended(screen::KeyF1),
                             screen::Key::Extended(screen::KeyF5)};
   const screen::PickResult result = screen::PickBox(
       s, {11, 41, 17, 60}, desk.letters.menu_choice,

@@ -14,16 +14,16 @@
 #include "entry/screen_context.h"
 #include "letters/letter_file.h"
 #include "letters/letter_record.h"
-#include "platform/system/clock.h"
 #include "platform/files/file_system.h"
+#include "platform/system/clock.h"
 #include "printing/output_channel.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 
 namespace torb::letters {
 
-inline constexpr int kLetterListRoom = 40;    // entries the list has room for
-inline constexpr int kMaxListedLetters = 39;  // letters the list takes
+inline constexpr int kLetterListRoom = 40;     // entries the list has room for
+inline constexpr int kMaxListedLetters = 39;   // letters the list takes
 inline constexpr int kLetterRecordsRead = 40;  // records of the file the list looks at
 
 // The state of the letter functions for the whole run.
@@ -35,14 +35,14 @@ struct Correspondence {
   // The listed letters' records as the list was loaded from them, by
   // record number: what a pick is checked against.
   std::map<int, LetterRecord> loaded_records;
-  LetterLines lines;                 // the text being edited or printed
-  std::string current_name;          // name of the letter being worked on
-  int current_record = 0;            // its record number in the letter file
-  int list_choice = 0;               // first marked item of the lists
-  int menu_choice = 0;               // the menu item chosen last time
-  LetterFile file;                   // open from a list load to the end of its function
+  LetterLines lines;                          // the text being edited or printed
+  std::string current_name;                   // name of the letter being worked on
+  int current_record = 0;                     // its record number in the letter file
+  int list_choice = 0;                        // first marked item of the lists
+  int menu_choice = 0;                        // the menu item chosen last time
+  LetterFile file;                            // open from a list load to the end of its function
   LetterRecord record = BlankLetterRecord();  // the record buffer
-  bool list_full = false;            // the last load met more letters than the list takes
+  bool list_full = false;                     // the last load met more letters than the list takes
 
   int count() const { return static_cast<int>(index.size()); }
 };
@@ -51,10 +51,10 @@ struct Correspondence {
 struct LetterDesk {
   screen::Screen& screen;
   platform::FileSystem& fs;
-  platform::Clock& clock;  // today's date for ^DATE^
-  entry::AddressDraft& draft;      // the main screen's address: a printed
-                                   // letter's addressee is put there
-  entry::ScreenContext& context;   // start-up directory, list frame style
+  platform::Clock& clock;         // today's date for ^DATE^
+  entry::AddressDraft& draft;     // the main screen's address: a printed
+                                  // letter's addressee is put there
+  entry::ScreenContext& context;  // start-up directory, list frame style
   addressbook::AddressBook& book;
   printing::OutputChannel& channel;
   printing::Printer& printer;  // the program's: a fault's dialog may change it

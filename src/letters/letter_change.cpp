@@ -71,8 +71,7 @@ bool OpenFileAtPath(LetterDesk& desk, const std::string& path) {
 
 platform::Result<void> WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body,
                                             bool* replaced) {
-  const std::string path =
-      files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName);
+  const std::string path = files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName);
   const auto lock =
       dialogs::LockDataFile(desk.screen, desk.fs, path, platform::LockMissing::kCreateEmpty);
   if (!lock.ok()) {
@@ -89,8 +88,8 @@ platform::Result<void> WithLetterFileLocked(LetterDesk& desk, const std::functio
 ChosenLetter ReadChosenLetter(LetterDesk& desk, std::string_view location) {
   Correspondence& c = desk.letters;
   const auto shown = c.loaded_records.find(c.current_record);
-  (void)OpenFileAtPath(
-      desk, files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName));
+  (void)OpenFileAtPath(desk,
+                       files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName));
   platform::Result<int64_t> length =
       c.file.is_open() ? c.file.Length() : platform::Fail(platform::DosError::kInvalidHandle);
   if (length.ok() && shown == c.loaded_records.end()) {

@@ -37,9 +37,9 @@ ChosenLetter ReadChosenLetter(LetterDesk& desk, std::string_view location);
 // Where a letter went, or why it did not.
 struct LetterWrite {
   std::optional<platform::DosError> error;  // of the lock, the open or the write
-  int record = 0;     // the record written
-  bool gone = false;  // the letter to change is no longer on file
-  bool full = false;  // a new letter found 200 records on file
+  int record = 0;                           // the record written
+  bool gone = false;                        // the letter to change is no longer on file
+  bool full = false;                        // a new letter found 200 records on file
   bool replaced = false;  // the file at the path was another one than the one open
 };
 

@@ -34,8 +34,7 @@ void DrawCleanPanel(screen::Screen& s) {
 }
 
 void MarkCleanProgress(screen::Screen& s, int r) {
-  s.PutText(platform::Cp437("░"), kMarkRow, kMarkColumn + (r - 1) % kMarkSpan,
-            s.colors().bar);
+  s.PutText(platform::Cp437("░"), kMarkRow, kMarkColumn + (r - 1) % kMarkSpan, s.colors().bar);
   s.ShowProgress();
 }
 

@@ -6,11 +6,11 @@
 namespace torb::letters {
 namespace {
 
+using platform::DosError;
+using platform::Fail;
 using platform::FileSystem;
 using platform::OpenMode;
 using platform::SeekFrom;
-using platform::DosError;
-using platform::Fail;
 
 constexpr int64_t kSize = kLetterRecordSize;
 
@@ -25,8 +25,7 @@ platform::Result<std::string> ReadAt(FileSystem& fs, platform::FileHandle h, int
   std::string bytes(count, '\0');
   size_t got = 0;
   while (got < count) {
-    const platform::Result<size_t> n =
-        fs.Read(h, std::span<char>(bytes.data() + got, count - got));
+    const platform::Result<size_t> n = fs.Read(h, std::span<char>(bytes.data() + got, count - got));
     if (!n.ok()) {
       return Fail(n.error());
     }
@@ -74,8 +73,8 @@ platform::Result<void> LetterFile::Open(FileSystem& fs, const std::string& path)
   platform::Result<platform::FileHandle> h = fs.Open(path, OpenMode::kReadWrite);
   if (!h.ok() && h.error() == DosError::kFileNotFound) {
     h = fs.Create(path);
-  } else if (!h.ok() && (h.error() == DosError::kAccessDenied ||
-                         h.error() == DosError::kWriteProtected)) {
+  } else if (!h.ok() &&
+             (h.error() == DosError::kAccessDenied || h.error() == DosError::kWriteProtected)) {
     h = fs.Open(path, OpenMode::kRead);
     read_only = true;
   }
@@ -161,9 +160,8 @@ platform::Result<void> LetterFile::Write(int n, const LetterRecord& record) {
   // with blanks, as its missing bytes read: a gap would leave NUL bytes in
   // its text.
   const int64_t from = std::min(Offset(n), std::max<int64_t>(length, 0));
-  platform::Result<void> written =
-      WriteAt(*fs_, handle_, from,
-              std::string(static_cast<size_t>(Offset(n) - from), ' ') + record);
+  platform::Result<void> written = WriteAt(
+      *fs_, handle_, from, std::string(static_cast<size_t>(Offset(n) - from), ' ') + record);
   if (written.ok()) {
     written = fs_->Sync(handle_);
   }

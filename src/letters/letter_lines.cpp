@@ -60,7 +60,8 @@ void ShowLines(screen::Screen& screen, std::span<const std::string> list, const 
       if (index < 0 || index >= kCells) {
         return;
       }
-      platform::Cell& cell = grid.At(index / platform::kColumns + 1, index % platform::kColumns + 1);
+      platform::Cell& cell =
+          grid.At(index / platform::kColumns + 1, index % platform::kColumns + 1);
       cell.glyph = static_cast<uint8_t>(c < static_cast<int>(text.size()) ? text[c] : ' ');
       if (attribute) {
         cell.attr = *attribute;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "files/data_file.h"
 #include "dialogs/error_screen.h"
+#include "files/data_file.h"
 #include "platform/codepage/cp437.h"
 
 namespace torb::letters {
@@ -25,10 +25,9 @@ ListLoad Unavailable(LetterDesk& desk, platform::DosError dos_error) {
 }  // namespace
 
 void InsertLetterKey(std::vector<std::string>& index, const std::string& key) {
-  auto at = std::upper_bound(index.begin(), index.end(), key,
-                             [](const std::string& a, const std::string& b) {
-                               return NamePart(a) < NamePart(b);
-                             });
+  auto at = std::upper_bound(
+      index.begin(), index.end(), key,
+      [](const std::string& a, const std::string& b) { return NamePart(a) < NamePart(b); });
   index.insert(at, key);
 }
 

@@ -10,11 +10,11 @@
 namespace torb::letters {
 
 enum class ListLoad {
-  kLoaded,    // the list holds every active letter of the first 40 records
-  kFull,      // a 40th active letter was met: "Too many existing letters." was
-              // shown and the list holds the first 39; the file stays open
-  kNoFile,    // the file could not be opened or read: the error screen was
-              // shown, the list is empty and no file is open
+  kLoaded,  // the list holds every active letter of the first 40 records
+  kFull,    // a 40th active letter was met: "Too many existing letters." was
+            // shown and the list holds the first 39; the file stays open
+  kNoFile,  // the file could not be opened or read: the error screen was
+            // shown, the list is empty and no file is open
 };
 
 // LoadLetterIndex: empties the text buffer and the list, (re)opens

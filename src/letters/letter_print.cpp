@@ -59,8 +59,8 @@ bool RunRecipientList(LetterDesk& desk) {
 
   screen::ScopedWindow window(s, kRecipientWindow);
   const screen::PickResult result = screen::PickBox(
-      s, {kRecipientWindow.top, kRecipientWindow.left, bottom, kRecipientWindow.right},
-      selection, {colors.text, screen::BoxSingle, colors.frame, colors.bright, colors.bar}, items,
+      s, {kRecipientWindow.top, kRecipientWindow.left, bottom, kRecipientWindow.right}, selection,
+      {colors.text, screen::BoxSingle, colors.frame, colors.bright, colors.bar}, items,
       screen::kEscOnly);
   if (count >= 1) {
     selection = result.selection;
@@ -141,14 +141,15 @@ Recipient ChooseRecipient(LetterDesk& desk) {
       return Recipient::kChosen;
     }
     if (picked.loaded != addressbook::LoadResult::kLoaded || picked.shown.empty()) {
-      ShowLetterError(desk, "ChooseRecipient", "Cannot read the address: ENV.DAT could not be read.");
+      ShowLetterError(desk, "ChooseRecipient",
+                      "Cannot read the address: ENV.DAT could not be read.");
       return Recipient::kNotRead;
     }
     // Another program changed or deleted it while the list was up: list
     // the book as it is now.
-    ShowLetterError(desk, "ChooseRecipient",
-                    files::ChangedElsewhereText(
-                        TrimBoth(addressbook::DecodeRecord(picked.shown).name)));
+    ShowLetterError(
+        desk, "ChooseRecipient",
+        files::ChangedElsewhereText(TrimBoth(addressbook::DecodeRecord(picked.shown).name)));
   }
 }
 
@@ -160,8 +161,7 @@ bool PreparePrinterPrompt(LetterDesk& desk) {
   screen::DrawBox(s, w, {.style = screen::BoxSingle, .frame = colors.frame, .fill = colors.fill});
   const std::string lines[] = {"Prepare Printer", platform::Cp437("Press [◄─┘]"), "To Print"};
   for (int i = 0; i < 3; ++i) {
-    s.PutText(lines[i], w.top + 1 + i, entry::CenterColumn(w.left, w.right, lines[i]),
-              colors.text);
+    s.PutText(lines[i], w.top + 1 + i, entry::CenterColumn(w.left, w.right, lines[i]), colors.text);
   }
   bool go = false;
   while (true) {

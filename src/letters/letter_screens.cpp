@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/error_screen.h"
 #include "entry/form_entry.h"
 #include "entry/text.h"
-#include "dialogs/error_screen.h"
 #include "letters/letter_list.h"
 #include "letters/letter_record.h"
 #include "platform/codepage/cp437.h"
@@ -57,10 +57,9 @@ void ShowExistingLetters(LetterDesk& desk) {
   DrawPanel(desk);
   const std::vector<std::string>& index = desk.letters.index;
   if (index.empty()) {
-    for (auto [row, word] : {std::pair{10, "NO"}, std::pair{12, "LETTERS"},
-                             std::pair{14, "EXIST"}}) {
-      s.PutText(word, row, entry::CenterColumn(kPanel.left, kPanel.right, word),
-                s.colors().bright);
+    for (auto [row, word] :
+         {std::pair{10, "NO"}, std::pair{12, "LETTERS"}, std::pair{14, "EXIST"}}) {
+      s.PutText(word, row, entry::CenterColumn(kPanel.left, kPanel.right, word), s.colors().bright);
     }
     return;
   }
@@ -116,8 +115,8 @@ LetterChoice ChooseLetter(LetterDesk& desk) {
   }
   int& selection = letters.list_choice;
   const screen::PickResult result =
-      screen::PickBox(s, {9, 19, 21, 36}, selection, {c.text, 0, c.frame, c.bright, c.bar},
-                      items, screen::kEscOnly);
+      screen::PickBox(s, {9, 19, 21, 36}, selection, {c.text, 0, c.frame, c.bright, c.bar}, items,
+                      screen::kEscOnly);
   selection = result.selection;
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return {.chosen = false, .key = result.key};

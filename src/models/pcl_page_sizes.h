@@ -52,13 +52,15 @@ constexpr const PclPageSize* PclPageSizeOf(int code) {
 
 inline constexpr const PclPageSize& kLetterSheet = *PclPageSizeOf(kPclLetterCode);
 
-static_assert([] {
-  for (const EnvelopeSize& size : kEnvelopeSizes) {
-    if (PclPageSizeOf(size.pcl_page_code) == nullptr) {
-      return false;
-    }
-  }
-  return true;
-}(), "every envelope size's PCL page size is in the table");
+static_assert(
+    [] {
+      for (const EnvelopeSize& size : kEnvelopeSizes) {
+        if (PclPageSizeOf(size.pcl_page_code) == nullptr) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "every envelope size's PCL page size is in the table");
 
 }  // namespace torb::models

@@ -21,7 +21,10 @@ inline constexpr std::array<std::string_view, 3> kNoStart{};
 inline constexpr std::array<std::string_view, 3> kLaserJetStart{"\x1b(8U", "\x1b&l1O", "\x1b&l2H"};
 inline constexpr std::string_view kDiabloSetup = "\x1b\x1e\x05";
 inline constexpr std::string_view kNecSetup = "\x1b]S";
-inline constexpr std::string_view kTabStopSetup = "\x1b" "A\x04\x1b" "2";
+inline constexpr std::string_view kTabStopSetup =
+    "\x1b"
+    "A\x04\x1b"
+    "2";
 inline constexpr std::string_view kPclSetup = "\x1b&k10H\x1b&l6D";
 
 using enum Family;

@@ -38,21 +38,21 @@ enum class LetterPaper {
 };
 
 struct PrinterModel {
-  int number;                     // as stored in PRNT.SET
-  std::string_view status_name;   // on the main screen's status line
-  std::string_view setup_name;    // in the printer setup list
+  int number;                    // as stored in PRNT.SET
+  std::string_view status_name;  // on the main screen's status line
+  std::string_view setup_name;   // in the printer setup list
   Family family;
-  std::string_view setup;         // before every positioned text
-  std::string_view after_text;    // after every text
-  bool halves_rows;               // a row distance is halved before it is sent
+  std::string_view setup;       // before every positioned text
+  std::string_view after_text;  // after every text
+  bool halves_rows;             // a row distance is halved before it is sent
   LetterPaper letter_paper;
   EnvelopeLayout envelope_layout;
   // The commands sent one at a time before an envelope (the page set-up).
   std::array<std::string_view, 3> envelope_start;
-  bool raised_bar_code;           // the bar code at each size's raised_bar_row
+  bool raised_bar_code;             // the bar code at each size's raised_bar_row
   std::string_view envelope_eject;  // the last byte of an envelope
-  int serial_baud;                // the serial line: 8 data bits, no parity, 1 stop bit
-  int fine_feed_per_inch;         // Epson: the unit of ESC 3 and ESC J; 0 elsewhere
+  int serial_baud;                  // the serial line: 8 data bits, no parity, 1 stop bit
+  int fine_feed_per_inch;           // Epson: the unit of ESC 3 and ESC J; 0 elsewhere
 
   constexpr bool pcl() const { return family == Family::kPcl; }
 };

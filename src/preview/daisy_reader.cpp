@@ -1,9 +1,8 @@
 // The daisy-wheel printers: the Diablo sequences (Family::kDiablo, and any
 // type outside the table, printed as models::kFallbackPrinterType), the NEC
-// sequences (kNec) and the tab-stop printers (kTabStop). A line feed moves the paper only; a carriage return brings the
-// head back to the left margin. Absolute tabs count columns from 1 at the
-// left margin. An escape this reader does not know is skipped with the
-// byte that names it.
+// sequences (kNec) and the tab-stop printers (kTabStop). A line feed moves the paper only; a
+// carriage return brings the head back to the left margin. Absolute tabs count columns from 1 at
+// the left margin. An escape this reader does not know is skipped with the byte that names it.
 #include <algorithm>
 #include <vector>
 

@@ -1,8 +1,8 @@
 // The image formats the preview writes, by name and by file extension.
-#include "preview/drawing.h"
-
 #include <cctype>
 #include <string>
+
+#include "preview/drawing.h"
 
 namespace torb::preview {
 namespace {

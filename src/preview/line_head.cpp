@@ -72,8 +72,8 @@ Paper LineHead::SheetPaper() const {
   // (a block that runs past its right edge is moved back onto it), are a
   // listing or a letter.
   if (pages_.Bottom() <= envelope.height &&
-      pages_.Widest() <= envelope.width - 2 * kEnvelopeMargin &&
-      pages_.Lines() <= kEnvelopeLines && pages_.LongestRun() <= kEnvelopeLineLength) {
+      pages_.Widest() <= envelope.width - 2 * kEnvelopeMargin && pages_.Lines() <= kEnvelopeLines &&
+      pages_.LongestRun() <= kEnvelopeLineLength) {
     return envelope;
   }
   return LetterPaper();

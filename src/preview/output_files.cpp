@@ -61,8 +61,7 @@ Appended AppendToFile(platform::FileSystem& fs, const std::string& path, int64_t
   }
   const platform::FileHandle handle = *opened;
   const platform::Result<int64_t> size = fs.Size(handle);
-  if (!size.ok() || *size != expected_size ||
-      !fs.Seek(handle, 0, platform::SeekFrom::kEnd).ok()) {
+  if (!size.ok() || *size != expected_size || !fs.Seek(handle, 0, platform::SeekFrom::kEnd).ok()) {
     (void)fs.Close(handle);
     return Appended::kNotAsLeft;
   }

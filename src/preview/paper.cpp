@@ -16,9 +16,8 @@ Paper EnvelopeOnPage(int envelope_size, const Paper& page, models::EnvelopeLayou
   Paper paper = EnvelopePaper(envelope_size);
   paper.page_width = std::max(page.width, page.height);
   paper.page_height = std::min(page.width, page.height);
-  paper.page_x = models::EnvelopeEndOf(layout) == models::PageEnd::kRight
-                     ? paper.width - paper.page_width
-                     : 0;
+  paper.page_x =
+      models::EnvelopeEndOf(layout) == models::PageEnd::kRight ? paper.width - paper.page_width : 0;
   paper.page_y = (paper.height - paper.page_height) / 2;
   return paper;
 }

@@ -25,7 +25,7 @@ constexpr double kDecipoint = 1.0 / 720;
 constexpr double kBottomMargin = 0.5;
 constexpr double kTabColumns = 8;
 constexpr double kLargest = 32767;  // PCL values are kept within this
-constexpr double kFarRight = 100;  // inches: no paper reaches further
+constexpr double kFarRight = 100;   // inches: no paper reaches further
 
 struct Value {
   double number = 0;

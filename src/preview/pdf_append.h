@@ -29,12 +29,12 @@ inline constexpr size_t kPdfGroupSize = 64;
 
 // What an update needs to know of the file it is written after.
 struct PdfTail {
-  int64_t size = 0;             // the file's length in bytes
-  int64_t xref = 0;             // where its last cross-reference section starts
-  int next_object = 0;          // the first object number not in use
-  int catalog = 0;              // the trailer's /Root
-  int info = 0;                 // the trailer's /Info; 0 without one
-  int root = 0;                 // the page tree's root
+  int64_t size = 0;              // the file's length in bytes
+  int64_t xref = 0;              // where its last cross-reference section starts
+  int next_object = 0;           // the first object number not in use
+  int catalog = 0;               // the trailer's /Root
+  int info = 0;                  // the trailer's /Info; 0 without one
+  int root = 0;                  // the page tree's root
   std::vector<int> first_pages;  // the root's own pages, in order
   struct Group {
     int object = 0;

@@ -316,7 +316,8 @@ std::optional<PdfObject> ReadObjectStart(std::string_view pdf, int number, int64
     if (!t) {
       return std::nullopt;
     }
-    if (t->kind == TokenKind::kKeyword && (lexer.Text(*t) == "endobj" || lexer.Text(*t) == "stream")) {
+    if (t->kind == TokenKind::kKeyword &&
+        (lexer.Text(*t) == "endobj" || lexer.Text(*t) == "stream")) {
       object.value_end = t->begin;
       object.stream = lexer.Text(*t) == "stream";
       object.body_end = lexer.at();
@@ -430,7 +431,8 @@ std::optional<Dict> DictOf(std::string_view pdf, const WholePdf& parsed, int num
 
 bool IsName(const Reader& reader, const Dict& dict, std::string_view key, std::string_view name) {
   const auto it = dict.find(key);
-  return it != dict.end() && it->second.tokens.size() == 1 && reader.Text(it->second.tokens[0]) == name;
+  return it != dict.end() && it->second.tokens.size() == 1 &&
+         reader.Text(it->second.tokens[0]) == name;
 }
 
 // Finds the page tree: its root, with pages alone under it.
@@ -474,7 +476,7 @@ std::optional<WholePdf> ReadWholePdf(std::string_view pdf) {
 }
 
 std::optional<std::string> RenumberedRefs(std::string_view pdf, size_t begin, size_t end,
-                                      const std::map<int, int>& renumber) {
+                                          const std::map<int, int>& renumber) {
   const Reader reader(pdf);
   std::string out;
   Lexer lexer(pdf.substr(0, end), begin);
@@ -501,6 +503,5 @@ std::optional<std::string> RenumberedRefs(std::string_view pdf, size_t begin, si
   out.append(pdf.substr(copied, end - copied));
   return out;
 }
-
 
 }  // namespace torb::preview

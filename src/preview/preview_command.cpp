@@ -74,8 +74,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
     if (a == "--type" && has_value) {
       const auto n = WholeNumber(value());
       if (!n || !models::IsPrinterType(models::PrinterType{*n})) {
-        err << "torb-preview: the printer type is a number from 1 to "
-            << models::kPrinterTypeCount << "\n";
+        err << "torb-preview: the printer type is a number from 1 to " << models::kPrinterTypeCount
+            << "\n";
         return std::nullopt;
       }
       o.type = models::PrinterType{*n};

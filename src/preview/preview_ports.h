@@ -96,10 +96,10 @@ class PreviewPorts final : public platform::PrinterPorts {
  private:
   struct Port {
     PreviewTarget target;
-    std::string held;         // the open job's bytes
-    std::vector<Page> pages;  // PDF: every sheet of the run so far
+    std::string held;            // the open job's bytes
+    std::vector<Page> pages;     // PDF: every sheet of the run so far
     std::optional<PdfTail> pdf;  // PDF: the file as the last job left it
-    int next_number = 1;      // PNG, SVG: the number of the next file
+    int next_number = 1;         // PNG, SVG: the number of the next file
     // cups+pdf: the queue's status as the printer check of the open job
     // found it, so that its first byte does not ask the server again.
     std::optional<uint8_t> status;

@@ -74,8 +74,7 @@ Paper ReadEpson(std::string_view bytes, const ReadSettings& settings, PageBuilde
 Paper ReadDaisy(std::string_view bytes, const ReadSettings& settings, PageBuilder& pages);
 Paper ReadPlain(std::string_view bytes, const ReadSettings& settings, PageBuilder& pages);
 
-using Reader = Paper (*)(std::string_view bytes, const ReadSettings& settings,
-                         PageBuilder& pages);
+using Reader = Paper (*)(std::string_view bytes, const ReadSettings& settings, PageBuilder& pages);
 
 // The reader of `family`; nullptr for a value that names no family. The
 // switch names every family and has no default: a family added to the

@@ -19,8 +19,8 @@ namespace torb::printing {
 // What one envelope needs besides the channel.
 struct EnvelopeJob {
   const entry::AddressDraft& address;  // the addressee and the return address
-  Printer& printer;   // the program's: a fault's dialog may change it
-  int envelope_size;  // a code of models::kEnvelopeSizes
+  Printer& printer;                    // the program's: a fault's dialog may change it
+  int envelope_size;                   // a code of models::kEnvelopeSizes
   // The fields measured for centring the addressee block: 11 after the
   // address screen (Enter without a return address, F2), 7 when the RETURN
   // ADDRESS screen ran just before.

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "models/printer.h"
-#include "platform/system/clock.h"
 #include "platform/ports/printer_ports.h"
+#include "platform/system/clock.h"
 #include "printing/printer_codes.h"
 #include "screen/screen.h"
 

@@ -141,13 +141,12 @@ int AskOption(screen::Screen& screen, int left, int top) {
   const int list_top = 16 / 2 - 3 / 2 + 5;
   const int cw = entry::CenterColumn(left, right, std::string(w, ' '));
   const std::string prompt = "(SELECT OPTION)";
-  screen.PutText(prompt, 17, entry::CenterColumn(left, right, prompt),
-                 colors.text.Blinking());
+  screen.PutText(prompt, 17, entry::CenterColumn(left, right, prompt), colors.text.Blinking());
 
-  const screen::PickResult result = screen::PickBox(
-      screen, {list_top, cw - 2, list_top + 4, cw + w + 1}, 1,
-      {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar}, items,
-      kChoiceKeys, {.hot_key_selects = true});
+  const screen::PickResult result =
+      screen::PickBox(screen, {list_top, cw - 2, list_top + 4, cw + w + 1}, 1,
+                      {colors.text, screen::BoxDouble, colors.frame, colors.bright, colors.bar},
+                      items, kChoiceKeys, {.hot_key_selects = true});
   if (result.key == screen::Key::Char(screen::KeyEsc)) {
     return 0;
   }

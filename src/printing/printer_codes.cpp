@@ -85,7 +85,8 @@ CalibrationSteps CalibrationFor(models::PrinterType type, const platform::PrintO
   const bool plain = model.family == Family::kPlain;
   const double column_inch = plain ? 0.1 : 1.0 / 12;
   const double line_inch = plain ? 1.0 / 6 : 1.0 / 12;
-  steps.columns = static_cast<int>(setup::RoundHalfAway(offset.right_mm / kMmPerInch / column_inch));
+  steps.columns =
+      static_cast<int>(setup::RoundHalfAway(offset.right_mm / kMmPerInch / column_inch));
   steps.lines = static_cast<int>(setup::RoundHalfAway(offset.down_mm / kMmPerInch / line_inch));
   return steps;
 }
@@ -101,8 +102,7 @@ std::string HorizontalMove(models::PrinterType type, float column) {
       return Bytes({kEsc, 93, 74, kEsc, 80 + h, 64 + (c - 1) - 32 * h});
     }
     case Family::kTabStop:
-      return Bytes({kEsc, '+', 13, kEsc, 93, 74, kEsc, 'D'}) + ColumnByte(column) +
-             Bytes({0, 9});
+      return Bytes({kEsc, '+', 13, kEsc, 93, 74, kEsc, 'D'}) + ColumnByte(column) + Bytes({0, 9});
     case Family::kEpson:
       return Bytes({kEsc, 'D'}) + ColumnByte(column) + Bytes({0, 9});
     case Family::kPcl:

@@ -37,8 +37,7 @@ void ShowPreparePrinter(screen::Screen& screen, const PromptWindow& window) {
 }
 
 void ShowPrinting(screen::Screen& screen, const PromptWindow& window) {
-  Centred(screen, window.rect, "Printing", window.rect.top + 2,
-          screen.colors().text.Blinking());
+  Centred(screen, window.rect, "Printing", window.rect.top + 2, screen.colors().text.Blinking());
 }
 
 bool NextSheetPrompt(OutputChannel& channel, Printer& printer, const PromptWindow& window) {

@@ -92,8 +92,7 @@ void DrawBox(Screen& screen, Rect rect, const BoxLook& look) {
     }
     return s;
   };
-  screen.PutText(line(f.top_left, f.horizontal, f.top_right, frame_attr), top, left,
-                 frame_attr);
+  screen.PutText(line(f.top_left, f.horizontal, f.top_right, frame_attr), top, left, frame_attr);
   if (bottom == top) {
     return;
   }
@@ -106,8 +105,8 @@ void DrawBox(Screen& screen, Rect rect, const BoxLook& look) {
       screen.PutText(std::string(1, static_cast<char>(f.vertical)), r, right, frame_attr);
     }
   }
-  screen.PutText(line(f.bottom_left, f.horizontal, f.bottom_right, frame_attr), bottom,
-                 left, frame_attr);
+  screen.PutText(line(f.bottom_left, f.horizontal, f.bottom_right, frame_attr), bottom, left,
+                 frame_attr);
 }
 
 void DrawGrid(Screen& screen, std::string_view style, std::span<const int> cols,

@@ -197,9 +197,9 @@ std::vector<PickItem> PickItemsOf(std::span<const std::string> texts) {
   return items;
 }
 
-PickResult PickBox(Screen& screen, const Rect& box, int selection,
-                   const PickStyle& style, const std::vector<PickItem>& items,
-                   std::span<const platform::Key> hot_keys, const PickOptions& options) {
+PickResult PickBox(Screen& screen, const Rect& box, int selection, const PickStyle& style,
+                   const std::vector<PickItem>& items, std::span<const platform::Key> hot_keys,
+                   const PickOptions& options) {
   // The list works on items from 1, with the count in front of the hot
   // positions.
   std::vector<std::string> texts{std::string()};

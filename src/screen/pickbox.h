@@ -56,8 +56,8 @@ struct PickResult {
 // accept; a key of `hot_keys` ends the list at once (whole keys compared, a
 // character key upper-cased). The screen's pick_first is the first item
 // shown, kept from one list to the next.
-PickResult PickBox(Screen& screen, const Rect& box, int selection,
-                   const PickStyle& style, const std::vector<PickItem>& items,
-                   std::span<const platform::Key> hot_keys, const PickOptions& options = {});
+PickResult PickBox(Screen& screen, const Rect& box, int selection, const PickStyle& style,
+                   const std::vector<PickItem>& items, std::span<const platform::Key> hot_keys,
+                   const PickOptions& options = {});
 
 }  // namespace torb::screen

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/console.h"
 #include "platform/keyboard/key.h"
+#include "platform/terminal/console.h"
 
 namespace torb::screen {
 

@@ -31,8 +31,7 @@ int UsedBytes(const WindowStack& store) {
 }
 
 bool InsideScreen(const Rect& r) {
-  return r.top >= 1 && r.left >= 1 && r.bottom <= platform::kRows &&
-         r.right <= platform::kColumns;
+  return r.top >= 1 && r.left >= 1 && r.bottom <= platform::kRows && r.right <= platform::kColumns;
 }
 
 // Checks what Save and Restore have in common; kOk when the operation may go on.
@@ -88,8 +87,7 @@ StoreStatus InitWindowStore(WindowStack& store, int slot_count, int size) {
 }
 
 StoreStatus SaveWindow(Screen& screen, WindowStack& store, int slot, const Rect& rect) {
-  if (const StoreStatus status = CheckSlotAndRect(store, slot, rect);
-      status != StoreStatus::kOk) {
+  if (const StoreStatus status = CheckSlotAndRect(store, slot, rect); status != StoreStatus::kOk) {
     return status;
   }
   const int need = 2 * CellCount(rect);
@@ -124,8 +122,7 @@ StoreStatus SaveWindow(Screen& screen, WindowStack& store, int slot, const Rect&
 }
 
 StoreStatus RestoreWindow(Screen& screen, const WindowStack& store, int slot, const Rect& rect) {
-  if (const StoreStatus status = CheckSlotAndRect(store, slot, rect);
-      status != StoreStatus::kOk) {
+  if (const StoreStatus status = CheckSlotAndRect(store, slot, rect); status != StoreStatus::kOk) {
     return status;
   }
   const SavedWindow& w = Slot(store, slot);

@@ -118,8 +118,7 @@ std::optional<double> ParseMillimetres(std::string_view text) {
   }
   if (i < text.size() && text[i] == '.') {
     double scale = 0.1;
-    for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
-         ++i, ++digits) {
+    for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++digits) {
       value += (text[i] - '0') * scale;
       scale /= 10;
     }

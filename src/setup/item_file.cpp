@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "dialogs/missing_file.h"
 #include "address/checks.h"
+#include "dialogs/missing_file.h"
 #include "entry/text.h"
 #include "files/file_services.h"
 
@@ -71,8 +71,7 @@ namespace {
 
 // Reads the whole open file through `reader`, a chunk at a time; the error
 // is that of the failed operation.
-platform::Result<void> ReadChunks(platform::FileSystem& fs, FileHandle handle,
-                                  ItemReader& reader) {
+platform::Result<void> ReadChunks(platform::FileSystem& fs, FileHandle handle, ItemReader& reader) {
   const platform::Result<uint32_t> size = FileSize(fs, handle);
   if (!size.ok()) {
     return platform::Fail(size.error());

@@ -26,7 +26,7 @@ enum class ItemFileStatus : uint8_t {
 struct ItemFile {
   ItemFileStatus status = ItemFileStatus::kRead;
   std::optional<platform::DosError> error;  // that of a kReadError
-  std::string name;   // the name looked for: the one given, or it cleaned
+  std::string name;                         // the name looked for: the one given, or it cleaned
   // In file order; after a failed read, the items read before it.
   std::vector<std::string> items;
 };

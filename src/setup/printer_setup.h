@@ -48,7 +48,6 @@ std::string PrinterSetupFileText(const models::Printer& printer);
 // into home_path. A failure is shown on the error screen ("Error #e
 // Creating /PRNT.SET", at "SavPrntr") and returned.
 platform::Result<void> SavePrinterSetup(screen::Screen& screen, platform::FileSystem& fs,
-                                        std::string_view home_path,
-                                        const models::Printer& printer);
+                                        std::string_view home_path, const models::Printer& printer);
 
 }  // namespace torb::setup

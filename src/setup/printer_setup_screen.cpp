@@ -100,10 +100,9 @@ class PrinterSetupScreen {
     }
     const std::string blank(kWidth - 1, ' ');
     screen_.PutText(blank, top_ + 11, left_ + 1, colors.text);
-    PutCentred(
-        screen_,
-        "Printer Setup = " + std::string(models::PrinterModelOf(setup_.type).setup_name),
-        top_ + 11, left_, colors.text);
+    PutCentred(screen_,
+               "Printer Setup = " + std::string(models::PrinterModelOf(setup_.type).setup_name),
+               top_ + 11, left_, colors.text);
     screen_.PutText(blank, top_ + 12, left_ + 1, colors.text);
     PutCentred(screen_, PortLineText(setup_.port), top_ + 12, left_, colors.text);
     const std::optional<int> chosen =
@@ -181,7 +180,7 @@ std::vector<std::string> PortListItems(platform::PortCounts ports) {
 }
 
 void RunPrinterSetup(screen::Screen& screen, platform::FileSystem& fs, PrinterSetup& setup, int top,
-              int left, platform::PortCounts ports, std::string_view home_path) {
+                     int left, platform::PortCounts ports, std::string_view home_path) {
   PrinterSetupScreen(screen, fs, setup, top, left, ports, home_path).Run();
 }
 

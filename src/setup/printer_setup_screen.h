@@ -31,6 +31,6 @@ std::vector<std::string> PortListItems(platform::PortCounts ports);
 // back to the type list; Esc there leaves. setup.name_text is not touched:
 // callers call RefreshPrinterName afterwards.
 void RunPrinterSetup(screen::Screen& screen, platform::FileSystem& fs, PrinterSetup& setup, int top,
-              int left, platform::PortCounts ports, std::string_view home_path);
+                     int left, platform::PortCounts ports, std::string_view home_path);
 
 }  // namespace torb::setup

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "dialogs/error_screen.h"
-#include "setup/item_file.h"
 #include "files/data_file.h"
 #include "files/file_services.h"
+#include "setup/item_file.h"
 #include "setup/settings_number.h"
 
 namespace torb::setup {
@@ -44,8 +44,7 @@ std::string ReplacementName(std::string_view name) {
 }
 
 platform::Result<void> WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
-                                         const SettingsFile& settings,
-                                         std::string_view contents) {
+                                         const SettingsFile& settings, std::string_view contents) {
   const std::string_view name = settings.name;
   // Where an existing file was found, or the start-up directory. The found
   // directory is used as it is: names on this system keep their case and

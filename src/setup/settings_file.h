@@ -46,8 +46,7 @@ std::string ReplacementName(std::string_view name);
 // The error is that of the failed step (creating, opening, writing or
 // closing).
 platform::Result<void> WriteSettingsFile(platform::FileSystem& fs, std::string_view home_path,
-                                         const SettingsFile& settings,
-                                         std::string_view contents);
+                                         const SettingsFile& settings, std::string_view contents);
 
 // Writes the settings file and, when that fails with DOS error e, shows
 // "Error #e Creating /NAME" on the error screen at the file's error

@@ -37,7 +37,7 @@ constexpr double RoundHalfAway(double value) {
     return value;
   }
   double whole = static_cast<double>(static_cast<long long>(value));  // toward zero
-  const double fraction = value - whole;  // exact below 2^52
+  const double fraction = value - whole;                              // exact below 2^52
   if (fraction >= 0.5) {
     whole += 1;
   } else if (fraction <= -0.5) {

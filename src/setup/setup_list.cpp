@@ -17,8 +17,8 @@ std::optional<int> RunSetupList(screen::Screen& screen, const screen::Rect& area
                             screen::Key::Extended(screen::KeyF1)};
   const screen::PickStyle style{colors.text, box_style, colors.frame, colors.bright, colors.bar};
   for (;;) {
-    const screen::PickResult result = screen::PickBox(screen, area, initial, style, list,
-                                                      hot_keys, {.hot_key_selects = true});
+    const screen::PickResult result =
+        screen::PickBox(screen, area, initial, style, list, hot_keys, {.hot_key_selects = true});
     if (result.key == screen::Key::Char(screen::KeyEsc)) {
       return std::nullopt;
     }

@@ -131,10 +131,9 @@ entry::FormResult EditReturnAddress(screen::Screen& screen, int frame_style,
                                     entry::AddressDraft& draft) {
   const screen::Rect& w = kReturnWindow;
   screen::ScopedWindow window(screen, w);
-  screen::DrawBox(screen, w,
-                  {.style = frame_style,
-                   .frame = screen.colors().frame,
-                   .fill = screen.colors().fill});
+  screen::DrawBox(
+      screen, w,
+      {.style = frame_style, .frame = screen.colors().frame, .fill = screen.colors().fill});
   screen.PutText("RETURN ADDRESS", kReturnTitleRow, kReturnTitleColumn, screen.colors().bright);
   DrawLabels(screen, kReturnLabels);
   std::span<std::string> values(draft.return_address.data() + 1, entry::kReturnFieldCount);

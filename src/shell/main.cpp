@@ -9,9 +9,9 @@
 #include "cli/command_line.h"
 #include "cli/output.h"
 #include "files/data_file.h"
-#include "platform/system/clock.h"
 #include "platform/files/file_system.h"
 #include "platform/ports/printer_ports.h"
+#include "platform/system/clock.h"
 #include "platform/system/process.h"
 #include "platform/terminal/terminal.h"
 #include "preview/preview_ports.h"
@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
   // paths are taken from the start-up directory.
   const auto port_config = torb::platform::PortConfigFromEnvironment();
   auto ports = torb::preview::WithPreviewPorts(
-      torb::platform::OpenPrinterPorts(port_config, start_directory), port_config,
-      start_directory);
+      torb::platform::OpenPrinterPorts(port_config, start_directory), port_config, start_directory);
   if (cli::RunsFullScreen(invocation)) {
     return RunFullScreen(fs, *ports, home);
   }

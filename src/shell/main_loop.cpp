@@ -178,30 +178,31 @@ bool MainLoop::WithChosenAddress(addressbook::ListMode list_mode,
 
 bool MainLoop::PrintEnvelope(int measured_fields) {
   bool too_many = false;
-  printing::EnvelopeJob job{
-      .address = draft_,
-      .printer = printer_,
-      .envelope_size = envelope_size_,
-      .measured_fields = measured_fields,
-      .store_new_address =
-          [this, &too_many] {
-            too_many = addressbook::StoreNewAddress(book_, m_.fs, screen_, context_.home_path,
-                                                    draft_) == addressbook::StoreResult::kTooMany;
-          },
-      .list_frame_style = context_.list_frame_style};
+  printing::EnvelopeJob job{.address = draft_,
+                            .printer = printer_,
+                            .envelope_size = envelope_size_,
+                            .measured_fields = measured_fields,
+                            .store_new_address =
+                                [this, &too_many] {
+                                  too_many = addressbook::StoreNewAddress(
+                                                 book_, m_.fs, screen_, context_.home_path,
+                                                 draft_) == addressbook::StoreResult::kTooMany;
+                                },
+                            .list_frame_style = context_.list_frame_style};
   printing::PrintEnvelope(channel_, job);
   return !too_many;
 }
 
 void MainLoop::PrinterSetupScreen(int top, int left) {
   setup::RunPrinterSetup(screen_, m_.fs, printer_, top, left, m_.ports.CountPorts(),
-                  context_.home_path);
+                         context_.home_path);
   setup::RefreshPrinterName(printer_);
 }
 
 void MainLoop::Correspondence() {
-  letters::LetterDesk desk{screen_, m_.fs,    m_.clock, draft_, context_,
-                           book_,   channel_, printer_, [this] { PrinterSetupScreen(5, 10); },
+  letters::LetterDesk desk{screen_,  m_.fs,    m_.clock,
+                           draft_,   context_, book_,
+                           channel_, printer_, [this] { PrinterSetupScreen(5, 10); },
                            letters_};
   letters::CorrespondenceMenu(desk);
 }

@@ -271,7 +271,8 @@ TEST_F(StoreTest, AFailedWriteIsShownAndTheFileKeepsItsContents) {
   } cases[] = {
       {"write refused", FsOp::kWrite, platform::DosError::kAccessDenied, -1,
        "Address not stored - access denied."},
-      {"disk full half-way", FsOp::kOpen, platform::DosError{}, 100, "Address not stored - disk full."},
+      {"disk full half-way", FsOp::kOpen, platform::DosError{}, 100,
+       "Address not stored - disk full."},
       {"sync fails", FsOp::kSync, platform::DosError::kGeneralFailure, -1,
        "Address not stored - disk error 31."},
   };
@@ -335,8 +336,7 @@ TEST_F(StoreTest, ALockHeldByAnotherProgramStoresNothingAndSaysWhy) {
   console.Key(screen::KeyEsc);
   EXPECT_EQ(Store(), StoreResult::kFailed);
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0].first,
-            "Address not stored - another torb is changing ENV.DAT, try again.");
+  EXPECT_EQ(Errors()[0].first, "Address not stored - another torb is changing ENV.DAT, try again.");
   EXPECT_EQ(File(), Rec("Ann", "Rome", "1"));
   EXPECT_EQ(fs.locks_held, 0);
 }

@@ -202,7 +202,8 @@ TEST_F(CleanUpTest, TheReasonIsShownWholeAndOnlyALockBlamesAnotherTorb) {
     platform::DosError error;
     std::string message;
   } cases[] = {
-      {FsOp::kRename, platform::DosError::kBusy, "Clean-up not done, ENV.DAT kept - in use by the system."},
+      {FsOp::kRename, platform::DosError::kBusy,
+       "Clean-up not done, ENV.DAT kept - in use by the system."},
       {FsOp::kLock, platform::DosError::kSharingViolation,
        "Clean-up not done, ENV.DAT kept - another torb is changing it, try again."},
   };

@@ -221,9 +221,8 @@ TEST_F(StaleListTest, APickOfAnAddressAnotherTorbReplacedTouchesNothingAndListsA
     watched.seen.clear();
     draft.Clear();
     mode = list_mode;
-    WhileTheListIsUp([&] {
-      fs.WriteWhole("ENV.DAT", Rec("Zed", "Paris", "1") + file.substr(450));
-    });
+    WhileTheListIsUp(
+        [&] { fs.WriteWhole("ENV.DAT", Rec("Zed", "Paris", "1") + file.substr(450)); });
     console.Key(KeyEnter);  // Ann, as the list shows her
     console.Key(KeyEsc);    // the error screen
     console.Key(KeyEsc);    // the list shown again
@@ -244,9 +243,8 @@ TEST_F(StaleListTest, APickOfAnAddressAnotherTorbReplacedTouchesNothingAndListsA
 }
 
 TEST_F(StaleListTest, AChangedFieldOfThePickedAddressCountsAsChanged) {
-  WhileTheListIsUp([&] {
-    fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1", "New street") + file.substr(450));
-  });
+  WhileTheListIsUp(
+      [&] { fs.WriteWhole("ENV.DAT", Rec("Ann", "Rome", "1", "New street") + file.substr(450)); });
   console.Key(KeyEnter);
   console.Key(KeyEsc);
   console.Key(KeyEnter);  // the list again: Ann as she is now

@@ -61,12 +61,9 @@ TEST_F(CalibrateTest, TheLastLineOfAPortCounts) {
 
 TEST_F(CalibrateTest, UsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
-      {"calibrate", "--port", "LPT5"},
-      {"calibrate", "--port"},
-      {"calibrate", "--right", "1,5"},
-      {"calibrate", "--down", "600"},
-      {"calibrate", "--right", "1", "--print"},
-      {"calibrate", "--left", "1"},
+      {"calibrate", "--port", "LPT5"},          {"calibrate", "--port"},
+      {"calibrate", "--right", "1,5"},          {"calibrate", "--down", "600"},
+      {"calibrate", "--right", "1", "--print"}, {"calibrate", "--left", "1"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(args.back());
@@ -82,15 +79,19 @@ TEST_F(CalibrateTest, UsageErrors) {
 // less the return address's two lines (4). Under each mark, two twelfths
 // down and in its column, the distances it is meant to be at.
 TEST_F(CalibrateTest, PrintsATestEnvelopeMovedByTheCalibration) {
-  const std::string setup = "\x1bx\x01\x1bM\x1b" "2\x1b" "3\x12";
+  const std::string setup =
+      "\x1bx\x01\x1bM\x1b"
+      "2\x1b"
+      "3\x12";
   auto at = [&](int feeds, int column, const std::string& text) {
-    return setup + std::string(feeds, '\n') + "\x1b" "D" + std::string(1, char(column)) +
-           std::string("\0\x09", 2) + text + "\r";
+    return setup + std::string(feeds, '\n') +
+           "\x1b"
+           "D" +
+           std::string(1, char(column)) + std::string("\0\x09", 2) + text + "\r";
   };
   auto envelope = [&](int feeds_a, int column_a, int column_b) {
     return at(feeds_a, column_a, "+ A  return address") +
-           at(2, column_a, "8.5 mm across, 15.9 mm down") +
-           at(16, column_b, "+ B  addressee") +
+           at(2, column_a, "8.5 mm across, 15.9 mm down") + at(16, column_b, "+ B  addressee") +
            at(2, column_b, "118.5 mm across, 54.0 mm down") + "\r\r";
   };
   EXPECT_EQ(rig.Run({"calibrate", "--port", "LPT1", "--print"}), kExitOk);
@@ -109,8 +110,7 @@ TEST_F(CalibrateTest, PrintsATestEnvelopeMovedByTheCalibration) {
   // 4.3 mm right and down: two columns, two line feeds of 1/12 inch; the
   // distances written stay those the marks are meant to be at.
   rig.ports.lpt(1).bytes.clear();
-  EXPECT_EQ(rig.Run({"calibrate", "--port", "LPT1", "--right", "4.3", "--down", "4.3"}),
-            kExitOk);
+  EXPECT_EQ(rig.Run({"calibrate", "--port", "LPT1", "--right", "4.3", "--down", "4.3"}), kExitOk);
   EXPECT_EQ(rig.Run({"calibrate", "--print"}), kExitOk);
   EXPECT_EQ(rig.ports.lpt(1).bytes, envelope(2, 3, 55));
 }
@@ -139,7 +139,8 @@ TEST_F(CalibrateTest, OffsetsBeyondTwentyFiveMillimetresAreRefused) {
   };
   const Case refused[] = {
       {{"--down", "-500"}, "torb calibrate: --down -500: an offset is at most 25 mm either way"},
-      {{"--right", "25.01"}, "torb calibrate: --right 25.01: an offset is at most 25 mm either way"},
+      {{"--right", "25.01"},
+       "torb calibrate: --right 25.01: an offset is at most 25 mm either way"},
       {{"--right", "2", "--down", "26"},
        "torb calibrate: --down 26: an offset is at most 25 mm either way"},
   };

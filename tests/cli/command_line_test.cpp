@@ -21,7 +21,12 @@ TEST(ParseInvocationTest, SortsOptionsFromTheCommand) {
       {{"--data-dir", "books"}, true, "books", false, false, {}, true},
       {{"--data-dir=books", "export"}, true, "books", false, false, {"export"}, false},
       {{"import", "--dry-run", "a.vcf", "--data-dir", "d"},
-       true, "d", false, false, {"import", "--dry-run", "a.vcf"}, false},
+       true,
+       "d",
+       false,
+       false,
+       {"import", "--dry-run", "a.vcf"},
+       false},
       {{"--help"}, true, {}, true, false, {}, false},
       {{"export", "-h"}, true, {}, true, false, {"export"}, false},
       {{"--version"}, true, {}, false, true, {}, false},
@@ -93,8 +98,7 @@ TEST(ResolveDataDirectoryTest, OptionBeforeVariableMadeAbsoluteAndChecked) {
     inv.data_dir = bad;
     resolved = ResolveDataDirectory(fs, inv, start);
     ASSERT_FALSE(resolved.ok());
-    EXPECT_EQ(resolved.error().text,
-              "the data directory " + fs.Path(bad) + " is not a directory");
+    EXPECT_EQ(resolved.error().text, "the data directory " + fs.Path(bad) + " is not a directory");
   }
 }
 
@@ -102,10 +106,10 @@ TEST(RunCommandTest, HelpVersionAndUnknownCommand) {
   CliRig rig;
   EXPECT_EQ(rig.Run({"--help"}), kExitOk);
   const std::string help = rig.out.str();
-  for (const char* part : {"import [--dry-run] FILE...", "export [--format vcard|csv] [-o FILE]",
-                           "envelopes [--all | --match TEXT ...] [--dry-run]", "--data-dir DIR",
-                           "TORB_DATA_DIR", "ENV.DAT", "PRNT.SET", "TORB.CFG", "TORB_LPT1",
-                           "TORB_COM1", "cups:QUEUE"}) {
+  for (const char* part :
+       {"import [--dry-run] FILE...", "export [--format vcard|csv] [-o FILE]",
+        "envelopes [--all | --match TEXT ...] [--dry-run]", "--data-dir DIR", "TORB_DATA_DIR",
+        "ENV.DAT", "PRNT.SET", "TORB.CFG", "TORB_LPT1", "TORB_COM1", "cups:QUEUE"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(rig.Run({"--version"}), kExitOk);

@@ -86,20 +86,24 @@ TEST_F(EnvelopesTest, OnATerminalEnterPrintsAndEscStops) {
 // stored as others (Ł as L).
 TEST_F(EnvelopesTest, MatchIgnoresTheCaseOfEveryLetterOfTheCodePage) {
   rig.fs.WriteWhole("ENV.DAT", Rec("M\x81ller", "K\x94ln", 1) + Rec("\x8Fsa Lind", "G\x84vle", 2) +
-                                   Rec("Fran\x87ois", "Qu\x82" "bec", 3) +
-                                   Rec("Pe\xA4" "a", "Le\xA2n", 4) +
-                                   Rec("\xE4\xEA\xE8 Club", "Athens", 5) +
-                                   Rec("Lucja", "Lodz", 6));
+                                   Rec("Fran\x87ois",
+                                       "Qu\x82"
+                                       "bec",
+                                       3) +
+                                   Rec("Pe\xA4"
+                                       "a",
+                                       "Le\xA2n", 4) +
+                                   Rec("\xE4\xEA\xE8 Club", "Athens", 5) + Rec("Lucja", "Lodz", 6));
   struct Case {
     const char* match;
     const char* listed;  // "" when nothing matches
   } cases[] = {
-      {"MÜLLER", "Müller, Köln"},      {"müller", "Müller, Köln"},
-      {"KÖLN", "Müller, Köln"},        {"åsa", "Åsa Lind, Gävle"},
-      {"GÄVLE", "Åsa Lind, Gävle"},    {"FRANÇOIS", "François, Québec"},
-      {"QUÉBEC", "François, Québec"},  {"PEÑA", "Peña, León"},
-      {"LEÓN", "Peña, León"},          {"σωφ", "ΣΩΦ Club, Athens"},
-      {"ŁUCJA", "Lucja, Lodz"},        {"MUELLER", ""},
+      {"MÜLLER", "Müller, Köln"},     {"müller", "Müller, Köln"},
+      {"KÖLN", "Müller, Köln"},       {"åsa", "Åsa Lind, Gävle"},
+      {"GÄVLE", "Åsa Lind, Gävle"},   {"FRANÇOIS", "François, Québec"},
+      {"QUÉBEC", "François, Québec"}, {"PEÑA", "Peña, León"},
+      {"LEÓN", "Peña, León"},         {"σωφ", "ΣΩΦ Club, Athens"},
+      {"ŁUCJA", "Lucja, Lodz"},       {"MUELLER", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.match);
@@ -127,9 +131,10 @@ TEST_F(EnvelopesTest, DryRunNoMatchNotReadyAndUsage) {
             std::string::npos)
       << rig.err.str();
   EXPECT_TRUE(rig.ports.jobs.empty());
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"envelopes"}, {"envelopes", "--all", "--match", "x"},
-        {"envelopes", "--match"}, {"envelopes", "--colour"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"envelopes"},
+                                               {"envelopes", "--all", "--match", "x"},
+                                               {"envelopes", "--match"},
+                                               {"envelopes", "--colour"}}) {
     EXPECT_EQ(rig.Run(args), kExitUsage);
   }
 }
@@ -284,7 +289,8 @@ TEST_F(EnvelopesTest, ThePortsReasonIsSaid) {
        "Queue office is stopped.\nEsc sends the job: the server holds it until the queue is "
        "enabled.",
        "Queue office is stopped."},
-      {platform::kPrinterReady, 1, "Cannot write /home/ann/none/env-1.png: No such file or directory",
+      {platform::kPrinterReady, 1,
+       "Cannot write /home/ann/none/env-1.png: No such file or directory",
        "Cannot write /home/ann/none/env-1.png: No such file or directory"},
       {platform::kPrinterReady, 1, "The printer refused the job: Bad\x1b[2Jpaper",
        "The printer refused the job: Bad\\x1b[2Jpaper"},

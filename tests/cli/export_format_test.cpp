@@ -40,8 +40,8 @@ TEST_F(ExportFormatTest, TheExtensionOfTheOutputChoosesTheFormat) {
     const char* output;
     const char* text;
   } cases[] = {
-      {"BOOK.CSV", "csv"},   {"book.csv", "csv"}, {"Book.Csv", "csv"}, {"book.vcf", "vcard"},
-      {"BOOK", "vcard"},     {"csv", "vcard"},    {"book.csv.vcf", "vcard"},
+      {"BOOK.CSV", "csv"}, {"book.csv", "csv"}, {"Book.Csv", "csv"},       {"book.vcf", "vcard"},
+      {"BOOK", "vcard"},   {"csv", "vcard"},    {"book.csv.vcf", "vcard"},
   };
   const std::string csv = std::string(kCsvHeader) + "Ann Lee,,,Rome,,,,,,,,,,,,,,\r\n";
   const std::string vcard =
@@ -50,8 +50,7 @@ TEST_F(ExportFormatTest, TheExtensionOfTheOutputChoosesTheFormat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
     ASSERT_EQ(rig.Run({"export", "-o", c.output}), kExitOk) << rig.err.str();
-    EXPECT_EQ(rig.fs.ReadWhole(c.output).value_or(""),
-              std::string(c.text) == "csv" ? csv : vcard);
+    EXPECT_EQ(rig.fs.ReadWhole(c.output).value_or(""), std::string(c.text) == "csv" ? csv : vcard);
   }
 }
 
@@ -64,35 +63,43 @@ TEST_F(ExportFormatTest, VcardLinesAreFoldedAtSeventyFiveBytes) {
   const std::string exactly = Times(20, "\xB3") + "\x82" + "abcdefghij";
   // 81 bytes: the 24th box line would be cut at byte 75.
   const std::string over = "a" + Times(24, "\xB3") + "bcdef";
-  rig.fs.WriteWhole(
-      "ENV.DAT",
-      Record({.name = exactly, .city = "Rome", .number = "1"}) +
-          Record({.name = over, .city = "Troy", .state = "NY", .zip = "12180", .flag = "XX",
-                  .rname = "Return Name of Thirty-One Chars",
-                  .rstreet1 = "1 Return Street Thirty-One Ch.",
-                  .rstreet2 = "Building 2 Floor 3 Room 456789",
-                  .rcity = "Return City of Thirty-One Char", .rstate = "NY",
-                  .rzip = "121801234", .rattention = "Attention: Thirty-One Character",
-                  .number = "2"}));
+  rig.fs.WriteWhole("ENV.DAT", Record({.name = exactly, .city = "Rome", .number = "1"}) +
+                                   Record({.name = over,
+                                           .city = "Troy",
+                                           .state = "NY",
+                                           .zip = "12180",
+                                           .flag = "XX",
+                                           .rname = "Return Name of Thirty-One Chars",
+                                           .rstreet1 = "1 Return Street Thirty-One Ch.",
+                                           .rstreet2 = "Building 2 Floor 3 Room 456789",
+                                           .rcity = "Return City of Thirty-One Char",
+                                           .rstate = "NY",
+                                           .rzip = "121801234",
+                                           .rattention = "Attention: Thirty-One Character",
+                                           .number = "2"}));
   ASSERT_EQ(rig.Run({"export"}), kExitOk) << rig.err.str();
   const std::string text = rig.out.str();
   EXPECT_EQ(text,
             "BEGIN:VCARD\r\n"
             "VERSION:4.0\r\n"
             "PRODID:-//torb//torb//EN\r\n"
-            "FN:" + Times(20, "│") + "éabcdefghij\r\n"
-            "ADR;TYPE=home:;;;Rome;;;\r\n"
-            "END:VCARD\r\n"
-            "BEGIN:VCARD\r\n"
-            "VERSION:4.0\r\n"
-            "PRODID:-//torb//torb//EN\r\n"
-            "FN:a" + Times(23, "│") + "\r\n"
-            " │bcdef\r\n"
-            "ADR;TYPE=home:;;;Troy;NY;12180;\r\n"
-            "X-TORB-RETURN:XX;Return Name of Thirty-One Chars;1 Return Street Thirty-One\r\n"
-            "  Ch.;Building 2 Floor 3 Room 456789;Return City of Thirty-One Char;NY;1218\r\n"
-            " 01234;Attention: Thirty-One Character\r\n"
-            "END:VCARD\r\n");
+            "FN:" +
+                Times(20, "│") +
+                "éabcdefghij\r\n"
+                "ADR;TYPE=home:;;;Rome;;;\r\n"
+                "END:VCARD\r\n"
+                "BEGIN:VCARD\r\n"
+                "VERSION:4.0\r\n"
+                "PRODID:-//torb//torb//EN\r\n"
+                "FN:a" +
+                Times(23, "│") +
+                "\r\n"
+                " │bcdef\r\n"
+                "ADR;TYPE=home:;;;Troy;NY;12180;\r\n"
+                "X-TORB-RETURN:XX;Return Name of Thirty-One Chars;1 Return Street Thirty-One\r\n"
+                "  Ch.;Building 2 Floor 3 Room 456789;Return City of Thirty-One Char;NY;1218\r\n"
+                " 01234;Attention: Thirty-One Character\r\n"
+                "END:VCARD\r\n");
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = text.find("\r\n", start);
@@ -107,10 +114,18 @@ TEST_F(ExportFormatTest, VcardLinesAreFoldedAtSeventyFiveBytes) {
 // one the form takes) is marked with a ' so that it reads back as it was.
 TEST_F(ExportFormatTest, ZipPlusFourWithItsDashAndASecondStreetLineAlone) {
   const std::string book =
-      Record({.name = "Ann Lee", .street1 = "1 Main St", .city = "Boston", .state = "MA",
-              .zip = "021081234", .number = "1"}) +
-      Record({.name = "Bo Ray", .street2 = "Suite 5", .city = "Boston", .state = "MA",
-              .zip = "02108", .number = "2"}) +
+      Record({.name = "Ann Lee",
+              .street1 = "1 Main St",
+              .city = "Boston",
+              .state = "MA",
+              .zip = "021081234",
+              .number = "1"}) +
+      Record({.name = "Bo Ray",
+              .street2 = "Suite 5",
+              .city = "Boston",
+              .state = "MA",
+              .zip = "02108",
+              .number = "2"}) +
       Record({.name = "Cy Odd", .city = "Troy", .zip = "02108-1234", .number = "3"}) +
       Record({.name = "Di Odd", .city = "Troy", .zip = "'02108-123", .number = "4"}) +
       Record({.name = "Ed Odd", .city = "Troy", .zip = "1234-5678", .number = "5"});
@@ -118,13 +133,15 @@ TEST_F(ExportFormatTest, ZipPlusFourWithItsDashAndASecondStreetLineAlone) {
   ASSERT_EQ(rig.Run({"export", "-o", "book.vcf"}), kExitOk) << rig.err.str();
   const std::string head = "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//torb//torb//EN\r\n";
   EXPECT_EQ(rig.fs.ReadWhole("book.vcf").value_or(""),
-            head + "FN:Ann Lee\r\nADR;TYPE=home:;;1 Main St;Boston;MA;02108-1234;\r\n"
-                   "END:VCARD\r\n" +
-                head + "FN:Bo Ray\r\nADR;TYPE=home;X-TORB-STREET=2:;;Suite 5;Boston;MA;02108;\r\n"
-                       "END:VCARD\r\n" +
-                head + "FN:Cy Odd\r\nADR;TYPE=home:;;;Troy;;'02108-1234;\r\nEND:VCARD\r\n" +
-                head + "FN:Di Odd\r\nADR;TYPE=home:;;;Troy;;'02108-123;\r\nEND:VCARD\r\n" +
-                head + "FN:Ed Odd\r\nADR;TYPE=home:;;;Troy;;1234-5678;\r\nEND:VCARD\r\n");
+            head +
+                "FN:Ann Lee\r\nADR;TYPE=home:;;1 Main St;Boston;MA;02108-1234;\r\n"
+                "END:VCARD\r\n" +
+                head +
+                "FN:Bo Ray\r\nADR;TYPE=home;X-TORB-STREET=2:;;Suite 5;Boston;MA;02108;\r\n"
+                "END:VCARD\r\n" +
+                head + "FN:Cy Odd\r\nADR;TYPE=home:;;;Troy;;'02108-1234;\r\nEND:VCARD\r\n" + head +
+                "FN:Di Odd\r\nADR;TYPE=home:;;;Troy;;'02108-123;\r\nEND:VCARD\r\n" + head +
+                "FN:Ed Odd\r\nADR;TYPE=home:;;;Troy;;1234-5678;\r\nEND:VCARD\r\n");
   ASSERT_EQ(rig.Run({"export", "-o", "book.csv"}), kExitOk) << rig.err.str();
   EXPECT_EQ(rig.fs.ReadWhole("book.csv").value_or(""),
             std::string(kCsvHeader) +

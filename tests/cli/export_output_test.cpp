@@ -82,7 +82,8 @@ TEST_F(ExportOutputTest, AFailedExportLeavesTheOldFileAsItWas) {
     int64_t disk_space;  // -1: room enough
     const char* message;
   } cases[] = {
-      {"full disk", testing::FsOp::kWrite, platform::DosError{}, 0, 40, "out.vcf cannot be written - disk full"},
+      {"full disk", testing::FsOp::kWrite, platform::DosError{}, 0, 40,
+       "out.vcf cannot be written - disk full"},
       {"create", testing::FsOp::kCreate, platform::DosError::kAccessDenied, 0, -1,
        "out.vcf cannot be written - access denied"},
       {"write", testing::FsOp::kWrite, platform::DosError::kDiskFull, 0, -1,
@@ -194,20 +195,13 @@ TEST_F(ExportOutputTest, TorbsOwnFilesAreNeverWrittenOver) {
     std::string output;
     const char* file;  // the file it is
   } cases[] = {
-      {"ENV.DAT", "ENV.DAT"},
-      {rig.fs.Path("ENV.DAT"), "ENV.DAT"},
-      {"./ENV.DAT", "ENV.DAT"},
-      {"book.link", "ENV.DAT"},
-      {"ENVLTR.DAT", "ENVLTR.DAT"},
-      {"PRNT.SET", "PRNT.SET"},
-      {"second.name", "PRNT.SET"},
-      {"TORB.CFG", "TORB.CFG"},
-      {"CALIB.CFG", "CALIB.CFG"},
-      {"ENV.NEW", "ENV.NEW"},
-      {"ENVLTR.NEW", "ENVLTR.NEW"},
-      {"PRNT.NEW", "PRNT.NEW"},
-      {"TORB.NEW", "TORB.NEW"},
-      {"CALIB.NEW", "CALIB.NEW"},
+      {"ENV.DAT", "ENV.DAT"},       {rig.fs.Path("ENV.DAT"), "ENV.DAT"},
+      {"./ENV.DAT", "ENV.DAT"},     {"book.link", "ENV.DAT"},
+      {"ENVLTR.DAT", "ENVLTR.DAT"}, {"PRNT.SET", "PRNT.SET"},
+      {"second.name", "PRNT.SET"},  {"TORB.CFG", "TORB.CFG"},
+      {"CALIB.CFG", "CALIB.CFG"},   {"ENV.NEW", "ENV.NEW"},
+      {"ENVLTR.NEW", "ENVLTR.NEW"}, {"PRNT.NEW", "PRNT.NEW"},
+      {"TORB.NEW", "TORB.NEW"},     {"CALIB.NEW", "CALIB.NEW"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);

@@ -25,14 +25,31 @@ std::string Sample(const std::string& name) {
 // of the full 31 characters, a nine-digit ZIP, commas, quotes and
 // semicolons that vCard and CSV must escape.
 std::string ThreeRecordBook() {
-  return Record({.name = "Andr\x82 Sch\x94n, Jr.", .street1 = "12 \"Old\" Mill Rd; Unit 4",
-                 .street2 = "PO Box 9", .city = "Albany", .state = "NY", .zip = "122071234",
-                 .attention = "Accounts\\Payable", .flag = "XX", .rname = "Torb Office",
-                 .rstreet1 = "1 Main St", .rcity = "Troy", .rstate = "ny", .rzip = "12180",
-                 .rattention = "Desk \xB3 2", .number = "1", .phone = "5185550123",
-                 .comments1 = "first line", .comments2 = "second, line"}) +
-         Record({.name = "BARTHOLOMEW MACINTYRE-WILLIAMS", .street1 = "", .street2 = "Suite 5",
-                 .city = "Boston", .state = "ma", .zip = "02108", .number = "2",
+  return Record({.name = "Andr\x82 Sch\x94n, Jr.",
+                 .street1 = "12 \"Old\" Mill Rd; Unit 4",
+                 .street2 = "PO Box 9",
+                 .city = "Albany",
+                 .state = "NY",
+                 .zip = "122071234",
+                 .attention = "Accounts\\Payable",
+                 .flag = "XX",
+                 .rname = "Torb Office",
+                 .rstreet1 = "1 Main St",
+                 .rcity = "Troy",
+                 .rstate = "ny",
+                 .rzip = "12180",
+                 .rattention = "Desk \xB3 2",
+                 .number = "1",
+                 .phone = "5185550123",
+                 .comments1 = "first line",
+                 .comments2 = "second, line"}) +
+         Record({.name = "BARTHOLOMEW MACINTYRE-WILLIAMS",
+                 .street1 = "",
+                 .street2 = "Suite 5",
+                 .city = "Boston",
+                 .state = "ma",
+                 .zip = "02108",
+                 .number = "2",
                  .comments2 = "only the second"}) +
          Record({.name = " leading blank", .city = "Denver", .number = "3", .phone = "555"});
 }
@@ -115,29 +132,36 @@ TEST_F(ImportExportTest, SamplesOfEachProgramGoThroughTheRulesOfATypedAddress) {
     const char* summary;
     std::vector<const char*> lines;
   } cases[] = {
-      {"apple.vcf", "1 stored, 2 skipped",
+      {"apple.vcf",
+       "1 stored, 2 skipped",
        {"Zofia Łucja Nowak: stored (Name: Ł as L; Street (1) cut to 31 characters: "
         "\"1600 Pennsylvania Avenue NW, Su\")",
         "Hélène Lefèvre: skipped - the address is in France, outside the US checks",
         "Johnny Appleseed: skipped - it has no postal address"}},
-      {"google.vcf", "1 stored, 0 skipped",
+      {"google.vcf",
+       "1 stored, 0 skipped",
        {"Robert \"Bob\" Smith: stored (Street (1) cut to 31 characters: "
         "\"742 Evergreen Terrace, Building\"; the home address is taken: the address is in "
         "Germany"}},
       {"nextcloud.vcf", "1 stored", {"Ana Müller-Łęcka: stored (Name: Ł as L; Name: ę as e)"}},
-      {"thunderbird.vcf", "1 stored, 1 skipped",
+      {"thunderbird.vcf",
+       "1 stored, 1 skipped",
        {"thunderbird.vcf:1: Chris Taylor: skipped - it has no postal address",
         "thunderbird.vcf:8: Dana Lee: stored"}},
       {"outlook21.vcf", "1 stored", {"Tomáš Dvořák: stored (Name: š as s; Name: ř as r)"}},
-      {"google.csv", "2 stored, 1 skipped",
+      {"google.csv",
+       "2 stored, 1 skipped",
        {"google.csv:2: Maria García: stored", "Jan Kowalski: skipped - the address is in Poland",
         "google.csv:5: Lee Chen: stored"}},
-      {"outlook.csv", "1 stored, 1 skipped",
+      {"outlook.csv",
+       "1 stored, 1 skipped",
        {"Dr. Emily O'Brien: stored", "Søren Kierkegaard: skipped - the address is in Denmark"}},
-      {"thunderbird.csv", "1 stored, 1 skipped",
+      {"thunderbird.csv",
+       "1 stored, 1 skipped",
        {"Paweł Wiśniewski: stored (Name: ł as l; Name: ś as s)",
         "Grace Hopper: skipped - it has no postal address"}},
-      {"thunderbird.ldif", "2 stored, 1 skipped",
+      {"thunderbird.ldif",
+       "2 stored, 1 skipped",
        {"thunderbird.ldif:1: Emma Schröder: stored\n",
         "thunderbird.ldif:21: Northwind Office: stored\n",
         "thunderbird.ldif:46: Sam Park: skipped - it has no postal address\n"}},
@@ -159,17 +183,32 @@ TEST_F(ImportExportTest, StoredRecordsHoldTheFieldsAsTheFormWouldTakeThem) {
   rig.fs.WriteWhole("google.csv", Sample("google.csv"));
   rig.fs.WriteWhole("apple.vcf", Sample("apple.vcf"));
   ASSERT_EQ(rig.Run({"import", "google.csv", "apple.vcf"}), kExitOk) << rig.err.str();
-  EXPECT_EQ(rig.Book(),
-            Record({.name = "Maria Garc\xA1" "a", .street1 = "1 Ferry Building",
-                    .city = "San Francisco", .state = "CA", .zip = "94111", .number = "1",
-                    .phone = "14155550101", .comments1 = "Likes \"quotes\", and commas"}) +
-                Record({.name = "Lee Chen", .street1 = "350 Fifth Avenue", .street2 = "Floor 34",
-                        .city = "New York", .state = "NY", .zip = "101180110", .number = "2",
-                        .phone = "6465550134"}) +
-                Record({.name = "Zofia Lucja Nowak", .street1 = "1600 Pennsylvania Avenue NW, Su",
-                        .city = "Washington", .state = "DC", .zip = "205000003", .number = "3",
-                        .phone = "12025550143", .comments1 = "Met at the conference",
-                        .comments2 = "Sends cards every year"}));
+  EXPECT_EQ(rig.Book(), Record({.name = "Maria Garc\xA1"
+                                        "a",
+                                .street1 = "1 Ferry Building",
+                                .city = "San Francisco",
+                                .state = "CA",
+                                .zip = "94111",
+                                .number = "1",
+                                .phone = "14155550101",
+                                .comments1 = "Likes \"quotes\", and commas"}) +
+                            Record({.name = "Lee Chen",
+                                    .street1 = "350 Fifth Avenue",
+                                    .street2 = "Floor 34",
+                                    .city = "New York",
+                                    .state = "NY",
+                                    .zip = "101180110",
+                                    .number = "2",
+                                    .phone = "6465550134"}) +
+                            Record({.name = "Zofia Lucja Nowak",
+                                    .street1 = "1600 Pennsylvania Avenue NW, Su",
+                                    .city = "Washington",
+                                    .state = "DC",
+                                    .zip = "205000003",
+                                    .number = "3",
+                                    .phone = "12025550143",
+                                    .comments1 = "Met at the conference",
+                                    .comments2 = "Sends cards every year"}));
   // Again: every one is on file by name and city now.
   ASSERT_EQ(rig.Run({"import", "--dry-run", "apple.vcf"}), kExitOk);
   EXPECT_NE(rig.err.str().find("Zofia Łucja Nowak: skipped - its name and city are in the book"),
@@ -186,17 +225,35 @@ TEST_F(ImportExportTest, NamesInOtherScriptsAreComposedTransliteratedOrSkipped) 
   rig.fs.WriteWhole("google_scripts.csv", Sample("google_scripts.csv"));
   ASSERT_EQ(rig.Run({"import", "nextcloud_nfd.vcf", "google_scripts.csv"}), kExitOk)
       << rig.err.str();
-  EXPECT_EQ(rig.Book(),
-            Record({.name = "Ren\x82" "e Lef\x8A" "bvre", .street1 = "45 Bayou Rd",
-                    .city = "New Orleans", .state = "LA", .zip = "70119", .number = "1",
-                    .phone = "15045550142"}) +
-                Record({.name = "El\x82ni Papadopo\xA3lou", .street1 = "31-10 Ditmars Blvd",
-                        .city = "Astoria", .state = "NY", .zip = "11105", .number = "2"}) +
-                Record({.name = "Dmitriy Ivanov", .street1 = "3100 Ocean Pkwy", .city = "Brooklyn",
-                        .state = "NY", .zip = "11235", .number = "3", .phone = "7185550163"}) +
-                Record({.name = "Lin Chen", .street1 = "1 Grant Ave", .city = "San Francisco",
-                        .state = "CA", .zip = "94108", .number = "4",
-                        .comments1 = "- birthday in May"}))
+  EXPECT_EQ(rig.Book(), Record({.name = "Ren\x82"
+                                        "e Lef\x8A"
+                                        "bvre",
+                                .street1 = "45 Bayou Rd",
+                                .city = "New Orleans",
+                                .state = "LA",
+                                .zip = "70119",
+                                .number = "1",
+                                .phone = "15045550142"}) +
+                            Record({.name = "El\x82ni Papadopo\xA3lou",
+                                    .street1 = "31-10 Ditmars Blvd",
+                                    .city = "Astoria",
+                                    .state = "NY",
+                                    .zip = "11105",
+                                    .number = "2"}) +
+                            Record({.name = "Dmitriy Ivanov",
+                                    .street1 = "3100 Ocean Pkwy",
+                                    .city = "Brooklyn",
+                                    .state = "NY",
+                                    .zip = "11235",
+                                    .number = "3",
+                                    .phone = "7185550163"}) +
+                            Record({.name = "Lin Chen",
+                                    .street1 = "1 Grant Ave",
+                                    .city = "San Francisco",
+                                    .state = "CA",
+                                    .zip = "94108",
+                                    .number = "4",
+                                    .comments1 = "- birthday in May"}))
       << rig.err.str();
   const std::string report = rig.err.str();
   for (const char* line : {
@@ -227,15 +284,26 @@ TEST_F(ImportExportTest, NamesInOtherScriptsAreComposedTransliteratedOrSkipped) 
 TEST_F(ImportExportTest, LdifIsReadByItsContentOrItsName) {
   rig.fs.WriteWhole("contacts.txt", Sample("thunderbird.ldif"));
   ASSERT_EQ(rig.Run({"import", "contacts.txt"}), kExitOk) << rig.err.str();
-  EXPECT_EQ(rig.Book(),
-            Record({.name = "Emma Schr\x94" "der", .street1 = "1420 Larimer St", .street2 = "Apt 5",
-                    .city = "Denver", .state = "CO", .zip = "80202", .number = "1",
-                    .phone = "7205550188", .comments1 = "Met at the", .comments2 = "conference"}) +
-                // Its o is the company of a work address: the Attention line.
-                Record({.name = "Northwind Office", .street1 = "500 Pine Street, Suite 1200",
-                        .city = "Seattle", .state = "WA", .zip = "98101",
-                        .attention = "Northwind Traders", .number = "2",
-                        .phone = "2065550100"}))
+  EXPECT_EQ(rig.Book(), Record({.name = "Emma Schr\x94"
+                                        "der",
+                                .street1 = "1420 Larimer St",
+                                .street2 = "Apt 5",
+                                .city = "Denver",
+                                .state = "CO",
+                                .zip = "80202",
+                                .number = "1",
+                                .phone = "7205550188",
+                                .comments1 = "Met at the",
+                                .comments2 = "conference"}) +
+                            // Its o is the company of a work address: the Attention line.
+                            Record({.name = "Northwind Office",
+                                    .street1 = "500 Pine Street, Suite 1200",
+                                    .city = "Seattle",
+                                    .state = "WA",
+                                    .zip = "98101",
+                                    .attention = "Northwind Traders",
+                                    .number = "2",
+                                    .phone = "2065550100"}))
       << rig.err.str();
   for (const char* name : {"broken.ldif", "BOOK.LDIF"}) {
     SCOPED_TRACE(name);
@@ -335,9 +403,9 @@ TEST_F(ImportExportTest, ABookThatIsNoPlainFileIsNotReplacedAndALinkStaysALink) 
   rig.fs.WriteWhole("in.vcf", kDanaCard);
   rig.fs.MakeLink("ENV.DAT", "dev/null");
   EXPECT_EQ(rig.Run({"import", "in.vcf"}), kExitFailed);
-  EXPECT_NE(rig.err.str().find(
-                "torb import: the book was not changed - ENV.DAT is not a plain file\n"),
-            std::string::npos)
+  EXPECT_NE(
+      rig.err.str().find("torb import: the book was not changed - ENV.DAT is not a plain file\n"),
+      std::string::npos)
       << rig.err.str();
   EXPECT_TRUE(rig.fs.IsCharacterDevice("dev/null"));
   EXPECT_FALSE(rig.fs.Exists("dev/ENV.NEW"));
@@ -348,9 +416,12 @@ TEST_F(ImportExportTest, ABookThatIsNoPlainFileIsNotReplacedAndALinkStaysALink) 
   rig.fs.MakeLink("ENV.DAT", "books/mine.dat");
   ASSERT_EQ(rig.Run({"import", "in.vcf"}), kExitOk) << rig.err.str();
   EXPECT_EQ(std::filesystem::read_symlink(rig.fs.Path("ENV.DAT")), "books/mine.dat");
-  EXPECT_EQ(rig.fs.ReadWhole("books/mine.dat"),
-            Record({.name = "Dana Lee", .street1 = "9 Pine St", .city = "Boulder",
-                    .state = "CO", .zip = "80302", .number = "1"}));
+  EXPECT_EQ(rig.fs.ReadWhole("books/mine.dat"), Record({.name = "Dana Lee",
+                                                        .street1 = "9 Pine St",
+                                                        .city = "Boulder",
+                                                        .state = "CO",
+                                                        .zip = "80302",
+                                                        .number = "1"}));
   EXPECT_FALSE(rig.fs.Exists("books/ENV.NEW"));
 }
 
@@ -364,8 +435,12 @@ TEST_F(ImportExportTest, DuplicatesAndTheLimitOfTwoHundred) {
   EXPECT_NE(rig.err.str().find("in.vcf:22: Dana Lee: skipped - its name and city are in the book"),
             std::string::npos)
       << rig.err.str();
-  EXPECT_EQ(rig.Book(), Record({.name = "Dana Lee", .street1 = "9 Pine St", .city = "Boulder",
-                                .state = "CO", .zip = "80302", .number = "1",
+  EXPECT_EQ(rig.Book(), Record({.name = "Dana Lee",
+                                .street1 = "9 Pine St",
+                                .city = "Boulder",
+                                .state = "CO",
+                                .zip = "80302",
+                                .number = "1",
                                 .comments1 = "Neighbor"}));
 
   book.clear();
@@ -380,8 +455,12 @@ TEST_F(ImportExportTest, DuplicatesAndTheLimitOfTwoHundred) {
   EXPECT_NE(rig.err.str().find("Second: skipped - the book is full (200 addresses"),
             std::string::npos)
       << rig.err.str();
-  EXPECT_EQ(rig.Book(), book + Record({.name = "First", .street1 = "1 A St", .city = "Reno",
-                                       .state = "NV", .zip = "89501", .number = "200"}));
+  EXPECT_EQ(rig.Book(), book + Record({.name = "First",
+                                       .street1 = "1 A St",
+                                       .city = "Reno",
+                                       .state = "NV",
+                                       .zip = "89501",
+                                       .number = "200"}));
 }
 
 TEST_F(ImportExportTest, ExitStatuses) {

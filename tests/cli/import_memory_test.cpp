@@ -157,14 +157,18 @@ TEST_F(ImportMemoryTest, AHundredMegabyteVcardThroughStandardInput) {
   });
   EXPECT_GT(written, size_t{100} * 1000 * 1000);
   ASSERT_EQ(run.status, 0) << Err();
-  EXPECT_TRUE(Err().ends_with("torb import: 200 contacts were left over: the book is full\n"
-                              "torb import: 200 stored, 200 skipped; the book holds 200 addresses\n"))
+  EXPECT_TRUE(
+      Err().ends_with("torb import: 200 contacts were left over: the book is full\n"
+                      "torb import: 200 stored, 200 skipped; the book holds 200 addresses\n"))
       << Err().substr(Err().size() - std::min<size_t>(Err().size(), 300));
   const std::string book = fs.ReadWhole("ENV.DAT").value_or("");
   ASSERT_EQ(book.size(), 200u * 450);
-  EXPECT_EQ(book.substr(0, 450),
-            Record({.name = "Person 0001", .street1 = "1 Main St", .city = "Springfield",
-                    .state = "IL", .zip = "62701", .number = "1"}));
+  EXPECT_EQ(book.substr(0, 450), Record({.name = "Person 0001",
+                                         .street1 = "1 Main St",
+                                         .city = "Springfield",
+                                         .state = "IL",
+                                         .zip = "62701",
+                                         .number = "1"}));
   ExpectBounded(run, "100 MB vCard");
 }
 
@@ -203,9 +207,9 @@ TEST_F(ImportMemoryTest, ACsvOfTwentyThousandRowsThroughANamedPipe) {
     ::close(fd);
   });
   ASSERT_EQ(run.status, 0) << Err().substr(0, 300);
-  EXPECT_TRUE(Err().ends_with(
-      "torb import: 1800 contacts were left over: the book is full\n"
-      "torb import: 200 stored, 19800 skipped; the book holds 200 addresses\n"))
+  EXPECT_TRUE(
+      Err().ends_with("torb import: 1800 contacts were left over: the book is full\n"
+                      "torb import: 200 stored, 19800 skipped; the book holds 200 addresses\n"))
       << Err().substr(Err().size() - std::min<size_t>(Err().size(), 300));
   EXPECT_EQ(fs.ReadWhole("ENV.DAT").value_or("").size(), 200u * 450);
   ExpectBounded(run, "20,000-row CSV");

@@ -42,8 +42,12 @@ TEST_F(ImportRulesTest, ACardWithoutFnIsNamedByTheFivePartsOfN) {
     SCOPED_TRACE(c.n);
     Import("in.vcf", std::string("BEGIN:VCARD\r\nVERSION:3.0\r\n") + c.n +
                          "\r\nADR:;;1 Main St;Denver;CO;80202;\r\nEND:VCARD\r\n");
-    EXPECT_EQ(rig.Book(), Record({.name = c.name, .street1 = "1 Main St", .city = "Denver",
-                                  .state = "CO", .zip = "80202", .number = "1"}));
+    EXPECT_EQ(rig.Book(), Record({.name = c.name,
+                                  .street1 = "1 Main St",
+                                  .city = "Denver",
+                                  .state = "CO",
+                                  .zip = "80202",
+                                  .number = "1"}));
   }
 }
 
@@ -52,21 +56,48 @@ TEST_F(ImportRulesTest, ACardWithoutFnIsNamedByTheFivePartsOfN) {
 TEST_F(ImportRulesTest, StatesAsPeopleWriteThemAreStoredAsTheirCodes) {
   const std::string report = Import("google_states.csv", SampleFile("google_states.csv"));
   EXPECT_NE(report.find("7 stored, 0 skipped"), std::string::npos) << report;
-  EXPECT_EQ(rig.Book(),
-            Record({.name = "Ava Stone", .street1 = "400 Broad St", .city = "Seattle",
-                    .state = "WA", .zip = "98109", .number = "1"}) +
-                Record({.name = "Ben Hale", .street1 = "1 Elm St", .city = "Hartford",
-                        .state = "CT", .zip = "06103", .number = "2"}) +
-                Record({.name = "Cy Ortiz", .street1 = "900 Congress Ave", .city = "Austin",
-                        .state = "TX", .zip = "78701", .number = "3"}) +
-                Record({.name = "Di Park", .street1 = "1 Market St", .city = "San Francisco",
-                        .state = "CA", .zip = "94105", .number = "4"}) +
-                Record({.name = "Ed Ruiz", .street1 = "2 Fulton St", .city = "Fresno",
-                        .state = "CA", .zip = "93721", .number = "5"}) +
-                Record({.name = "Flo Baker", .street1 = "1 Beacon St", .city = "Boston",
-                        .state = "MA", .zip = "02108", .number = "6"}) +
-                Record({.name = "Gus Ward", .street1 = "1 Penn Sq", .city = "Philadelphia",
-                        .state = "PA", .zip = "19107", .number = "7"}));
+  EXPECT_EQ(rig.Book(), Record({.name = "Ava Stone",
+                                .street1 = "400 Broad St",
+                                .city = "Seattle",
+                                .state = "WA",
+                                .zip = "98109",
+                                .number = "1"}) +
+                            Record({.name = "Ben Hale",
+                                    .street1 = "1 Elm St",
+                                    .city = "Hartford",
+                                    .state = "CT",
+                                    .zip = "06103",
+                                    .number = "2"}) +
+                            Record({.name = "Cy Ortiz",
+                                    .street1 = "900 Congress Ave",
+                                    .city = "Austin",
+                                    .state = "TX",
+                                    .zip = "78701",
+                                    .number = "3"}) +
+                            Record({.name = "Di Park",
+                                    .street1 = "1 Market St",
+                                    .city = "San Francisco",
+                                    .state = "CA",
+                                    .zip = "94105",
+                                    .number = "4"}) +
+                            Record({.name = "Ed Ruiz",
+                                    .street1 = "2 Fulton St",
+                                    .city = "Fresno",
+                                    .state = "CA",
+                                    .zip = "93721",
+                                    .number = "5"}) +
+                            Record({.name = "Flo Baker",
+                                    .street1 = "1 Beacon St",
+                                    .city = "Boston",
+                                    .state = "MA",
+                                    .zip = "02108",
+                                    .number = "6"}) +
+                            Record({.name = "Gus Ward",
+                                    .street1 = "1 Penn Sq",
+                                    .city = "Philadelphia",
+                                    .state = "PA",
+                                    .zip = "19107",
+                                    .number = "7"}));
 }
 
 // "United States" in the languages of the programs' users, and macOS's
@@ -82,17 +113,37 @@ TEST_F(ImportRulesTest, TheUsInOtherLanguagesAndByMacosCountryCode) {
             "apple_countries.vcf:33: Petr Novák: stored (the work address is taken: the address "
             "is in France, outside the US checks of State and ZIP)\n"
             "torb import: 5 stored, 0 skipped; the book holds 5 addresses\n");
-  EXPECT_EQ(rig.Book(),
-            Record({.name = "Jonas Becker", .street1 = "233 S Wacker Dr", .city = "Chicago",
-                    .state = "IL", .zip = "60606", .number = "1"}) +
-                Record({.name = "Luc\xA1" "a Romero", .street1 = "1 Alamo Plaza",
-                        .city = "San Antonio", .state = "TX", .zip = "78205", .number = "2"}) +
-                Record({.name = "\x90lise Girard", .street1 = "700 Royal St",
-                        .city = "New Orleans", .state = "LA", .zip = "70116", .number = "3"}) +
-                Record({.name = "Sven Lindqvist", .street1 = "100 Main St", .city = "Minneapolis",
-                        .state = "MN", .zip = "55401", .number = "4"}) +
-                Record({.name = "Petr Nov\xA0k", .street1 = "1 Infinite Loop",
-                        .city = "Cupertino", .state = "CA", .zip = "95014", .number = "5"}));
+  EXPECT_EQ(rig.Book(), Record({.name = "Jonas Becker",
+                                .street1 = "233 S Wacker Dr",
+                                .city = "Chicago",
+                                .state = "IL",
+                                .zip = "60606",
+                                .number = "1"}) +
+                            Record({.name = "Luc\xA1"
+                                            "a Romero",
+                                    .street1 = "1 Alamo Plaza",
+                                    .city = "San Antonio",
+                                    .state = "TX",
+                                    .zip = "78205",
+                                    .number = "2"}) +
+                            Record({.name = "\x90lise Girard",
+                                    .street1 = "700 Royal St",
+                                    .city = "New Orleans",
+                                    .state = "LA",
+                                    .zip = "70116",
+                                    .number = "3"}) +
+                            Record({.name = "Sven Lindqvist",
+                                    .street1 = "100 Main St",
+                                    .city = "Minneapolis",
+                                    .state = "MN",
+                                    .zip = "55401",
+                                    .number = "4"}) +
+                            Record({.name = "Petr Nov\xA0k",
+                                    .street1 = "1 Infinite Loop",
+                                    .city = "Cupertino",
+                                    .state = "CA",
+                                    .zip = "95014",
+                                    .number = "5"}));
 }
 
 // ZIP+4 with a blank or an en dash is kept as its nine digits; a 4-digit
@@ -113,15 +164,30 @@ TEST_F(ImportRulesTest, ZipCodesAsPeopleAndSpreadsheetsWriteThem) {
             "outlook_zips.csv:5: Noah Webster: stored (ZIP 6107 taken as 06107: CT's ZIP codes "
             "begin with 0)\n"
             "torb import: 4 stored, 2 skipped; the book holds 4 addresses\n");
-  EXPECT_EQ(rig.Book(),
-            Record({.name = "Paul Revere", .street1 = "19 North Sq", .city = "Boston",
-                    .state = "MA", .zip = "021131234", .number = "1"}) +
-                Record({.name = "Abigail Adams", .street1 = "1250 Hancock St", .city = "Quincy",
-                        .state = "MA", .zip = "021694701", .number = "2"}) +
-                Record({.name = "Ethan Allen", .street1 = "1 Church St", .city = "Burlington",
-                        .state = "VT", .zip = "05401", .number = "3"}) +
-                Record({.name = "Noah Webster", .street1 = "227 S Main St",
-                        .city = "West Hartford", .state = "CT", .zip = "06107", .number = "4"}));
+  EXPECT_EQ(rig.Book(), Record({.name = "Paul Revere",
+                                .street1 = "19 North Sq",
+                                .city = "Boston",
+                                .state = "MA",
+                                .zip = "021131234",
+                                .number = "1"}) +
+                            Record({.name = "Abigail Adams",
+                                    .street1 = "1250 Hancock St",
+                                    .city = "Quincy",
+                                    .state = "MA",
+                                    .zip = "021694701",
+                                    .number = "2"}) +
+                            Record({.name = "Ethan Allen",
+                                    .street1 = "1 Church St",
+                                    .city = "Burlington",
+                                    .state = "VT",
+                                    .zip = "05401",
+                                    .number = "3"}) +
+                            Record({.name = "Noah Webster",
+                                    .street1 = "227 S Main St",
+                                    .city = "West Hartford",
+                                    .state = "CT",
+                                    .zip = "06107",
+                                    .number = "4"}));
 }
 
 // Outlook keeps a PO box in columns of its own: it is the street where
@@ -130,20 +196,40 @@ TEST_F(ImportRulesTest, ZipCodesAsPeopleAndSpreadsheetsWriteThem) {
 TEST_F(ImportRulesTest, OutlooksPoBoxesAndTheCompanyOfABusinessAddress) {
   const std::string report = Import("outlook_po_box.csv", SampleFile("outlook_po_box.csv"));
   EXPECT_NE(report.find("5 stored, 0 skipped"), std::string::npos) << report;
-  EXPECT_EQ(rig.Book(),
-            Record({.name = "Northwind Traders", .street1 = "PO Box 555", .city = "Seattle",
-                    .state = "WA", .zip = "98101", .number = "1"}) +
-                Record({.name = "Nancy Davolio", .street1 = "507 20th Ave E", .city = "Seattle",
-                        .state = "WA", .zip = "98122", .attention = "Northwind Traders",
-                        .number = "2"}) +
-                Record({.name = "Andrew Fuller", .street1 = "908 W Capital Way",
-                        .street2 = "P.O. Box 12", .city = "Tacoma", .state = "WA",
-                        .zip = "98401", .number = "3"}) +
-                Record({.name = "Janet Leverling", .street1 = "722 Moss Bay Blvd",
-                        .street2 = "PO Box 77", .city = "Kirkland", .state = "WA",
-                        .zip = "98033", .attention = "Contoso Ltd.", .number = "4"}) +
-                Record({.name = "Steven Buchanan", .street1 = "Box 1010", .city = "Redmond",
-                        .state = "WA", .zip = "98052", .number = "5"}));
+  EXPECT_EQ(rig.Book(), Record({.name = "Northwind Traders",
+                                .street1 = "PO Box 555",
+                                .city = "Seattle",
+                                .state = "WA",
+                                .zip = "98101",
+                                .number = "1"}) +
+                            Record({.name = "Nancy Davolio",
+                                    .street1 = "507 20th Ave E",
+                                    .city = "Seattle",
+                                    .state = "WA",
+                                    .zip = "98122",
+                                    .attention = "Northwind Traders",
+                                    .number = "2"}) +
+                            Record({.name = "Andrew Fuller",
+                                    .street1 = "908 W Capital Way",
+                                    .street2 = "P.O. Box 12",
+                                    .city = "Tacoma",
+                                    .state = "WA",
+                                    .zip = "98401",
+                                    .number = "3"}) +
+                            Record({.name = "Janet Leverling",
+                                    .street1 = "722 Moss Bay Blvd",
+                                    .street2 = "PO Box 77",
+                                    .city = "Kirkland",
+                                    .state = "WA",
+                                    .zip = "98033",
+                                    .attention = "Contoso Ltd.",
+                                    .number = "4"}) +
+                            Record({.name = "Steven Buchanan",
+                                    .street1 = "Box 1010",
+                                    .city = "Redmond",
+                                    .state = "WA",
+                                    .zip = "98052",
+                                    .number = "5"}));
 }
 
 // The company goes on the Attention line only for a person, and only when
@@ -151,14 +237,25 @@ TEST_F(ImportRulesTest, OutlooksPoBoxesAndTheCompanyOfABusinessAddress) {
 TEST_F(ImportRulesTest, TheOrganisationOfACardAtWorkIsTheAttentionLine) {
   const std::string report = Import("apple_work.vcf", SampleFile("apple_work.vcf"));
   EXPECT_NE(report.find("3 stored, 0 skipped"), std::string::npos) << report;
-  EXPECT_EQ(rig.Book(),
-            Record({.name = "Kim Abercrombie", .street1 = "1 Microsoft Way", .city = "Redmond",
-                    .state = "WA", .zip = "98052", .attention = "Contoso, Ltd.",
-                    .number = "1"}) +
-                Record({.name = "Fabrikam Inc.", .street1 = "1 Fabrikam Way", .city = "Bellevue",
-                        .state = "WA", .zip = "98004", .number = "2"}) +
-                Record({.name = "Sean Chai", .street1 = "12 Lake St", .city = "Bothell",
-                        .state = "WA", .zip = "98011", .number = "3"}));
+  EXPECT_EQ(rig.Book(), Record({.name = "Kim Abercrombie",
+                                .street1 = "1 Microsoft Way",
+                                .city = "Redmond",
+                                .state = "WA",
+                                .zip = "98052",
+                                .attention = "Contoso, Ltd.",
+                                .number = "1"}) +
+                            Record({.name = "Fabrikam Inc.",
+                                    .street1 = "1 Fabrikam Way",
+                                    .city = "Bellevue",
+                                    .state = "WA",
+                                    .zip = "98004",
+                                    .number = "2"}) +
+                            Record({.name = "Sean Chai",
+                                    .street1 = "12 Lake St",
+                                    .city = "Bothell",
+                                    .state = "WA",
+                                    .zip = "98011",
+                                    .number = "3"}));
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ size_t Count(const std::string& text, const std::string& what) {
 
 std::string Number(int n, int width) {
   std::string s = std::to_string(n);
-  return std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(s.size()))), '0') +
-         s;
+  return std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(s.size()))), '0') + s;
 }
 
 // A Google Contacts CSV of `count` contacts, as a long-kept account gives
@@ -89,17 +88,18 @@ TEST_F(ImportStreamTest, AnyNumberOfContactsIsReadAndTheBookKeepsItsLimit) {
   struct Case {
     const char* name;
     std::string bytes;
-    int book;              // records in the book before
-    const char* summary;   // the last line
-    const char* left_over; // the line before it, "" for none
-    size_t full_lines;     // contacts reported "the book is full"
+    int book;               // records in the book before
+    const char* summary;    // the last line
+    const char* left_over;  // the line before it, "" for none
+    size_t full_lines;      // contacts reported "the book is full"
   } cases[] = {
-      {"google.csv", GoogleCsv(2000), 0, "torb import: 200 stored, 1800 skipped; the book holds 200 addresses\n",
-       "", 0},
+      {"google.csv", GoogleCsv(2000), 0,
+       "torb import: 200 stored, 1800 skipped; the book holds 200 addresses\n", "", 0},
       {"google.csv", GoogleCsv(2000), 190,
        "torb import: 10 stored, 1990 skipped; the book holds 200 addresses\n",
        "torb import: 190 contacts were left over: the book is full\n", 190},
-      {"many.vcf", cards, 0, "torb import: 200 stored, 9800 skipped; the book holds 200 addresses\n",
+      {"many.vcf", cards, 0,
+       "torb import: 200 stored, 9800 skipped; the book holds 200 addresses\n",
        "torb import: 9800 contacts were left over: the book is full\n", 9800},
   };
   for (const Case& c : cases) {
@@ -111,8 +111,9 @@ TEST_F(ImportStreamTest, AnyNumberOfContactsIsReadAndTheBookKeepsItsLimit) {
     const std::string report = one.err.str();
     EXPECT_TRUE(report.ends_with(std::string(c.left_over) + c.summary))
         << report.substr(report.size() - std::min<size_t>(report.size(), 500));
-    EXPECT_EQ(Count(report, ": skipped - the book is full (200 addresses; F6 cleans up deleted ones)\n"),
-              c.full_lines);
+    EXPECT_EQ(
+        Count(report, ": skipped - the book is full (200 addresses; F6 cleans up deleted ones)\n"),
+        c.full_lines);
     EXPECT_EQ(one.Book().size(), 200u * 450);
   }
   // The first and the last contact with an address, stored as typed.
@@ -120,14 +121,23 @@ TEST_F(ImportStreamTest, AnyNumberOfContactsIsReadAndTheBookKeepsItsLimit) {
   google.fs.WriteWhole("google.csv", GoogleCsv(2000));
   ASSERT_EQ(google.Run({"import", "google.csv"}), kExitOk);
   const std::string book = google.Book();
-  EXPECT_EQ(book.substr(0, 450),
-            Record({.name = "Person 0010", .street1 = "10 Main St", .city = "Springfield",
-                    .state = "IL", .zip = "62701", .number = "1", .phone = "12175550010"}));
-  EXPECT_EQ(book.substr(199 * 450),
-            Record({.name = "Person 2000", .street1 = "2000 Main St", .city = "Springfield",
-                    .state = "IL", .zip = "62701", .number = "200", .phone = "12175552000"}));
-  EXPECT_NE(google.err.str().find("google.csv:2: Person 0001: skipped - it has no postal address\n"),
-            std::string::npos);
+  EXPECT_EQ(book.substr(0, 450), Record({.name = "Person 0010",
+                                         .street1 = "10 Main St",
+                                         .city = "Springfield",
+                                         .state = "IL",
+                                         .zip = "62701",
+                                         .number = "1",
+                                         .phone = "12175550010"}));
+  EXPECT_EQ(book.substr(199 * 450), Record({.name = "Person 2000",
+                                            .street1 = "2000 Main St",
+                                            .city = "Springfield",
+                                            .state = "IL",
+                                            .zip = "62701",
+                                            .number = "200",
+                                            .phone = "12175552000"}));
+  EXPECT_NE(
+      google.err.str().find("google.csv:2: Person 0001: skipped - it has no postal address\n"),
+      std::string::npos);
   EXPECT_NE(google.err.str().find("google.csv:23: Person 0020: stored\n"), std::string::npos)
       << "a row after one of three lines begins two lines later";
 }
@@ -152,26 +162,41 @@ TEST_F(ImportStreamTest, LargeValuesArePassedOverAndTheCardIsRead) {
   const std::string file =
       "BEGIN:VCARD\r\nVERSION:3.0\r\nPHOTO;ENCODING=b;TYPE=JPEG:" + one_line +
       "\r\nFN:Ann Photo\r\nADR;TYPE=HOME:;;1 Pine St;Denver;CO;80202;\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bo Logo\r\nLOGO:data:image/png;base64," + folded +
-      "\r\nADR:;;2 Pine St;Denver;CO;80202;\r\nSOUND;ENCODING=b:" + one_line +
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bo Logo\r\nLOGO:data:image/png;base64," +
+      folded + "\r\nADR:;;2 Pine St;Denver;CO;80202;\r\nSOUND;ENCODING=b:" + one_line +
       "\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Key;Cy\r\nPHOTO;ENCODING=BASE64;JPEG:" + android +
-      "\r\n\r\nADR;HOME:;;3 Pine St;Denver;CO;80202\r\nKEY;ENCODING=BASE64:" + android +
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Key;Cy\r\nPHOTO;ENCODING=BASE64;JPEG:" +
+      android + "\r\n\r\nADR;HOME:;;3 Pine St;Denver;CO;80202\r\nKEY;ENCODING=BASE64:" + android +
       "\r\n\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Di Note\r\nNOTE:" + one_line +
-      "\r\nADR:;;4 Pine St;Denver;CO;80202;\r\nEND:VCARD\r\n";
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Di Note\r\nNOTE:" +
+      one_line + "\r\nADR:;;4 Pine St;Denver;CO;80202;\r\nEND:VCARD\r\n";
   rig.fs.WriteWhole("photos.vcf", file);
   ASSERT_EQ(rig.Run({"import", "photos.vcf"}), kExitOk) << rig.err.str();
-  EXPECT_EQ(rig.Book(),
-            Record({.name = "Ann Photo", .street1 = "1 Pine St", .city = "Denver", .state = "CO",
-                    .zip = "80202", .number = "1"}) +
-                Record({.name = "Bo Logo", .street1 = "2 Pine St", .city = "Denver",
-                        .state = "CO", .zip = "80202", .number = "2"}) +
-                Record({.name = "Cy Key", .street1 = "3 Pine St", .city = "Denver",
-                        .state = "CO", .zip = "80202", .number = "3"}) +
-                Record({.name = "Di Note", .street1 = "4 Pine St", .city = "Denver",
-                        .state = "CO", .zip = "80202", .number = "4",
-                        .comments1 = std::string(31, 'Q')}));
+  EXPECT_EQ(rig.Book(), Record({.name = "Ann Photo",
+                                .street1 = "1 Pine St",
+                                .city = "Denver",
+                                .state = "CO",
+                                .zip = "80202",
+                                .number = "1"}) +
+                            Record({.name = "Bo Logo",
+                                    .street1 = "2 Pine St",
+                                    .city = "Denver",
+                                    .state = "CO",
+                                    .zip = "80202",
+                                    .number = "2"}) +
+                            Record({.name = "Cy Key",
+                                    .street1 = "3 Pine St",
+                                    .city = "Denver",
+                                    .state = "CO",
+                                    .zip = "80202",
+                                    .number = "3"}) +
+                            Record({.name = "Di Note",
+                                    .street1 = "4 Pine St",
+                                    .city = "Denver",
+                                    .state = "CO",
+                                    .zip = "80202",
+                                    .number = "4",
+                                    .comments1 = std::string(31, 'Q')}));
   EXPECT_NE(rig.err.str().find("photos.vcf:1: Ann Photo: stored\n"), std::string::npos)
       << rig.err.str();
   EXPECT_NE(rig.err.str().find("torb import: 4 stored, 0 skipped"), std::string::npos);
@@ -181,14 +206,20 @@ TEST_F(ImportStreamTest, LargeValuesArePassedOverAndTheCardIsRead) {
   CliRig csv;
   csv.fs.WriteWhole("big.csv",
                     "Display Name,Home Address,Home City,Home State,Home ZipCode,Notes\r\n"
-                    "Ed Big,5 Pine St,Denver,CO,80202,\"" + one_line + "\"\r\n");
+                    "Ed Big,5 Pine St,Denver,CO,80202,\"" +
+                        one_line + "\"\r\n");
   ASSERT_EQ(csv.Run({"import", "big.csv"}), kExitOk) << csv.err.str().substr(0, 300);
-  EXPECT_EQ(csv.Book(), Record({.name = "Ed Big", .street1 = "5 Pine St", .city = "Denver",
-                                .state = "CO", .zip = "80202", .number = "1",
+  EXPECT_EQ(csv.Book(), Record({.name = "Ed Big",
+                                .street1 = "5 Pine St",
+                                .city = "Denver",
+                                .state = "CO",
+                                .zip = "80202",
+                                .number = "1",
                                 .comments1 = std::string(31, 'Q')}));
   csv.fs.WriteWhole("wide.csv",
                     "Display Name,Home Address,Home City,Home State,Home ZipCode,Notes\r\n"
-                    "Fay Wide,6 Pine St,Denver,CO,80202" + std::string(10000, ',') + "\r\n");
+                    "Fay Wide,6 Pine St,Denver,CO,80202" +
+                        std::string(10000, ',') + "\r\n");
   EXPECT_EQ(csv.Run({"import", "wide.csv"}), kExitFailed);
   EXPECT_EQ(csv.err.str(),
             "torb import: wide.csv cannot be imported: as a CSV file: line 2 has 10005 fields "
@@ -202,8 +233,12 @@ TEST_F(ImportStreamTest, AVcardThatBeginsWithAByteOrderMarkIsRead) {
             "contacts.vcf:9: Chidi Okafor: skipped - it has no postal address\n"
             "contacts.vcf:1: Marisol Alvarez: stored\n"
             "torb import: 1 stored, 1 skipped; the book holds 1 address\n");
-  EXPECT_EQ(rig.Book(), Record({.name = "Marisol Alvarez", .street1 = "1200 Barton Springs Rd",
-                                .city = "Austin", .state = "TX", .zip = "78704", .number = "1",
+  EXPECT_EQ(rig.Book(), Record({.name = "Marisol Alvarez",
+                                .street1 = "1200 Barton Springs Rd",
+                                .city = "Austin",
+                                .state = "TX",
+                                .zip = "78704",
+                                .number = "1",
                                 .phone = "15125550142"}));
 }
 
@@ -243,8 +278,11 @@ const char* const kDanaCard =
 // "-" is standard input, whatever it is: a pipe, a file given with <. A
 // named pipe (what <(...) gives) is read to its end, not by its size.
 TEST_F(ImportStreamTest, StandardInputAndPipesAreReadAsStreams) {
-  const std::string dana = Record({.name = "Dana Lee", .street1 = "9 Pine St",
-                                   .city = "Boulder", .state = "CO", .zip = "80302",
+  const std::string dana = Record({.name = "Dana Lee",
+                                   .street1 = "9 Pine St",
+                                   .city = "Boulder",
+                                   .state = "CO",
+                                   .zip = "80302",
                                    .number = "1"});
   struct Case {
     const char* what;
@@ -253,9 +291,15 @@ TEST_F(ImportStreamTest, StandardInputAndPipesAreReadAsStreams) {
     const char* standard_input;  // what "-" opens
     const char* line;
   } cases[] = {
-      {"standard input from a pipe", {"import", "-"}, "in.pipe", "in.pipe",
+      {"standard input from a pipe",
+       {"import", "-"},
+       "in.pipe",
+       "in.pipe",
        "standard input:1: Dana Lee: stored\n"},
-      {"standard input from a file", {"import", "-"}, nullptr, "in.vcf",
+      {"standard input from a file",
+       {"import", "-"},
+       nullptr,
+       "in.vcf",
        "standard input:1: Dana Lee: stored\n"},
       {"a named pipe", {"import", "in.pipe"}, "in.pipe", "", "in.pipe:1: Dana Lee: stored\n"},
   };
@@ -301,20 +345,43 @@ TEST_F(ImportStreamTest, AStrayByteOrALineInAnotherCharacterSetNeverRefusesTheFi
             "notes.vcf:1: Priya Raman: stored (Comments 1: control character U+000B as a blank)\n"
             "notes.vcf:9: Tom Becker: stored\n"
             "torb import: 5 stored, 0 skipped; the book holds 5 addresses\n");
-  EXPECT_EQ(rig.Book(),
-            Record({.name = "Jos\x82 N\xA3\xA4" "ez", .street1 = "14 Calle Ocho", .city = "Miami",
-                    .state = "FL", .zip = "33130", .number = "1", .comments1 = "Cousin"}) +
-                Record({.name = "J\x81rgen M\x81ller", .street1 = "12 Elm St",
-                        .city = "Fredericksburg", .state = "TX", .zip = "78624", .number = "2",
-                        .comments1 = "B\x84" "ckerei"}) +
-                Record({.name = "Zo\x89 Bront\x89", .street1 = "3 Haworth Ln",
-                        .city = "Portland", .state = "OR", .zip = "97201", .number = "3",
-                        .comments1 = "Call before 5 pm"}) +
-                Record({.name = "Priya Raman", .street1 = "88 Beacon St", .city = "Boston",
-                        .state = "MA", .zip = "02108", .number = "4", .phone = "6175550199",
-                        .comments1 = "Gate code 4417 Ring twice"}) +
-                Record({.name = "Tom Becker", .street1 = "500 W Madison St", .city = "Chicago",
-                        .state = "IL", .zip = "60661", .number = "5"}));
+  EXPECT_EQ(rig.Book(), Record({.name = "Jos\x82 N\xA3\xA4"
+                                        "ez",
+                                .street1 = "14 Calle Ocho",
+                                .city = "Miami",
+                                .state = "FL",
+                                .zip = "33130",
+                                .number = "1",
+                                .comments1 = "Cousin"}) +
+                            Record({.name = "J\x81rgen M\x81ller",
+                                    .street1 = "12 Elm St",
+                                    .city = "Fredericksburg",
+                                    .state = "TX",
+                                    .zip = "78624",
+                                    .number = "2",
+                                    .comments1 = "B\x84"
+                                                 "ckerei"}) +
+                            Record({.name = "Zo\x89 Bront\x89",
+                                    .street1 = "3 Haworth Ln",
+                                    .city = "Portland",
+                                    .state = "OR",
+                                    .zip = "97201",
+                                    .number = "3",
+                                    .comments1 = "Call before 5 pm"}) +
+                            Record({.name = "Priya Raman",
+                                    .street1 = "88 Beacon St",
+                                    .city = "Boston",
+                                    .state = "MA",
+                                    .zip = "02108",
+                                    .number = "4",
+                                    .phone = "6175550199",
+                                    .comments1 = "Gate code 4417 Ring twice"}) +
+                            Record({.name = "Tom Becker",
+                                    .street1 = "500 W Madison St",
+                                    .city = "Chicago",
+                                    .state = "IL",
+                                    .zip = "60661",
+                                    .number = "5"}));
 }
 
 // Bytes that are no text at all are refused; a file with a few control
@@ -332,9 +399,10 @@ TEST_F(ImportStreamTest, OnlyAFileThatIsNoTextIsRefusedAsBinary) {
             "LDIF text; nothing imported\n");
 
   using namespace std::string_literals;
-  rig.fs.WriteWhole("stray.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\x00 Lee\r\n"
-                                 "ADR:;;1 Main St;Denver;CO;80202;\r\nEND:VCARD\r\n"
-                                 "\x0B\r\n\x1A"s);
+  rig.fs.WriteWhole("stray.vcf",
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\x00 Lee\r\n"
+                    "ADR:;;1 Main St;Denver;CO;80202;\r\nEND:VCARD\r\n"
+                    "\x0B\r\n\x1A"s);
   ASSERT_EQ(rig.Run({"import", "stray.vcf"}), kExitOk) << rig.err.str();
   EXPECT_EQ(rig.err.str(),
             "stray.vcf:1: Ann\\x00 Lee: stored (Name: control character U+0000 as a blank)\n"
@@ -397,8 +465,12 @@ TEST_F(ImportStreamTest, ABookChangedWhileTheFilesWereReadIsCheckedAgain) {
     const char* report;
   } cases[] = {
       {"the same name and city stored", theirs,
-       theirs + Record({.name = "Ann Lee", .street1 = "1 Main St", .city = "Denver",
-                        .state = "CO", .zip = "80202", .number = "2"}),
+       theirs + Record({.name = "Ann Lee",
+                        .street1 = "1 Main St",
+                        .city = "Denver",
+                        .state = "CO",
+                        .zip = "80202",
+                        .number = "2"}),
        "in.vcf:1: Ann Lee: stored\n"
        "in.vcf:6: Dana Lee: skipped - its name and city are in the book already\n"
        "torb import: 1 stored, 1 skipped; the book holds 2 addresses\n"},

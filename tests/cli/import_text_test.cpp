@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "contacts/text_encoding.h"
 #include "cli_rig.h"
+#include "contacts/text_encoding.h"
 #include "record_fields.h"
 
 namespace torb::cli {
@@ -74,11 +74,25 @@ TEST_F(ImportTextTest, EveryFieldOfTorbsOwnFilesIsMappedTheSameWay) {
       "ADR;TYPE=home:;;S♀\\nT◙;C♪;C♪;Z♪;\r\nTEL;VALUE=text;TYPE=voice:5►\r\n"
       "NOTE:one•\\ntwo→\r\nX-TORB-ATTENTION:A▲\r\n"
       "X-TORB-RETURN:XX;R←;R1◙;R2♪;RC♀;R♀;1☺;RA↓\r\nEND:VCARD\r\n");
-  EXPECT_EQ(rig.Book(), Record({.name = "N<-", .street1 = "S", .street2 = "T", .city = "C",
-                                .state = "C", .zip = "Z", .attention = "A^", .flag = "XX",
-                                .rname = "R<-", .rstreet1 = "R1", .rstreet2 = "R2", .rcity = "RC",
-                                .rstate = "R", .rzip = "1", .rattention = "RAv", .number = "1",
-                                .phone = "5>", .comments1 = "one*", .comments2 = "two->"}));
+  EXPECT_EQ(rig.Book(), Record({.name = "N<-",
+                                .street1 = "S",
+                                .street2 = "T",
+                                .city = "C",
+                                .state = "C",
+                                .zip = "Z",
+                                .attention = "A^",
+                                .flag = "XX",
+                                .rname = "R<-",
+                                .rstreet1 = "R1",
+                                .rstreet2 = "R2",
+                                .rcity = "RC",
+                                .rstate = "R",
+                                .rzip = "1",
+                                .rattention = "RAv",
+                                .number = "1",
+                                .phone = "5>",
+                                .comments1 = "one*",
+                                .comments2 = "two->"}));
 }
 
 // Byte 255, a no-break space in code page 437, in a record's first byte
@@ -105,8 +119,9 @@ TEST_F(ImportTextTest, NoNameStoredMayBeginWithTheDeletedMark) {
     std::string book;    // "" when nothing is stored
     const char* report;  // the line's end
   } cases[] = {
-      {"CSV", "Display Name,Home Address,Home City,Home State,Home ZipCode\r\n"
-              "\u00A0 \u00A0Ann,1 Main St,Denver,CO,80202\r\n",
+      {"CSV",
+       "Display Name,Home Address,Home City,Home State,Home ZipCode\r\n"
+       "\u00A0 \u00A0Ann,1 Main St,Denver,CO,80202\r\n",
        Record(Denver("Ann")), "Ann: stored"},
       {"only no-break spaces", Card("FN:\u00A0\u00A0"), "", "skipped - it has no name"},
       {"only a control character", Card("FN;ENCODING=QUOTED-PRINTABLE:=1B"), "",
@@ -141,7 +156,9 @@ TEST(VisibleTextTest, ControlCharactersAreShownAsEscapes) {
       {"plain Łódź ░", "plain Łódź ░"},
       {"\x1b]0;T\x07", "\\x1b]0;T\\x07"},
       {"tab\tcr\rdel\x7f", "tab\\x09cr\\x0ddel\\x7f"},
-      {"\xC2\x9B" "2J \xC2\x80\xC2\x9F\xC2\xA0", "\\x9b2J \\x80\\x9f\xC2\xA0"},  // C1; no-break space stays
+      {"\xC2\x9B"
+       "2J \xC2\x80\xC2\x9F\xC2\xA0",
+       "\\x9b2J \\x80\\x9f\xC2\xA0"},  // C1; no-break space stays
       {std::string("nul\0", 4), "nul\\x00"},
       {"\xFF\xC3", "\\xff\\xc3"},  // bytes that are no UTF-8
   };
@@ -164,19 +181,24 @@ TEST_F(ImportTextTest, TheReportShowsControlCharactersOfContactsVisibly) {
        "Name: control character U+0007 as a blank)\n"},
       {Card("FN;ENCODING=QUOTED-PRINTABLE:=1B]52;c;cm0gLXJm=07Al"),
        "in.vcf:1: \\x1b]52;c;cm0gLXJm\\x07Al: stored ("},
-      {Card("FN;ENCODING=QUOTED-PRINTABLE:=1B[2J=1B[31mBo"), "in.vcf:1: \\x1b[2J\\x1b[31mBo: stored ("},
+      {Card("FN;ENCODING=QUOTED-PRINTABLE:=1B[2J=1B[31mBo"),
+       "in.vcf:1: \\x1b[2J\\x1b[31mBo: stored ("},
       {Card("FN;ENCODING=QUOTED-PRINTABLE:=1BP1$qm=1B\\\\Cy"),
        "in.vcf:1: \\x1bP1$qm\\x1b\\Cy: stored ("},
-      {Card("FN:\xC2\x9B" "31mRed"),
+      {Card("FN:\xC2\x9B"
+            "31mRed"),
        "in.vcf:1: \\x9b31mRed: stored (Name: control character U+009B as a blank)\n"},
-      {Card("FN:Del\x7F" "ete"), "in.vcf:1: Del\\x7fete: stored (Name: control character U+007F"},
+      {Card("FN:Del\x7F"
+            "ete"),
+       "in.vcf:1: Del\\x7fete: stored (Name: control character U+007F"},
       {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN;ENCODING=QUOTED-PRINTABLE:=1B[8mHidden\r\nEND:VCARD\r\n",
        "in.vcf:1: \\x1b[8mHidden: skipped - it has no postal address\n"},
       {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n"
        "ADR;ENCODING=QUOTED-PRINTABLE:;;1 Rue;Paris;;75001;=1B[1mFrance\r\nEND:VCARD\r\n",
        "in.vcf:1: Ann: skipped - the address is in \\x1b[1mFrance, outside the US checks"},
       {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n"
-       "ADR:;;1 Main St;Denver;\xC2\x9B" "1m;80202;\r\nEND:VCARD\r\n",
+       "ADR:;;1 Main St;Denver;\xC2\x9B"
+       "1m;80202;\r\nEND:VCARD\r\n",
        "in.vcf:1: Ann: skipped - the state \"\\x9b1m\" is not a US state code\n"},
   };
   for (const Case& c : cases) {
@@ -200,17 +222,39 @@ TEST_F(ImportTextTest, TheReportShowsControlCharactersOfContactsVisibly) {
 // and its import takes the mark off: the records come back byte for byte.
 TEST_F(ImportTextTest, CsvCellsThatLookLikeFormulasAreMarkedAndComeBack) {
   const char* values[] = {"=HYPERLINK(\"http://x.test\")",
-                          "+1 555 0100", "-5", "@SUM(A1)", "'=x", "''+x", "O'Brien", "'plain",
-                          "'", "=", "'@", "a=b", "x-", ""};
+                          "+1 555 0100",
+                          "-5",
+                          "@SUM(A1)",
+                          "'=x",
+                          "''+x",
+                          "O'Brien",
+                          "'plain",
+                          "'",
+                          "=",
+                          "'@",
+                          "a=b",
+                          "x-",
+                          ""};
   std::string book;
   int n = 0;
   for (const char* v : values) {
     const std::string number = std::to_string(++n);
-    book += Record({.name = v + std::string(" ") + number, .street1 = v, .city = v,
-                    .attention = v, .rname = v, .number = number, .phone = v, .comments1 = v});
+    book += Record({.name = v + std::string(" ") + number,
+                    .street1 = v,
+                    .city = v,
+                    .attention = v,
+                    .rname = v,
+                    .number = number,
+                    .phone = v,
+                    .comments1 = v});
   }
-  book += Record({.name = "=1+2", .street1 = "+1 Main", .city = "-Reno",
-                  .rattention = "O'Brien", .number = "15", .phone = "@5", .comments1 = "'=x"});
+  book += Record({.name = "=1+2",
+                  .street1 = "+1 Main",
+                  .city = "-Reno",
+                  .rattention = "O'Brien",
+                  .number = "15",
+                  .phone = "@5",
+                  .comments1 = "'=x"});
   CliRig source;
   source.fs.WriteWhole("ENV.DAT", book);
   ASSERT_EQ(source.Run({"export", "--format", "csv"}), kExitOk) << source.err.str();

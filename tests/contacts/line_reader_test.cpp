@@ -2,13 +2,14 @@
 // long lines whatever blocks the bytes come in, the character set of the
 // whole file by its start, each line's own character set, and what is
 // taken for no text at all.
+#include "contacts/line_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "contacts/csv.h"
-#include "contacts/line_reader.h"
 #include "contacts/text_encoding.h"
 #include "contacts/vcard.h"
 #include "platform/files/file_system.h"
@@ -92,16 +93,32 @@ TEST(LineReaderTest, TheCharacterSetOfTheWholeFileByItsStart) {
     std::string bytes;
     std::string text;
   } cases[] = {
-      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" "BEGIN:VCARD\r\n", "BEGIN:VCARD\r\n"},
-      {"UTF-16 little-endian", "\xFF\xFE" "A\0\xE9\0\n\0=\xD8\0\xDE"s, "A\u00E9\n\U0001F600"},
+      {"UTF-8 with a byte order mark",
+       "\xEF\xBB\xBF"
+       "BEGIN:VCARD\r\n",
+       "BEGIN:VCARD\r\n"},
+      {"UTF-16 little-endian",
+       "\xFF\xFE"
+       "A\0\xE9\0\n\0=\xD8\0\xDE"s,
+       "A\u00E9\n\U0001F600"},
       {"UTF-16 big-endian", "\xFE\xFF\0A\0\xE9\0\n\xD8=\xDE\0"s, "A\u00E9\n\U0001F600"},
       {"UTF-16 little-endian without a mark", "N\0a\0m\0e\0,\0C\0i\0t\0y\0\r\0\n\0"s,
        "Name,City\r\n"},
       {"UTF-16 big-endian without a mark", "\0N\0a\0m\0e\0,\0C\0i\0t\0y"s, "Name,City"},
-      {"a surrogate without its pair, an odd byte", "\xFF\xFE\0\xD8" "A\0B"s,
-       "\uFFFD" "A\uFFFD"},
-      {"a lone low surrogate", "\xFF\xFE\0\xDC" "A\0"s, "\uFFFDA"},
-      {"any other bytes as they are", "Ren\xE9" "e\n\xFF\x00\x01"s, "Ren\xE9" "e\n\xFF\x00\x01"s},
+      {"a surrogate without its pair, an odd byte",
+       "\xFF\xFE\0\xD8"
+       "A\0B"s,
+       "\uFFFD"
+       "A\uFFFD"},
+      {"a lone low surrogate",
+       "\xFF\xFE\0\xDC"
+       "A\0"s,
+       "\uFFFDA"},
+      {"any other bytes as they are",
+       "Ren\xE9"
+       "e\n\xFF\x00\x01"s,
+       "Ren\xE9"
+       "e\n\xFF\x00\x01"s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,7 +128,11 @@ TEST(LineReaderTest, TheCharacterSetOfTheWholeFileByItsStart) {
     }
   }
   // A text already decoded keeps every byte.
-  EXPECT_EQ(Text(Pieces("\xFF\xFE" "A\0"s, 1, TextKind::kDecoded)), "\xFF\xFE" "A\0"s);
+  EXPECT_EQ(Text(Pieces("\xFF\xFE"
+                        "A\0"s,
+                        1, TextKind::kDecoded)),
+            "\xFF\xFE"
+            "A\0"s);
 }
 
 TEST(LineReaderTest, TheHeadIsTheStartAndTheLinesStillBeginThere) {
@@ -167,7 +188,9 @@ TEST(LineReaderTest, TheReadersGiveTheSameContactsWhateverTheBlocks) {
   const std::string vcard =
       "BEGIN:VCARD\r\nVERSION:2.1\r\n"
       "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Ren=E9e =\r\nRoy\r\n"
-      "PHOTO;ENCODING=BASE64;JPEG:" + std::string(100000, 'A') + "\r\n ABCD\r\n\r\n"
+      "PHOTO;ENCODING=BASE64;JPEG:" +
+      std::string(100000, 'A') +
+      "\r\n ABCD\r\n\r\n"
       "ADR;WORK;PREF:;Suite 1;1 Main St\\, Rear;Reno;NV;89501\r\nEND:VCARD\r\n";
   const std::string csv = "Display Name,Home City\r\n\"Ann\r\nLee\",Reno\r\n\"Bo \"\"B\"\"\",Elko";
   for (size_t block : {size_t{1}, size_t{5}, size_t{4096}}) {
@@ -175,16 +198,19 @@ TEST(LineReaderTest, TheReadersGiveTheSameContactsWhateverTheBlocks) {
     std::vector<Contact> cards;
     TextSource card_source(vcard, block);
     LineReader card_lines(card_source);
-    EXPECT_EQ(Why(ReadVcardStream(card_lines, [&](Contact&& c) { cards.push_back(std::move(c)); })), "");
+    EXPECT_EQ(Why(ReadVcardStream(card_lines, [&](Contact&& c) { cards.push_back(std::move(c)); })),
+              "");
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].name, "Renée Roy");
     ASSERT_EQ(cards[0].addresses.size(), 1u);
-    EXPECT_EQ(cards[0].addresses[0].street, (std::vector<std::string>{"1 Main St, Rear", "Suite 1"}));
+    EXPECT_EQ(cards[0].addresses[0].street,
+              (std::vector<std::string>{"1 Main St, Rear", "Suite 1"}));
 
     std::vector<Contact> rows;
     TextSource row_source(csv, block);
     LineReader row_lines(row_source);
-    EXPECT_EQ(Why(ReadCsvStream(row_lines, [&](Contact&& c) { rows.push_back(std::move(c)); })), "");
+    EXPECT_EQ(Why(ReadCsvStream(row_lines, [&](Contact&& c) { rows.push_back(std::move(c)); })),
+              "");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "Ann\r\nLee");
     EXPECT_EQ(rows[1].name, "Bo \"B\"");
@@ -197,8 +223,8 @@ TEST(MixedTextTest, EachLineInItsOwnCharacterSetAndStrayBytesRead) {
     std::string bytes;
     std::string text;
   } cases[] = {
-      {"Zoë Brontë", "Zoë Brontë"},                              // UTF-8 stays
-      {"J\xFCrgen M\xFCller \x80 5", "Jürgen Müller € 5"},       // Windows-1252
+      {"Zoë Brontë", "Zoë Brontë"},                                // UTF-8 stays
+      {"J\xFCrgen M\xFCller \x80 5", "Jürgen Müller € 5"},         // Windows-1252
       {"Caf\xC3\xA9\x92s", "Café’s"},                              // a stray byte in UTF-8
       {"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},  // undefined: control characters
       {"\xC3", "Ã"},                                               // a character cut short

@@ -9,20 +9,43 @@ namespace {
 
 TEST(IsUnitedStatesTest, NamesInSeveralLanguagesAndForms) {
   const char* us[] = {
-      "", "US", "us", "U.S.", "USA", "U.S.A.", "U. S. A.", "United States",
-      "UNITED STATES OF AMERICA", "the United States", "America",
-      "Estados Unidos", "Estados Unidos de América", "EE. UU.", "EEUU", "EUA",
-      "Estados Unidos da América", "États-Unis", "Etats-Unis", "ÉTATS-UNIS",
-      "États-Unis d'Amérique", "E\u0301tats-Unis",  // a decomposed É
-      "Vereinigte Staaten", "Vereinigte Staaten von Amerika", "Stati Uniti",
-      "Stati Uniti d\u2019America", "Verenigde Staten", "Stany Zjednoczone",
+      "",
+      "US",
+      "us",
+      "U.S.",
+      "USA",
+      "U.S.A.",
+      "U. S. A.",
+      "United States",
+      "UNITED STATES OF AMERICA",
+      "the United States",
+      "America",
+      "Estados Unidos",
+      "Estados Unidos de América",
+      "EE. UU.",
+      "EEUU",
+      "EUA",
+      "Estados Unidos da América",
+      "États-Unis",
+      "Etats-Unis",
+      "ÉTATS-UNIS",
+      "États-Unis d'Amérique",
+      "E\u0301tats-Unis",  // a decomposed É
+      "Vereinigte Staaten",
+      "Vereinigte Staaten von Amerika",
+      "Stati Uniti",
+      "Stati Uniti d\u2019America",
+      "Verenigde Staten",
+      "Stany Zjednoczone",
   };
   for (const char* country : us) {
     EXPECT_TRUE(IsUnitedStates(country)) << country;
   }
   const char* others[] = {
-      "Canada", "Mexico", "Estados Unidos Mexicanos", "United Kingdom", "American Samoa",
-      "South America", "Deutschland", "USSR", "U", "Unis",
+      "Canada",         "Mexico",         "Estados Unidos Mexicanos",
+      "United Kingdom", "American Samoa", "South America",
+      "Deutschland",    "USSR",           "U",
+      "Unis",
   };
   for (const char* country : others) {
     EXPECT_FALSE(IsUnitedStates(country)) << country;
@@ -69,15 +92,28 @@ TEST(ZipWithLeadingZeroTest, OnlyTheStatesWhoseCodesBeginWithZero) {
     const char* state;
     const char* restored;
   } cases[] = {
-      {"5401", "VT", "05401"},   {"54011234", "VT", "054011234"}, {"2108", "MA", "02108"},
-      {"5501", "MA", "05501"},   {"2903", "RI", "02903"},         {"3301", "NH", "03301"},
-      {"4101", "ME", "04101"},   {"3901", "ME", "03901"},         {"6103", "CT", "06103"},
-      {"7102", "NJ", "07102"},   {"8901", "NJ", "08901"},
+      {"5401", "VT", "05401"},
+      {"54011234", "VT", "054011234"},
+      {"2108", "MA", "02108"},
+      {"5501", "MA", "05501"},
+      {"2903", "RI", "02903"},
+      {"3301", "NH", "03301"},
+      {"4101", "ME", "04101"},
+      {"3901", "ME", "03901"},
+      {"6103", "CT", "06103"},
+      {"7102", "NJ", "07102"},
+      {"8901", "NJ", "08901"},
       // Not the state's, not 4 or 8 digits, or a state whose codes do not
       // begin with 0.
-      {"5501", "VT", ""},        {"6103", "VT", ""},              {"2108", "CT", ""},
-      {"9401", "NJ", ""},        {"7701", "TX", ""},              {"05401", "VT", ""},
-      {"540", "VT", ""},         {"540112", "VT", ""},            {"54a1", "VT", ""},
+      {"5501", "VT", ""},
+      {"6103", "VT", ""},
+      {"2108", "CT", ""},
+      {"9401", "NJ", ""},
+      {"7701", "TX", ""},
+      {"05401", "VT", ""},
+      {"540", "VT", ""},
+      {"540112", "VT", ""},
+      {"54a1", "VT", ""},
       {"5401", "", ""},
   };
   for (const auto& c : cases) {

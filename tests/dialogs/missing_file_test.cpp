@@ -69,9 +69,7 @@ TEST_F(MissingFileTest, Choices) {
       {"Esc chooses nothing", {Ch('\x1b')}, MissingFileChoice::kNothing},
       // Copy, then Up leaves the copy dialog without copying: look again.
       {"3 copies, then looks again", {Ch('3'), Ext(screen::KeyUp)}, MissingFileChoice::kRetry},
-      {"Down Enter copies",
-       {Ext(screen::KeyDown), Ch('\r'), Ch('\r')},
-       MissingFileChoice::kRetry},
+      {"Down Enter copies", {Ext(screen::KeyDown), Ch('\r'), Ch('\r')}, MissingFileChoice::kRetry},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -61,18 +61,10 @@ TEST_F(FieldEditorTest, EndingKeysGiveTheirCodesAndKeepTheText) {
     int code;
   };
   const Case cases[] = {
-      {"Enter", Ch('\r'), 0},
-      {"plus", Ch('+'), 0},
-      {"Up", Ext(KeyUp), 1},
-      {"Down", Ext(KeyDown), 3},
-      {"Tab", Ch('\t'), 4},
-      {"PgUp", Ext(KeyPgUp), 6},
-      {"PgDn", Ext(KeyPgDn), 7},
-      {"Esc", Ch('\x1b'), 8},
-      {"F1", Ext(KeyF1), 11},
-      {"F5", Ext(KeyF5), 15},
-      {"F9", Ext(KeyF9), 19},
-      {"F10", Ext(KeyF10), 20},
+      {"Enter", Ch('\r'), 0},    {"plus", Ch('+'), 0},   {"Up", Ext(KeyUp), 1},
+      {"Down", Ext(KeyDown), 3}, {"Tab", Ch('\t'), 4},   {"PgUp", Ext(KeyPgUp), 6},
+      {"PgDn", Ext(KeyPgDn), 7}, {"Esc", Ch('\x1b'), 8}, {"F1", Ext(KeyF1), 11},
+      {"F5", Ext(KeyF5), 15},    {"F9", Ext(KeyF9), 19}, {"F10", Ext(KeyF10), 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -148,7 +148,8 @@ TEST_F(CopyFileTest, SourceThatCannotBeOpened) {
 TEST_F(CopyFileTest, DestinationThatCannotBeCreated) {
   fs.WriteWhole("SRC", "s");
   fs.Fail(FsOp::kCreate, platform::DosError::kAccessDenied);
-  EXPECT_EQ(Copy("SRC", "OUT"), CopyErrorCode(CopyError::kDestUnreadable));  // and it does not exist
+  EXPECT_EQ(Copy("SRC", "OUT"),
+            CopyErrorCode(CopyError::kDestUnreadable));  // and it does not exist
   fs.WriteWhole("OUT", "there");
   fs.Fail(FsOp::kCreate, platform::DosError::kAccessDenied);
   EXPECT_EQ(Copy("SRC", "OUT"), CopyErrorCode(CopyError::kDestOther));
@@ -169,8 +170,10 @@ TEST_F(CopyFileTest, DeviceErrorsGiveTheirCodes) {
     platform::DosError dos_error;
     int code;
   } cases[] = {
-      {FsOp::kCreate, platform::DosError::kWriteProtected, CopyErrorCode(CopyError::kWriteProtected)},
-      {FsOp::kCreate, platform::DosError::kUnknownUnit, CopyErrorCode(CopyError::kDeviceUnavailable)},
+      {FsOp::kCreate, platform::DosError::kWriteProtected,
+       CopyErrorCode(CopyError::kWriteProtected)},
+      {FsOp::kCreate, platform::DosError::kUnknownUnit,
+       CopyErrorCode(CopyError::kDeviceUnavailable)},
       {FsOp::kCreate, platform::DosError::kDriveNotReady, CopyErrorCode(CopyError::kDriveNotReady)},
       {FsOp::kOpen, platform::DosError::kDriveNotReady, CopyErrorCode(CopyError::kDriveNotReady)},
       {FsOp::kCreate, platform::DosError::kUnknownMedia, CopyErrorCode(CopyError::kDiskMedia)},

@@ -133,9 +133,9 @@ TEST(FileServicesTest, SameFileByIdentityOrByNameBeforeItExists) {
     const char* b;
     bool same;
   } cases[] = {
-      {"d/book", "d/book", true},   {"d/book", "link", true},     {"second", "link", true},
-      {"d/book", "d/other", false}, {"d/new", "./d/new", true},   {"d/new", "d/../d/new", true},
-      {"d/new", "new", false},      {"d/new", "d/book", false},   {"d/book", "d/new", false},
+      {"d/book", "d/book", true},    {"d/book", "link", true},   {"second", "link", true},
+      {"d/book", "d/other", false},  {"d/new", "./d/new", true}, {"d/new", "d/../d/new", true},
+      {"d/new", "new", false},       {"d/new", "d/book", false}, {"d/book", "d/new", false},
       {"nodir/x", "nodir/x", false},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,4 @@
 #include "letters/catalogue.h"
-#include "letters/letter_cleanup.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "letters/letter_cleanup.h"
 #include "letters_fixture.h"
 #include "platform/codepage/cp437.h"
 
@@ -62,8 +62,7 @@ TEST_F(CatalogueTest, QuestionMarkAndSemicolonInTheMenuDoNothing) {
     console.Key(KeyEsc);
     EXPECT_NO_THROW(Run());
     EXPECT_EQ(console.KeysLeft(), 0u);
-    EXPECT_TRUE(console.cells == before)
-        << "the menu left the screen changed";
+    EXPECT_TRUE(console.cells == before) << "the menu left the screen changed";
     EXPECT_EQ(LetterFile(), "<missing>");  // no function ran to make one
   }
 }
@@ -267,8 +266,8 @@ TEST_F(CatalogueTest, EmptyListSaysNoLettersExist) {
 }
 
 TEST_F(CatalogueTest, ModifyBringsTheTextBackAndF10WritesIt) {
-  fs.WriteWhole("ENVLTR.DAT", LetterBytes("A", "1", {"alpha"}) +
-                                  LetterBytes("B", "2", {"   beta", "", "end"}));
+  fs.WriteWhole("ENVLTR.DAT",
+                LetterBytes("A", "1", {"alpha"}) + LetterBytes("B", "2", {"   beta", "", "end"}));
   Choose(2);
   console.Press({KeyDown});
   console.Key(KeyEnter);  // letter B
@@ -297,8 +296,8 @@ TEST_F(CatalogueTest, ModifyEscWritesNothing) {
 }
 
 TEST_F(CatalogueTest, DeleteMarksTheRecordAndItLeavesTheList) {
-  fs.WriteWhole("ENVLTR.DAT", LetterBytes("ALPHABET", "1", {"text"}) +
-                                  LetterBytes("B", "2", {"bee"}));
+  fs.WriteWhole("ENVLTR.DAT",
+                LetterBytes("ALPHABET", "1", {"text"}) + LetterBytes("B", "2", {"bee"}));
   Choose(4);
   console.Key(KeyEnter);  // ALPHABET
   console.Key(KeyEnter);  // the list is not rebuilt: ALPHABET again, left as it is
@@ -306,7 +305,10 @@ TEST_F(CatalogueTest, DeleteMarksTheRecordAndItLeavesTheList) {
   Choose(2);  // Modify: the list now holds only B
   EXPECT_THROW(Run(), testing::OutOfKeys);
   std::string file = LetterFile();
-  EXPECT_EQ(Record(file, 1), "\xFF" "ALPHABE" + LetterBytes("", "1", {"text"}).substr(8));
+  EXPECT_EQ(Record(file, 1),
+            "\xFF"
+            "ALPHABE" +
+                LetterBytes("", "1", {"text"}).substr(8));
   EXPECT_EQ(Record(file, 2), LetterBytes("B", "2", {"bee"}));
   EXPECT_EQ(testing::RowText(console, 10, 21, 8), "B       ");
   EXPECT_EQ(testing::RowText(console, 11, 21, 8), "        ");
@@ -366,10 +368,11 @@ TEST_F(StaleCatalogueTest, APickedLetterAnotherTorbReplacedIsNotTouched) {
 
 TEST_F(StaleCatalogueTest, ALetterMovedByAnotherTorbsCleanUpIsDeletedAtItsNewPlace) {
   fs.WriteWhole("ENVLTR.DAT", LetterBytes("A", "1", {"a"}) + LetterBytes("B", "2", {"b"}));
-  WhenShown([this] { return LetterListUp(); }, [&] {
-    fs.WriteWhole("ENVLTR.NEW", LetterBytes("B", "1", {"b"}));
-    ASSERT_TRUE(fs.Rename(fs.Path("ENVLTR.NEW"), fs.Path("ENVLTR.DAT")).ok());
-  });
+  WhenShown([this] { return LetterListUp(); },
+            [&] {
+              fs.WriteWhole("ENVLTR.NEW", LetterBytes("B", "1", {"b"}));
+              ASSERT_TRUE(fs.Rename(fs.Path("ENVLTR.NEW"), fs.Path("ENVLTR.DAT")).ok());
+            });
   Choose(4);
   console.Press({KeyDown});
   console.Key(KeyEnter);  // B
@@ -377,7 +380,9 @@ TEST_F(StaleCatalogueTest, ALetterMovedByAnotherTorbsCleanUpIsDeletedAtItsNewPla
   console.Key(KeyEsc);
   Run();
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(LetterFile(), LetterBytes("\xFF" "B", "1", {"b"}));
+  EXPECT_EQ(LetterFile(), LetterBytes("\xFF"
+                                      "B",
+                                      "1", {"b"}));
 }
 
 TEST_F(StaleCatalogueTest, APickedAddresseeAnotherTorbReplacedGetsNoLetter) {
@@ -388,9 +393,9 @@ TEST_F(StaleCatalogueTest, APickedAddresseeAnotherTorbReplacedGetsNoLetter) {
   WhenShown([this] { return testing::RowText(console, 9, 17, 3) == "Ann"; },
             [&] { fs.WriteWhole("ENV.DAT", addressbook::EncodeRecord(zed)); });
   Choose(3);
-  console.Key(KeyEnter);  // THANKS
-  console.Key(KeyEnter);  // Ann, as the list shows her
-  console.Key(KeyEsc);    // the error screen
+  console.Key(KeyEnter);                    // THANKS
+  console.Key(KeyEnter);                    // Ann, as the list shows her
+  console.Key(KeyEsc);                      // the error screen
   EXPECT_THROW(Run(), testing::OutOfKeys);  // in the recipient list again
   EXPECT_EQ(errors, std::vector<std::string>{"Ann was changed or deleted by another torb"});
   EXPECT_EQ(testing::RowText(console, 9, 17, 3), "Zed");
@@ -435,7 +440,10 @@ TEST_F(CatalogueTest, EachFunctionReturnsTheKeyThatEndedItsLastList) {
     screen::Key ended;
   } cases[] = {
       {"print, Esc in the list", LetterFunction::kPrint, two, {KeyEsc}, screen::Key::Char(KeyEsc)},
-      {"delete A, then Esc", LetterFunction::kDelete, two, {KeyEnter, KeyEsc},
+      {"delete A, then Esc",
+       LetterFunction::kDelete,
+       two,
+       {KeyEnter, KeyEsc},
        screen::Key::Char(KeyEsc)},
       {"modify, no letters", LetterFunction::kModify, "", {}, screen::Key{}},
       {"print, no letters", LetterFunction::kPrint, "", {}, screen::Key{}},
@@ -497,8 +505,7 @@ struct CleanFault {
   testing::FsOp op;
 };
 
-class CleanFaultTest : public CatalogueTest,
-                       public ::testing::WithParamInterface<CleanFault> {};
+class CleanFaultTest : public CatalogueTest, public ::testing::WithParamInterface<CleanFault> {};
 
 TEST_P(CleanFaultTest, FailedCleanLeavesTheOldFile) {
   std::string file = LetterBytes("A", "1", {"alpha"}) + Deleted(LetterBytes("B", "2", {})) +
@@ -659,7 +666,10 @@ TEST_F(FullListTest, DeleteCarriesOnWithTheThirtyNineListed) {
   Run();
   std::string after = LetterFile();
   ASSERT_EQ(after.size(), file.size());
-  EXPECT_EQ(Record(after, 1), "\xFF" "L01    " + Record(file, 1).substr(8));
+  EXPECT_EQ(Record(after, 1),
+            "\xFF"
+            "L01    " +
+                Record(file, 1).substr(8));
   EXPECT_EQ(after.substr(5451), file.substr(5451));
 }
 

@@ -317,25 +317,43 @@ TEST_F(EditTextTest, KeysMoveTheCursor) {
   };
   const Case cases[] = {
       {"Down and Up", {"a", "b", "c"}, {screen::KeyDown, screen::KeyDown, screen::KeyUp}, 4, 3},
-      {"Right past the margin goes to the next line", {"a"},
-       std::vector<int>(70, screen::KeyRight), 4, 3},
-      {"Left in column 1 goes to the margin of the line above", {"a", "b"},
-       {screen::KeyDown, screen::KeyLeft}, 3, 72},
+      {"Right past the margin goes to the next line",
+       {"a"},
+       std::vector<int>(70, screen::KeyRight),
+       4,
+       3},
+      {"Left in column 1 goes to the margin of the line above",
+       {"a", "b"},
+       {screen::KeyDown, screen::KeyLeft},
+       3,
+       72},
       {"Home goes to the first letter", {"   abc"}, {screen::KeyRight, screen::KeyHome}, 3, 6},
       {"End on a blank-filled line scrolls one column", {"abc"}, {screen::KeyEnd}, 3, 72},
       {"Ctrl-Right to the next word", {"abc def"}, {screen::KeyCtrlRight}, 3, 7},
-      {"Ctrl-Left to the start of the word", {"abc def"},
-       {screen::KeyCtrlRight, screen::KeyRight, screen::KeyCtrlLeft}, 3, 7},
-      {"Ctrl-Left stops on a blank-filled line", {"abc def", "", "x"},
-       {screen::KeyDown, screen::KeyDown, screen::KeyCtrlLeft}, 4, 3},
-      {"Ctrl-Left on to the last word of the line above", {"abc def", "", "x"},
-       {screen::KeyDown, screen::KeyDown, screen::KeyCtrlLeft, screen::KeyCtrlLeft}, 3, 7},
+      {"Ctrl-Left to the start of the word",
+       {"abc def"},
+       {screen::KeyCtrlRight, screen::KeyRight, screen::KeyCtrlLeft},
+       3,
+       7},
+      {"Ctrl-Left stops on a blank-filled line",
+       {"abc def", "", "x"},
+       {screen::KeyDown, screen::KeyDown, screen::KeyCtrlLeft},
+       4,
+       3},
+      {"Ctrl-Left on to the last word of the line above",
+       {"abc def", "", "x"},
+       {screen::KeyDown, screen::KeyDown, screen::KeyCtrlLeft, screen::KeyCtrlLeft},
+       3,
+       7},
       {"Ctrl-End", {"a"}, {screen::KeyCtrlEnd}, 22, 3},
       {"Ctrl-Home", {"a"}, {screen::KeyDown, screen::KeyDown, screen::KeyCtrlHome}, 3, 3},
       {"PgUp", {"a"}, {screen::KeyDown, screen::KeyPgDn, screen::KeyPgDn, screen::KeyPgUp}, 4, 3},
       {"Ctrl-PgUp", {"a", "bc"}, {screen::KeyPgDn, screen::KeyRight, screen::KeyCtrlPgUp}, 3, 3},
-      {"Ctrl-PgDn to the last line of text on the last row", std::vector<std::string>(30, "t"),
-       {screen::KeyCtrlPgDn}, 22, 3},
+      {"Ctrl-PgDn to the last line of text on the last row",
+       std::vector<std::string>(30, "t"),
+       {screen::KeyCtrlPgDn},
+       22,
+       3},
       {"F5 and Shift-Tab do nothing", {"a"}, {screen::KeyF5, screen::KeyShiftTab}, 3, 3},
   };
   for (const Case& c : cases) {
@@ -355,9 +373,7 @@ TEST_F(EditTextTest, PgDnShowsLines21To40Then41To60Then49To68) {
   for (int k = 0; k < 68; ++k) {
     lines[k] = "line " + std::to_string(k + 1);
   }
-  const struct {
-    int presses, first, last;
-  } pages[] = {{1, 21, 40}, {2, 41, 60}, {3, 49, 68}};
+  const struct { int presses, first, last; } pages[] = {{1, 21, 40}, {2, 41, 60}, {3, 49, 68}};
   for (const auto& page : pages) {
     SCOPED_TRACE(page.presses);
     for (int i = 0; i < page.presses; ++i) {

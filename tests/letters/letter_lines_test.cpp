@@ -41,12 +41,10 @@ TEST(InsertLineTest, MovesTheRangeDownAndDropsTheLineAfterIt) {
     Lines expected;
   };
   const Case cases[] = {
-      {2, 2, {"a", "X", "b", "c", "e"}},  // old line 4 dropped
-      {1, 4, {"X", "a", "b", "c", "d"}},
-      {3, 0, {"a", "b", "X", "d", "e"}},  // only replaced
+      {2, 2, {"a", "X", "b", "c", "e"}},                                     // old line 4 dropped
+      {1, 4, {"X", "a", "b", "c", "d"}}, {3, 0, {"a", "b", "X", "d", "e"}},  // only replaced
       {4, 9, {"a", "b", "c", "X", "d"}},  // cut at the end of the list
-      {5, 3, {"a", "b", "c", "d", "X"}},
-      {0, 1, {"a", "b", "c", "d", "e"}},
+      {5, 3, {"a", "b", "c", "d", "X"}}, {0, 1, {"a", "b", "c", "d", "e"}},
       {6, 1, {"a", "b", "c", "d", "e"}},
   };
   for (const Case& c : cases) {

@@ -18,8 +18,7 @@ using screen::KeyEsc;
 
 // 80 characters as stored; 78 once trimmed and merged, the last blank
 // within 75 at 69.
-const std::string kLong =
-    "   ^to_name^ " + std::string(57, 'a') + " " + std::string(9, 'b');
+const std::string kLong = "   ^to_name^ " + std::string(57, 'a') + " " + std::string(9, 'b');
 
 class LetterPrintTest : public LettersTest {
  protected:
@@ -30,8 +29,7 @@ class LetterPrintTest : public LettersTest {
     bob.return_address[1] = "Ann Sender";
     bob.return_address[4] = "Denver";
     WriteAddressBook({Address("Al Able", "Aurora"), bob});
-    fs.WriteWhole("ENVLTR.DAT",
-                  LetterBytes("THANKS", "1", {"Dear ^to_name^,", "", kLong, "", ""}));
+    fs.WriteWhole("ENVLTR.DAT", LetterBytes("THANKS", "1", {"Dear ^to_name^,", "", kLong, "", ""}));
   }
   // Print a letter from the menu: the letter, the addressee (second of the
   // book), then whatever the printer needs.
@@ -80,8 +78,8 @@ TEST_F(LetterPrintTest, PrintsMergedWrappedLinesAndTheEndOfLetterPerPrinterType)
       return t.setup + t.feeds + t.column + "     " + text + t.after;
     };
     std::string expected = line("Dear Bob Smiths,") + line("") +
-                           line("Bob Smiths " + std::string(57, 'a') + " ") + line(std::string(9, 'b')) +
-                           t.end;
+                           line("Bob Smiths " + std::string(57, 'a') + " ") +
+                           line(std::string(9, 'b')) + t.end;
     EXPECT_EQ(Printed(), expected);
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
@@ -127,8 +125,8 @@ TEST_F(LetterPrintTest, CleanUpShowsTheLastRecordOfTheBookUnlessItIsDeleted) {
 
 TEST_F(LetterPrintTest, RecipientListShowsNameAndCityOfEveryAddress) {
   console.Press({screen::KeyHome, screen::KeyDown, screen::KeyDown});
-  console.Key(KeyEnter);  // Print a letter
-  console.Key(KeyEnter);  // THANKS
+  console.Key(KeyEnter);                                       // Print a letter
+  console.Key(KeyEnter);                                       // THANKS
   EXPECT_THROW(CorrespondenceMenu(desk), testing::OutOfKeys);  // in the recipient list
   EXPECT_EQ(testing::RowText(console, 8, 15, 1), "┌");
   EXPECT_EQ(testing::RowText(console, 8, 64, 1), "┐");
@@ -224,8 +222,8 @@ TEST_F(LetterPrintTest, ChooseRecipientSaysHowItEnded) {
     if (c.buffer_name != nullptr) {
       EXPECT_EQ(entry::TrimBoth(book.buffer.name), c.buffer_name);
     }
-    EXPECT_EQ(errors, c.error[0] == '\0' ? std::vector<std::string>{}
-                                          : std::vector<std::string>{c.error});
+    EXPECT_EQ(errors,
+              c.error[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.error});
     EXPECT_EQ(console.KeysLeft(), 0u);
     EXPECT_EQ(screen.windows.depth, 1);
   }
@@ -294,11 +292,11 @@ TEST_F(LetterPrintTest, EmptyLinesBeforeTheLastPrintAndAfterItDoNot) {
 struct PageCase {
   const char* what;
   int type;
-  int lines;        // letter lines "n1", "n2", ...
-  bool wrapped;     // each line two printed lines: 74 "a", a blank, "n<i>"
-  const char* keys; // at the letter's prompt and the next-sheet prompts
-  int break_after;  // printed lines before the form feed; 0: none
-  bool ended;       // the end of the letter was sent
+  int lines;         // letter lines "n1", "n2", ...
+  bool wrapped;      // each line two printed lines: 74 "a", a blank, "n<i>"
+  const char* keys;  // at the letter's prompt and the next-sheet prompts
+  int break_after;   // printed lines before the form feed; 0: none
+  bool ended;        // the end of the letter was sent
   size_t jobs;
 };
 
@@ -421,8 +419,7 @@ TEST(MergeValuesOf, PhoneByLength) {
     SCOPED_TRACE(c.stored);
     addressbook::AddressRecord r = addressbook::DecodeRecord("");
     r.phone = c.stored;
-    EXPECT_EQ(MergeLine("^TO_PHONE^", MergeValuesOf(r, platform::Date{2024, 3, 1, 5})),
-              c.merged);
+    EXPECT_EQ(MergeLine("^TO_PHONE^", MergeValuesOf(r, platform::Date{2024, 3, 1, 5})), c.merged);
   }
 }
 

@@ -89,7 +89,9 @@ TEST(LetterRecord, DeletedNameHoldsMarkAndFirstSevenCharacters) {
   LetterLines lines;
   LetterRecord record = BlankLetterRecord();
   PackLetter(record, std::string("\xFF") + "ABCDEFGH", lines);
-  EXPECT_EQ(record.substr(0, 8), "\xFF" "ABCDEFG");
+  EXPECT_EQ(record.substr(0, 8),
+            "\xFF"
+            "ABCDEFG");
   EXPECT_FALSE(IsActiveLetter(record));
   record[0] = 'A';
   EXPECT_TRUE(IsActiveLetter(record));

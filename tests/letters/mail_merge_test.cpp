@@ -35,24 +35,15 @@ TEST(MailMerge, EveryVariableMergesItsValue) {
     const char* line;
     const char* merged;
   } cases[] = {
-      {"^DATE^", "MARCH 1, 2024"},
-      {"^MY_NAME^", "Ann Sender"},
-      {"^MY_STREET1^", "1 Main St"},
-      {"^MY_STREET2^", "Suite 2"},
-      {"^MY_CITY^", "Denver"},
-      {"^MY_STATE^", "CO"},
-      {"^MY_ZIP^", "802021234"},
-      {"^MY_ATTN^", "Sales"},
-      {"^TO_NAME^", "Bob Smiths"},
-      {"^TO_STREET1^", "9 Elm Rd"},
-      {"^TO_STREET2^", "Apt 4"},
-      {"^TO_CITY^", "Boulder"},
-      {"^TO_STATE^", "co"},
-      {"^TO_ZIP^", "80301"},
-      {"^TO_ATTN^", "Billing"},
-      {"^TO_PHONE^", "(303) 555-1234"},
-      {"^COMMENTS1^", "first note"},
-      {"^COMMENTS2^", "second note"},
+      {"^DATE^", "MARCH 1, 2024"},   {"^MY_NAME^", "Ann Sender"},
+      {"^MY_STREET1^", "1 Main St"}, {"^MY_STREET2^", "Suite 2"},
+      {"^MY_CITY^", "Denver"},       {"^MY_STATE^", "CO"},
+      {"^MY_ZIP^", "802021234"},     {"^MY_ATTN^", "Sales"},
+      {"^TO_NAME^", "Bob Smiths"},   {"^TO_STREET1^", "9 Elm Rd"},
+      {"^TO_STREET2^", "Apt 4"},     {"^TO_CITY^", "Boulder"},
+      {"^TO_STATE^", "co"},          {"^TO_ZIP^", "80301"},
+      {"^TO_ATTN^", "Billing"},      {"^TO_PHONE^", "(303) 555-1234"},
+      {"^COMMENTS1^", "first note"}, {"^COMMENTS2^", "second note"},
   };
   MergeValues v = Sample();
   for (const Case& c : cases) {

@@ -29,7 +29,11 @@ void ExpectMapped(const Case& c) {
 // code page has é and è, so nothing is to be replaced.
 TEST(Cp437ClosestComposeTest, DecomposedLettersAreComposedFirst) {
   const Case cases[] = {
-      {"Rene\u0301e Lefe\u0300bvre", "Ren\x82" "e Lef\x8A" "bvre", {}},
+      {"Rene\u0301e Lefe\u0300bvre",
+       "Ren\x82"
+       "e Lef\x8A"
+       "bvre",
+       {}},
       {"A\u030Angstro\u0308m Nin\u0303o", "\x8Fngstr\x94m Ni\xA4o", {}},
       {"Wa\u0142e\u0328sa", "Walesa", {"ł as l", "ę as e"}},
       {"q\u0301", "q", {"accent U+0301 left out"}},  // no composed q with an acute
@@ -45,7 +49,8 @@ TEST(Cp437ClosestComposeTest, AccentsTheCodePageLacksGiveWayToTheBaseLetter) {
       {"Kāneʻohe", "Kane'ohe", {"ā as a", "ʻ as '"}},
       {"Saʿid Džemal", "Sa'id Dzemal", {"ʿ as '", "ž as z"}},
       {"ﬁne Ｚ", "fine Z", {"ﬁ as fi", "Ｚ as Z"}},
-      {"Sa\u200Bra\u00ADh", "Sarah",
+      {"Sa\u200Bra\u00ADh",
+       "Sarah",
        {"invisible character U+200B left out", "invisible character U+00AD left out"}},
       // A symbol keeps its marks: "not less or equal" is no "less or equal".
       {"a ≰ b", "a ? b", {"≰ as ?"}},
@@ -64,9 +69,9 @@ TEST(Cp437ClosestTransliterationTest, GreekAndCyrillicWordsAreWrittenInLatinLett
       {"Ольга Тсарёва", "Olga Tsar\x89va", {"Ольга as Olga", "Тсарёва as Tsarëva"}},
       // Ukrainian by its own letter і, Serbian by its ђ and љ.
       {"Ігор Зеленський", "Ihor Zelenskyy", {"Ігор as Ihor", "Зеленський as Zelenskyy"}},
-      {"Љубомир Ђорђевић", "Ljubomir Dordevic",
-       {"Љубомир as Ljubomir", "Ђорђевић as Dordevic"}},
-      {"Σωκράτης Παπαδόπουλος", "Sokr\xA0tis Papad\xA2poulos",
+      {"Љубомир Ђорђевић", "Ljubomir Dordevic", {"Љубомир as Ljubomir", "Ђорђевић as Dordevic"}},
+      {"Σωκράτης Παπαδόπουλος",
+       "Sokr\xA0tis Papad\xA2poulos",
        {"Σωκράτης as Sokrátis", "Παπαδόπουλος as Papadópoulos"}},
       {"Hello Мир", "Hello Mir", {"Мир as Mir"}},
       // Greek letters the code page holds stay.
@@ -112,13 +117,13 @@ TEST(Cp437ClosestUnwritableTest, NoLetterOfAnyAlphabetBecomesAQuestionMark) {
     char32_t last;
     bool written;
   } ranges[] = {
-      {0x0100, 0x017F, true},   // Latin Extended-A
-      {0x1E00, 0x1E9B, true},   // Latin Extended Additional
-      {0x1EA0, 0x1EF9, true},   // Vietnamese
-      {0x0391, 0x03A1, true},   // Greek capitals
+      {0x0100, 0x017F, true},  // Latin Extended-A
+      {0x1E00, 0x1E9B, true},  // Latin Extended Additional
+      {0x1EA0, 0x1EF9, true},  // Vietnamese
+      {0x0391, 0x03A1, true},  // Greek capitals
       {0x03A3, 0x03A9, true},
-      {0x03B1, 0x03C9, true},   // Greek small letters
-      {0x0410, 0x0429, true},   // Russian capitals up to Щ (Ъ alone is a sign)
+      {0x03B1, 0x03C9, true},  // Greek small letters
+      {0x0410, 0x0429, true},  // Russian capitals up to Щ (Ъ alone is a sign)
       {0x0430, 0x0449, true},
       {0x0180, 0x024F, false},  // Latin Extended-B: African and historic letters
       {0x05D0, 0x05EA, false},  // Hebrew

@@ -69,14 +69,24 @@ TEST(Cp437ClosestTest, NeverGivesAControlByte) {
       {"◙♪☺♥⌂", "", {"◙ left out", "♪ left out", "☺ left out", "♥ left out", "⌂ left out"}},
       {"• ► ◄ ↑ ↓ → ↔ ▲ ▼ ‼ ○ ▬",
        "* > < ^ v -> <-> ^ v !! o -",
-       {"• as *", "► as >", "◄ as <", "↑ as ^", "↓ as v", "→ as ->", "↔ as <->", "▲ as ^",
-        "▼ as v", "‼ as !!", "○ as o", "▬ as -"}},
-      {"a\x1b" "b\x07" "c\x7f" "d\x0c" "e",
+       {"• as *", "► as >", "◄ as <", "↑ as ^", "↓ as v", "→ as ->", "↔ as <->", "▲ as ^", "▼ as v",
+        "‼ as !!", "○ as o", "▬ as -"}},
+      {"a\x1b"
+       "b\x07"
+       "c\x7f"
+       "d\x0c"
+       "e",
        "a b c d e",
        {"control character U+001B as a blank", "control character U+0007 as a blank",
         "control character U+007F as a blank", "control character U+000C as a blank"}},
-      {"\xC2\x9B" "2J", " 2J", {"control character U+009B as a blank"}},
-      {"\xC0\x9B" "x", " x", {"control character U+001B as a blank"}},  // ESC spelt long
+      {"\xC2\x9B"
+       "2J",
+       " 2J",
+       {"control character U+009B as a blank"}},
+      {"\xC0\x9B"
+       "x",
+       " x",
+       {"control character U+001B as a blank"}},  // ESC spelt long
       {"Hélène ░│", "H\x82l\x8Ane \xB0\xB3", {}},
   };
   for (const Case& c : cases) {

@@ -1,12 +1,12 @@
 #include "platform/ports/cups_sink.h"
 
-#include "platform/ports/printer_ports.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "platform/ports/printer_ports.h"
 
 namespace torb::platform {
 namespace {

@@ -113,8 +113,9 @@ std::vector<std::string> KeyTexts(const std::map<std::string, NamedKey, std::les
 std::string Shown(std::string_view bytes) {
   std::string out;
   for (unsigned char c : bytes) {
-    out += c == 0x1B ? std::string("\\E") : c < 0x20 || c == 0x7F ? "\\x" + std::to_string(c)
-                                                                  : std::string(1, c);
+    out += c == 0x1B               ? std::string("\\E")
+           : c < 0x20 || c == 0x7F ? "\\x" + std::to_string(c)
+                                   : std::string(1, c);
   }
   return out;
 }
@@ -233,23 +234,23 @@ TEST(DescriptionKeys, NoKeyADescriptionNamesIsReadAsAnotherKey) {
 TEST(DescriptionKeys, WhatADescriptionLacksComesFromXtermAndTheNumberPad) {
   // What xterm and tmux send, and the number pad in application mode.
   const std::map<std::string, std::string> sent = {
-      {"\033OP", Ext(59)},    {"\033OQ", Ext(60)},    {"\033OR", Ext(61)},
-      {"\033OS", Ext(62)},    {"\033[15~", Ext(63)},  {"\033[17~", Ext(64)},
-      {"\033[18~", Ext(65)},  {"\033[19~", Ext(66)},  {"\033[20~", Ext(67)},
-      {"\033[21~", Ext(68)},  {"\033[1~", Ext(71)},   {"\033[H", Ext(71)},
-      {"\033OH", Ext(71)},    {"\033[4~", Ext(79)},   {"\033[F", Ext(79)},
-      {"\033OF", Ext(79)},    {"\033[A", Ext(72)},    {"\033OA", Ext(72)},
-      {"\033[B", Ext(80)},    {"\033OB", Ext(80)},    {"\033[C", Ext(77)},
-      {"\033OC", Ext(77)},    {"\033[D", Ext(75)},    {"\033OD", Ext(75)},
-      {"\033[5~", Ext(73)},   {"\033[6~", Ext(81)},   {"\033[2~", Ext(82)},
-      {"\033[3~", Ext(83)},   {"\033[Z", Ext(15)},    {"\033[1;5D", Ext(115)},
+      {"\033OP", Ext(59)},     {"\033OQ", Ext(60)},     {"\033OR", Ext(61)},
+      {"\033OS", Ext(62)},     {"\033[15~", Ext(63)},   {"\033[17~", Ext(64)},
+      {"\033[18~", Ext(65)},   {"\033[19~", Ext(66)},   {"\033[20~", Ext(67)},
+      {"\033[21~", Ext(68)},   {"\033[1~", Ext(71)},    {"\033[H", Ext(71)},
+      {"\033OH", Ext(71)},     {"\033[4~", Ext(79)},    {"\033[F", Ext(79)},
+      {"\033OF", Ext(79)},     {"\033[A", Ext(72)},     {"\033OA", Ext(72)},
+      {"\033[B", Ext(80)},     {"\033OB", Ext(80)},     {"\033[C", Ext(77)},
+      {"\033OC", Ext(77)},     {"\033[D", Ext(75)},     {"\033OD", Ext(75)},
+      {"\033[5~", Ext(73)},    {"\033[6~", Ext(81)},    {"\033[2~", Ext(82)},
+      {"\033[3~", Ext(83)},    {"\033[Z", Ext(15)},     {"\033[1;5D", Ext(115)},
       {"\033[1;5C", Ext(116)}, {"\033[1;5F", Ext(117)}, {"\033[6;5~", Ext(118)},
       {"\033[1;5H", Ext(119)}, {"\033[5;5~", Ext(132)}, {"\033Op", "0"},
-      {"\033Oq", "1"},        {"\033Or", "2"},        {"\033Os", "3"},
-      {"\033Ot", "4"},        {"\033Ou", "5"},        {"\033Ov", "6"},
-      {"\033Ow", "7"},        {"\033Ox", "8"},        {"\033Oy", "9"},
-      {"\033On", "."},        {"\033Oj", "*"},        {"\033Ok", "+"},
-      {"\033Om", "-"},        {"\033Oo", "/"},        {"\033OM", "\r"},
+      {"\033Oq", "1"},         {"\033Or", "2"},         {"\033Os", "3"},
+      {"\033Ot", "4"},         {"\033Ou", "5"},         {"\033Ov", "6"},
+      {"\033Ow", "7"},         {"\033Ox", "8"},         {"\033Oy", "9"},
+      {"\033On", "."},         {"\033Oj", "*"},         {"\033Ok", "+"},
+      {"\033Om", "-"},         {"\033Oo", "/"},         {"\033OM", "\r"},
   };
   for (const Description& description : kDescriptions) {
     const Loaded loaded = Load(description);

@@ -167,7 +167,8 @@ int Lock(FileSystem& fs, std::string_view path, LockMissing missing, int wait_ms
 }
 
 TEST(FileLockTest, ASecondLockWaitsAndThenFailsWithSharingViolation) {
-  const testing::Deadline deadline("LockFile to give up on a lock another program holds", std::chrono::seconds(10));
+  const testing::Deadline deadline("LockFile to give up on a lock another program holds",
+                                   std::chrono::seconds(10));
   testing::FakeFileSystem fs;
   fs.WriteWhole("ENV.DAT", "x");
   Holder other;
@@ -184,7 +185,8 @@ TEST(FileLockTest, ASecondLockWaitsAndThenFailsWithSharingViolation) {
 // The other program replaces the file while we wait for its lock: the lock
 // we get is on the new file, so a third program is kept out of that one.
 TEST(FileLockTest, AFileReplacedWhileWaitingIsLockedAfresh) {
-  const testing::Deadline deadline("LockFile to take the lock of the replaced file", std::chrono::seconds(10));
+  const testing::Deadline deadline("LockFile to take the lock of the replaced file",
+                                   std::chrono::seconds(10));
   testing::FakeFileSystem fs;
   fs.WriteWhole("ENV.DAT", "old");
   Holder other;
@@ -205,7 +207,8 @@ TEST(FileLockTest, AFileReplacedWhileWaitingIsLockedAfresh) {
 }
 
 TEST(FileLockTest, AMissingFileIsCreatedEmptyOrLockedThroughItsDirectory) {
-  const testing::Deadline deadline("LockFile to lock a missing file or its directory", std::chrono::seconds(10));
+  const testing::Deadline deadline("LockFile to lock a missing file or its directory",
+                                   std::chrono::seconds(10));
   testing::FakeFileSystem fs;
   std::unique_ptr<FileLock> book;
   ASSERT_EQ(Lock(fs, "ENV.DAT", LockMissing::kCreateEmpty, 0, book), 0);

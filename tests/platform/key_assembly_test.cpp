@@ -88,7 +88,9 @@ TEST(KeyAssembly, AUtf8CharacterIsPutTogetherFromItsBytes) {
 TEST(KeyAssembly, ALoneFirstByteIsDroppedAndTheNextKeyKept) {
   Script s = Of({Bytes("\xc3"), {KeyAssembly::kNothing}, Bytes("x")});
   EXPECT_EQ(Keys(s), std::vector<std::string>{"x"});  // the rest never came
-  Script t = Of({Bytes("\xff" "x")});                  // a byte that starts no character
+  Script t =
+      Of({Bytes("\xff"
+                "x")});  // a byte that starts no character
   EXPECT_EQ(Keys(t), std::vector<std::string>{"x"});
 }
 

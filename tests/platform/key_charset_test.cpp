@@ -59,7 +59,9 @@ TEST(KeyCharset, Utf8TellsCharactersStartsAndStrayBytesApart) {
                           {"\xc3", Result::kMore, 0},
                           {"\xe2\x82", Result::kMore, 0},
                           {"\xe9", Result::kMore, 0},  // a first byte of three
-                          {"\xe9" "c", Result::kInvalid, 0},
+                          {"\xe9"
+                           "c",
+                           Result::kInvalid, 0},
                           {"\xc3\x28", Result::kInvalid, 0},
                           {"\xff", Result::kInvalid, 0},
                           {"\x80", Result::kInvalid, 0},

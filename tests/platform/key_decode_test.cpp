@@ -43,16 +43,14 @@ TEST(CharKeyText, GivesAsciiAsItselfAndOtherCharactersAsCp437) {
     std::string text;
   };
   const Case cases[] = {
-      {U'a', "a"},        {U'Z', "Z"},        {U' ', " "},
-      {U'\r', "\x0d"},    {U'\t', "\x09"},    {U'\x1b', "\x1b"},
-      {0x7F, "\x08"},     // DEL, the Backspace of most terminals
-      {0x08, "\x08"},     // Ctrl-H
-      {U'ä', "\x84"},     {U'Ç', "\x80"},     {U'ß', "\xE1"},
-      {U'½', "\xAB"},     {U'█', "\xDB"},     {U'░', "\xB0"},
-      {U'€', ""},         // no CP437 byte
-      {U'日', ""},        {0, ""},           // NUL would read as an extended key
-      {U'←', ""},         // its byte 0x1B would act as Esc
-      {U'☺', ""},         {U'⌂', ""},        // bytes 0x01, 0x7F
+      {U'a', "a"},     {U'Z', "Z"},       {U' ', " "},    {U'\r', "\x0d"},
+      {U'\t', "\x09"}, {U'\x1b', "\x1b"}, {0x7F, "\x08"},  // DEL, the Backspace of most terminals
+      {0x08, "\x08"},                                      // Ctrl-H
+      {U'ä', "\x84"},  {U'Ç', "\x80"},    {U'ß', "\xE1"}, {U'½', "\xAB"},
+      {U'█', "\xDB"},  {U'░', "\xB0"},    {U'€', ""},  // no CP437 byte
+      {U'日', ""},     {0, ""},                        // NUL would read as an extended key
+      {U'←', ""},                                      // its byte 0x1B would act as Esc
+      {U'☺', ""},      {U'⌂', ""},                     // bytes 0x01, 0x7F
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<uint32_t>(c.ch));
@@ -66,11 +64,10 @@ TEST(AltKeyText, GivesTheScanCodeOfTheLettersKey) {
     std::string text;
   };
   const Case cases[] = {
-      {U'r', Ext(19)}, {U'R', Ext(19)}, {U'c', Ext(46)}, {U'C', Ext(46)},
-      {U'q', Ext(16)}, {U'p', Ext(25)}, {U'a', Ext(30)}, {U'l', Ext(38)},
-      {U'z', Ext(44)}, {U'm', Ext(50)}, {U'x', Ext(45)}, {U'1', Ext(120)},
-      {U'9', Ext(128)}, {U'0', Ext(129)}, {U'-', Ext(130)}, {U'=', Ext(131)},
-      {U';', ""},      {U'ä', ""},      {U'\r', ""},
+      {U'r', Ext(19)},  {U'R', Ext(19)},  {U'c', Ext(46)},  {U'C', Ext(46)},  {U'q', Ext(16)},
+      {U'p', Ext(25)},  {U'a', Ext(30)},  {U'l', Ext(38)},  {U'z', Ext(44)},  {U'm', Ext(50)},
+      {U'x', Ext(45)},  {U'1', Ext(120)}, {U'9', Ext(128)}, {U'0', Ext(129)}, {U'-', Ext(130)},
+      {U'=', Ext(131)}, {U';', ""},       {U'ä', ""},       {U'\r', ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<uint32_t>(c.ch));
@@ -118,10 +115,10 @@ TEST(KeypadSequences, TypeWhatTheKeysShow) {
     const char* sequence;
     const char* text;
   } cases[] = {
-      {"\033Op", "0"}, {"\033Oq", "1"}, {"\033Or", "2"}, {"\033Os", "3"}, {"\033Ot", "4"},
-      {"\033Ou", "5"}, {"\033Ov", "6"}, {"\033Ow", "7"}, {"\033Ox", "8"}, {"\033Oy", "9"},
-      {"\033On", "."}, {"\033Oj", "*"}, {"\033Ok", "+"}, {"\033Om", "-"}, {"\033Oo", "/"},
-      {"\033OM", "\r"},
+      {"\033Op", "0"}, {"\033Oq", "1"}, {"\033Or", "2"}, {"\033Os", "3"},
+      {"\033Ot", "4"}, {"\033Ou", "5"}, {"\033Ov", "6"}, {"\033Ow", "7"},
+      {"\033Ox", "8"}, {"\033Oy", "9"}, {"\033On", "."}, {"\033Oj", "*"},
+      {"\033Ok", "+"}, {"\033Om", "-"}, {"\033Oo", "/"}, {"\033OM", "\r"},
   };
   const auto table = KeypadSequences();
   ASSERT_EQ(table.size(), std::size(cases));

@@ -1,7 +1,8 @@
 #include "platform/keyboard/key.h"
-#include "platform/keyboard/key_decode.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/keyboard/key_decode.h"
 
 namespace torb::platform {
 namespace {

@@ -78,15 +78,16 @@ TEST(PortConfigTest, OnlyThePortsNamedAreInstalled) {
 
 TEST(FilePortTest, AppendsEveryByteToTheFileAtTheEndOfTheJob) {
   TempDir dir;
-  {
-    std::ofstream(dir.File("LPT1.PRN"), std::ios::binary) << "old";
-  }
+  { std::ofstream(dir.File("LPT1.PRN"), std::ios::binary) << "old"; }
   auto ports = OpenPrinterPorts(From({}), dir.path.string());
   EXPECT_EQ(ports->CountPorts().parallel, 1);
   EXPECT_EQ(ports->CountPorts().serial, 0);
   EXPECT_EQ(ports->PrinterStatus(1), kPrinterReady);
   ports->BeginJob();
-  const std::string bytes{"\x1b" "E\0\xff\r\n\f", 7};
+  const std::string bytes{
+      "\x1b"
+      "E\0\xff\r\n\f",
+      7};
   Print(*ports, 1, bytes);
   EXPECT_TRUE(ports->EndJob());
   EXPECT_EQ(ReadAll(dir.File("LPT1.PRN")), "old" + bytes);

@@ -15,8 +15,12 @@ const std::string E = "\x1b";
 // The strings of an xterm-like terminal, written out.
 TerminalStrings Xterm(bool bce = true, bool ech = true) {
   TerminalStrings t;
-  t.move = [](int r, int c) { return E + "[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H"; };
-  t.foreground = [](int n) { return E + "[" + (n < 8 ? "3" + std::to_string(n) : "9" + std::to_string(n - 8)) + "m"; };
+  t.move = [](int r, int c) {
+    return E + "[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
+  };
+  t.foreground = [](int n) {
+    return E + "[" + (n < 8 ? "3" + std::to_string(n) : "9" + std::to_string(n - 8)) + "m";
+  };
   t.background = [](int n) { return E + "[4" + std::to_string(n) + "m"; };
   if (ech) {
     t.erase_blanks = [](int n) { return E + "[" + std::to_string(n) + "X"; };
@@ -57,9 +61,8 @@ TEST(ScreenWriterTest, AWholeFrameClearsThenDrawsOnlyWhatIsNotPlain) {
   ScreenWriter writer(Xterm(), ColorDepth::kSixteen);
   Page page;
   page.Put(3, 5, "Hi", kBlackOnCyan);
-  EXPECT_EQ(writer.Frame(page.bytes, {}, 1, 1),
-            E + "[0;37;40m" + E + "[H" + E + "[2J" + E + "[3;5H" + E + "[30;46m" + "Hi" + E +
-                "[1;1H");
+  EXPECT_EQ(writer.Frame(page.bytes, {}, 1, 1), E + "[0;37;40m" + E + "[H" + E + "[2J" + E +
+                                                    "[3;5H" + E + "[30;46m" + "Hi" + E + "[1;1H");
 }
 
 // Black is drawn as black, never left to the terminal's own background
@@ -72,13 +75,13 @@ TEST(ScreenWriterTest, TextOnBlackIsDrawnOnAnExplicitBlack) {
     std::string expected;
   } cases[] = {
       {"sixteen colours", ColorDepth::kSixteen,
-       E + "[0;37;40m" + E + "[H" + E + "[2J" + E + "[3;5H" + E + "[97m" + "Name:" + E +
-           "[4;5H" + E + "[93m" + "Ann" + E + "[5;1H" + E + "[30;46m" + "Bar" + E + "[6;1H" +
-           E + "[97;40m" + "Text"},
+       E + "[0;37;40m" + E + "[H" + E + "[2J" + E + "[3;5H" + E + "[97m" + "Name:" + E + "[4;5H" +
+           E + "[93m" + "Ann" + E + "[5;1H" + E + "[30;46m" + "Bar" + E + "[6;1H" + E + "[97;40m" +
+           "Text"},
       {"eight colours, bright as bold", ColorDepth::kEight,
-       E + "[0;37;40m" + E + "[H" + E + "[2J" + E + "[3;5H" + E + "[1m" + "Name:" + E +
-           "[4;5H" + E + "[33m" + "Ann" + E + "[5;1H" + E + "[0;30;46m" + "Bar" + E + "[6;1H" +
-           E + "[1;37;40m" + "Text"},
+       E + "[0;37;40m" + E + "[H" + E + "[2J" + E + "[3;5H" + E + "[1m" + "Name:" + E + "[4;5H" +
+           E + "[33m" + "Ann" + E + "[5;1H" + E + "[0;30;46m" + "Bar" + E + "[6;1H" + E +
+           "[1;37;40m" + "Text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,8 +220,7 @@ TEST(ScreenWriterTest, WithoutColoursABackgroundIsReverseVideo) {
   ScreenWriter writer(Xterm(), ColorDepth::kNone);
   Page page;
   page.Put(1, 1, "OK", kBlackOnCyan);
-  EXPECT_EQ(writer.Frame(page.bytes, {}, 0, 0),
-            E + "[m" + E + "[H" + E + "[2J" + E + "[7m" + "OK");
+  EXPECT_EQ(writer.Frame(page.bytes, {}, 0, 0), E + "[m" + E + "[H" + E + "[2J" + E + "[7m" + "OK");
 }
 
 // Reverse video goes off only by switching everything off: the cells
@@ -230,9 +232,9 @@ TEST(ScreenWriterTest, WithoutColoursTheCellsAfterAReverseOneAreNotReversed) {
   page.Put(1, 4, "ab", 0x07);
   page.Put(2, 1, "B", 0x0F);
   page.Put(3, 1, "n", 0x07);
-  EXPECT_EQ(writer.Frame(page.bytes, {}, 0, 0),
-            E + "[m" + E + "[H" + E + "[2J" + E + "[7m" + "OK" + E + "[1C" + E + "[m" + "ab" +
-                E + "[2;1H" + E + "[1m" + "B" + E + "[3;1H" + E + "[m" + "n");
+  EXPECT_EQ(writer.Frame(page.bytes, {}, 0, 0), E + "[m" + E + "[H" + E + "[2J" + E + "[7m" + "OK" +
+                                                    E + "[1C" + E + "[m" + "ab" + E + "[2;1H" + E +
+                                                    "[1m" + "B" + E + "[3;1H" + E + "[m" + "n");
 }
 
 TEST(ScreenWriterTest, AfterSomebodyElseWroteThePenIsSetAfresh) {
@@ -243,8 +245,7 @@ TEST(ScreenWriterTest, AfterSomebodyElseWroteThePenIsSetAfresh) {
   (void)writer.Frame(page.bytes, {}, 0, 0);
   EXPECT_EQ(writer.Release(), E + "[m");
   page.Put(1, 2, "B", kBlackOnCyan);
-  EXPECT_EQ(writer.Frame(page.bytes, before.bytes, 0, 0),
-            E + "[1;2H" + E + "[0;30;46m" + "B");
+  EXPECT_EQ(writer.Frame(page.bytes, before.bytes, 0, 0), E + "[1;2H" + E + "[0;30;46m" + "B");
 }
 
 }  // namespace

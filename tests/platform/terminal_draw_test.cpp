@@ -12,8 +12,8 @@ namespace torb::platform {
 namespace {
 
 // Terminal colour numbers, written out.
-constexpr int kBlack = 0, kRed = 1, kGreen = 2, kYellow = 3, kBlue = 4, kMagenta = 5,
-              kCyan = 6, kWhite = 7;
+constexpr int kBlack = 0, kRed = 1, kGreen = 2, kYellow = 3, kBlue = 4, kMagenta = 5, kCyan = 6,
+              kWhite = 7;
 
 TEST(LookOf, MapsTheSchemeAttributesToSixteenColours) {
   struct Case {

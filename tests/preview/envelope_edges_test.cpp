@@ -30,15 +30,19 @@ constexpr double kPoints = 72;        // to the inch
 
 // Every field at its full 31 characters, in words.
 const std::vector<std::string> kAddress = {
-    "Margaret Anne Huntington-Smythe", "1234 Lake Shore Drive Apt 5607B",
-    "Building C, Lakeview Tower East", "Springfield Heights Township NW",
+    "Margaret Anne Huntington-Smythe",
+    "1234 Lake Shore Drive Apt 5607B",
+    "Building C, Lakeview Tower East",
+    "Springfield Heights Township NW",
     "IL",
     "627041234",
     "Attn Accounts Payable Dept 4400",
 };
 const std::vector<std::string> kReturn = {
-    "Bartholomew J. Fitzgerald-Quinn", "9876 Mountain View Boulevard 12",
-    "Suite 4100, Riverside Commons W", "Colorado Springs Westside North",
+    "Bartholomew J. Fitzgerald-Quinn",
+    "9876 Mountain View Boulevard 12",
+    "Suite 4100, Riverside Commons W",
+    "Colorado Springs Westside North",
     "CO",
     "809101234",
     "Attn Shipping And Receiving Dpt",
@@ -134,8 +138,8 @@ std::vector<std::vector<Word>> PdfWords(const std::string& pdf) {
     } else if (html.compare(at, 6, "<word ") == 0 && !pages.empty()) {
       const size_t text = html.find('>', at) + 1;
       const size_t end = html.find("</word>", text);
-      pages.back().push_back({html.substr(text, end - text), number(at, "xMin"),
-                              number(at, "yMin"), number(at, "xMax"), number(at, "yMax")});
+      pages.back().push_back({html.substr(text, end - text), number(at, "xMin"), number(at, "yMin"),
+                              number(at, "xMax"), number(at, "yMax")});
     }
   }
   return pages;
@@ -156,7 +160,8 @@ const SizeCase kSizes[] = {
 // The bar code: all 52 bars, 15 dots apart, inside the margins.
 void ExpectWholeBarCodeInside(const Page& page, const SizeCase& s) {
   ASSERT_EQ(page.rects.size(), kBars.size());
-  ExpectBars(page.rects, kBars, Dots(page.rects[0].x), Dots(page.rects[0].y + page.rects[0].height));
+  ExpectBars(page.rects, kBars, Dots(page.rects[0].x),
+             Dots(page.rects[0].y + page.rects[0].height));
   for (const FilledRect& r : page.rects) {
     EXPECT_GE(r.x, kMargin);
     EXPECT_GE(r.y, kMargin);

@@ -37,10 +37,10 @@ TEST(PageFit, EachMarkMovesWholeByTheLeastThatKeepsItInside) {
   // The block: the long line's last glyph reaches 19 cells and 0.61 of the
   // font's size from its left edge.
   const double block = 6.5 - kMargin - 19 * kPitch - 0.61 * kSize;
-  ExpectRuns(page,
-             {{"Name", block, 2}, {std::string(20, 'x'), block, 2.25},
-              {"Top", 1, kMargin + 0.93 * kSize}},
-             kPitch);
+  ExpectRuns(
+      page,
+      {{"Name", block, 2}, {std::string(20, 'x'), block, 2.25}, {"Top", 1, kMargin + 0.93 * kSize}},
+      kPitch);
   const double up = 3.625 - kMargin - (3.55 + 38 / 300.0);
   EXPECT_NEAR(page.rects[0].x, 3, kNear);
   EXPECT_NEAR(page.rects[0].y, 3.55 + up, kNear);

@@ -159,9 +159,9 @@ TEST(PclReader, EachEnvelopeLiesOnItsPageWhereThePrinterHoldsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("type " + std::to_string(c.type) + " size " + std::to_string(c.size));
-    const std::string bytes = kPageSetup + ESC + "&l" + c.page_size + "A" + kSetup + ESC +
-                              "&a5R" + ESC + "&a40C" + "John Smith" + ESC + "&a9R" + ESC +
-                              "*c6a38b0P" + ESC + "E";
+    const std::string bytes = kPageSetup + ESC + "&l" + c.page_size + "A" + kSetup + ESC + "&a5R" +
+                              ESC + "&a40C" + "John Smith" + ESC + "&a9R" + ESC + "*c6a38b0P" +
+                              ESC + "E";
     const std::vector<Page> pages = Interpret(bytes, models::PrinterType{c.type}, c.size);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NEAR(pages[0].width, c.width, kNear);
@@ -180,8 +180,8 @@ TEST(PclReader, EachEnvelopeLiesOnItsPageWhereThePrinterHoldsIt) {
 // its 10 characters an inch ends 9.52 inches from the page's left end, past
 // the #9 envelope (8.875) and the page itself (9.5).
 TEST(PclReader, AMarkPastTheEnvelopeMovesBackWhole) {
-  const std::string bars = kPageSetup + ESC + "&l81A" + ESC + "&a1C" + "Jane Doe" + ESC +
-                           "&a18R" + ESC + "&a67C" + Bars(kZip4Bars) + ESC + "E";
+  const std::string bars = kPageSetup + ESC + "&l81A" + ESC + "&a1C" + "Jane Doe" + ESC + "&a18R" +
+                           ESC + "&a67C" + Bars(kZip4Bars) + ESC + "E";
   for (int size : {2, 3}) {
     SCOPED_TRACE(size);
     const double width = size == 2 ? 8.875 : 9.5;
@@ -192,8 +192,7 @@ TEST(PclReader, AMarkPastTheEnvelopeMovesBackWhole) {
     ExpectRuns(pages[0], {{"Jane Doe", kLeft + 0.1, kTop + down}}, 0.1);
     // The last bar's right edge 1/16 inch inside: 52 bars, 15 dots apart.
     const double right = width - 1.0 / 16;
-    ExpectBars(pages[0].rects, kZip4Bars, Dots(right) - 51 * 15 - 6,
-               Dots(kTop + 3 + down) + 38);
+    ExpectBars(pages[0].rects, kZip4Bars, Dots(right) - 51 * 15 - 6, Dots(kTop + 3 + down) + 38);
   }
 }
 

@@ -151,8 +151,9 @@ TEST(PdfAppend, JobsGoIntoGroupsOfSixtyFour) {
 TEST(PdfAppend, RefusesOtherKindsOfPdf) {
   std::vector<std::string> two_levels = NextJobBodies();
   two_levels[0] = "\n<< /Type /Pages\n   /Kids [ 9 0 R ]\n   /Count 2\n>>\n";
-  two_levels.push_back("\n<< /Type /Pages\n   /Parent 1 0 R\n   /Kids [ 2 0 R 5 0 R ]\n"
-                       "   /Count 2\n>>\n");
+  two_levels.push_back(
+      "\n<< /Type /Pages\n   /Parent 1 0 R\n   /Kids [ 2 0 R 5 0 R ]\n"
+      "   /Count 2\n>>\n");
   std::vector<std::string> catalog_ref = NextJobBodies();
   catalog_ref[5] = "\n<< /Length 3 /Owner 8 0 R >>\nstream\nabc\nendstream\n";
   std::vector<std::string> long_stream = NextJobBodies();

@@ -160,8 +160,8 @@ inline PdfStructure CheckPdf(std::string_view pdf) {
       }
       const std::string_view text = it->second;
       if (parent != 0 && ValueOf(text, "/Parent") != parent) {
-        result.error = "object " + std::to_string(node) + " has not its parent " +
-                       std::to_string(parent);
+        result.error =
+            "object " + std::to_string(node) + " has not its parent " + std::to_string(parent);
         return -1;
       }
       int pages = 0;
@@ -174,8 +174,8 @@ inline PdfStructure CheckPdf(std::string_view pdf) {
           pages += under;
         }
         if (ValueOf(text, "/Count") != pages) {
-          result.error = "the /Count of node " + std::to_string(node) + " is not " +
-                         std::to_string(pages);
+          result.error =
+              "the /Count of node " + std::to_string(node) + " is not " + std::to_string(pages);
           return -1;
         }
       } else if (text.find("/Type /Page") != std::string_view::npos) {

@@ -180,8 +180,7 @@ TEST(PreviewPorts, PdfPortWritesAChangedFileAfreshAndKeepsAFailedJob) {
   testing::FakeFileSystem fs;
   platform::PortConfig config;
   config.lpt[1] = "pdf:run.pdf";
-  PreviewPorts ports(std::make_unique<testing::FakePrinterPorts>(), config, fs.root(), {}, {},
-                     &fs);
+  PreviewPorts ports(std::make_unique<testing::FakePrinterPorts>(), config, fs.root(), {}, {}, &fs);
   auto job = [&ports] {
     ports.BeginJob();
     for (char c : kPlainJob) {
@@ -222,8 +221,8 @@ TEST(PreviewPorts, PdfPortWritesAChangedFileAfreshAndKeepsAFailedJob) {
 TEST(PreviewPorts, CalibrationMovesTheDrawingExactly) {
   TempDir dir;
   // A line and a bar on a #10 envelope, type 10.
-  const std::string job = ESC + "&l1O" + ESC + "&l81A" + ESC + "&a1CJohn Smith" + ESC +
-                          "*c6a38b0P" + ESC + "E\r";
+  const std::string job =
+      ESC + "&l1O" + ESC + "&l81A" + ESC + "&a1CJohn Smith" + ESC + "*c6a38b0P" + ESC + "E\r";
   PortsRig plain(dir);
   plain.type = 10;
   plain.Job(3, job);

@@ -33,8 +33,7 @@ struct Desk {
     draft.address[entry::kState] = "IL";
     draft.address[entry::kZip] = "606011234";
     draft.address[entry::kReturnFlag] = "XX";
-    draft.return_address = {"",   "Jane Doe",  "12 Oak St", "", "Springfield",
-                              "IL", "627011234", ""};
+    draft.return_address = {"", "Jane Doe", "12 Oak St", "", "Springfield", "IL", "627011234", ""};
     console.Key(screen::KeyEnter);
     models::Printer printer = models::PrinterOf(type, port);
     printing::EnvelopeJob job{draft, printer, size, entry::kAddressFieldCount, {}};

@@ -68,8 +68,8 @@ std::vector<FamilyCase> Cases() {
       {"Diablo", 2, lines(diablo, 2, 2, diablo_at(5), "", 2, "\f"),
        lines(diablo, 4, 2, diablo_at(7), "", 4, "\f"),
        lines(diablo, 0, 2, diablo_at(3), "", 0, "\f")},
-      {"NEC", 1, lines(nec, 2, 2, nec_at(5), "", 2, "\f"),
-       lines(nec, 4, 2, nec_at(7), "", 4, "\f"), lines(nec, 0, 2, nec_at(3), "", 0, "\f")},
+      {"NEC", 1, lines(nec, 2, 2, nec_at(5), "", 2, "\f"), lines(nec, 4, 2, nec_at(7), "", 4, "\f"),
+       lines(nec, 0, 2, nec_at(3), "", 0, "\f")},
       {"tab-stop", 6, lines(tab, 2, 2, tab_at(5), "", 2, "\f"),
        lines(tab, 4, 2, tab_at(7), "", 4, "\f"), lines(tab, 0, 2, tab_at(3), "", 0, "\f")},
       {"Epson", 11, lines(epson, 2, 2, epson_at(5), "\r", 2, "\f\r"),
@@ -102,10 +102,10 @@ TEST(CalibrationTest, OffsetsBelowOneStepChangeNoByte) {
 
 TEST(CalibrationTest, ColumnsNeverGoLeftOfTheFirst) {
   // 30 mm left is 14 columns: column 5 would be -9.
-  EXPECT_BYTES(PrintJob(2, {-30, 0}),
-               B({27, 30, 5}) + LF(2) + B({27, 31, 11, 27, 9, 1}) + "AB" + B({27, 30, 5}) +
-                   LF(2) + B({27, 31, 11, 27, 9, 1}) + "CD" + "\f" + B({27, 30, 5}) + LF(2) +
-                   B({27, 31, 11, 27, 9, 1}) + "EF");
+  EXPECT_BYTES(PrintJob(2, {-30, 0}), B({27, 30, 5}) + LF(2) + B({27, 31, 11, 27, 9, 1}) + "AB" +
+                                          B({27, 30, 5}) + LF(2) + B({27, 31, 11, 27, 9, 1}) +
+                                          "CD" + "\f" + B({27, 30, 5}) + LF(2) +
+                                          B({27, 31, 11, 27, 9, 1}) + "EF");
 }
 
 }  // namespace

@@ -45,9 +45,8 @@ struct EnvelopeRig : PrintRig {
     draft.address[entry::kZip] = zip;
     draft.address[entry::kAttention] = attention;
   }
-  void ReturnAddress(std::string name, std::string street1, std::string street2,
-                     std::string city, std::string state, std::string zip,
-                     std::string attention) {
+  void ReturnAddress(std::string name, std::string street1, std::string street2, std::string city,
+                     std::string state, std::string zip, std::string attention) {
     draft.address[entry::kReturnFlag] = "XX";
     draft.return_address = {"", name, street1, street2, city, state, zip, attention};
   }
@@ -71,13 +70,10 @@ TEST(EnvelopeTest, LaserJetNumber10WithoutReturnAddressAndZipPlus4) {
   rig.Print();
   // w = 11 ("123 Main St"): column 60 - 5 = 55; the Name 20/2 line feeds down.
   const std::string expected =
-      ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" +
-      kPclSetup + LF(10) + ESC + "&a55C" + "John Smith" +
-      kPclSetup + LF(1) + ESC + "&a55C" + "123 Main St" +
-      kPclSetup + LF(1) + ESC + "&a55C" + "Denver, CO  12345-6789" +
-      kPclSetup + ESC + "&a18R" + ESC + "&a67C" +
-      Bars("1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010 1") +
-      ESC + "E" + "\r";
+      ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" + kPclSetup + LF(10) + ESC +
+      "&a55C" + "John Smith" + kPclSetup + LF(1) + ESC + "&a55C" + "123 Main St" + kPclSetup +
+      LF(1) + ESC + "&a55C" + "Denver, CO  12345-6789" + kPclSetup + ESC + "&a18R" + ESC + "&a67C" +
+      Bars("1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010 1") + ESC + "E" + "\r";
   EXPECT_BYTES(rig.lpt1(), expected);
   EXPECT_EQ(rig.stores, 1);
   ASSERT_EQ(rig.ports.jobs.size(), 1u);  // one job, handed over whole
@@ -96,15 +92,11 @@ TEST(EnvelopeTest, EpsonWithReturnAddress) {
   const std::string move56 = B({27, 'D', 56, 0, 9});
   // The Name: 20 - 2 - 2 - 2 - 2 - 3 = 9 twelfths below the Attn line.
   const std::string expected =
-      kEpsonSetup + move1 + "Ann Lee" + "\r" +
-      kEpsonSetup + LF(2) + move1 + "1 Elm St" + "\r" +
-      kEpsonSetup + LF(2) + move1 + "Apt 2" + "\r" +
-      kEpsonSetup + LF(2) + move1 + "Boulder, CO  803011234" + "\r" +
-      kEpsonSetup + LF(3) + move1 + "Sales" + "\r" +
-      kEpsonSetup + LF(9) + move56 + "Bob Day" + "\r" +
-      kEpsonSetup + LF(2) + move56 + "9 Oak Rd" + "\r" +
-      kEpsonSetup + LF(2) + move56 + "Aurora, CO  80010" + "\r" +
-      "\r" + "\r";
+      kEpsonSetup + move1 + "Ann Lee" + "\r" + kEpsonSetup + LF(2) + move1 + "1 Elm St" + "\r" +
+      kEpsonSetup + LF(2) + move1 + "Apt 2" + "\r" + kEpsonSetup + LF(2) + move1 +
+      "Boulder, CO  803011234" + "\r" + kEpsonSetup + LF(3) + move1 + "Sales" + "\r" + kEpsonSetup +
+      LF(9) + move56 + "Bob Day" + "\r" + kEpsonSetup + LF(2) + move56 + "9 Oak Rd" + "\r" +
+      kEpsonSetup + LF(2) + move56 + "Aurora, CO  80010" + "\r" + "\r" + "\r";
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
@@ -115,17 +107,14 @@ TEST(EnvelopeTest, LaserJetWithTheSameReturnAddressPutsTheNameSixLinesLower) {
   rig.console.Key(screen::KeyEnter);
   rig.Print(7);
   const std::string expected =
-      ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" +
-      kPclSetup + ESC + "&a1C" + "Ann Lee" +
-      kPclSetup + LF(1) + ESC + "&a1C" + "1 Elm St" +
-      kPclSetup + LF(1) + ESC + "&a1C" + "Apt 2" +
-      kPclSetup + LF(1) + ESC + "&a1C" + "Boulder, CO  80301" +
-      kPclSetup + LF(1) + ESC + "&a1C" + "Sales" +
+      ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" + kPclSetup + ESC + "&a1C" +
+      "Ann Lee" + kPclSetup + LF(1) + ESC + "&a1C" + "1 Elm St" + kPclSetup + LF(1) + ESC + "&a1C" +
+      "Apt 2" + kPclSetup + LF(1) + ESC + "&a1C" + "Boulder, CO  80301" + kPclSetup + LF(1) + ESC +
+      "&a1C" + "Sales" +
       // 20 - 2 - 2 - 2 - 1 - 1 = 12, halved.
-      kPclSetup + LF(6) + ESC + "&a56C" + "Bob Day" +
-      kPclSetup + LF(1) + ESC + "&a56C" + "9 Oak Rd" +
-      kPclSetup + LF(1) + ESC + "&a56C" + "Aurora, CO  80010" +
-      kPclSetup + ESC + "&a18R" + ESC + "&a67C" +
+      kPclSetup + LF(6) + ESC + "&a56C" + "Bob Day" + kPclSetup + LF(1) + ESC + "&a56C" +
+      "9 Oak Rd" + kPclSetup + LF(1) + ESC + "&a56C" + "Aurora, CO  80010" + kPclSetup + ESC +
+      "&a18R" + ESC + "&a67C" +
       Bars("1 10010 11000 11000 00011 11000 00011 1") +  // 8+1 = 9: check 1
       ESC + "E" + "\r";
   EXPECT_BYTES(rig.lpt1(), expected);
@@ -137,9 +126,8 @@ TEST(EnvelopeTest, StandardPrinter) {
   rig.console.Key(screen::KeyEnter);
   rig.Print();
   // w = 5: column 58; rows halved; no bar code; form feed and CR at the end.
-  const std::string expected = LF(10) + std::string(58, ' ') + "Al" + "\r" +
-                               LF(1) + std::string(58, ' ') + "X, NY  10001" + "\r" +
-                               "\f" + "\r";
+  const std::string expected = LF(10) + std::string(58, ' ') + "Al" + "\r" + LF(1) +
+                               std::string(58, ' ') + "X, NY  10001" + "\r" + "\f" + "\r";
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
@@ -152,10 +140,8 @@ TEST(EnvelopeTest, NecDaisyWheelNumber6) {
   // attention line takes 2 off the Name's 20.
   const std::string setup = B({27, 93, 83});
   const std::string move = B({27, 93, 74, 27, 81, 69});
-  const std::string expected = setup + LF(18) + move + "Jo" +
-                               setup + LF(2) + move + "Rome, NY  13440" +
-                               setup + LF(4) + move + "Mr Bo" +
-                               "\r";
+  const std::string expected = setup + LF(18) + move + "Jo" + setup + LF(2) + move +
+                               "Rome, NY  13440" + setup + LF(4) + move + "Mr Bo" + "\r";
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
@@ -167,11 +153,9 @@ TEST(EnvelopeTest, DiabloDaisyWheelNumber9) {
   // w = 6: column 50 - 3 = 47; Street (2) takes 2 off the Name's 20.
   const std::string setup = B({27, 30, 5});
   const std::string move = B({27, 31, 11, 27, 9, 47});
-  const std::string expected = setup + LF(18) + move + "Jo" +
-                               setup + LF(2) + move + "1 A St" +
-                               setup + LF(2) + move + "Box 4" +
-                               setup + LF(2) + move + "Rome, NY  13440" +
-                               "\r";
+  const std::string expected = setup + LF(18) + move + "Jo" + setup + LF(2) + move + "1 A St" +
+                               setup + LF(2) + move + "Box 4" + setup + LF(2) + move +
+                               "Rome, NY  13440" + "\r";
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
@@ -186,11 +170,9 @@ TEST(EnvelopeTest, ATypeOutsideTheTablePrintsAsTheDiabloType2) {
     rig.Print();
     const std::string setup = B({27, 30, 5});
     const std::string move = B({27, 31, 11, 27, 9, 47});
-    const std::string expected = setup + LF(18) + move + "Jo" +
-                                 setup + LF(2) + move + "1 A St" +
-                                 setup + LF(2) + move + "Box 4" +
-                                 setup + LF(2) + move + "Rome, NY  13440" +
-                                 "\r";
+    const std::string expected = setup + LF(18) + move + "Jo" + setup + LF(2) + move + "1 A St" +
+                                 setup + LF(2) + move + "Box 4" + setup + LF(2) + move +
+                                 "Rome, NY  13440" + "\r";
     EXPECT_BYTES(rig.lpt1(), expected);
   }
 }
@@ -202,8 +184,8 @@ TEST(EnvelopeTest, Number14OnTheHpGroupWithoutReturnAddress) {
     int feeds;
   };
   const Case cases[] = {
-      {10, "", "", 18},        // (24 + 12) / 2
-      {16, "B 4", "", 17},   // (24 + 12 - 2) / 2
+      {10, "", "", 18},       // (24 + 12) / 2
+      {16, "B 4", "", 17},    // (24 + 12 - 2) / 2
       {18, "B 4", "Ed", 16},  // (24 + 12 - 4) / 2
   };
   for (const Case& c : cases) {
@@ -228,8 +210,7 @@ TEST(EnvelopeTest, Number14ReturnAddressOnTheLaserJetStartsAtColumn0) {
   const std::string expected = ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l1A" +
                                kPclSetup + LF(6) + ESC + "&a0C" + "Ann" +
                                // 24 - 2 = 22, halved; w = 3: 60 - 1.
-                               kPclSetup + LF(11) + ESC + "&a59C" + "Jo" +
-                               ESC + "E" + "\r";
+                               kPclSetup + LF(11) + ESC + "&a59C" + "Jo" + ESC + "E" + "\r";
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
@@ -243,9 +224,8 @@ TEST(EnvelopeTest, Number14ReturnAddressOnALinePrinterStartsFourRowsDown) {
   // the addressee 28 - 2 = 26 rows below it; w = 2 over the seven fields:
   // column 80 - 1.
   const std::string setup = B({27, 30, 5});
-  const std::string expected = setup + LF(4) + B({27, 31, 11, 27, 9, 1}) + "Ann" +
-                               setup + LF(26) + B({27, 31, 11, 27, 9, 79}) + "Jo" +
-                               "\r";
+  const std::string expected = setup + LF(4) + B({27, 31, 11, 27, 9, 1}) + "Ann" + setup + LF(26) +
+                               B({27, 31, 11, 27, 9, 79}) + "Jo" + "\r";
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
@@ -257,10 +237,9 @@ TEST(EnvelopeTest, TabStopPrinterEndsEachTextAndTheEnvelopeWithALineFeed) {
   rig.Print(7);
   // Rows not halved: the addressee 20 - 2 rows below; w = 2: column 60 - 1.
   const std::string setup = B({27, 'A', 4, 27, '2'});
-  const std::string expected = setup + B({27, '+', 13, 27, 93, 74, 27, 'D', 1, 0, 9}) + "Ann" +
-                               "\n" + setup + LF(18) +
-                               B({27, '+', 13, 27, 93, 74, 27, 'D', 59, 0, 9}) + "Jo" + "\n" +
-                               "\n" + "\n";
+  const std::string expected =
+      setup + B({27, '+', 13, 27, 93, 74, 27, 'D', 1, 0, 9}) + "Ann" + "\n" + setup + LF(18) +
+      B({27, '+', 13, 27, 93, 74, 27, 'D', 59, 0, 9}) + "Jo" + "\n" + "\n" + "\n";
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
@@ -272,9 +251,8 @@ TEST(EnvelopeTest, Number9ReturnAddressOnTheLaserJetStartsAtColumn10) {
   rig.Print(7);
   // (20 - 2) / 2 line feeds; w = 2: column 70 - 1.
   const std::string expected = ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" +
-                               kPclSetup + ESC + "&a10C" + "Ann" +
-                               kPclSetup + LF(9) + ESC + "&a69C" + "Jo" +
-                               ESC + "E" + "\r";
+                               kPclSetup + ESC + "&a10C" + "Ann" + kPclSetup + LF(9) + ESC +
+                               "&a69C" + "Jo" + ESC + "E" + "\r";
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
@@ -285,13 +263,10 @@ TEST(EnvelopeTest, LaserProUsesColumn15AndNoPclSetUp) {
   rig.console.Key(screen::KeyEnter);
   rig.Print(7);
   // w = 5 over the seven fields: 60 is not the HP group's #6 column: 40 - 2.
-  const std::string expected = ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" +
-                               ESC + "&a15C" + "Ann" +
-                               LF(9) + ESC + "&a38C" + "Jo" +
-                               LF(1) + ESC + "&a38C" + ",   12345" +
-                               ESC + "&a17R" + ESC + "&a75C" +
-                               Bars("1 00011 00101 00110 01001 01010 01010 1") +
-                               ESC + "E" + "\r";
+  const std::string expected = ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" + ESC +
+                               "&a15C" + "Ann" + LF(9) + ESC + "&a38C" + "Jo" + LF(1) + ESC +
+                               "&a38C" + ",   12345" + ESC + "&a17R" + ESC + "&a75C" +
+                               Bars("1 00011 00101 00110 01001 01010 01010 1") + ESC + "E" + "\r";
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
@@ -301,9 +276,9 @@ TEST(EnvelopeTest, BarCodePlaceBySizeAndType) {
     std::string place;
   };
   const Case cases[] = {
-      {10, 1, ESC + "&a17R" + ESC + "&a75C"},    {18, 1, ESC + "&a16.75R" + ESC + "&a75C"},
-      {16, 2, ESC + "&a18R" + ESC + "&a67C"},    {18, 2, ESC + "&a17.75R" + ESC + "&a67C"},
-      {18, 3, ESC + "&a18R" + ESC + "&a67C"},    {10, 4, ESC + "&a29R" + ESC + "&a70C"},
+      {10, 1, ESC + "&a17R" + ESC + "&a75C"}, {18, 1, ESC + "&a16.75R" + ESC + "&a75C"},
+      {16, 2, ESC + "&a18R" + ESC + "&a67C"}, {18, 2, ESC + "&a17.75R" + ESC + "&a67C"},
+      {18, 3, ESC + "&a18R" + ESC + "&a67C"}, {10, 4, ESC + "&a29R" + ESC + "&a70C"},
       {10, 9, ESC + "&a18R" + ESC + "&a67C"},
   };
   for (const Case& c : cases) {
@@ -374,8 +349,10 @@ TEST(EnvelopeTest, TheWindowAsksForTheEnvelopeOfTheSize) {
     const char* text;
     int column;
   };
-  const Case cases[] = {{1, "Insert #6 Envelope", 35}, {2, "Insert #9 Envelope", 35},
-                        {3, "Insert #10 Envelope", 35}, {4, "Insert #14 Envelope", 35},
+  const Case cases[] = {{1, "Insert #6 Envelope", 35},
+                        {2, "Insert #9 Envelope", 35},
+                        {3, "Insert #10 Envelope", 35},
+                        {4, "Insert #14 Envelope", 35},
                         {7, "Insert Envelope", 37}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -422,10 +399,18 @@ TEST(EnvelopeTest, AddressColumnByGroupAndSize) {
     int type, size, width, column;
   };
   const Case cases[] = {
-      {10, 1, 10, 70}, {10, 2, 10, 65}, {10, 3, 10, 55}, {10, 4, 11, 55},
-      {11, 1, 10, 35}, {11, 2, 10, 45}, {11, 3, 10, 55}, {11, 4, 11, 75},
-      {15, 1, 10, 35},  // LaserPro is not in the HP group
-      {16, 1, 0, 75},   {18, 2, 31, 55},
+      {10, 1, 10, 70},
+      {10, 2, 10, 65},
+      {10, 3, 10, 55},
+      {10, 4, 11, 55},
+      {11, 1, 10, 35},
+      {11, 2, 10, 45},
+      {11, 3, 10, 55},
+      {11, 4, 11, 75},
+      {15, 1, 10, 35},  // LaserPro is not in the
+                        // HP group
+      {16, 1, 0, 75},
+      {18, 2, 31, 55},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type * 100 + c.size);

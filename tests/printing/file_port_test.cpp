@@ -79,18 +79,17 @@ TEST(FilePortEnvelopeTest, LaserJetEnvelopeLandsInTheFileByteForByte) {
     bars += c == '1' ? full : half;
   }
   // w = 5: column 58. City line ", " + "  " + ZIP.
-  const std::string expected = ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" +
-                               pcl + LF(10) + ESC + "&a58C" + "Jo" +
-                               pcl + LF(1) + ESC + "&a58C" + ",   12345" +
-                               pcl + ESC + "&a18R" + ESC + "&a67C" + bars +
-                               ESC + "E" + "\r";
+  const std::string expected = ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" + pcl +
+                               LF(10) + ESC + "&a58C" + "Jo" + pcl + LF(1) + ESC + "&a58C" +
+                               ",   12345" + pcl + ESC + "&a18R" + ESC + "&a67C" + bars + ESC +
+                               "E" + "\r";
   EXPECT_BYTES(ReadAll(dir.path / "out.prn"), expected);
 
   // A second envelope is appended.
   rig.console.Key(screen::KeyEnter);
   rig.Print(17);
-  EXPECT_EQ(ReadAll(dir.path / "out.prn").size(), expected.size() + 10 + 58 + 2 + 1 + 1 + 58 +
-                                                       9 + 1 + 2);
+  EXPECT_EQ(ReadAll(dir.path / "out.prn").size(),
+            expected.size() + 10 + 58 + 2 + 1 + 1 + 58 + 9 + 1 + 2);
 }
 
 TEST(FilePortEnvelopeTest, AMissingDeviceBringsUpThePrinterErrorDialog) {

@@ -119,8 +119,7 @@ TEST(ListingTest, OneAddressOnTheStandardPrinter) {
       StdLine("| " + std::string(31, ' ') + empty_half) +
       StdLine("| " + std::string(30, ' ') + "   | " + std::string(32, ' ') + "|") +
       StdLine("| " + std::string(33, ' ') + "|" + std::string(33, ' ') + "|") +
-      StdLine("| " + std::string(31, ' ') + "  | " + std::string(32, ' ') + "|") +
-      StdLine(kRule);
+      StdLine("| " + std::string(31, ' ') + "  | " + std::string(32, ' ') + "|") + StdLine(kRule);
   EXPECT_BYTES(rig.lpt1(), StdHeader() + entry + StdFooter(1));
 }
 
@@ -128,8 +127,7 @@ TEST(ListingTest, LaserJetLinesArePositionedAtColumn5) {
   ListingRig rig(10, 0);
   rig.console.Key(screen::KeyEnter);
   rig.Print();
-  const std::string line =
-      ESC + "&k10H" + ESC + "&l6D" + "\n" + ESC + "&a5C" + "MARCH 1, 2024";
+  const std::string line = ESC + "&k10H" + ESC + "&l6D" + "\n" + ESC + "&a5C" + "MARCH 1, 2024";
   EXPECT_EQ(Show(rig.lpt1().substr(0, line.size())), Show(line));
 }
 
@@ -149,11 +147,10 @@ TEST(ListingTest, PagesOfSixWithPromptsOnSheetFedPrinters) {
     int pages;
   };
   const Case cases[] = {
-      {11, 7, "\r\r", 2},   // Epson: a prompt before page 2
-      {10, 7, "\r", 2},     // LaserJet: none
-      {17, 6, "\r\r", 2},   // six fill page 1; page 2 has header and footer only
-      {18, 13, "\r", 3},
-      {11, 12, "\r+\r", 3},
+      {11, 7, "\r\r", 2},  // Epson: a prompt before page 2
+      {10, 7, "\r", 2},    // LaserJet: none
+      {17, 6, "\r\r", 2},  // six fill page 1; page 2 has header and footer only
+      {18, 13, "\r", 3},  {11, 12, "\r+\r", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.addresses));
@@ -186,8 +183,7 @@ TEST(ListingTest, SixAddressesOnTheStandardPrinterExactly) {
 }
 
 TEST(ListingTest, CancelKeysAtTheFirstPrompt) {
-  const std::vector<screen::Key> keys = {screen::Key::Char(screen::KeyEsc),
-                                         screen::Key::Char('-'),
+  const std::vector<screen::Key> keys = {screen::Key::Char(screen::KeyEsc), screen::Key::Char('-'),
                                          screen::Key::Extended(screen::KeyPgUp)};
   for (const screen::Key& key : keys) {
     SCOPED_TRACE(::testing::PrintToString(key));

@@ -92,7 +92,9 @@ TEST(PrntstrTest, EmptyTextSendsNothingEvenWithAPosition) {
 
 TEST(PrntstrTest, EscWaitingSkipsTheMoveSendsTheTextAndReportsStatus1) {
   PrintRig rig;
-  rig.console.TypeAhead("ab\x1b" "c");
+  rig.console.TypeAhead(
+      "ab\x1b"
+      "c");
   Printer printer = PrinterOf(11, 1);
   PrintState state{10, 0, "T", PrintMode::kPrint, PrintStatus::kPrinted};
   PrintString(rig.channel, printer, state);

@@ -27,7 +27,8 @@ std::string Bars(std::string_view pattern) {
 
 size_t BarCount(std::string_view text) {
   size_t n = 0;
-  for (size_t at = text.find("*c0P"); at != std::string_view::npos; at = text.find("*c0P", at + 1)) {
+  for (size_t at = text.find("*c0P"); at != std::string_view::npos;
+       at = text.find("*c0P", at + 1)) {
     ++n;
   }
   return n;
@@ -53,11 +54,9 @@ TEST(PostnetTest, BuildsTheCodes) {
       // 1+9 = 10: check digit 0.
       {"19000", "1 00011 10100 11000 11000 11000 11000 1", 32},
       // 45: check digit 5.
-      {"12345-6789",
-       "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010 1", 52},
+      {"12345-6789", "1 00011 00101 00110 01001 01010 01100 10001 10010 10100 01010 1", 52},
       // The second hyphen is the digit 0: 36, check digit 4.
-      {"12-34-5678",
-       "1 00011 00101 00110 01001 11000 01010 01100 10001 10010 01001 1", 52},
+      {"12-34-5678", "1 00011 00101 00110 01001 11000 01010 01100 10001 10010 01001 1", 52},
       // "+" counts 0: 1+2+3+4 = 10.
       {"1234+", "1 00011 00101 00110 01001 11000 11000 1", 32},
   };

@@ -3,13 +3,13 @@
 // writing expected printer output out by hand.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "fake_console.h"
 #include "fake_printer_ports.h"

@@ -37,7 +37,7 @@ TEST(PrinterCheckTest, StatusBitsThatMeanNotReady) {
     bool ready;
   };
   const Case cases[] = {
-      {0x90, true}, {0x10, true}, {0xD0, true}, {0x00, true},
+      {0x90, true},  {0x10, true},  {0xD0, true},  {0x00, true},
       {0x01, false}, {0x08, false}, {0x20, false}, {0x29, false},
   };
   for (const Case& c : cases) {
@@ -96,28 +96,17 @@ TEST(PrinterCheckTest, DialogLooksAsDesigned) {
   PrintRig rig;
   rig.ports.lpt(1).status = platform::kPrinterOutOfPaper;
   EXPECT_THROW(CheckCopy(rig), OutOfKeys);  // stopped while the dialog waits
-  EXPECT_EQ(RowText(rig.console, 5, 40, 40),
-            "┌──────────────────────────────────────┐");
-  EXPECT_EQ(RowText(rig.console, 6, 40, 40),
-            "│      ╔═════════════════════════╗     │");
-  EXPECT_EQ(RowText(rig.console, 7, 40, 40),
-            "│      ║ PRINTER ERROR DETECTED  ║     │");
-  EXPECT_EQ(RowText(rig.console, 8, 40, 40),
-            "│      ╚═════════════════════════╝     │");
-  EXPECT_EQ(RowText(rig.console, 12, 40, 40),
-            "│   ╔══════════════════════════════╗   │");
-  EXPECT_EQ(RowText(rig.console, 13, 40, 40),
-            "│   ║ 1.  Change Setup             ║   │");
-  EXPECT_EQ(RowText(rig.console, 14, 40, 40),
-            "│   ║ 2.  Try Again                ║   │");
-  EXPECT_EQ(RowText(rig.console, 15, 40, 40),
-            "│   ║ 3.  Continue - Skip Printing ║   │");
-  EXPECT_EQ(RowText(rig.console, 16, 40, 40),
-            "│   ╚══════════════════════════════╝   │");
-  EXPECT_EQ(RowText(rig.console, 17, 40, 40),
-            "│            (SELECT OPTION)           │");
-  EXPECT_EQ(RowText(rig.console, 21, 40, 40),
-            "└──────────────────────────────────────┘");
+  EXPECT_EQ(RowText(rig.console, 5, 40, 40), "┌──────────────────────────────────────┐");
+  EXPECT_EQ(RowText(rig.console, 6, 40, 40), "│      ╔═════════════════════════╗     │");
+  EXPECT_EQ(RowText(rig.console, 7, 40, 40), "│      ║ PRINTER ERROR DETECTED  ║     │");
+  EXPECT_EQ(RowText(rig.console, 8, 40, 40), "│      ╚═════════════════════════╝     │");
+  EXPECT_EQ(RowText(rig.console, 12, 40, 40), "│   ╔══════════════════════════════╗   │");
+  EXPECT_EQ(RowText(rig.console, 13, 40, 40), "│   ║ 1.  Change Setup             ║   │");
+  EXPECT_EQ(RowText(rig.console, 14, 40, 40), "│   ║ 2.  Try Again                ║   │");
+  EXPECT_EQ(RowText(rig.console, 15, 40, 40), "│   ║ 3.  Continue - Skip Printing ║   │");
+  EXPECT_EQ(RowText(rig.console, 16, 40, 40), "│   ╚══════════════════════════════╝   │");
+  EXPECT_EQ(RowText(rig.console, 17, 40, 40), "│            (SELECT OPTION)           │");
+  EXPECT_EQ(RowText(rig.console, 21, 40, 40), "└──────────────────────────────────────┘");
   const auto& colors = rig.screen.colors();
   EXPECT_EQ(AttrAt(rig.console, 7, 49), colors.bright);
   EXPECT_EQ(AttrAt(rig.console, 17, 53), colors.text.value + 128);
@@ -138,9 +127,10 @@ TEST(PrinterCheckTest, TheDialogSaysWhyThePortIsNotReady) {
     const char* rows;
   };
   const Case cases[] = {
-      {"", "│                                      │\n"
-           "│                                      │\n"
-           "│                                      │"},
+      {"",
+       "│                                      │\n"
+       "│                                      │\n"
+       "│                                      │"},
       {"The print server does not answer.",
        "│   The print server does not answer.  │\n"
        "│                                      │\n"
@@ -331,7 +321,8 @@ TEST(FinishPrintJobTest, TheDialogSaysWhyTheJobWasNotTaken) {
   rig.ports.BeginJob();
   rig.ports.PrinterPrintByte(2, 'A');
   rig.ports.end_failures = 1;
-  rig.ports.lpt(2).fault = "The printer refused the job: Printer cannot print with supplied options.";
+  rig.ports.lpt(2).fault =
+      "The printer refused the job: Printer cannot print with supplied options.";
   std::string shown;
   rig.console.on_wait = [&] { shown = ReasonRows(rig.console); };
   rig.console.Type("3");

@@ -78,7 +78,10 @@ void Menu(Rig& r, int item) {
 // --- the address file ------------------------------------------------------
 
 Scenario StoreAddress() {
-  return {"store a new address", {{"ENV.DAT", kBook}}, {}, [](Rig& r) {
+  return {"store a new address",
+          {{"ENV.DAT", kBook}},
+          {},
+          [](Rig& r) {
             r.draft.address[entry::kName] = "Young Yvonne";
             r.draft.address[entry::kCity] = "Golden";
             (void)addressbook::StoreNewAddress(r.book, r.fs, r.screen, r.context.home_path,
@@ -120,42 +123,40 @@ Scenario DeleteAddress() {
 }
 
 Scenario ModifyAddress() {
-  return {"modify an address",
-          {{"ENV.DAT", kBook}},
-          [](Rig& r) { r.console.Key(KeyEnter); },  // Adams Ann
-          [](Rig& r) {
-            const addressbook::AddressChoice choice = addressbook::ChooseAddress(
-                r.book, r.fs, r.screen, r.context, addressbook::ListMode::kModify);
-            if (!choice.address) {
-              return;
-            }
-            addressbook::CopyRecordToDraft(*choice.address, r.draft);
-            addressbook::AddressScreens screens{
-                [](entry::AddressDraft& draft) {
-                  draft.address[entry::kCity] = "Lakewood";
-                  return entry::FormResult{screen::Key::Char(KeyEnter)};
-                },
-                [](entry::AddressDraft&) {
-                  return entry::FormResult{screen::Key::Char(KeyEnter)};
-                }};
-            (void)addressbook::ModifyAddress(r.book, r.fs, r.screen, r.context, r.draft,
-                                             screens);
-          },
-          LoadBook};
+  return {
+      "modify an address",
+      {{"ENV.DAT", kBook}},
+      [](Rig& r) { r.console.Key(KeyEnter); },  // Adams Ann
+      [](Rig& r) {
+        const addressbook::AddressChoice choice = addressbook::ChooseAddress(
+            r.book, r.fs, r.screen, r.context, addressbook::ListMode::kModify);
+        if (!choice.address) {
+          return;
+        }
+        addressbook::CopyRecordToDraft(*choice.address, r.draft);
+        addressbook::AddressScreens screens{
+            [](entry::AddressDraft& draft) {
+              draft.address[entry::kCity] = "Lakewood";
+              return entry::FormResult{screen::Key::Char(KeyEnter)};
+            },
+            [](entry::AddressDraft&) { return entry::FormResult{screen::Key::Char(KeyEnter)}; }};
+        (void)addressbook::ModifyAddress(r.book, r.fs, r.screen, r.context, r.draft, screens);
+      },
+      LoadBook};
 }
 
 Scenario CleanUpAddresses() {
-  return {"clean up the address file", {{"ENV.DAT", kBook}}, {}, [](Rig& r) {
-            (void)addressbook::CompactAddressFile(r.book, r.fs, r.screen, r.context);
-          },
+  return {"clean up the address file",
+          {{"ENV.DAT", kBook}},
+          {},
+          [](Rig& r) { (void)addressbook::CompactAddressFile(r.book, r.fs, r.screen, r.context); },
           LoadBook};
 }
 
 // --- the letter file -------------------------------------------------------
 
-const std::string kLetters =
-    Letter("ALPHA", 1, "Dear ^TO_NAME^,") + DeletedLetter("BETA", 2, "gone") +
-    Letter("GAMMA", 3, "Thank you.");
+const std::string kLetters = Letter("ALPHA", 1, "Dear ^TO_NAME^,") +
+                             DeletedLetter("BETA", 2, "gone") + Letter("GAMMA", 3, "Thank you.");
 
 Scenario FirstLetter() {
   return {"create the first letter",
@@ -241,7 +242,8 @@ struct Named {
   Scenario (*make)();
 };
 std::string NameOf(const ::testing::TestParamInfo<Named>& info) { return info.param.name; }
-#define SCENARIO(f) Named{#f, &f}
+#define SCENARIO(f) \
+  Named { #f, &f }
 
 class EachFault : public ::testing::TestWithParam<Named> {};
 
@@ -258,7 +260,8 @@ TEST(SettingsFiles, ReadOnlyFileIsRefusedAndKept) {
   Rig r(Files{{"PRNT.SET", std::string("10\r\n1\r\n")}});
   ASSERT_TRUE(r.fs.SetReadOnly(r.fs.Path("PRNT.SET"), true).ok());
   r.console.Key(KeyEsc);  // the error screen
-  EXPECT_EQ(platform::ErrorNumber(setup::SavePrinterSetup(r.screen, r.fs, r.context.home_path, models::PrinterOf(3, 2))),
+  EXPECT_EQ(platform::ErrorNumber(setup::SavePrinterSetup(r.screen, r.fs, r.context.home_path,
+                                                          models::PrinterOf(3, 2))),
             platform::DosNumber(platform::DosError::kAccessDenied));
   EXPECT_EQ(r.fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
   EXPECT_FALSE(r.fs.Exists("PRNT.NEW"));

@@ -55,9 +55,8 @@ using Files = std::map<std::string, std::optional<std::string>>;
 
 // Every file the program writes, and the temporary ones beside them.
 inline const std::vector<std::string>& DataFileNames() {
-  static const std::vector<std::string> names = {"ENV.DAT",  "ENV.NEW",  "ENVLTR.DAT",
-                                                 "ENVLTR.NEW", "PRNT.SET", "PRNT.NEW",
-                                                 "TORB.CFG",   "TORB.NEW"};
+  static const std::vector<std::string> names = {"ENV.DAT",  "ENV.NEW",  "ENVLTR.DAT", "ENVLTR.NEW",
+                                                 "PRNT.SET", "PRNT.NEW", "TORB.CFG",   "TORB.NEW"};
   return names;
 }
 
@@ -107,9 +106,9 @@ struct Rig {
 // One operation on the stored data, run on a fresh rig each time.
 struct Scenario {
   std::string name;
-  Files before;                       // the files it starts from
-  std::function<void(Rig&)> keys;     // keys queued before it runs (may be empty)
-  std::function<void(Rig&)> run;      // the operation
+  Files before;                    // the files it starts from
+  std::function<void(Rig&)> keys;  // keys queued before it runs (may be empty)
+  std::function<void(Rig&)> run;   // the operation
   // What the program has done before the operation (loading the address
   // book at start-up); no fault is injected into it. May be empty.
   std::function<void(Rig&)> prepare = {};
@@ -117,16 +116,26 @@ struct Scenario {
 
 inline const char* OpName(FsOp op) {
   switch (op) {
-    case FsOp::kWrite: return "write";
-    case FsOp::kSync: return "sync";
-    case FsOp::kRename: return "rename";
-    case FsOp::kClose: return "close";
-    case FsOp::kCreate: return "create";
-    case FsOp::kTruncate: return "truncate";
-    case FsOp::kRemove: return "remove";
-    case FsOp::kOpen: return "open";
-    case FsOp::kLock: return "lock";
-    case FsOp::kRead: return "read";
+    case FsOp::kWrite:
+      return "write";
+    case FsOp::kSync:
+      return "sync";
+    case FsOp::kRename:
+      return "rename";
+    case FsOp::kClose:
+      return "close";
+    case FsOp::kCreate:
+      return "create";
+    case FsOp::kTruncate:
+      return "truncate";
+    case FsOp::kRemove:
+      return "remove";
+    case FsOp::kOpen:
+      return "open";
+    case FsOp::kLock:
+      return "lock";
+    case FsOp::kRead:
+      return "read";
   }
   return "?";
 }

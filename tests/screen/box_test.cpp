@@ -15,7 +15,8 @@ TEST(DrawBox, SingleLineFrameWithBlankInterior) {
   FakeConsole console;
   testing::FillPattern(console);
   Screen screen(console);
-  DrawBox(screen, {2, 3, 5, 8}, {.style = BoxSingle, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
+  DrawBox(screen, {2, 3, 5, 8},
+          {.style = BoxSingle, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
   EXPECT_EQ(RowText(console, 2, 3, 6), "┌────┐");
   EXPECT_EQ(RowText(console, 3, 3, 6), "│    │");
   EXPECT_EQ(RowText(console, 4, 3, 6), "│    │");
@@ -41,7 +42,8 @@ TEST(DrawBox, StylesTable) {
     SCOPED_TRACE(c.style);
     FakeConsole console;
     Screen screen(console);
-    DrawBox(screen, {1, 1, 3, 4}, {.style = c.style, .frame = platform::Attr::Of(7), .fill = platform::Attr::Of(0)});
+    DrawBox(screen, {1, 1, 3, 4},
+            {.style = c.style, .frame = platform::Attr::Of(7), .fill = platform::Attr::Of(0)});
     EXPECT_EQ(RowText(console, 1, 1, 4), c.top);
     EXPECT_EQ(RowText(console, 2, 1, 4), c.middle);
     EXPECT_EQ(RowText(console, 3, 1, 4), c.bottom);
@@ -53,15 +55,18 @@ TEST(DrawBox, SwappedCornersDrawTheSameBox) {
   FakeConsole b;
   Screen sa(a);
   Screen sb(b);
-  DrawBox(sa, {4, 10, 8, 20}, {.style = 1, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
-  DrawBox(sb, {8, 20, 4, 10}, {.style = 1, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
+  DrawBox(sa, {4, 10, 8, 20},
+          {.style = 1, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
+  DrawBox(sb, {8, 20, 4, 10},
+          {.style = 1, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
   EXPECT_EQ(a.cells, b.cells);
 }
 
 TEST(DrawBox, TwoRowsHaveNoMiddle) {
   FakeConsole console;
   Screen screen(console);
-  DrawBox(screen, {5, 1, 6, 4}, {.style = 1, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
+  DrawBox(screen, {5, 1, 6, 4},
+          {.style = 1, .frame = platform::Attr::Of(11), .fill = platform::Attr::Of(0)});
   EXPECT_EQ(RowText(console, 5, 1, 4), "┌──┐");
   EXPECT_EQ(RowText(console, 6, 1, 4), "└──┘");
 }

@@ -51,9 +51,9 @@ class PickBoxTest : public ::testing::Test {
     for (int i = 1; i <= list.hot[0]; ++i) {
       items.push_back({list.items[static_cast<size_t>(i)], list.hot[static_cast<size_t>(i)]});
     }
-    const PickResult result = PickBox(screen, Rect{top, left, bottom, right}, selection,
-                                      PickStyle{kText, 1, kFrame, kHot, kBar}, items, hot_keys,
-                                      options);
+    const PickResult result =
+        PickBox(screen, Rect{top, left, bottom, right}, selection,
+                PickStyle{kText, 1, kFrame, kHot, kBar}, items, hot_keys, options);
     Pick p;
     p.selection = items.empty() ? selection : result.selection;
     p.ext = result.key.extended ? result.key.code : 0;
@@ -70,7 +70,7 @@ TEST_F(PickBoxTest, TwentyItemsSpreadOverTwoColumns) {
   Pick p = Run(list, 3, 5, 14, 75, 1);
   EXPECT_EQ(RowText(console, 4, 7, 10), "ITEM01....");
   EXPECT_EQ(RowText(console, 13, 7, 10), "ITEM10....");
-  EXPECT_EQ(RowText(console, 4, 40, 10), "ITEM11....");   // gap 23: 7 + 10 + 23
+  EXPECT_EQ(RowText(console, 4, 40, 10), "ITEM11....");  // gap 23: 7 + 10 + 23
   EXPECT_EQ(RowText(console, 13, 40, 10), "ITEM20....");
   EXPECT_EQ(RowText(console, 3, 5, 3), "┌──");
   EXPECT_EQ(p.ascii, KeyEnter);

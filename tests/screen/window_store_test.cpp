@@ -49,7 +49,8 @@ TEST_F(WindowStoreTest, SavePlacesTheNextSlotAndStoresCellsRowByRow) {
   ASSERT_EQ(saved.size(), 6u);
   EXPECT_EQ(saved[0].glyph, before.At(2, 3).glyph);
   EXPECT_EQ(saved[0].attr.value, before.At(2, 3).attr.value);
-  EXPECT_EQ(saved[3].glyph, before.At(3, 3).glyph);  // the second row after the 3 cells of the first
+  EXPECT_EQ(saved[3].glyph,
+            before.At(3, 3).glyph);  // the second row after the 3 cells of the first
 }
 
 TEST_F(WindowStoreTest, NestedWindowsRestoreStepByStep) {

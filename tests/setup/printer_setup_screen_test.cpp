@@ -18,7 +18,9 @@ using testing::OutOfKeys;
 // from column 19.
 class PrinterSetupScreenTest : public SetupTest {
  protected:
-  void Run(platform::PortCounts ports = {1, 0}) { RunPrinterSetup(screen, fs, setup, 5, 10, ports, home); }
+  void Run(platform::PortCounts ports = {1, 0}) {
+    RunPrinterSetup(screen, fs, setup, 5, 10, ports, home);
+  }
   void Up(int n) {
     for (int i = 0; i < n; ++i) {
       console.Press({KeyUp});
@@ -84,8 +86,8 @@ TEST_F(PrinterSetupScreenTest, FewerThanTwoPortsNeedNoPortList) {
       {{0, 0}, "17\r\n1\r\n"},
       {{1, 0}, "17\r\n1\r\n"},
       {{0, 1}, "17\r\n257\r\n"},
-      {{3, 0, 0b011, 0}, "17\r\n3\r\n"},     // only LPT3 is set
-      {{0, 2, 0, 0b01}, "17\r\n258\r\n"},    // only COM2
+      {{3, 0, 0b011, 0}, "17\r\n3\r\n"},   // only LPT3 is set
+      {{0, 2, 0, 0b01}, "17\r\n258\r\n"},  // only COM2
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);

@@ -90,7 +90,9 @@ TEST_F(PrinterSetupFile, SaveWritesExactlyTwoLines) {
   fs.WriteWhole("PRNT.SET", "a much longer old file\r\nwith more lines\r\n\r\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(platform::ErrorNumber(SavePrinterSetup(screen, fs, home, models::PrinterOf(c.type, c.port))), 0);
+    EXPECT_EQ(platform::ErrorNumber(
+                  SavePrinterSetup(screen, fs, home, models::PrinterOf(c.type, c.port))),
+              0);
     EXPECT_EQ(fs.ReadWhole("PRNT.SET"), c.bytes);
   }
   EXPECT_EQ(console.cells, before);
@@ -98,7 +100,8 @@ TEST_F(PrinterSetupFile, SaveWritesExactlyTwoLines) {
 
 TEST_F(PrinterSetupFile, FailedSaveIsShownOnTheErrorScreen) {
   fs.Fail(testing::FsOp::kCreate, platform::DosError::kAccessDenied);
-  EXPECT_THROW((void)SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)), testing::OutOfKeys);
+  EXPECT_THROW((void)SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)),
+               testing::OutOfKeys);
   EXPECT_NE(Row(10).find("Error #5 Creating /PRNT.SET"), std::string::npos);
   EXPECT_NE(Row(12).find("OCCURED AT SavPrntr"), std::string::npos);
 }
@@ -106,7 +109,8 @@ TEST_F(PrinterSetupFile, FailedSaveIsShownOnTheErrorScreen) {
 TEST_F(PrinterSetupFile, FailedWriteIsReportedToo) {
   fs.Fail(testing::FsOp::kWrite, platform::DosError::kDiskFull);
   console.Key(27);
-  EXPECT_EQ(platform::ErrorNumber(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1))), platform::DosNumber(platform::DosError::kDiskFull));
+  EXPECT_EQ(platform::ErrorNumber(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1))),
+            platform::DosNumber(platform::DosError::kDiskFull));
   EXPECT_EQ(console.KeysLeft(), 0u);  // the error screen took the Esc
   EXPECT_EQ(console.cells, before);
 }
@@ -126,7 +130,6 @@ TEST(RefreshPrinterName, MainScreenNameOrNotSetup) {
 
 }  // namespace
 }  // namespace torb::setup
-
 
 namespace torb::setup {
 namespace {

@@ -41,9 +41,12 @@ TEST_F(SettingsSave, ASettingsFileThatIsADeviceIsNotReplaced) {
     const char* location;
   } cases[] = {
       {"PRNT.SET", "PRNT.NEW",
-       [&] { return platform::ErrorNumber(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1))); },
+       [&] {
+         return platform::ErrorNumber(SavePrinterSetup(screen, fs, home, models::PrinterOf(10, 1)));
+       },
        "Error #40 Creating /PRNT.SET - not a plain file", "OCCURED AT SavPrntr"},
-      {"TORB.CFG", "TORB.NEW", [&] { return platform::ErrorNumber(SaveEnvelopeSize(screen, fs, home, 1)); },
+      {"TORB.CFG", "TORB.NEW",
+       [&] { return platform::ErrorNumber(SaveEnvelopeSize(screen, fs, home, 1)); },
        "Error #40 Creating /TORB.CFG - not a plain file", "OCCURED AT SavCFG"},
   };
   for (const Case& c : cases) {
@@ -63,7 +66,8 @@ TEST_F(SettingsSave, ASettingsFileThatIsADeviceIsNotReplaced) {
   }
   // CALIB.CFG, which only the command line saves, says it in its result.
   fs.MakeLink("CALIB.CFG", "dev/null");
-  EXPECT_EQ(platform::ErrorNumber(SaveCalibration(fs, home, models::PrinterPort::Parallel(1), {.right_mm = 2, .down_mm = 0})),
+  EXPECT_EQ(platform::ErrorNumber(SaveCalibration(fs, home, models::PrinterPort::Parallel(1),
+                                                  {.right_mm = 2, .down_mm = 0})),
             platform::DosNumber(platform::DosError::kNotPlainFile));
   EXPECT_TRUE(fs.IsCharacterDevice("dev/null"));
 }
@@ -76,10 +80,10 @@ TEST_F(SettingsSave, ABusyNameIsShownWithItsReason) {
   console.on_wait = [&] { shown.push_back(Row(10)); };
   fs.Fail(testing::FsOp::kRename, platform::DosError::kBusy);
   console.Key(27);
-  EXPECT_EQ(platform::ErrorNumber(SavePrinterSetup(screen, fs, home, models::PrinterOf(3, 2))), platform::DosNumber(platform::DosError::kBusy));
+  EXPECT_EQ(platform::ErrorNumber(SavePrinterSetup(screen, fs, home, models::PrinterOf(3, 2))),
+            platform::DosNumber(platform::DosError::kBusy));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("Error #41 Creating /PRNT.SET - in use by the system"),
-            std::string::npos)
+  EXPECT_NE(shown[0].find("Error #41 Creating /PRNT.SET - in use by the system"), std::string::npos)
       << shown[0];
   EXPECT_EQ(fs.ReadWhole("PRNT.SET"), "10\r\n1\r\n");
   EXPECT_FALSE(fs.Exists("PRNT.NEW"));

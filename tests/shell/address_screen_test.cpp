@@ -73,7 +73,7 @@ TEST_F(AddressScreenTest, LabelsStandAtTheirCells) {
 
 TEST_F(AddressScreenTest, ShowsTheValuesAtTheirFields) {
   draft.address = {"",          "Ann Lee", "1 Main St", "",        "Boulder", "CO",
-                     "803011234", "Bob",     "XX",        "5551234", "c1",      "c2"};
+                   "803011234", "Bob",     "XX",        "5551234", "c1",      "c2"};
   EXPECT_THROW((void)EditAddressScreen(screen, draft), OutOfKeys);
   EXPECT_EQ(RowText(console, 9, 30, 31), "Ann Lee" + std::string(24, ' '));
   EXPECT_EQ(AttrAt(console, 9, 30), kBar);  // Name is being edited
@@ -217,8 +217,7 @@ class ReturnAddressTest : public AddressScreenTest {};
 TEST_F(ReturnAddressTest, WindowTitleLabelsAndFrame) {
   testing::FillPattern(console);
   EXPECT_THROW((void)EditReturnAddress(screen, frame_style, draft), OutOfKeys);
-  EXPECT_EQ(RowText(console, 11, 17, 48),
-            "┌──────────────────────────────────────────────┐");
+  EXPECT_EQ(RowText(console, 11, 17, 48), "┌──────────────────────────────────────────────┐");
   EXPECT_EQ(RowText(console, 21, 17, 1), "└");
   EXPECT_EQ(RowText(console, 21, 64, 1), "┘");
   EXPECT_EQ(AttrAt(console, 11, 17), kFrame);

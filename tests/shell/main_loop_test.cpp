@@ -11,8 +11,8 @@ namespace torb::shell {
 namespace {
 
 using testing::AttrAt;
-using testing::FakeConsole;
 using testing::FakeClock;
+using testing::FakeConsole;
 using testing::RowText;
 
 class MainLoopTest : public ::testing::Test {
@@ -36,10 +36,8 @@ TEST_F(MainLoopTest, MainScreenFrameTitleAndStatusLine) {
   testing::FillPattern(console);
   MainLoop loop(machine());
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
-  EXPECT_EQ(RowText(console, 6, 16, 47),
-            "┌─────────────────────────────────────────────┐");
-  EXPECT_EQ(RowText(console, 23, 16, 47),
-            "└─────────────────────────────────────────────┘");
+  EXPECT_EQ(RowText(console, 6, 16, 47), "┌─────────────────────────────────────────────┐");
+  EXPECT_EQ(RowText(console, 23, 16, 47), "└─────────────────────────────────────────────┘");
   EXPECT_EQ(RowText(console, 12, 16, 1), "│");
   EXPECT_EQ(RowText(console, 12, 62, 1), "│");
   EXPECT_EQ(RowText(console, 7, 32, 14), "PRINT ENVELOPE");
@@ -49,8 +47,8 @@ TEST_F(MainLoopTest, MainScreenFrameTitleAndStatusLine) {
   EXPECT_EQ(RowText(console, 22, 17, 45), "      │Printer Setup=Printer NOT Setup│      ");
   EXPECT_EQ(AttrAt(console, 22, 17), 48);
   EXPECT_EQ(AttrAt(console, 22, 61), 48);
-  EXPECT_EQ(AttrAt(console, 22, 62), 11);  // the frame
-  EXPECT_EQ(AttrAt(console, 12, 17), 0);   // the window's blank inside
+  EXPECT_EQ(AttrAt(console, 22, 62), 11);        // the frame
+  EXPECT_EQ(AttrAt(console, 12, 17), 0);         // the window's blank inside
   EXPECT_EQ(RowText(console, 5, 16, 3), "ZAB");  // outside the window: untouched
   EXPECT_EQ(screen.windows.depth, 1);
 }
@@ -210,10 +208,10 @@ TEST_F(MainLoopTest, TheAddressChosenFromTheListIsTheOneUsed) {
   struct Case {
     const char* name;
     int key;
-    bool pick;               // Enter on the list, else Esc
-    int envelopes;           // envelopes printed with her name
-    char first_byte;         // of her record afterwards
-    const char* form_name;   // the address screen's Name where the keys run out
+    bool pick;              // Enter on the list, else Esc
+    int envelopes;          // envelopes printed with her name
+    char first_byte;        // of her record afterwards
+    const char* form_name;  // the address screen's Name where the keys run out
   } cases[] = {
       {"F2 prints her envelope", screen::KeyF2, true, 2, 'J', ""},
       {"F2 left with Esc", screen::KeyF2, false, 1, 'J', ""},

@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/keyboard/key.h"
 #include "platform/system/clock.h"
 #include "platform/terminal/console.h"
-#include "platform/keyboard/key.h"
 
 namespace torb::testing {
 
@@ -123,7 +123,9 @@ namespace torb::platform {
 
 // The tests write attributes as the bytes they are (kText is 15).
 constexpr bool operator==(Attr attr, int byte) { return attr.value == byte; }
-inline void PrintTo(const Attr& attr, std::ostream* os) { *os << "Attr(" << int{attr.value} << ")"; }
+inline void PrintTo(const Attr& attr, std::ostream* os) {
+  *os << "Attr(" << int{attr.value} << ")";
+}
 inline void PrintTo(const Cell& cell, std::ostream* os) {
   *os << "Cell(" << int{cell.glyph} << ", " << int{cell.attr.value} << ")";
 }

@@ -131,7 +131,7 @@ bool FakeFileSystem::IsCharacterDevice(std::string_view name) const {
 }
 
 platform::Result<platform::FileHandle> FakeFileSystem::Open(std::string_view path,
-                                                           platform::OpenMode mode) {
+                                                            platform::OpenMode mode) {
   if (auto error = Due(FsOp::kOpen)) {
     return platform::Fail(*error);
   }
@@ -150,7 +150,7 @@ platform::Result<platform::FileHandle> FakeFileSystem::OpenStandardInput() {
 }
 
 platform::Result<platform::FileHandle> FakeFileSystem::CreateReplacement(std::string_view path,
-                                                                        std::string_view like) {
+                                                                         std::string_view like) {
   log.push_back("create " + Short(path));
   if (auto error = Due(FsOp::kCreate)) {
     return platform::Fail(*error);
@@ -235,16 +235,14 @@ platform::Result<void> FakeFileSystem::Close(platform::FileHandle handle) {
   return result;
 }
 
-platform::Result<size_t> FakeFileSystem::Read(platform::FileHandle handle,
-                                              std::span<char> buffer) {
+platform::Result<size_t> FakeFileSystem::Read(platform::FileHandle handle, std::span<char> buffer) {
   if (auto error = Due(FsOp::kRead)) {
     return platform::Fail(*error);
   }
   return real_.Read(handle, buffer);
 }
 
-platform::Result<void> FakeFileSystem::Write(platform::FileHandle handle,
-                                             std::string_view bytes) {
+platform::Result<void> FakeFileSystem::Write(platform::FileHandle handle, std::string_view bytes) {
   log.push_back("write " + names_[handle] + " " + std::to_string(bytes.size()));
   if (auto error = Due(FsOp::kWrite)) {
     return platform::Fail(*error);

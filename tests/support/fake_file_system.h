@@ -26,7 +26,17 @@ namespace torb::testing {
 // kLock: taking a data file's lock (a failure stands for another program
 // holding it past the wait). kRead: a read of an open file.
 enum class FsOp {
-  kWrite, kSync, kRename, kCreate, kOpen, kRemove, kTruncate, kClose, kLock, kRead };
+  kWrite,
+  kSync,
+  kRename,
+  kCreate,
+  kOpen,
+  kRemove,
+  kTruncate,
+  kClose,
+  kLock,
+  kRead
+};
 
 class FakeFileSystem final : public platform::FileSystem {
  public:
@@ -80,7 +90,7 @@ class FakeFileSystem final : public platform::FileSystem {
   // work.
   std::function<void(FsOp)> before;
   std::vector<std::string> log;  // "write ENV.DAT 450", "sync ENV.NEW", "rename ENV.NEW ENV.DAT"
-  int locks_held = 0;             // data-file locks not yet let go
+  int locks_held = 0;            // data-file locks not yet let go
 
   platform::Result<platform::FileHandle> Open(std::string_view path,
                                               platform::OpenMode mode) override;

@@ -79,8 +79,7 @@ void FakePrinterPorts::SerialInit(int n, uint8_t parameters) {
   }
 }
 
-bool FakePrinterPorts::SubmitDocument(bool serial, int n,
-                                      const platform::PrintDocument& document) {
+bool FakePrinterPorts::SubmitDocument(bool serial, int n, const platform::PrintDocument& document) {
   ++touches;
   if (!Valid(n)) {
     return false;

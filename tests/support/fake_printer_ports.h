@@ -22,8 +22,8 @@ class FakePrinterPorts final : public platform::PrinterPorts {
   static constexpr int kMaxPorts = 4;
 
   struct Parallel {
-    std::string bytes;    // printed
-    std::string offered;  // every byte handed to PrinterPrintByte
+    std::string bytes;                         // printed
+    std::string offered;                       // every byte handed to PrinterPrintByte
     uint8_t status = platform::kPrinterReady;  // PrinterStatus
     uint8_t reply = platform::kPrinterReady;   // PrinterPrintByte, byte taken
     std::deque<uint8_t> refusals;              // scripted refusals

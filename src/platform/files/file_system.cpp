@@ -394,8 +394,8 @@ Result<void> PosixFileSystem::Rename(std::string_view from, std::string_view to)
   }
   // Renamed over, a device node would become a plain file: the same for a
   // node the program was led to by a link.
-  if (struct stat st {}; ::lstat(b.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
-                         !S_ISLNK(st.st_mode)) {
+  if (struct stat st{};
+      ::lstat(b.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
     return Fail(DosError::kNotPlainFile);
   }
   if (::rename(a.c_str(), b.c_str()) != 0) {

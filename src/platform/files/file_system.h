@@ -38,7 +38,7 @@ enum class SeekFrom { kStart = 0, kCurrent = 1, kEnd = 2 };
 struct FileInfo {
   bool exists = false;
   bool directory = false;
-  bool plain = false;  // a plain file: no directory, device, pipe or socket
+  bool plain = false;      // a plain file: no directory, device, pipe or socket
   bool read_only = false;  // the owner may not write it
   int64_t size = 0;
   int64_t mtime_seconds = 0;  // last change, seconds since 1970 (UTC)

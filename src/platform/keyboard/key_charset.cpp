@@ -38,8 +38,7 @@ std::string KeyCharsetName(std::string_view locale_name, std::string_view codese
   }
   // The C locale reports ASCII; keys are taken as UTF-8 there, as the
   // terminals send them.
-  if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
-      IsUtf8Name(codeset)) {
+  if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || IsUtf8Name(codeset)) {
     return kUtf8;
   }
   return std::string(codeset);
@@ -58,7 +57,7 @@ KeyCharset::Step DecodeUtf8(std::string_view bytes) {
   }
   size_t length = 0;
   char32_t ch = 0;
-  unsigned char low = 0x80;  // the range of the second byte, which rules
+  unsigned char low = 0x80;   // the range of the second byte, which rules
   unsigned char high = 0xBF;  // out overlong forms and surrogates
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;

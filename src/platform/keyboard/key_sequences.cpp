@@ -9,13 +9,13 @@ namespace {
 
 // The keys of a terminal description by their terminfo names.
 constexpr std::array<KeyCapability, 22> kDescriptionKeys = {{
-    {"kf1", NamedKey::kF1},        {"kf2", NamedKey::kF2},        {"kf3", NamedKey::kF3},
-    {"kf4", NamedKey::kF4},        {"kf5", NamedKey::kF5},        {"kf6", NamedKey::kF6},
-    {"kf7", NamedKey::kF7},        {"kf8", NamedKey::kF8},        {"kf9", NamedKey::kF9},
-    {"kf10", NamedKey::kF10},      {"khome", NamedKey::kHome},    {"kcuu1", NamedKey::kUp},
-    {"kpp", NamedKey::kPgUp},      {"kcub1", NamedKey::kLeft},    {"kcuf1", NamedKey::kRight},
-    {"kend", NamedKey::kEnd},      {"kcud1", NamedKey::kDown},    {"knp", NamedKey::kPgDn},
-    {"kich1", NamedKey::kIns},     {"kdch1", NamedKey::kDel},     {"kcbt", NamedKey::kShiftTab},
+    {"kf1", NamedKey::kF1},        {"kf2", NamedKey::kF2},     {"kf3", NamedKey::kF3},
+    {"kf4", NamedKey::kF4},        {"kf5", NamedKey::kF5},     {"kf6", NamedKey::kF6},
+    {"kf7", NamedKey::kF7},        {"kf8", NamedKey::kF8},     {"kf9", NamedKey::kF9},
+    {"kf10", NamedKey::kF10},      {"khome", NamedKey::kHome}, {"kcuu1", NamedKey::kUp},
+    {"kpp", NamedKey::kPgUp},      {"kcub1", NamedKey::kLeft}, {"kcuf1", NamedKey::kRight},
+    {"kend", NamedKey::kEnd},      {"kcud1", NamedKey::kDown}, {"knp", NamedKey::kPgDn},
+    {"kich1", NamedKey::kIns},     {"kdch1", NamedKey::kDel},  {"kcbt", NamedKey::kShiftTab},
     {"kbs", NamedKey::kBackspace},
 }};
 

@@ -243,9 +243,9 @@ bool OffersMedia(const CupsFunctions& fn, const Connection& http, const std::str
     return true;
   }
   cups_size_t size{};
-  const bool offered = fn.cupsGetDestMediaCount(http.get(), &dest, info, 0) == 0 ||
-                       fn.cupsGetDestMediaByName(http.get(), &dest, info, media.c_str(), 0,
-                                                 &size) != 0;
+  const bool offered =
+      fn.cupsGetDestMediaCount(http.get(), &dest, info, 0) == 0 ||
+      fn.cupsGetDestMediaByName(http.get(), &dest, info, media.c_str(), 0, &size) != 0;
   fn.cupsFreeDestInfo(info);
   return offered;
 }
@@ -259,8 +259,7 @@ struct JobFacts {
   std::string message;  // job-printer-state-message
 };
 
-JobFacts AskJob(const CupsFunctions& fn, const Connection& http, const std::string& name,
-                int job) {
+JobFacts AskJob(const CupsFunctions& fn, const Connection& http, const std::string& name, int job) {
   ipp_t* request = fn.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   fn.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                   PrinterUri(name).c_str());
@@ -278,8 +277,8 @@ JobFacts AskJob(const CupsFunctions& fn, const Connection& http, const std::stri
   facts.state = response.Integer("job-state", IPP_TAG_ENUM, 0);
   facts.k_octets = response.Integer("job-k-octets", IPP_TAG_INTEGER, -1);
   facts.reasons = response.Strings("job-state-reasons", IPP_TAG_KEYWORD);
-  const std::vector<std::string> message = response.Strings("job-printer-state-message",
-                                                            IPP_TAG_TEXT);
+  const std::vector<std::string> message =
+      response.Strings("job-printer-state-message", IPP_TAG_TEXT);
   if (!message.empty()) {
     facts.message = message.front();
   }
@@ -362,8 +361,9 @@ std::string CupsLibrary::StateText(CupsQueueState state, const std::string& queu
       return queue.empty() ? "The print server has no default queue."
                            : "The print server has no queue " + queue + ".";
     case CupsQueueState::kStopped:
-      return name + " is stopped.\nEsc sends the job: the server holds it until the queue is "
-                    "enabled.";
+      return name +
+             " is stopped.\nEsc sends the job: the server holds it until the queue is "
+             "enabled.";
     case CupsQueueState::kRejecting:
       return name + " does not accept jobs.";
     case CupsQueueState::kNoServer:
@@ -413,8 +413,7 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
     if (http.TimedOut()) {
       return refused(kNoAnswerText);
     }
-    return refused(std::string("The print server refused the job: ") +
-                   fn.cupsLastErrorString());
+    return refused(std::string("The print server refused the job: ") + fn.cupsLastErrorString());
   }
   // From here on a job that fails is cancelled: at once, or, where the
   // server does not answer, at the next contact.
@@ -468,8 +467,8 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
     }
     if (first && ((j.k_octets >= 0 && j.k_octets < expected_k) || Has(j.reasons, "job-incoming"))) {
       return refuse("The job reached the print server incomplete: " +
-                    std::to_string(std::max(j.k_octets, 0)) + " of " +
-                    std::to_string(expected_k) + " KB.");
+                    std::to_string(std::max(j.k_octets, 0)) + " of " + std::to_string(expected_k) +
+                    " KB.");
     }
     if (j.state == kJobCompleted) {
       return {};
@@ -481,8 +480,8 @@ CupsLibrary::Submitted CupsLibrary::SubmitJob(const std::string& queue, std::str
       }
       return refused("The printer refused the job: " + why);
     }
-    if (j.state == kJobHeld ||
-        (j.state == kJobPending && LookUp(fn, http, facts.name).state == CupsQueueState::kStopped)) {
+    if (j.state == kJobHeld || (j.state == kJobPending &&
+                                LookUp(fn, http, facts.name).state == CupsQueueState::kStopped)) {
       return {};  // the server keeps it for the queue
     }
     if (Clock::now() + pause >= end) {

@@ -46,7 +46,7 @@ enum class CupsQueueState {
 
 // What a job's document is and the job options it goes with.
 struct CupsJobOptions {
-  std::string format = "application/vnd.cups-raw";  // a MIME type
+  std::string format = "application/vnd.cups-raw";           // a MIME type
   std::vector<std::pair<std::string, std::string>> options;  // name, value
 };
 

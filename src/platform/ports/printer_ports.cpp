@@ -415,8 +415,8 @@ std::unique_ptr<Sink> MakeSink(const std::string& value, bool serial,
       return std::make_unique<DeadSink>();
     }
     if (path[0] != '/') {
-      path = home_path.empty() || home_path.back() == '/' ? home_path + path
-                                                           : home_path + "/" + path;
+      path =
+          home_path.empty() || home_path.back() == '/' ? home_path + path : home_path + "/" + path;
     }
     return std::make_unique<FileSink>(path);
   }

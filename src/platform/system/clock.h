@@ -6,9 +6,9 @@
 namespace torb::platform {
 
 struct Date {
-  int year = 0;   // four digits
-  int month = 0;  // 1..12
-  int day = 0;    // 1..31
+  int year = 0;     // four digits
+  int month = 0;    // 1..12
+  int day = 0;      // 1..31
   int weekday = 0;  // 0 Sunday .. 6 Saturday
 };
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal/console.h"
 #include "platform/codepage/cp437.h"
+#include "platform/terminal/console.h"
 
 namespace torb::platform {
 namespace {
@@ -62,9 +62,8 @@ size_t TrailingSgr(std::string_view s) {
     return std::string_view::npos;
   }
   const std::string_view params = s.substr(start + 2, s.size() - start - 3);
-  return params.find_first_not_of("0123456789;") == std::string_view::npos
-             ? start
-             : std::string_view::npos;
+  return params.find_first_not_of("0123456789;") == std::string_view::npos ? start
+                                                                           : std::string_view::npos;
 }
 
 // Appends the attribute sequences, with those of the select-graphic-
@@ -239,7 +238,8 @@ void ScreenWriter::DrawCells(int row, const RowCells& cells, int first, int last
       if (way != Way::kClearRow && erasable && strings_.erase_blanks) {
         size_t cost = blank_pen + strings_.erase_blanks(count).size();
         if (more) {
-          cost += strings_.forward ? strings_.forward(count).size() : strings_.move(row, end).size();
+          cost +=
+              strings_.forward ? strings_.forward(count).size() : strings_.move(row, end).size();
         }
         if (cost < best) {
           way = Way::kErase;

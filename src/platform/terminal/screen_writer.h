@@ -16,8 +16,8 @@
 // Pure: the terminal's control strings come in a TerminalStrings.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -35,10 +35,10 @@ struct TerminalStrings {
   std::function<std::string(int color)> foreground;      // terminal colours 0-15
   std::function<std::string(int color)> background;
   std::function<std::string(int count)> erase_blanks;  // blanks from the cursor on, which stays
-  std::function<std::string(int count)> forward;      // the cursor count columns right
-  std::string clear;      // the whole screen, cursor home
-  std::string clear_eol;  // from the cursor to the end of the row
-  std::string plain;      // every attribute and colour off
+  std::function<std::string(int count)> forward;       // the cursor count columns right
+  std::string clear;                                   // the whole screen, cursor home
+  std::string clear_eol;                               // from the cursor to the end of the row
+  std::string plain;                                   // every attribute and colour off
   std::string bold;
   std::string blink;
   std::string reverse;

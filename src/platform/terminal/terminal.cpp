@@ -214,8 +214,8 @@ class Terminal final : public Console {
   bool rang_since_keys_ran_out_ = false;
   CellGrid cells_;
   std::array<uint8_t, kScreenBytes> shown_{};  // the cells as last drawn, packed
-  bool shown_valid_ = false;                  // false: draw every cell next time
-  std::optional<WindowSize> message_for_;     // the size the too-small message shows
+  bool shown_valid_ = false;                   // false: draw every cell next time
+  std::optional<WindowSize> message_for_;      // the size the too-small message shows
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool cursor_block_ = false;
@@ -255,10 +255,10 @@ void Terminal::Show() {
   }
   message_for_.reset();
   const std::array<uint8_t, kScreenBytes> now = PackedCells(cells_);
-  const std::string bytes =
-      writer_.Frame(now, shown_valid_ ? std::span<const uint8_t>(shown_) : std::span<const uint8_t>(),
-                    cursor_visible_ ? std::clamp(cursor_row_, 1, kRows) : 0,
-                    std::clamp(cursor_column_, 1, kColumns));
+  const std::string bytes = writer_.Frame(
+      now, shown_valid_ ? std::span<const uint8_t>(shown_) : std::span<const uint8_t>(),
+      cursor_visible_ ? std::clamp(cursor_row_, 1, kRows) : 0,
+      std::clamp(cursor_column_, 1, kColumns));
   WriteToTerminal(bytes);
   shown_ = now;
   shown_valid_ = true;

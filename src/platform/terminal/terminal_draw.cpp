@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/terminal/console.h"
 #include "platform/codepage/cp437.h"
+#include "platform/terminal/console.h"
 
 namespace torb::platform {
 namespace {

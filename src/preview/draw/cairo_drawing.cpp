@@ -1,5 +1,3 @@
-#include "preview/drawing.h"
-
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -9,6 +7,7 @@
 #include <cmath>
 
 #include "platform/codepage/cp437.h"
+#include "preview/drawing.h"
 
 namespace torb::preview {
 namespace {

@@ -31,14 +31,13 @@ extern "C" __attribute__((visibility("default"))) const char* torb_draw_interfac
 }
 
 extern "C" __attribute__((visibility("default"))) bool torb_draw_pdf(const Page* pages,
-                                                                      size_t count,
-                                                                      std::string* out) {
+                                                                     size_t count,
+                                                                     std::string* out) {
   return Deliver(torb::preview::DrawPdf(std::span<const Page>(pages, count)), out);
 }
 
-extern "C" __attribute__((visibility("default"))) bool torb_draw_page(const Page* page,
-                                                                       int format,
-                                                                       std::string* out,
-                                                                       double dpi) {
+extern "C" __attribute__((visibility("default"))) bool torb_draw_page(const Page* page, int format,
+                                                                      std::string* out,
+                                                                      double dpi) {
   return Deliver(torb::preview::DrawPage(*page, static_cast<ImageFormat>(format), dpi), out);
 }

@@ -107,16 +107,24 @@ TEST(CupsEnvelope, PrintsTheExactBytes) {
                            "*p+15X" + ESC + "*p-21Y";
   std::string bars;
   // Frame, 1 2 3 4 5 6 7 8 9, check digit 5, frame.
-  for (char c : std::string("1" "00011" "00101" "00110" "01001" "01010" "01100" "10001" "10010"
-                            "10100" "01010" "1")) {
+  for (char c : std::string("1"
+                            "00011"
+                            "00101"
+                            "00110"
+                            "01001"
+                            "01010"
+                            "01100"
+                            "10001"
+                            "10010"
+                            "10100"
+                            "01010"
+                            "1")) {
     bars += c == '1' ? full : half;
   }
-  const std::string expected = ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" +
-                               pcl + LF(10) + ESC + "&a55C" + "John Smith" +
-                               pcl + LF(1) + ESC + "&a55C" + "123 Main St" +
-                               pcl + LF(1) + ESC + "&a55C" + "Denver, CO  12345-6789" +
-                               pcl + ESC + "&a18R" + ESC + "&a67C" + bars +
-                               ESC + "E" + "\r";
+  const std::string expected =
+      ESC + "(8U" + ESC + "&l1O" + ESC + "&l2H" + ESC + "&l81A" + pcl + LF(10) + ESC + "&a55C" +
+      "John Smith" + pcl + LF(1) + ESC + "&a55C" + "123 Main St" + pcl + LF(1) + ESC + "&a55C" +
+      "Denver, CO  12345-6789" + pcl + ESC + "&a18R" + ESC + "&a67C" + bars + ESC + "E" + "\r";
 
   const std::vector<fs::path> jobs = AwaitJobs(out);
   ASSERT_EQ(jobs.size(), 1u) << "the envelope should arrive as one job";
@@ -125,8 +133,7 @@ TEST(CupsEnvelope, PrintsTheExactBytes) {
 
 // What a poppler command writes to its standard output for `pdf` ("-"
 // standing for it where the command wants a file), or "" when it failed.
-std::string Poppler(const std::string& command, const fs::path& pdf,
-                    const std::string& tail = "") {
+std::string Poppler(const std::string& command, const fs::path& pdf, const std::string& tail = "") {
   const fs::path result = fs::path(pdf).replace_extension(".out");
   const std::string line =
       command + " '" + pdf.string() + "' " + tail + " >'" + result.string() + "'";
@@ -186,9 +193,8 @@ TEST(CupsEnvelope, DrawsTheEnvelopeAsOnePdfOnItsPaper) {
     double baseline;  // the text sits on it: it falls inside the word's box
   };
   const Spot spots[] = {
-      {"John", 348, 165},    {"Smith", 378, 165}, {"123", 348, 177},
-      {"Main", 372, 177},    {"St", 402, 177},    {"Denver,", 348, 189},
-      {"CO", 396, 189},      {"12345-6789", 420, 189},
+      {"John", 348, 165}, {"Smith", 378, 165},   {"123", 348, 177}, {"Main", 372, 177},
+      {"St", 402, 177},   {"Denver,", 348, 189}, {"CO", 396, 189},  {"12345-6789", 420, 189},
   };
   const std::map<std::string, Box> words = Words(Poppler("pdftotext -bbox", pdf, "-"));
   EXPECT_EQ(words.size(), std::size(spots));

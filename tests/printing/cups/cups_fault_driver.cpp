@@ -38,7 +38,9 @@ void SignalScheduler(const std::string& signal) {
 class HookedPorts final : public platform::PrinterPorts {
  public:
   explicit HookedPorts(std::unique_ptr<platform::PrinterPorts> ports) : ports_(std::move(ports)) {}
-  uint8_t PrinterPrintByte(int n, uint8_t byte) override { return ports_->PrinterPrintByte(n, byte); }
+  uint8_t PrinterPrintByte(int n, uint8_t byte) override {
+    return ports_->PrinterPrintByte(n, byte);
+  }
   uint8_t PrinterStatus(int n) override { return ports_->PrinterStatus(n); }
   uint8_t SerialSend(int n, uint8_t byte) override { return ports_->SerialSend(n, byte); }
   platform::SerialByte SerialReceive(int n) override { return ports_->SerialReceive(n); }
