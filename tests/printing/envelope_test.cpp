@@ -145,18 +145,21 @@ TEST(EnvelopeTest, NecDaisyWheelNumber6) {
   EXPECT_BYTES(rig.lpt1(), expected);
 }
 
+// Jo of Rome with two streets, on a #9 envelope of a Diablo daisy wheel:
+// w = 6, so column 50 - 3 = 47; Street (2) takes 2 off the Name's 20.
+std::string DiabloNumber9Jo() {
+  const std::string setup = B({27, 30, 5});
+  const std::string move = B({27, 31, 11, 27, 9, 47});
+  return setup + LF(18) + move + "Jo" + setup + LF(2) + move + "1 A St" + setup + LF(2) + move +
+         "Box 4" + setup + LF(2) + move + "Rome, NY  13440" + "\r";
+}
+
 TEST(EnvelopeTest, DiabloDaisyWheelNumber9) {
   EnvelopeRig rig(2, 2);
   rig.Address("Jo", "1 A St", "Box 4", "Rome", "NY", "13440", "");
   rig.console.Key(screen::KeyEnter);
   rig.Print();
-  // w = 6: column 50 - 3 = 47; Street (2) takes 2 off the Name's 20.
-  const std::string setup = B({27, 30, 5});
-  const std::string move = B({27, 31, 11, 27, 9, 47});
-  const std::string expected = setup + LF(18) + move + "Jo" + setup + LF(2) + move + "1 A St" +
-                               setup + LF(2) + move + "Box 4" + setup + LF(2) + move +
-                               "Rome, NY  13440" + "\r";
-  EXPECT_BYTES(rig.lpt1(), expected);
+  EXPECT_BYTES(rig.lpt1(), DiabloNumber9Jo());
 }
 
 // No type chosen, or a number outside the table (a damaged PRNT.SET):
@@ -168,12 +171,7 @@ TEST(EnvelopeTest, ATypeOutsideTheTablePrintsAsTheDiabloType2) {
     rig.Address("Jo", "1 A St", "Box 4", "Rome", "NY", "13440", "");
     rig.console.Key(screen::KeyEnter);
     rig.Print();
-    const std::string setup = B({27, 30, 5});
-    const std::string move = B({27, 31, 11, 27, 9, 47});
-    const std::string expected = setup + LF(18) + move + "Jo" + setup + LF(2) + move + "1 A St" +
-                                 setup + LF(2) + move + "Box 4" + setup + LF(2) + move +
-                                 "Rome, NY  13440" + "\r";
-    EXPECT_BYTES(rig.lpt1(), expected);
+    EXPECT_BYTES(rig.lpt1(), DiabloNumber9Jo());
   }
 }
 
