@@ -13,6 +13,7 @@
 #include "setup/envelope_size.h"
 #include "setup/item_file.h"
 #include "setup/printer_setup.h"
+#include "setup/printer_types.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace torb;
