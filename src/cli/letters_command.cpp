@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/answering_console.h"
@@ -57,7 +58,9 @@ Refusal Refused(std::string text, int status) { return Refusal{std::move(text), 
 platform::Result<std::string, platform::ErrorMessage> LetterName(std::string_view given) {
   const std::string trimmed = Trim(given);
   const std::string shown = "\"" + VisibleText(trimmed) + "\"";
-  auto refuse = [](std::string text) { return platform::Fail(platform::ErrorMessage{text}); };
+  auto refuse = [](std::string text) {
+    return platform::Fail(platform::ErrorMessage{std::move(text)});
+  };
   if (trimmed.empty()) {
     return refuse("a letter needs a name");
   }
