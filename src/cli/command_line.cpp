@@ -109,6 +109,17 @@ commands:
       each envelope (Enter prints, Esc stops); otherwise it prints them all.
       The envelopes are one print job, handed over when the run ends.
       --dry-run lists the envelopes without printing.
+  letters list
+      names the form letters of ENVLTR.DAT with the lines each uses.
+  letters import FILE --name NAME [--replace]
+      stores a UTF-8 text file (FILE - reads standard input) as the letter
+      NAME (at most 8 characters), as the letter editor would: at most 68
+      lines of 70 characters, else refused with the line number; a
+      character the code page lacks is written as a close one (one
+      without, Chinese say, refuses the file). A name in use is refused
+      unless --replace.
+  letters export NAME [-o FILE]
+      writes the letter as UTF-8 text, to FILE or standard output.
   calibrate [--port PORT] [--right MM] [--down MM] [--print]
       shows or sets how far everything printed on PORT (LPT1..4, COM1..4;
       the port of the printer setup when not given) is moved, right and
@@ -184,6 +195,9 @@ int RunCommand(const Invocation& invocation, Context& context) {
   }
   if (name == "calibrate") {
     return RunCalibrate(rest, context);
+  }
+  if (name == "letters") {
+    return RunLetters(rest, context);
   }
   context.err << "torb: unknown command " << name << " (torb --help lists them)\n";
   return kExitUsage;

@@ -52,32 +52,31 @@ bool HasListedLetter(LetterFile& file, int64_t length) {
 // Keeps the open letter file when it is still the one at `path`, else opens
 // the one there (a failure leaves it closed). True when another file than
 // the one open before is open now, as after another program's clean-up.
-bool OpenFileAtPath(LetterDesk& desk, const std::string& path) {
-  LetterFile& file = desk.letters.file;
+bool OpenFileAtPath(platform::FileSystem& fs, LetterFile& file, const std::string& path) {
   const platform::Result<platform::FileInfo> open_file = file.Identity();
   const bool was_open = open_file.ok();
   const platform::FileInfo at_path = was_open && file.path() == path
-                                         ? desk.fs.Stat(path).value_or(platform::FileInfo{})
+                                         ? fs.Stat(path).value_or(platform::FileInfo{})
                                          : platform::FileInfo{};
   const bool same = was_open && file.path() == path && at_path.exists &&
                     at_path.device == open_file->device && at_path.inode == open_file->inode;
   if (!same) {
-    (void)file.Open(desk.fs, path);
+    (void)file.Open(fs, path);
   }
   return was_open && !same;
 }
 
 }  // namespace
 
-platform::Result<void> WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body,
-                                            bool* replaced) {
-  const std::string path = files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName);
+platform::Result<void> WithLetterFileLocked(const LetterFilePlace& place,
+                                            const std::function<void()>& body, bool* replaced) {
+  const std::string path = files::LocateDataFile(place.fs, place.home_path, kLetterFileName);
   const auto lock =
-      dialogs::LockDataFile(desk.screen, desk.fs, path, platform::LockMissing::kCreateEmpty);
+      dialogs::LockDataFile(place.screen, place.fs, path, platform::LockMissing::kCreateEmpty);
   if (!lock.ok()) {
     return platform::Fail(lock.error());
   }
-  const bool other = OpenFileAtPath(desk, path);
+  const bool other = OpenFileAtPath(place.fs, place.file, path);
   if (replaced != nullptr) {
     *replaced = other;
   }
@@ -85,10 +84,21 @@ platform::Result<void> WithLetterFileLocked(LetterDesk& desk, const std::functio
   return {};
 }
 
+platform::Result<void> WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body,
+                                            bool* replaced) {
+  return WithLetterFileLocked(
+      LetterFilePlace{desk.screen, desk.fs, desk.context.home_path, desk.letters.file}, body,
+      replaced);
+}
+
+int NewLetterRecord(LetterFile& file, int64_t length) {
+  return HasListedLetter(file, length) ? StoredRecordCount(length) + 1 : 1;
+}
+
 ChosenLetter ReadChosenLetter(LetterDesk& desk, std::string_view location) {
   Correspondence& c = desk.letters;
   const auto shown = c.loaded_records.find(c.current_record);
-  (void)OpenFileAtPath(desk,
+  (void)OpenFileAtPath(desk.fs, c.file,
                        files::LocateDataFile(desk.fs, desk.context.home_path, kLetterFileName));
   platform::Result<int64_t> length =
       c.file.is_open() ? c.file.Length() : platform::Fail(platform::DosError::kInvalidHandle);
@@ -137,7 +147,7 @@ LetterWrite WriteLetterLocked(LetterDesk& desk, LetterRecord record, std::string
       }
     }
     if (w.record == 0) {
-      w.record = HasListedLetter(file, length) ? stored + 1 : 1;
+      w.record = NewLetterRecord(file, length);
       if (w.record > kMaxLetterRecords) {
         w.full = true;
         return;

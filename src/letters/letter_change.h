@@ -2,11 +2,16 @@
 // runs under the file's lock, on the file that is at the path then.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "letters/correspondence.h"
+#include "letters/letter_file.h"
+#include "platform/files/file_system.h"
+#include "screen/screen.h"
 
 namespace torb::letters {
 
@@ -19,6 +24,28 @@ namespace torb::letters {
 // program's clean-up. No error screen may wait for a key inside `body`.
 platform::Result<void> WithLetterFileLocked(LetterDesk& desk, const std::function<void()>& body,
                                             bool* replaced = nullptr);
+
+// The letter file as a change outside the letter functions reaches it (the
+// command line): the screen a wait for the lock is shown on, the data
+// home, and the LetterFile the change works through.
+struct LetterFilePlace {
+  screen::Screen& screen;
+  platform::FileSystem& fs;
+  std::string home_path;
+  LetterFile& file;
+};
+
+// WithLetterFileLocked for a LetterFilePlace: `place.file` is opened
+// afresh on the file at the path, the same lock is taken.
+platform::Result<void> WithLetterFileLocked(const LetterFilePlace& place,
+                                            const std::function<void()>& body,
+                                            bool* replaced = nullptr);
+
+// The record a new letter becomes in the open file of `length` bytes:
+// record 1 when none of the records the list looks at is an active letter,
+// else the record after the last one (cut-off or not). May be above
+// kMaxLetterRecords, which the caller refuses.
+int NewLetterRecord(LetterFile& file, int64_t length);
 
 // What became of the letter the list showed at the chosen place.
 enum class ChosenLetter {
