@@ -103,12 +103,22 @@ commands:
       writes every address of the book as vCard 4.0 (the default) or as
       CSV with a header row, in UTF-8, to FILE or standard output.
   envelopes [--all | --match TEXT ...] [--dry-run]
+            [--return | --no-return]
       prints the envelope of every address (--all) or of those whose name
       or city contains one of the TEXTs (any case), in list order, on the
       printer and envelope size that are set. On a terminal it asks before
       each envelope (Enter prints, Esc stops); otherwise it prints them all.
       The envelopes are one print job, handed over when the run ends.
-      --dry-run lists the envelopes without printing.
+      --return prints the sender as return address on every envelope
+      whose address has none of its own; --no-return prints no return
+      address. --dry-run lists the envelopes without printing.
+  sender [--name TEXT --street TEXT [--street2 TEXT] --city TEXT
+         --state XX --zip DIGITS [--attention TEXT]] | [--clear]
+      keeps the sender, the return address of envelopes (--return) and of
+      letters (^MY_NAME^ ...) whose address has none, and the one the
+      RETURN ADDRESS window starts with; each field as that window takes
+      it (State a state's code, ZIP 5 or 9 digits). Without options it
+      shows the sender; --clear removes it.
   letters list
       names the form letters of ENVLTR.DAT with the lines each uses.
   letters import FILE --name NAME [--replace]
@@ -151,6 +161,7 @@ data files:
   PRNT.SET    printer type and port (set with F5)
   TORB.CFG    envelope size (set with F9)
   CALIB.CFG   the calibration of each port (set with torb calibrate)
+  SENDER.CFG  the sender (set with torb sender)
 
 printer ports (environment):
   TORB_LPT1 .. TORB_LPT4, TORB_COM1 .. TORB_COM4, each one of
@@ -198,6 +209,9 @@ int RunCommand(const Invocation& invocation, Context& context) {
   }
   if (name == "letters") {
     return RunLetters(rest, context);
+  }
+  if (name == "sender") {
+    return RunSender(rest, context);
   }
   context.err << "torb: unknown command " << name << " (torb --help lists them)\n";
   return kExitUsage;

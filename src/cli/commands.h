@@ -19,6 +19,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context);
 int RunCalibrate(std::span<const std::string> args, Context& context);
 // torb letters list | import | export (letters_command.cpp).
 int RunLetters(std::span<const std::string> args, Context& context);
+int RunSender(std::span<const std::string> args, Context& context);
 
 // The printer setup and envelope size a command prints with. Loading them
 // never fails: a missing or unreadable PRNT.SET or TORB.CFG gives the

@@ -1,8 +1,10 @@
-// torb envelopes [--all | --match TEXT ...] [--dry-run]: the envelope of
-// every matching address, in list order, all of them one print job,
-// through the envelope code of the full-screen program
-// (printing/envelope.h) with the printer type, port and envelope size that
-// are set.
+// torb envelopes [--all | --match TEXT ...] [--return | --no-return]
+// [--dry-run]: the envelope of every matching address, in list order, all
+// of them one print job, through the envelope code of the full-screen
+// program (printing/envelope.h) with the printer type, port and envelope
+// size that are set; with --return the sender (setup/sender.h) is the
+// return address of every address without its own, with --no-return no
+// envelope has one.
 #include "addressbook/address_book.h"
 #include "cli/answering_console.h"
 #include "cli/book_file.h"
@@ -18,6 +20,7 @@
 #include "screen/screen.h"
 #include "setup/envelope_size.h"
 #include "setup/printer_setup.h"
+#include "setup/sender.h"
 
 namespace torb::cli {
 namespace {
@@ -107,6 +110,27 @@ bool EndRun(RunPorts& ports, printing::OutputChannel& channel, AnsweringConsole&
   return !console.AskedOtherQuestions();
 }
 
+// Which return address the envelopes print.
+enum class ReturnChoice {
+  kAsStored,  // the address's own, if it has one
+  kSender,    // the address's own, else the sender
+  kNone,      // none
+};
+
+// The draft's return address as `choice` wants it.
+void ChooseReturnAddress(entry::AddressDraft& draft, ReturnChoice choice,
+                         const entry::ReturnFields& sender) {
+  const bool own = draft.WantsReturnAddress() && entry::HasReturnAddress(draft.return_address);
+  if (choice == ReturnChoice::kNone || (choice == ReturnChoice::kSender && !own)) {
+    draft.address[entry::kReturnFlag].clear();
+    draft.return_address.fill({});
+  }
+  if (choice == ReturnChoice::kSender && !own) {
+    draft.address[entry::kReturnFlag] = entry::kYesMark;
+    draft.return_address = sender;
+  }
+}
+
 enum class Answer { kPrint, kStop };
 
 Answer Ask(Context& context, int n, int total, const std::string& name) {
@@ -144,6 +168,7 @@ LoadedPrintSetup LoadPrintSetup(Context& context, screen::Screen& screen) {
 int RunEnvelopes(std::span<const std::string> args, Context& context) {
   bool all = false;
   bool dry_run = false;
+  ReturnChoice return_choice = ReturnChoice::kAsStored;
   std::vector<std::string> texts;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -151,6 +176,12 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
       all = true;
     } else if (a == "--dry-run") {
       dry_run = true;
+    } else if (a == "--return" || a == "--no-return") {
+      const ReturnChoice chosen = a == "--return" ? ReturnChoice::kSender : ReturnChoice::kNone;
+      if (return_choice != ReturnChoice::kAsStored && return_choice != chosen) {
+        return UsageError(context, "envelopes", "give either --return or --no-return");
+      }
+      return_choice = chosen;
     } else if (a == "--match") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         return UsageError(context, "envelopes", "--match needs a text");
@@ -164,6 +195,19 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     return UsageError(context, "envelopes", "give either --all or --match TEXT");
   }
   Output& err = context.err;
+  entry::ReturnFields sender;
+  if (return_choice == ReturnChoice::kSender) {
+    const setup::LoadedSender loaded = setup::LoadSender(context.fs, context.home);
+    if (loaded.state == setup::SenderState::kNone) {
+      err << "torb envelopes: --return needs a sender (torb sender --name ... keeps one)\n";
+      return kExitFailed;
+    }
+    if (loaded.state == setup::SenderState::kDamaged) {
+      err << "torb envelopes: " << loaded.path << " is damaged (torb sender tells more)\n";
+      return kExitFailed;
+    }
+    sender = loaded.fields;
+  }
   const auto read = ReadBookFile(context.fs, context.home);
   if (!read.ok()) {
     err << "torb envelopes: " << read.error().text << "\n";
@@ -215,6 +259,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     // As F2 does: the record on the main screen, then its envelope.
     draft.Clear();
     addressbook::CopyRecordToDraft(chosen[i], draft);
+    ChooseReturnAddress(draft, return_choice, sender);
     printing::EnvelopeJob job{draft, printer, size, entry::kAddressFieldCount, {}};
     console.ExpectEnvelope();
     printing::PrintEnvelope(channel, job);

@@ -98,17 +98,7 @@ class Form {
     Put(FitToWidth(shown, Spec().width), screen_.colors().bright);
   }
 
-  bool Passes(const std::string& working) const {
-    std::string t = TrimBoth(working);
-    switch (Spec().type) {
-      case kFieldState:
-        return CheckStateCode(t) == 0;
-      case kFieldZip:
-        return CheckZip(t) == 0;
-      default:
-        return true;
-    }
-  }
+  bool Passes(const std::string& working) const { return PassesFieldCheck(Spec().type, working); }
 
   void VisitText() {
     std::string working = FitToWidth(Value(), Spec().width);
@@ -235,6 +225,28 @@ class Form {
 };
 
 }  // namespace
+
+const FieldTable& ReturnAddressFields() {
+  // column, row, width, type
+  static const FieldTable table{
+      {32, 14, 31, kFieldText}, {32, 15, 31, kFieldText}, {32, 16, 31, kFieldText},
+      {32, 17, 31, kFieldText}, {32, 18, 2, kFieldState}, {53, 18, 10, kFieldZip},
+      {32, 19, 31, kFieldText},
+  };
+  return table;
+}
+
+bool PassesFieldCheck(int type, std::string_view text) {
+  const std::string t = TrimBoth(text);
+  switch (type) {
+    case kFieldState:
+      return CheckStateCode(t) == 0;
+    case kFieldZip:
+      return CheckZip(t) == 0;
+    default:
+      return true;
+  }
+}
 
 FormResult RunFormEntry(Screen& screen, const FieldTable& table, std::span<std::string> values,
                         std::span<const std::string> defaults) {

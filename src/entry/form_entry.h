@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/keys.h"
@@ -34,6 +35,16 @@ inline constexpr int kMaxFormFields = 20;
 
 // The fields of one form, in the order they are visited.
 using FieldTable = std::vector<FieldSpec>;
+
+// The seven fields of the RETURN ADDRESS window (Name, Street (1),
+// Street (2), City, State, Zip Code, Attn): where the window shows them,
+// and the widths and checks that any return address kept elsewhere meets
+// too.
+const FieldTable& ReturnAddressFields();
+
+// Whether the text passes the check Enter applies to a field of `type`:
+// the State and ZIP checks on the trimmed text; any other type passes.
+bool PassesFieldCheck(int type, std::string_view text);
 
 // How a form ended. A form with no field to visit (an empty table or no
 // values) ends at once with no key.

@@ -62,6 +62,9 @@ struct LetterDesk {
   // then the printer name refreshed wherever it shows. May be empty.
   std::function<void()> setup_printer;
   Correspondence& letters;
+  // The return address of a letter whose addressee has none (all empty:
+  // no sender is kept).
+  entry::ReturnFields sender{};
 };
 
 }  // namespace torb::letters

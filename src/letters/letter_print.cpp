@@ -74,16 +74,19 @@ bool IsPagePrinter(models::PrinterType printer_type) {
   return models::PrinterModelOf(printer_type).letter_paper == models::LetterPaper::kPageFed;
 }
 
-MergeValues MergeValuesOf(const addressbook::AddressRecord& r, const platform::Date& today) {
+MergeValues MergeValuesOf(const addressbook::AddressRecord& r, const platform::Date& today,
+                          const entry::ReturnFields& sender) {
   MergeValues v;
   v.date = printing::DateInWords(today);
-  v.my_name = TrimBoth(r.return_address[1]);
-  v.my_street1 = TrimBoth(r.return_address[2]);
-  v.my_street2 = TrimBoth(r.return_address[3]);
-  v.my_city = TrimBoth(r.return_address[4]);
-  v.my_state = TrimBoth(r.return_address[5]);
-  v.my_zip = TrimBoth(r.return_address[6]);
-  v.my_attn = TrimBoth(r.return_address[7]);
+  const entry::ReturnFields& from =
+      entry::HasReturnAddress(r.return_address) ? r.return_address : sender;
+  v.my_name = TrimBoth(from[entry::kName]);
+  v.my_street1 = TrimBoth(from[entry::kStreet1]);
+  v.my_street2 = TrimBoth(from[entry::kStreet2]);
+  v.my_city = TrimBoth(from[entry::kCity]);
+  v.my_state = TrimBoth(from[entry::kState]);
+  v.my_zip = TrimBoth(from[entry::kZip]);
+  v.my_attn = TrimBoth(from[entry::kAttention]);
   v.to_name = TrimBoth(r.name);
   v.to_street1 = TrimBoth(r.street1);
   v.to_street2 = TrimBoth(r.street2);
@@ -232,7 +235,7 @@ void PrintLetterText(LetterDesk& desk, bool page_printer) {
   if (status != PrintStatus::kPrinted) {
     return;  // the user chose to skip printing
   }
-  const MergeValues values = MergeValuesOf(desk.book.buffer, desk.clock.Today());
+  const MergeValues values = MergeValuesOf(desk.book.buffer, desk.clock.Today(), desk.sender);
   LetterPage page{page_printer};
   bool stopped = false;
   for (int i = 1; i <= last && !stopped; ++i) {

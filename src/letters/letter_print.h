@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "addressbook/address_record.h"
+#include "entry/address_draft.h"
 #include "letters/correspondence.h"
 #include "letters/mail_merge.h"
 #include "models/printer_type.h"
@@ -17,8 +18,11 @@ namespace torb::letters {
 bool IsPagePrinter(models::PrinterType printer_type);
 
 // The merge values of an address record (every field trimmed, the phone in
-// phone format) and the date in words of `today`.
-MergeValues MergeValuesOf(const addressbook::AddressRecord& record, const platform::Date& today);
+// phone format) and the date in words of `today`. The MY_ values are the
+// record's return address, or `sender` when the record's return-address
+// fields are all blank.
+MergeValues MergeValuesOf(const addressbook::AddressRecord& record, const platform::Date& today,
+                          const entry::ReturnFields& sender = {});
 
 // PrintLetter: menu item 3. Loads the list, lets the user choose a letter
 // and an addressee and prints it. The addressee stays the book's record

@@ -66,13 +66,6 @@ constexpr std::array<Label, entry::kReturnFieldCount> kReturnLabels{{
     {"Attn:", 19, 20},
 }};
 
-const FieldTable kReturnFields{
-    {32, 14, 31, entry::kFieldText}, {32, 15, 31, entry::kFieldText},
-    {32, 16, 31, entry::kFieldText}, {32, 17, 31, entry::kFieldText},
-    {32, 18, 2, entry::kFieldState}, {53, 18, 10, entry::kFieldZip},
-    {32, 19, 31, entry::kFieldText},
-};
-
 constexpr screen::Rect kHelpWindow{4, 10, 23, 64};
 constexpr int kHelpColumn = 10;
 
@@ -137,7 +130,7 @@ entry::FormResult EditReturnAddress(screen::Screen& screen, int frame_style,
   screen.PutText("RETURN ADDRESS", kReturnTitleRow, kReturnTitleColumn, screen.colors().bright);
   DrawLabels(screen, kReturnLabels);
   std::span<std::string> values(draft.return_address.data() + 1, entry::kReturnFieldCount);
-  return entry::RunFormEntry(screen, kReturnFields, values, {});
+  return entry::RunFormEntry(screen, entry::ReturnAddressFields(), values, {});
 }
 
 }  // namespace torb::shell

@@ -10,6 +10,7 @@
 #include "setup/calibration.h"
 #include "setup/envelope_setup_screen.h"
 #include "setup/printer_setup_screen.h"
+#include "setup/sender.h"
 #include "shell/address_screen.h"
 
 namespace torb::shell {
@@ -102,9 +103,7 @@ bool MainLoop::Dispatch(screen::Key key) {
       return WithChosenAddress(addressbook::ListMode::kModify, [this] {
         addressbook::AddressScreens screens{
             [this](entry::AddressDraft& draft) { return EditAddressScreen(screen_, draft); },
-            [this](entry::AddressDraft& draft) {
-              return EditReturnAddress(screen_, context_.list_frame_style, draft);
-            }};
+            [this](entry::AddressDraft& draft) { return EditReturnWithSender(draft); }};
         return addressbook::ModifyAddress(book_, m_.fs, screen_, context_, draft_, screens) !=
                addressbook::ChangeResult::kTooMany;
       });
@@ -148,7 +147,7 @@ bool MainLoop::PrintPath() {
   if (draft_.WantsReturnAddress()) {
     // The return address is typed afresh for every envelope.
     draft_.return_address.fill({});
-    const screen::Key key = EditReturnAddress(screen_, context_.list_frame_style, draft_).last_key;
+    const screen::Key key = EditReturnWithSender(draft_).last_key;
     if (key == screen::Key::Char(KeyEsc)) {
       return false;
     }
@@ -193,6 +192,15 @@ bool MainLoop::PrintEnvelope(int measured_fields) {
   return !too_many;
 }
 
+entry::FormResult MainLoop::EditReturnWithSender(entry::AddressDraft& draft) {
+  // An address without a return address of its own starts with the sender
+  // kept (none kept: empty); what the user leaves is what the address gets.
+  if (!entry::HasReturnAddress(draft.return_address)) {
+    draft.return_address = setup::SenderFields(m_.fs, context_.home_path);
+  }
+  return EditReturnAddress(screen_, context_.list_frame_style, draft);
+}
+
 void MainLoop::PrinterSetupScreen(int top, int left) {
   setup::RunPrinterSetup(screen_, m_.fs, printer_, top, left, m_.ports.CountPorts(),
                          context_.home_path);
@@ -200,10 +208,17 @@ void MainLoop::PrinterSetupScreen(int top, int left) {
 }
 
 void MainLoop::Correspondence() {
-  letters::LetterDesk desk{screen_,  m_.fs,    m_.clock,
-                           draft_,   context_, book_,
-                           channel_, printer_, [this] { PrinterSetupScreen(5, 10); },
-                           letters_};
+  letters::LetterDesk desk{screen_,
+                           m_.fs,
+                           m_.clock,
+                           draft_,
+                           context_,
+                           book_,
+                           channel_,
+                           printer_,
+                           [this] { PrinterSetupScreen(5, 10); },
+                           letters_,
+                           setup::SenderFields(m_.fs, context_.home_path)};
   letters::CorrespondenceMenu(desk);
 }
 

@@ -58,6 +58,9 @@ class MainLoop {
   bool Pass();
   bool Dispatch(screen::Key key);
   bool PrintPath();
+  // The RETURN ADDRESS window over the draft, which starts with the sender
+  // when the draft has no return address.
+  entry::FormResult EditReturnWithSender(entry::AddressDraft& draft);
   // Chooses an address from the book for F2, F3 and F4 and, when one was
   // chosen, puts it into the draft and runs `use` on it; then clears the
   // draft.

@@ -85,6 +85,68 @@ TEST_F(LetterPrintTest, PrintsMergedWrappedLinesAndTheEndOfLetterPerPrinterType)
   }
 }
 
+// The MY_ variables: the addressee's own return address (Bob's), else the
+// sender kept (Al has none), else nothing.
+TEST_F(LetterPrintTest, MyVariablesTakeTheSenderWhereTheAddresseeHasNoReturnAddress) {
+  fs.WriteWhole("ENVLTR.DAT", LetterBytes("THANKS", "1",
+                                          {"^MY_NAME^/^my_street1^/^MY_CITY^/^MY_ZIP^/^MY_ATTN^"}));
+  printer_type = models::PrinterType{17};
+  struct Case {
+    bool to_bob;
+    bool sender;
+    std::string merged;
+  };
+  const Case cases[] = {
+      {false, true, "Ann Adams/12 Elm St/Boulder/803011234/Sales"},
+      {true, true, "Ann Sender//Denver//"},
+      {false, false, "////"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.merged);
+    ports.lpt(1).bytes.clear();
+    desk.sender = {};
+    if (c.sender) {
+      desk.sender = {"", "Ann Adams", "12 Elm St", "", "Boulder", "CO", "803011234", "Sales"};
+    }
+    console.Press({screen::KeyHome, screen::KeyDown, screen::KeyDown});
+    console.Key(KeyEnter);  // Print a letter
+    console.Key(KeyEnter);  // THANKS
+    if (c.to_bob) {
+      console.Press({screen::KeyDown});
+    }
+    console.Key(KeyEnter);  // the addressee
+    console.Key(KeyEnter);  // Prepare Printer
+    console.Key(KeyEsc);    // leave the menu
+    CorrespondenceMenu(desk);
+    EXPECT_EQ(Printed(), "\n      " + c.merged + "\r\r\n\r");
+    desk.letters.list_choice = 1;
+  }
+}
+
+TEST(MergeValuesOf, TheSenderFillsMyVariablesOfARecordWithoutReturnAddress) {
+  const entry::ReturnFields sender = {"",        "Ann Adams", "12 Elm St", "Apt 4",
+                                      "Boulder", "CO",        "803011234", "Sales"};
+  addressbook::AddressRecord r = addressbook::DecodeRecord(std::string(450, ' '));
+  r.name = "Bob";
+  MergeValues v = MergeValuesOf(r, platform::Date{2024, 3, 1, 5}, sender);
+  EXPECT_EQ(v.my_name, "Ann Adams");
+  EXPECT_EQ(v.my_street1, "12 Elm St");
+  EXPECT_EQ(v.my_street2, "Apt 4");
+  EXPECT_EQ(v.my_city, "Boulder");
+  EXPECT_EQ(v.my_state, "CO");
+  EXPECT_EQ(v.my_zip, "803011234");
+  EXPECT_EQ(v.my_attn, "Sales");
+  EXPECT_EQ(v.to_name, "Bob");
+  // A record with any return field of its own keeps all of its own, the
+  // blank ones blank.
+  r.return_address[7] = "Desk 3   ";
+  v = MergeValuesOf(r, platform::Date{2024, 3, 1, 5}, sender);
+  EXPECT_EQ(v.my_name, "");
+  EXPECT_EQ(v.my_city, "");
+  EXPECT_EQ(v.my_zip, "");
+  EXPECT_EQ(v.my_attn, "Desk 3");
+}
+
 TEST_F(LetterPrintTest, LeavingTheMenuShowsTheAddresseeOnTheMainScreen) {
   draft.address[entry::kName] = "typed before";
   PrintFromMenu();

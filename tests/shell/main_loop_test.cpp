@@ -177,6 +177,135 @@ void TypeAddress(FakeConsole& console, const std::string& name, const std::strin
   }
 }
 
+// Types Jane Doe with "Y" for a return address, up to the RETURN ADDRESS
+// window.
+void TypeUpToTheReturnAddress(FakeConsole& console) {
+  console.Type("Jane Doe");
+  for (int i = 0; i < 7; ++i) {
+    console.Key(screen::KeyEnter);
+  }
+  console.Type("Y");
+  for (int i = 0; i < 3; ++i) {
+    console.Key(screen::KeyEnter);
+  }
+}
+
+constexpr std::string_view kSenderFile =
+    "Ann Adams\r\n12 Elm St\r\nApt 4\r\nBoulder\r\nCO\r\n803011234\r\nSales\r\n";
+
+TEST_F(MainLoopTest, TheReturnAddressWindowOpensWithTheSender) {
+  fs.WriteWhole("SENDER.CFG", kSenderFile);
+  TypeUpToTheReturnAddress(console);
+  MainLoop loop(machine());
+  EXPECT_THROW(loop.Run(), testing::OutOfKeys);  // waiting in the window's first field
+  EXPECT_EQ(RowText(console, 12, 35, 14), "RETURN ADDRESS");
+  EXPECT_EQ(RowText(console, 14, 32, 31), "Ann Adams" + std::string(22, ' '));
+  EXPECT_EQ(RowText(console, 15, 32, 31), "12 Elm St" + std::string(22, ' '));
+  EXPECT_EQ(RowText(console, 16, 32, 31), "Apt 4" + std::string(26, ' '));
+  EXPECT_EQ(RowText(console, 17, 32, 31), "Boulder" + std::string(24, ' '));
+  EXPECT_EQ(RowText(console, 18, 32, 2), "CO");
+  EXPECT_EQ(RowText(console, 18, 53, 10), "80301-1234");
+  EXPECT_EQ(RowText(console, 19, 32, 31), "Sales" + std::string(26, ' '));
+}
+
+// What the user leaves in the window is what is printed and stored: here
+// the sender with its name typed over; the sender itself stays.
+TEST_F(MainLoopTest, TheSenderInTheWindowCanBeChangedForTheAddress) {
+  fs.WriteWhole("SENDER.CFG", kSenderFile);
+  TypeUpToTheReturnAddress(console);
+  console.Type("Bob");  // over "Ann"
+  console.Press({screen::KeyPgDn});
+  console.Key(screen::KeyEnter);  // the envelope is in
+  MainLoop loop(machine());
+  EXPECT_THROW(loop.Run(), testing::OutOfKeys);
+  const std::string book = fs.ReadWhole("ENV.DAT").value_or("");
+  ASSERT_EQ(book.size(), 450U);
+  EXPECT_EQ(book.substr(167, 2 + 31 * 4 + 2 + 10 + 31),
+            "XX"
+            "Bob Adams" +
+                std::string(22, ' ') + "12 Elm St" + std::string(22, ' ') + "Apt 4" +
+                std::string(26, ' ') + "Boulder" + std::string(24, ' ') + "CO" + "803011234 " +
+                "Sales" + std::string(26, ' '));
+  const std::string& printed = ports.lpt(1).bytes;
+  EXPECT_NE(printed.find(" Bob Adams\r\n 12 Elm St\r\n Apt 4\r\n Boulder, CO  803011234\r\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(fs.ReadWhole("SENDER.CFG"), std::string(kSenderFile));
+}
+
+// F4 on an address without a return address: "Y" opens the window with
+// the sender, and PgDn there stores it in the record. One with its own
+// return address shows its own.
+TEST_F(MainLoopTest, ModifyOpensTheReturnAddressWithTheSenderWhereThereIsNone) {
+  fs.WriteWhole("SENDER.CFG", kSenderFile);
+  std::string jane(450, ' ');
+  jane.replace(0, 8, "Jane Doe");
+  jane.replace(93, 11, "Springfield");
+  jane.replace(336, 1, "1");
+  std::string own = jane;
+  own.replace(167, 2 + 9, "XXOwn Place");
+  struct Case {
+    const char* name;
+    std::string record;
+    const char* shown;
+  } cases[] = {
+      {"none of its own", jane, "Ann Adams"},
+      {"its own", own, "Own Place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeConsole keys;
+    screen::Screen shown{keys};
+    fs.WriteWhole("ENV.DAT", c.record);
+    keys.Press({screen::KeyF4});
+    keys.Key(screen::KeyEnter);  // Jane Doe
+    for (int i = 0; i < 7; ++i) {
+      keys.Key(screen::KeyEnter);
+    }
+    keys.Type("Y");
+    for (int i = 0; i < 3; ++i) {
+      keys.Key(screen::KeyEnter);
+    }
+    MainLoop waiting({shown, clock, fs, ports, fs.root()});
+    EXPECT_THROW(waiting.Run(), testing::OutOfKeys);  // in the window
+    EXPECT_EQ(RowText(keys, 12, 35, 14), "RETURN ADDRESS");
+    EXPECT_EQ(RowText(keys, 14, 32, 9), c.shown);
+  }
+  FakeConsole keys;
+  screen::Screen shown{keys};
+  fs.WriteWhole("ENV.DAT", jane);
+  keys.Press({screen::KeyF4});
+  keys.Key(screen::KeyEnter);
+  for (int i = 0; i < 7; ++i) {
+    keys.Key(screen::KeyEnter);
+  }
+  keys.Type("Y");
+  for (int i = 0; i < 3; ++i) {
+    keys.Key(screen::KeyEnter);
+  }
+  keys.Press({screen::KeyPgDn});
+  MainLoop loop({shown, clock, fs, ports, fs.root()});
+  EXPECT_THROW(loop.Run(), testing::OutOfKeys);
+  const std::string book = fs.ReadWhole("ENV.DAT").value_or("");
+  ASSERT_EQ(book.size(), 450U);
+  EXPECT_EQ(book.substr(167, 2 + 31 * 4 + 2 + 10 + 31),
+            "XX"
+            "Ann Adams" +
+                std::string(22, ' ') + "12 Elm St" + std::string(22, ' ') + "Apt 4" +
+                std::string(26, ' ') + "Boulder" + std::string(24, ' ') + "CO" + "803011234 " +
+                "Sales" + std::string(26, ' '));
+}
+
+// Without a sender kept the window opens empty, as it always did.
+TEST_F(MainLoopTest, WithoutASenderTheReturnAddressWindowOpensEmpty) {
+  TypeUpToTheReturnAddress(console);
+  MainLoop loop(machine());
+  EXPECT_THROW(loop.Run(), testing::OutOfKeys);
+  EXPECT_EQ(RowText(console, 12, 35, 14), "RETURN ADDRESS");
+  EXPECT_EQ(RowText(console, 14, 32, 31), std::string(31, ' '));
+  EXPECT_EQ(RowText(console, 18, 53, 10), std::string(10, ' '));
+}
+
 TEST_F(MainLoopTest, EnterStoresTheAddressAndPrintsTheEnvelope) {
   TypeAddress(console, "Jane Doe", "Springfield");
   console.Key(screen::KeyEnter);  // the envelope is in
