@@ -103,12 +103,17 @@ commands:
       writes every address of the book as vCard 4.0 (the default) or as
       CSV with a header row, in UTF-8, to FILE or standard output.
   envelopes [--all | --match TEXT ...] [--dry-run]
+  envelopes [--all | --match TEXT ...] --size NAME [--save] [--dry-run]
       prints the envelope of every address (--all) or of those whose name
       or city contains one of the TEXTs (any case), in list order, on the
       printer and envelope size that are set. On a terminal it asks before
       each envelope (Enter prints, Esc stops); otherwise it prints them all.
       The envelopes are one print job, handed over when the run ends.
       --dry-run lists the envelopes without printing.
+      --size NAME, any case: 6, 9, 10, 14 (or #6 ... #14), and, drawn on
+      pdf:, png:, svg: and cups+pdf: ports only, A2, A6, A7, A9, 6x9,
+      Monarch, DL, C6, C5. --save keeps it (in ENVSIZE.CFG) for later runs
+      without --size; TORB.CFG and F9 keep theirs.
   calibrate [--port PORT] [--right MM] [--down MM] [--print]
       shows or sets how far everything printed on PORT (LPT1..4, COM1..4;
       the port of the printer setup when not given) is moved, right and
@@ -139,6 +144,7 @@ data files:
   ENVLTR.DAT  the form letters
   PRNT.SET    printer type and port (set with F5)
   TORB.CFG    envelope size (set with F9)
+  ENVSIZE.CFG the command line's envelope size (torb envelopes --save)
   CALIB.CFG   the calibration of each port (set with torb calibrate)
 
 printer ports (environment):

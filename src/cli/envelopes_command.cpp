@@ -1,8 +1,8 @@
-// torb envelopes [--all | --match TEXT ...] [--dry-run]: the envelope of
-// every matching address, in list order, all of them one print job,
-// through the envelope code of the full-screen program
-// (printing/envelope.h) with the printer type, port and envelope size that
-// are set.
+// torb envelopes [--all | --match TEXT ...] [--size NAME [--save]]
+// [--dry-run]: the envelope of every matching address, in list order, all
+// of them one print job, through the envelope code of the full-screen
+// program (printing/envelope.h) with the printer type and port that are
+// set, on the size named, else the size kept by --save, else TORB.CFG's.
 #include "addressbook/address_book.h"
 #include "cli/answering_console.h"
 #include "cli/book_file.h"
@@ -12,10 +12,12 @@
 #include "contacts/record_text.h"
 #include "contacts/text_encoding.h"
 #include "entry/address_draft.h"
+#include "models/envelope_sizes.h"
 #include "platform/codepage/cp437.h"
 #include "platform/keyboard/key.h"
 #include "printing/envelope.h"
 #include "screen/screen.h"
+#include "setup/chosen_size.h"
 #include "setup/envelope_size.h"
 #include "setup/printer_setup.h"
 
@@ -125,6 +127,39 @@ Answer Ask(Context& context, int n, int total, const std::string& name) {
   }
 }
 
+// "6, 9, 10, 14, A2, ...": the first name of every size.
+std::string SizeNames() {
+  std::string names;
+  for (const models::EnvelopeSize& size : models::kEnvelopeSizes) {
+    names += (names.empty() ? "" : ", ") + std::string(models::FirstName(size));
+  }
+  return names;
+}
+
+// The size a run without --size prints on: the one kept by --save, else
+// TORB.CFG's.
+int SizeWithoutOption(Context& context, int torb_cfg_size) {
+  const std::optional<std::string> kept = setup::LoadChosenSize(context.fs, context.home);
+  const models::EnvelopeSize* size = kept ? models::FindEnvelopeSize(*kept) : nullptr;
+  return size != nullptr ? size->code : torb_cfg_size;
+}
+
+// Why `size` cannot be printed on the port of `printer`, for the error
+// stream; empty when it can. The card and international sizes are placed
+// for the drawn ports, which draw them on their own paper; a port that
+// sends the printer's codes to a printer gets the four it was made for.
+std::string SizeRefusal(platform::PrinterPorts& ports, const models::Printer& printer,
+                        const models::EnvelopeSize& size) {
+  const models::PrinterPort port = printer.port.Canonical();
+  if (!models::IsCommandLineSize(size.code) || ports.DrawsJobs(port.serial(), port.number)) {
+    return {};
+  }
+  const std::string name = port.Name();
+  return "the " + std::string(models::FirstName(size)) + " envelope is drawn only: set " + name +
+         " to a pdf:, png:, svg:\n  or cups+pdf: port (TORB_" + name +
+         "); this printer takes #6, #9, #10 and #14";
+}
+
 }  // namespace
 
 std::string NotPrintedReason(platform::PrinterPorts& ports, models::PrinterPort port) {
@@ -144,6 +179,8 @@ LoadedPrintSetup LoadPrintSetup(Context& context, screen::Screen& screen) {
 int RunEnvelopes(std::span<const std::string> args, Context& context) {
   bool all = false;
   bool dry_run = false;
+  bool save = false;
+  const models::EnvelopeSize* chosen_size = nullptr;
   std::vector<std::string> texts;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -151,6 +188,17 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
       all = true;
     } else if (a == "--dry-run") {
       dry_run = true;
+    } else if (a == "--save") {
+      save = true;
+    } else if (a == "--size") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        return UsageError(context, "envelopes", "--size needs a size");
+      }
+      chosen_size = models::FindEnvelopeSize(args[++i]);
+      if (chosen_size == nullptr) {
+        return UsageError(context, "envelopes",
+                          "unknown envelope size " + args[i] + " (" + SizeNames() + ")");
+      }
     } else if (a == "--match") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         return UsageError(context, "envelopes", "--match needs a text");
@@ -160,10 +208,28 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
       return UsageError(context, "envelopes", "unexpected " + a);
     }
   }
-  if (all == !texts.empty()) {
+  if (save && chosen_size == nullptr) {
+    return UsageError(context, "envelopes", "--save needs --size NAME");
+  }
+  const bool save_only = save && !all && texts.empty();
+  if (!save_only && all == !texts.empty()) {
     return UsageError(context, "envelopes", "give either --all or --match TEXT");
   }
   Output& err = context.err;
+  if (save) {
+    const std::string_view name = models::FirstName(*chosen_size);
+    if (const platform::Result<void> saved = setup::SaveChosenSize(context.fs, context.home, name);
+        !saved.ok()) {
+      err << "torb envelopes: cannot save " << setup::kChosenSizeFile << ": "
+          << platform::DosErrorText(saved.error()) << "\n";
+      return kExitFailed;
+    }
+    err << "torb envelopes: " << name << " envelopes from now on (kept in "
+        << setup::kChosenSizeFile << ")\n";
+    if (save_only) {
+      return kExitOk;
+    }
+  }
   const auto read = ReadBookFile(context.fs, context.home);
   if (!read.ok()) {
     err << "torb envelopes: " << read.error().text << "\n";
@@ -186,7 +252,14 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
   screen::Screen screen(console);
   LoadedPrintSetup loaded = LoadPrintSetup(context, screen);
   setup::PrinterSetup& printer = loaded.printer;
-  const int size = loaded.envelope_size;
+  const int size =
+      chosen_size != nullptr ? chosen_size->code : SizeWithoutOption(context, loaded.envelope_size);
+  context.print_settings.envelope_size = size;
+  if (const std::string refused = SizeRefusal(context.ports, printer, models::EnvelopeSizeOf(size));
+      !refused.empty()) {
+    err << "torb envelopes: " << refused << "\n";
+    return kExitFailed;
+  }
   const int total = static_cast<int>(chosen.size());
   const bool ask = context.interactive();
   for (int i = 0; i < total && dry_run; ++i) {

@@ -230,4 +230,39 @@ constexpr const EnvelopeSize& EnvelopeSizeOf(int code) {
   return kOtherEnvelopeSize;
 }
 
+// The words of a size's names, one at a time: the first is the name a
+// chosen size is kept under.
+constexpr std::string_view FirstName(const EnvelopeSize& size) {
+  return size.names.substr(0, size.names.find(' '));
+}
+
+constexpr bool SameName(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The size one of whose names is `name`, in any case ("a7", "#10",
+// "monarch"); nullptr for none.
+constexpr const EnvelopeSize* FindEnvelopeSize(std::string_view name) {
+  for (const EnvelopeSize& size : kEnvelopeSizes) {
+    std::string_view rest = size.names;
+    while (!rest.empty()) {
+      const size_t blank = rest.find(' ');
+      if (SameName(rest.substr(0, blank), name)) {
+        return &size;
+      }
+      rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace torb::models

@@ -1,0 +1,192 @@
+// torb envelopes --size NAME [--save]: the size each name chooses, as the
+// paper a drawn port's document asks for; the card and international sizes
+// refused on a port that sends the printer's codes; bad names; the size
+// kept in ENVSIZE.CFG for later runs, TORB.CFG untouched.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "cli_rig.h"
+#include "preview/preview_ports.h"
+
+namespace torb::cli {
+namespace {
+
+std::string Rec(const std::string& name, const std::string& city, int n) {
+  std::string r = std::string(450, ' ');
+  r.replace(0, name.size(), name);
+  r.replace(93, city.size(), city);
+  r.replace(336, std::to_string(n).size(), std::to_string(n));
+  return r;
+}
+
+// A book of two addresses, printed on LPT1 (the printer's codes, recorded)
+// or LPT2, a cups+pdf: queue whose documents are recorded.
+class EnvelopeSizeOptionTest : public ::testing::Test {
+ protected:
+  EnvelopeSizeOptionTest() {
+    rig.fs.WriteWhole("ENV.DAT", Rec("Smith", "Boston", 1) + Rec("Adams", "Troy", 2));
+    rig.fs.WriteWhole("PRNT.SET", "17\r\n1\r\n");  // Standard Printer, LPT1
+    rig.ports.counts = {1, 0};
+  }
+  void UseQueue() {
+    rig.fs.WriteWhole("PRNT.SET", "17\r\n2\r\n");  // LPT2
+    platform::PortConfig config;
+    config.lpt[2] = "cups+pdf:office";
+    auto owned = std::make_unique<testing::FakePrinterPorts>();
+    queue = owned.get();
+    queue->counts = {2, 0};
+    drawn = std::make_unique<preview::PreviewPorts>(std::move(owned), config, rig.fs.root());
+    settings = std::make_unique<preview::ScopedJobSettings>(
+        *drawn, [this] { return rig.print_settings.printer_type; },
+        [this] { return rig.print_settings.envelope_size; });
+    rig.ports_in_use = drawn.get();
+  }
+  // The paper of the queue's last document.
+  std::string Media() { return queue->documents.empty() ? "" : queue->documents.back().media; }
+
+  CliRig rig;
+  testing::FakePrinterPorts* queue = nullptr;
+  std::unique_ptr<preview::PreviewPorts> drawn;
+  std::unique_ptr<preview::ScopedJobSettings> settings;
+};
+
+TEST_F(EnvelopeSizeOptionTest, EachNameInAnyCaseChoosesItsPaper) {
+  UseQueue();
+  struct Case {
+    const char* name;
+    const char* media;
+  };
+  const Case cases[] = {
+      {"6", "na_personal_3.625x6.5in"},
+      {"#9", "na_number-9_3.875x8.875in"},
+      {"10", "na_number-10_4.125x9.5in"},
+      {"#10", "na_number-10_4.125x9.5in"},
+      {"14", "na_number-14_5x11.5in"},
+      {"A2", "na_a2_4.375x5.75in"},
+      {"a6", "na_a6_4.75x6.5in"},
+      {"A7", "na_a7_5.25x7.25in"},
+      {"a9", "na_a9_5.75x8.75in"},
+      {"6X9", "na_6x9_6x9in"},
+      {"MONARCH", "na_monarch_3.875x7.5in"},
+      {"dl", "iso_dl_110x220mm"},
+      {"C6", "iso_c6_114x162mm"},
+      {"c5", "iso_c5_162x229mm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(rig.Run({"envelopes", "--all", "--size", c.name}), kExitOk) << rig.err.str();
+    EXPECT_EQ(Media(), c.media);
+    EXPECT_NE(rig.err.str().find("2 of 2 printed"), std::string::npos) << rig.err.str();
+  }
+  EXPECT_EQ(queue->documents.size(), std::size(cases));
+  EXPECT_FALSE(rig.fs.Exists("ENVSIZE.CFG"));  // nothing kept without --save
+}
+
+// The four sizes by name print what TORB.CFG's codes print.
+TEST_F(EnvelopeSizeOptionTest, TheFourByNameAreTorbCfgsSizes) {
+  const char* names[] = {"#6", "9", "10", "#14"};
+  for (int code = 1; code <= 4; ++code) {
+    SCOPED_TRACE(code);
+    rig.fs.WriteWhole("TORB.CFG", std::to_string(code) + "\r\n");
+    rig.ports.jobs.clear();
+    ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk) << rig.err.str();
+    const std::vector<std::string> from_file = rig.ports.jobs;
+    rig.fs.WriteWhole("TORB.CFG", "3\r\n");
+    rig.ports.jobs.clear();
+    ASSERT_EQ(rig.Run({"envelopes", "--all", "--size", names[code - 1]}), kExitOk);
+    EXPECT_EQ(rig.ports.jobs, from_file);
+    EXPECT_EQ(rig.print_settings.envelope_size, code);
+  }
+}
+
+TEST_F(EnvelopeSizeOptionTest, ACardSizeIsRefusedOnAPortThatSendsThePrintersCodes) {
+  for (const char* type : {"17", "10", "2", "5"}) {  // plain, PCL, daisy wheel, Epson
+    SCOPED_TRACE(type);
+    rig.fs.WriteWhole("PRNT.SET", std::string(type) + "\r\n1\r\n");
+    EXPECT_EQ(rig.Run({"envelopes", "--all", "--size", "a7"}), kExitFailed);
+    EXPECT_EQ(rig.err.str(),
+              "torb envelopes: the A7 envelope is drawn only: set LPT1 to a pdf:, png:, svg:\n"
+              "  or cups+pdf: port (TORB_LPT1); this printer takes #6, #9, #10 and #14\n");
+    EXPECT_TRUE(rig.ports.jobs.empty());
+  }
+}
+
+TEST_F(EnvelopeSizeOptionTest, BadSizesAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::string known = " (6, 9, 10, 14, A2, A6, A7, A9, 6x9, Monarch, DL, C6, C5)";
+  const Case cases[] = {
+      {{"--size"}, "--size needs a size"},
+      {{"--size", ""}, "--size needs a size"},
+      {{"--size", "A3"}, "unknown envelope size A3"},
+      {{"--size", "#"}, "unknown envelope size #"},
+      {{"--size", "10 "}, "unknown envelope size 10 "},
+      {{"--size", "#A7"}, "unknown envelope size #A7"},
+      {{"--size", "Monarchs"}, "unknown envelope size Monarchs"},
+      {{"--save"}, "--save needs --size NAME"},
+      {{"--all", "--save"}, "--save needs --size NAME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args{"envelopes"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (std::find(c.args.begin(), c.args.end(), "--all") == c.args.end() &&
+        c.args.front() == "--size" && c.args.size() == 2) {
+      args.emplace_back("--all");
+    }
+    EXPECT_EQ(rig.Run(args), kExitUsage);
+    const bool names_them = std::string(c.message).starts_with("unknown");
+    EXPECT_EQ(rig.err.str(), std::string("torb envelopes: ") + c.message +
+                                 (names_them ? known : "") + " (torb --help tells more)\n");
+    EXPECT_TRUE(rig.ports.jobs.empty());
+  }
+  EXPECT_FALSE(rig.fs.Exists("ENVSIZE.CFG"));
+}
+
+TEST_F(EnvelopeSizeOptionTest, SaveKeepsTheSizeForLaterRunsAndLeavesTorbCfg) {
+  UseQueue();
+  rig.fs.WriteWhole("TORB.CFG", "1\r\n");  // #6
+  ASSERT_EQ(rig.Run({"envelopes", "--size", "a7", "--save"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(rig.err.str(), "torb envelopes: A7 envelopes from now on (kept in ENVSIZE.CFG)\n");
+  EXPECT_EQ(rig.fs.ReadWhole("ENVSIZE.CFG"), "A7\r\n");
+  EXPECT_EQ(rig.fs.ReadWhole("TORB.CFG"), "1\r\n");
+  EXPECT_TRUE(queue->documents.empty());  // --save alone prints nothing
+
+  ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(Media(), "na_a7_5.25x7.25in");
+  // --size still wins for its run.
+  ASSERT_EQ(rig.Run({"envelopes", "--all", "--size", "dl"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(Media(), "iso_dl_110x220mm");
+  EXPECT_EQ(rig.fs.ReadWhole("ENVSIZE.CFG"), "A7\r\n");
+
+  // Saved with a run: kept, then printed.
+  ASSERT_EQ(rig.Run({"envelopes", "--all", "--size", "#10", "--save"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(rig.fs.ReadWhole("ENVSIZE.CFG"), "10\r\n");
+  EXPECT_EQ(Media(), "na_number-10_4.125x9.5in");
+  EXPECT_EQ(rig.fs.ReadWhole("TORB.CFG"), "1\r\n");
+
+  // A file that names no size is passed over for TORB.CFG's.
+  rig.fs.WriteWhole("ENVSIZE.CFG", "A3\r\n");
+  ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(Media(), "na_personal_3.625x6.5in");
+  rig.fs.WriteWhole("ENVSIZE.CFG", std::string(100000, 'A'));
+  ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(Media(), "na_personal_3.625x6.5in");
+}
+
+TEST_F(EnvelopeSizeOptionTest, AFailedSaveKeepsTheOldFileAndPrintsNothing) {
+  rig.fs.WriteWhole("ENVSIZE.CFG", "C6\r\n");
+  for (testing::FsOp op : {testing::FsOp::kCreate, testing::FsOp::kWrite, testing::FsOp::kRename}) {
+    rig.fs.Fail(op);
+    EXPECT_EQ(rig.Run({"envelopes", "--all", "--size", "10", "--save"}), kExitFailed);
+    EXPECT_EQ(rig.err.str(), "torb envelopes: cannot save ENVSIZE.CFG: access denied\n");
+    EXPECT_EQ(rig.fs.ReadWhole("ENVSIZE.CFG"), "C6\r\n");
+    EXPECT_TRUE(rig.ports.jobs.empty());
+  }
+}
+
+}  // namespace
+}  // namespace torb::cli
