@@ -3,6 +3,10 @@
 // of them one print job, through the envelope code of the full-screen
 // program (printing/envelope.h) with the printer type and port that are
 // set, on the size named, else the size kept by --save, else TORB.CFG's.
+#include <optional>
+#include <tuple>
+#include <utility>
+
 #include "addressbook/address_book.h"
 #include "cli/answering_console.h"
 #include "cli/book_file.h"
@@ -136,26 +140,44 @@ std::string SizeNames() {
   return names;
 }
 
-// The size a run without --size prints on: the one kept by --save, else
-// TORB.CFG's.
-int SizeWithoutOption(Context& context, int torb_cfg_size) {
+// The name a size chosen as `typed` is kept and named under: the table's
+// first name for it ("#10" is kept as "10"), a measured size as typed in
+// small letters ("5x7in").
+std::string SizeName(std::string_view typed, int code) {
+  if (!models::IsCustomSize(code)) {
+    return std::string(models::FirstName(models::EnvelopeSizeOf(code)));
+  }
+  std::string name(typed);
+  for (char& c : name) {
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return name;
+}
+
+// The size a run without --size prints on, and its name: the one kept by
+// --save, else TORB.CFG's.
+std::pair<int, std::string> SizeWithoutOption(Context& context, int torb_cfg_size) {
   const std::optional<std::string> kept = setup::LoadChosenSize(context.fs, context.home);
-  const models::EnvelopeSize* size = kept ? models::FindEnvelopeSize(*kept) : nullptr;
-  return size != nullptr ? size->code : torb_cfg_size;
+  const std::optional<int> code = kept ? models::EnvelopeSizeCode(*kept) : std::nullopt;
+  if (code.value_or(0) == 0) {
+    return {torb_cfg_size, SizeName("", torb_cfg_size)};
+  }
+  return {*code, SizeName(*kept, *code)};
 }
 
 // Why `size` cannot be printed on the port of `printer`, for the error
 // stream; empty when it can. The card and international sizes are placed
 // for the drawn ports, which draw them on their own paper; a port that
 // sends the printer's codes to a printer gets the four it was made for.
-std::string SizeRefusal(platform::PrinterPorts& ports, const models::Printer& printer,
-                        const models::EnvelopeSize& size) {
+std::string SizeRefusal(platform::PrinterPorts& ports, const models::Printer& printer, int code,
+                        std::string_view size_name) {
   const models::PrinterPort port = printer.port.Canonical();
-  if (!models::IsCommandLineSize(size.code) || ports.DrawsJobs(port.serial(), port.number)) {
+  if ((!models::IsCommandLineSize(code) && !models::IsCustomSize(code)) ||
+      ports.DrawsJobs(port.serial(), port.number)) {
     return {};
   }
   const std::string name = port.Name();
-  return "the " + std::string(models::FirstName(size)) + " envelope is drawn only: set " + name +
+  return "the " + std::string(size_name) + " envelope is drawn only: set " + name +
          " to a pdf:, png:, svg:\n  or cups+pdf: port (TORB_" + name +
          "); this printer takes #6, #9, #10 and #14";
 }
@@ -180,7 +202,8 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
   bool all = false;
   bool dry_run = false;
   bool save = false;
-  const models::EnvelopeSize* chosen_size = nullptr;
+  std::optional<int> chosen_size;  // the code of --size
+  std::string size_name;           // as it is kept and named
   std::vector<std::string> texts;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -194,11 +217,17 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         return UsageError(context, "envelopes", "--size needs a size");
       }
-      chosen_size = models::FindEnvelopeSize(args[++i]);
-      if (chosen_size == nullptr) {
-        return UsageError(context, "envelopes",
-                          "unknown envelope size " + args[i] + " (" + SizeNames() + ")");
+      chosen_size = models::EnvelopeSizeCode(args[++i]);
+      if (!chosen_size) {
+        return UsageError(
+            context, "envelopes",
+            "unknown envelope size " + args[i] + " (" + SizeNames() + ", or WxHin, WxHmm)");
       }
+      if (*chosen_size == 0) {
+        return UsageError(context, "envelopes",
+                          "envelope size " + args[i] + " is outside 5 x 3.5 to 10.5 x 7.25 inches");
+      }
+      size_name = SizeName(args[i], *chosen_size);
     } else if (a == "--match") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         return UsageError(context, "envelopes", "--match needs a text");
@@ -208,7 +237,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
       return UsageError(context, "envelopes", "unexpected " + a);
     }
   }
-  if (save && chosen_size == nullptr) {
+  if (save && !chosen_size) {
     return UsageError(context, "envelopes", "--save needs --size NAME");
   }
   const bool save_only = save && !all && texts.empty();
@@ -217,7 +246,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
   }
   Output& err = context.err;
   if (save) {
-    const std::string_view name = models::FirstName(*chosen_size);
+    const std::string& name = size_name;
     if (const platform::Result<void> saved = setup::SaveChosenSize(context.fs, context.home, name);
         !saved.ok()) {
       err << "torb envelopes: cannot save " << setup::kChosenSizeFile << ": "
@@ -252,10 +281,14 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
   screen::Screen screen(console);
   LoadedPrintSetup loaded = LoadPrintSetup(context, screen);
   setup::PrinterSetup& printer = loaded.printer;
-  const int size =
-      chosen_size != nullptr ? chosen_size->code : SizeWithoutOption(context, loaded.envelope_size);
+  int size = 0;
+  if (chosen_size) {
+    size = *chosen_size;
+  } else {
+    std::tie(size, size_name) = SizeWithoutOption(context, loaded.envelope_size);
+  }
   context.print_settings.envelope_size = size;
-  if (const std::string refused = SizeRefusal(context.ports, printer, models::EnvelopeSizeOf(size));
+  if (const std::string refused = SizeRefusal(context.ports, printer, size, size_name);
       !refused.empty()) {
     err << "torb envelopes: " << refused << "\n";
     return kExitFailed;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "models/printer_type.h"
@@ -81,9 +82,11 @@ constexpr int Round(double x) { return static_cast<int>(x < 0 ? x - 0.5 : x + 0.
 // for the sizes the four's own places were not made for. The line
 // printers' head starts a quarter inch in, at 10 characters an inch, the
 // first baseline 5/8 inch down. The addressee block is centred 55/100 of
-// the way across, but never so far right that its widest line (47
-// characters: city, State and ZIP+4) passes 1/8 inch from the right edge,
-// and its first line is a fifth of an inch below the middle; the return
+// the way across, but never so far right that its widest line passes 1/8
+// inch from the right edge: the block is centred on its widest field (31
+// characters), and its city line, with State and ZIP+4, is 47 characters
+// from the same left edge. Its first line is a fifth of an inch below the
+// middle; the return
 // address is at the head's first column and line, as on the four. The
 // PCL places are the same, counted from the page the envelope lies on:
 // for kHp the envelope lies against the page's right end, so its columns
@@ -91,7 +94,7 @@ constexpr int Round(double x) { return static_cast<int>(x < 0 ? x - 0.5 : x + 0.
 // column 15, as on the four.
 constexpr std::array<BlockPlaces, kEnvelopeLayoutCount> CardPlaces(double width, double height,
                                                                    int pcl_code) {
-  const double centre_x = std::min(0.55 * width, width - 0.125 - 2.35);
+  const double centre_x = std::min(0.55 * width, width - 0.125 - (47 - 15.5) / 10);
   const int centre = Round((centre_x - 0.25) * 10);
   const int rows = Round((height / 2 + 0.2 - 0.625) * 12);
   const int hp_shift = Round((PclEnvelopeLength(pcl_code, width) - width) * 10);
@@ -99,17 +102,21 @@ constexpr std::array<BlockPlaces, kEnvelopeLayoutCount> CardPlaces(double width,
       {{1, 0, rows, centre}, {1 + hp_shift, 0, rows, centre + hp_shift}, {15, 0, rows, centre}}};
 }
 
-// A size of the command line's, its n-th: placed by CardPlaces, its bar
-// code (PCL columns and rows of 1/6 inch counted from the page's top, the
-// envelope centred on the page across) centred under the addressee block
-// and its bottom 1.1 inch above the envelope's bottom edge.
+// A size of the command line's, its n-th (or, for n = 0, one measured in
+// its code): placed by CardPlaces, its bar code (PCL columns and rows of
+// 1/6 inch counted from the page's top, the envelope centred on the page
+// across) centred under the addressee block, its bottom a quarter inch
+// under the baseline of the block's lowest line (the attention line), or
+// 1/5 inch above the envelope's bottom edge when that is higher.
 constexpr EnvelopeSize CardSize(int n, std::string_view insert_text, double width, double height,
                                 std::string_view paper_name, std::string_view pwg_media,
                                 int pcl_code, std::string_view names) {
   const std::array<BlockPlaces, kEnvelopeLayoutCount> places = CardPlaces(width, height, pcl_code);
   const double page_height = PclEnvelopeWidth(pcl_code, height);
   const double page_top = (height - page_height) / 2;  // on the envelope
-  const auto bar_row = static_cast<float>((height - 1.1 - page_top) * 6);
+  const double lowest_line = 0.625 + (places[0].rows + 6) / 12.0;
+  const double bar_bottom = std::min(lowest_line + 0.25, height - 0.2);
+  const auto bar_row = static_cast<float>((bar_bottom - page_top) * 6);
   const auto bar_column = static_cast<float>(places[1].address_centre - 13);
   return {kCommandLineSizeCodes + n - 1,
           "",
@@ -213,6 +220,56 @@ inline constexpr EnvelopeSize kOtherEnvelopeSize = [] {
   return size;
 }();
 
+// The sizes measured on the command line (torb envelopes --size 5x7in)
+// have a code of their own: kCustomSizeCodes, plus the width in
+// thousandths of an inch times kCustomSizeStep, plus the height in
+// thousandths. Their width is 5 to 10.5 inches, their height 3.5 to 7.25:
+// from the smallest envelope the post takes to the Executive page the PCL
+// printers lay the larger ones out on.
+inline constexpr int kCustomSizeCodes = 1 << 28;
+inline constexpr int kCustomSizeStep = 1 << 14;
+inline constexpr int kSmallestWidth = 5000;  // thousandths of an inch
+inline constexpr int kLargestWidth = 10500;
+inline constexpr int kSmallestHeight = 3500;
+inline constexpr int kLargestHeight = 7250;
+
+constexpr bool IsCustomSize(int code) {
+  if (code < kCustomSizeCodes) {
+    return false;
+  }
+  const int width = (code - kCustomSizeCodes) / kCustomSizeStep;
+  const int height = (code - kCustomSizeCodes) % kCustomSizeStep;
+  return width >= kSmallestWidth && width <= kLargestWidth && height >= kSmallestHeight &&
+         height <= kLargestHeight;
+}
+
+// The code of the size `width` x `height` inches, long side across
+// whichever is given first, to the thousandth; 0 when it is outside the
+// sizes measured sizes may be.
+constexpr int CustomSizeCode(double width, double height) {
+  const int a = Round(width * 1000);
+  const int b = Round(height * 1000);
+  const int across = std::max(a, b);
+  const int down = std::min(a, b);
+  if (width > 100 || height > 100 || across < kSmallestWidth || across > kLargestWidth ||
+      down < kSmallestHeight || down > kLargestHeight) {
+    return 0;
+  }
+  return kCustomSizeCodes + across * kCustomSizeStep + down;
+}
+
+// The size of a measured size's code: on the Com-10 page up to its size,
+// else on the Executive page; PWG's custom media names are made by the
+// preview from its width and height (its pwg_media is empty).
+constexpr EnvelopeSize CustomSize(int code) {
+  const double width = (code - kCustomSizeCodes) / kCustomSizeStep / 1000.0;
+  const double height = (code - kCustomSizeCodes) % kCustomSizeStep / 1000.0;
+  const int pcl_code = width <= 9.5 && height <= 4.125 ? kCom10 : kExecutive;
+  EnvelopeSize size = CardSize(0, "Insert Envelope", width, height, "envelope", "", pcl_code, "");
+  size.code = code;
+  return size;
+}
+
 // True for the codes of the sizes only the command line chooses.
 constexpr bool IsCommandLineSize(int code) {
   return code >= kCommandLineSizeCodes && code < kCommandLineSizeCodes +
@@ -220,7 +277,10 @@ constexpr bool IsCommandLineSize(int code) {
                                                      kEnvelopeSizeCount;
 }
 
-constexpr const EnvelopeSize& EnvelopeSizeOf(int code) {
+constexpr EnvelopeSize EnvelopeSizeOf(int code) {
+  if (IsCustomSize(code)) {
+    return CustomSize(code);
+  }
   if (IsEnvelopeSize(code)) {
     return kEnvelopeSizes[static_cast<size_t>(code) - 1];
   }
@@ -263,6 +323,63 @@ constexpr const EnvelopeSize* FindEnvelopeSize(std::string_view name) {
     }
   }
   return nullptr;
+}
+
+// A number as a size is measured: digits, with a point and digits after
+// it or not; nullopt for anything else.
+constexpr std::optional<double> SizeNumber(std::string_view text) {
+  double value = 0;
+  double scale = 0;  // 0 before the point
+  int digits = 0;
+  for (const char c : text) {
+    if (c == '.' && scale == 0) {
+      scale = 1;
+    } else if (c >= '0' && c <= '9' && digits < 9) {
+      ++digits;
+      if (scale == 0) {
+        value = value * 10 + (c - '0');
+      } else {
+        scale /= 10;
+        value += (c - '0') * scale;
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || text.back() == '.') {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The code of the size `name` gives: one of the table's names, in any
+// case, or WIDTHxHEIGHT followed by "in" or "mm" ("5x7in", "162x114MM",
+// "5.75x4.375in"). nullopt when it is neither; the code 0 for a measured
+// size outside the sizes measured sizes may be (CustomSizeCode).
+constexpr std::optional<int> EnvelopeSizeCode(std::string_view name) {
+  if (const EnvelopeSize* size = FindEnvelopeSize(name)) {
+    return size->code;
+  }
+  if (name.size() < 3) {
+    return std::nullopt;
+  }
+  const std::string_view unit = name.substr(name.size() - 2);
+  const bool inches = SameName(unit, "in");
+  if (!inches && !SameName(unit, "mm")) {
+    return std::nullopt;
+  }
+  const std::string_view numbers = name.substr(0, name.size() - 2);
+  const size_t x = numbers.find_first_of("xX");
+  if (x == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::optional<double> width = SizeNumber(numbers.substr(0, x));
+  const std::optional<double> height = SizeNumber(numbers.substr(x + 1));
+  if (!width || !height) {
+    return std::nullopt;
+  }
+  const double per_inch = inches ? 1 : 25.4;
+  return CustomSizeCode(*width / per_inch, *height / per_inch);
 }
 
 }  // namespace torb::models

@@ -117,7 +117,8 @@ TEST_F(EnvelopeSizeOptionTest, BadSizesAreUsageErrors) {
     std::vector<std::string> args;
     const char* message;
   };
-  const std::string known = " (6, 9, 10, 14, A2, A6, A7, A9, 6x9, Monarch, DL, C6, C5)";
+  const std::string known =
+      " (6, 9, 10, 14, A2, A6, A7, A9, 6x9, Monarch, DL, C6, C5, or WxHin, WxHmm)";
   const Case cases[] = {
       {{"--size"}, "--size needs a size"},
       {{"--size", ""}, "--size needs a size"},
@@ -126,6 +127,27 @@ TEST_F(EnvelopeSizeOptionTest, BadSizesAreUsageErrors) {
       {{"--size", "10 "}, "unknown envelope size 10 "},
       {{"--size", "#A7"}, "unknown envelope size #A7"},
       {{"--size", "Monarchs"}, "unknown envelope size Monarchs"},
+      {{"--size", "5x7"}, "unknown envelope size 5x7"},
+      {{"--size", "5x7cm"}, "unknown envelope size 5x7cm"},
+      {{"--size", "5x7inch"}, "unknown envelope size 5x7inch"},
+      {{"--size", "x7in"}, "unknown envelope size x7in"},
+      {{"--size", "5xin"}, "unknown envelope size 5xin"},
+      {{"--size", "5.x7in"}, "unknown envelope size 5.x7in"},
+      {{"--size", "5 x 7in"}, "unknown envelope size 5 x 7in"},
+      {{"--size", "-5x7in"}, "unknown envelope size -5x7in"},
+      {{"--size", "1e1x5in"}, "unknown envelope size 1e1x5in"},
+      {{"--size", "5x7x9in"}, "unknown envelope size 5x7x9in"},
+      {{"--size", "5..5x7in"}, "unknown envelope size 5..5x7in"},
+      {{"--size", "9999999999x5in"}, "unknown envelope size 9999999999x5in"},
+      {{"--size", "in"}, "unknown envelope size in"},
+      {{"--size", "4x3in"}, "envelope size 4x3in is outside 5 x 3.5 to 10.5 x 7.25 inches"},
+      {{"--size", "4.99x3.5in"},
+       "envelope size 4.99x3.5in is outside 5 x 3.5 to 10.5 x 7.25 inches"},
+      {{"--size", "5x3.49in"}, "envelope size 5x3.49in is outside 5 x 3.5 to 10.5 x 7.25 inches"},
+      {{"--size", "10.51x5in"}, "envelope size 10.51x5in is outside 5 x 3.5 to 10.5 x 7.25 inches"},
+      {{"--size", "8x7.3in"}, "envelope size 8x7.3in is outside 5 x 3.5 to 10.5 x 7.25 inches"},
+      {{"--size", "0x0mm"}, "envelope size 0x0mm is outside 5 x 3.5 to 10.5 x 7.25 inches"},
+      {{"--size", "324x229mm"}, "envelope size 324x229mm is outside 5 x 3.5 to 10.5 x 7.25 inches"},
       {{"--save"}, "--save needs --size NAME"},
       {{"--all", "--save"}, "--save needs --size NAME"},
   };
@@ -144,6 +166,37 @@ TEST_F(EnvelopeSizeOptionTest, BadSizesAreUsageErrors) {
     EXPECT_TRUE(rig.ports.jobs.empty());
   }
   EXPECT_FALSE(rig.fs.Exists("ENVSIZE.CFG"));
+}
+
+// WIDTHxHEIGHT in inches or millimetres, either side first, the long side
+// across: PWG's custom media name of the size, to the thousandth inch.
+TEST_F(EnvelopeSizeOptionTest, MeasuredSizesInInchesOrMillimetres) {
+  UseQueue();
+  struct Case {
+    const char* size;
+    const char* media;
+  };
+  const Case cases[] = {
+      {"5x7in", "custom_envelope_5x7in"},
+      {"7x5IN", "custom_envelope_5x7in"},
+      {"5.5x4.25in", "custom_envelope_4.25x5.5in"},
+      {"162x114mm", "custom_envelope_4.488x6.378in"},
+      {"110X220MM", "custom_envelope_4.331x8.661in"},
+      {"5x3.5in", "custom_envelope_3.5x5in"},
+      {"10.5x7.25in", "custom_envelope_7.25x10.5in"},
+      {"266.7x184.15mm", "custom_envelope_7.25x10.5in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    ASSERT_EQ(rig.Run({"envelopes", "--all", "--size", c.size}), kExitOk) << rig.err.str();
+    EXPECT_EQ(Media(), c.media);
+    EXPECT_TRUE(queue->documents.back().bytes.starts_with("%PDF-"));
+  }
+  rig.fs.WriteWhole("PRNT.SET", "17\r\n1\r\n");  // back to the printer's codes
+  EXPECT_EQ(rig.Run({"envelopes", "--all", "--size", "5X7IN"}), kExitFailed);
+  EXPECT_EQ(rig.err.str(),
+            "torb envelopes: the 5x7in envelope is drawn only: set LPT1 to a pdf:, png:, svg:\n"
+            "  or cups+pdf: port (TORB_LPT1); this printer takes #6, #9, #10 and #14\n");
 }
 
 TEST_F(EnvelopeSizeOptionTest, SaveKeepsTheSizeForLaterRunsAndLeavesTorbCfg) {
@@ -170,6 +223,14 @@ TEST_F(EnvelopeSizeOptionTest, SaveKeepsTheSizeForLaterRunsAndLeavesTorbCfg) {
 
   // A file that names no size is passed over for TORB.CFG's.
   rig.fs.WriteWhole("ENVSIZE.CFG", "A3\r\n");
+  ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(Media(), "na_personal_3.625x6.5in");
+  // A measured size is kept as typed, in small letters.
+  ASSERT_EQ(rig.Run({"envelopes", "--size", "162X114MM", "--save"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(rig.fs.ReadWhole("ENVSIZE.CFG"), "162x114mm\r\n");
+  ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(Media(), "custom_envelope_4.488x6.378in");
+  rig.fs.WriteWhole("ENVSIZE.CFG", "4x3in\r\n");  // too small: passed over
   ASSERT_EQ(rig.Run({"envelopes", "--all"}), kExitOk) << rig.err.str();
   EXPECT_EQ(Media(), "na_personal_3.625x6.5in");
   rig.fs.WriteWhole("ENVSIZE.CFG", std::string(100000, 'A'));

@@ -14,6 +14,7 @@
 
 #include "fake_console.h"
 #include "fake_printer_ports.h"
+#include "models/envelope_sizes.h"
 #include "models/printer_models.h"
 #include "preview/drawing.h"
 #include "preview/interpreter.h"
@@ -170,6 +171,16 @@ const SizeCase kCardSizes[] = {
     {kCard + 7, "C6 envelope", 162 / 25.4, 114 / 25.4, 459.2, 323.1},
     {kCard + 8, "C5 envelope", 229 / 25.4, 162 / 25.4, 649.1, 459.2},
 };
+// Sizes measured on the command line: the smallest and largest taken, and
+// some between, on the Com-10 page and the Executive one.
+const SizeCase kMeasuredSizes[] = {
+    {models::CustomSizeCode(5, 3.5), "envelope", 5, 3.5, 360, 252},
+    {models::CustomSizeCode(10.5, 7.25), "envelope", 10.5, 7.25, 756, 522},
+    {models::CustomSizeCode(7, 5), "envelope", 7, 5, 504, 360},
+    {models::CustomSizeCode(9.5, 4.125), "envelope", 9.5, 4.125, 684, 297},
+    {models::CustomSizeCode(9.6, 3.6), "envelope", 9.6, 3.6, 691.2, 259.2},
+    {models::CustomSizeCode(5.1, 7.2), "envelope", 7.2, 5.1, 518.4, 367.2},
+};
 
 // The size of each page of `pdf` in points, as pdfinfo gives it.
 std::vector<std::pair<double, double>> PdfPageSizes(const std::string& pdf) {
@@ -277,6 +288,10 @@ TEST(EnvelopeEdges, EveryTypeAndSizeKeepsEveryWordWholeAndInside) {
 // The card and international sizes the command line chooses.
 TEST(EnvelopeEdges, EveryTypeOnTheCommandLineSizesKeepsEveryWordWholeAndInside) {
   ExpectEveryTypeWholeAndInside(kCardSizes);
+}
+
+TEST(EnvelopeEdges, EveryTypeOnMeasuredSizesKeepsEveryWordWholeAndInside) {
+  ExpectEveryTypeWholeAndInside(kMeasuredSizes);
 }
 
 }  // namespace
