@@ -112,8 +112,9 @@ commands:
       --dry-run lists the envelopes without printing.
       --size NAME, any case: 6, 9, 10, 14 (or #6 ... #14), and, drawn on
       pdf:, png:, svg: and cups+pdf: ports only, A2, A6, A7, A9, 6x9,
-      Monarch, DL, C6, C5. --save keeps it (in ENVSIZE.CFG) for later runs
-      without --size; TORB.CFG and F9 keep theirs.
+      Monarch, DL, C6, C5 or WxHin, WxHmm (such as 5x7in, 162x114mm;
+      5 x 3.5 to 10.5 x 7.25 inches). --save keeps it (in ENVSIZE.CFG) for
+      later runs without --size; TORB.CFG and F9 keep theirs.
   calibrate [--port PORT] [--right MM] [--down MM] [--print]
       shows or sets how far everything printed on PORT (LPT1..4, COM1..4;
       the port of the printer setup when not given) is moved, right and

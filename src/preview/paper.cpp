@@ -58,7 +58,7 @@ Paper EnvelopePaper(int envelope_size) {
 Paper LetterPaper() { return {}; }
 
 std::optional<Paper> PclPaper(int code, int envelope_size, models::EnvelopeLayout layout) {
-  const std::optional<Paper> sheet = PclSheet(code);
+  std::optional<Paper> sheet = PclSheet(code);
   if (sheet && code == models::EnvelopeSizeOf(envelope_size).pcl_page_code) {
     return EnvelopeOnPage(envelope_size, *sheet, layout);
   }
