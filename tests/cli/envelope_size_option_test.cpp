@@ -4,6 +4,7 @@
 // kept in ENVSIZE.CFG for later runs, TORB.CFG untouched.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "cli_rig.h"
@@ -29,13 +30,14 @@ class EnvelopeSizeOptionTest : public ::testing::Test {
     rig.fs.WriteWhole("PRNT.SET", "17\r\n1\r\n");  // Standard Printer, LPT1
     rig.ports.counts = {1, 0};
   }
-  void UseQueue() {
+  void UseQueue(const std::string& port = "cups+pdf:office") {
     rig.fs.WriteWhole("PRNT.SET", "17\r\n2\r\n");  // LPT2
     platform::PortConfig config;
-    config.lpt[2] = "cups+pdf:office";
+    config.lpt[2] = port;
     auto owned = std::make_unique<testing::FakePrinterPorts>();
     queue = owned.get();
     queue->counts = {2, 0};
+    settings.reset();  // lent by the ports it replaces
     drawn = std::make_unique<preview::PreviewPorts>(std::move(owned), config, rig.fs.root());
     settings = std::make_unique<preview::ScopedJobSettings>(
         *drawn, [this] { return rig.print_settings.printer_type; },
@@ -197,6 +199,34 @@ TEST_F(EnvelopeSizeOptionTest, MeasuredSizesInInchesOrMillimetres) {
   EXPECT_EQ(rig.err.str(),
             "torb envelopes: the 5x7in envelope is drawn only: set LPT1 to a pdf:, png:, svg:\n"
             "  or cups+pdf: port (TORB_LPT1); this printer takes #6, #9, #10 and #14\n");
+}
+
+// On a pdf: port each envelope is a page of its size, as pdfinfo reads
+// the file.
+TEST_F(EnvelopeSizeOptionTest, APdfPortDrawsEachSizeOnItsOwnPage) {
+  struct Case {
+    const char* size;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"A2", "414 x 315 pts"},         {"A9", "630 x 414 pts"},
+      {"monarch", "540 x 279 pts"},    {"DL", "623.622 x 311.811 pts"},
+      {"c5", "649.134 x 459.213 pts"}, {"5x7in", "504 x 360 pts"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string file = "run" + std::to_string(++n) + ".pdf";
+    UseQueue("pdf:" + file);
+    ASSERT_EQ(rig.Run({"envelopes", "--all", "--size", c.size}), kExitOk) << rig.err.str();
+    const std::string info = rig.fs.Path(file + ".txt");
+    const std::string command = "pdfinfo '" + rig.fs.Path(file) + "' > '" + info + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "pdfinfo (poppler-utils) is needed";
+    const std::string text = rig.fs.ReadWhole(file + ".txt").value_or("");
+    EXPECT_NE(text.find("Pages:           2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("Page size:       ") + c.page + "\n"), std::string::npos)
+        << text;
+  }
 }
 
 TEST_F(EnvelopeSizeOptionTest, SaveKeepsTheSizeForLaterRunsAndLeavesTorbCfg) {
