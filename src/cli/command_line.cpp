@@ -103,7 +103,7 @@ commands:
       writes every address of the book as vCard 4.0 (the default) or as
       CSV with a header row, in UTF-8, to FILE or standard output.
   envelopes [--all | --match TEXT ...] [--dry-run]
-            [--return | --no-return]
+            [--return | --no-return] [--size NAME [--save]]
       prints the envelope of every address (--all) or of those whose name
       or city contains one of the TEXTs (any case), in list order, on the
       printer and envelope size that are set. On a terminal it asks before
@@ -112,6 +112,11 @@ commands:
       --return prints the sender as return address on every envelope
       whose address has none of its own; --no-return prints no return
       address. --dry-run lists the envelopes without printing.
+      --size NAME, any case: 6, 9, 10, 14 (or #6 ... #14), and, drawn on
+      pdf:, png:, svg: and cups+pdf: ports only, A2, A6, A7, A9, 6x9,
+      Monarch, DL, C6, C5 or WxHin, WxHmm (such as 5x7in, 162x114mm;
+      5 x 3.5 to 10.5 x 7.25 inches). --save keeps it (in ENVSIZE.CFG) for
+      later runs without --size; TORB.CFG and F9 keep theirs.
   sender [--name TEXT --street TEXT [--street2 TEXT] --city TEXT
          --state XX --zip DIGITS [--attention TEXT]] | [--clear]
       keeps the sender, the return address of envelopes (--return) and of
@@ -160,6 +165,7 @@ data files:
   ENVLTR.DAT  the form letters
   PRNT.SET    printer type and port (set with F5)
   TORB.CFG    envelope size (set with F9)
+  ENVSIZE.CFG the command line's envelope size (torb envelopes --save)
   CALIB.CFG   the calibration of each port (set with torb calibrate)
   SENDER.CFG  the sender (set with torb sender)
 

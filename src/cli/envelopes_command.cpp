@@ -1,10 +1,15 @@
 // torb envelopes [--all | --match TEXT ...] [--return | --no-return]
-// [--dry-run]: the envelope of every matching address, in list order, all
-// of them one print job, through the envelope code of the full-screen
-// program (printing/envelope.h) with the printer type, port and envelope
-// size that are set; with --return the sender (setup/sender.h) is the
+// [--size NAME [--save]] [--dry-run]: the envelope of every matching
+// address, in list order, all of them one print job, through the envelope
+// code of the full-screen program (printing/envelope.h) with the printer
+// type and port that are set, on the size named, else the size kept by
+// --save, else TORB.CFG's; with --return the sender (setup/sender.h) is the
 // return address of every address without its own, with --no-return no
 // envelope has one.
+#include <optional>
+#include <tuple>
+#include <utility>
+
 #include "addressbook/address_book.h"
 #include "cli/answering_console.h"
 #include "cli/book_file.h"
@@ -14,10 +19,12 @@
 #include "contacts/record_text.h"
 #include "contacts/text_encoding.h"
 #include "entry/address_draft.h"
+#include "models/envelope_sizes.h"
 #include "platform/codepage/cp437.h"
 #include "platform/keyboard/key.h"
 #include "printing/envelope.h"
 #include "screen/screen.h"
+#include "setup/chosen_size.h"
 #include "setup/envelope_size.h"
 #include "setup/printer_setup.h"
 #include "setup/sender.h"
@@ -149,6 +156,57 @@ Answer Ask(Context& context, int n, int total, const std::string& name) {
   }
 }
 
+// "6, 9, 10, 14, A2, ...": the first name of every size.
+std::string SizeNames() {
+  std::string names;
+  for (const models::EnvelopeSize& size : models::kEnvelopeSizes) {
+    names += (names.empty() ? "" : ", ") + std::string(models::FirstName(size));
+  }
+  return names;
+}
+
+// The name a size chosen as `typed` is kept and named under: the table's
+// first name for it ("#10" is kept as "10"), a measured size as typed in
+// small letters ("5x7in").
+std::string SizeName(std::string_view typed, int code) {
+  if (!models::IsCustomSize(code)) {
+    return std::string(models::FirstName(models::EnvelopeSizeOf(code)));
+  }
+  std::string name(typed);
+  for (char& c : name) {
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return name;
+}
+
+// The size a run without --size prints on, and its name: the one kept by
+// --save, else TORB.CFG's.
+std::pair<int, std::string> SizeWithoutOption(Context& context, int torb_cfg_size) {
+  const std::optional<std::string> kept = setup::LoadChosenSize(context.fs, context.home);
+  const std::optional<int> code = kept ? models::EnvelopeSizeCode(*kept) : std::nullopt;
+  if (code.value_or(0) == 0) {
+    return {torb_cfg_size, SizeName("", torb_cfg_size)};
+  }
+  return {*code, SizeName(*kept, *code)};
+}
+
+// Why `size` cannot be printed on the port of `printer`, for the error
+// stream; empty when it can. The card and international sizes are placed
+// for the drawn ports, which draw them on their own paper; a port that
+// sends the printer's codes to a printer gets the four it was made for.
+std::string SizeRefusal(platform::PrinterPorts& ports, const models::Printer& printer, int code,
+                        std::string_view size_name) {
+  const models::PrinterPort port = printer.port.Canonical();
+  if ((!models::IsCommandLineSize(code) && !models::IsCustomSize(code)) ||
+      ports.DrawsJobs(port.serial(), port.number)) {
+    return {};
+  }
+  const std::string name = port.Name();
+  return "the " + std::string(size_name) + " envelope is drawn only: set " + name +
+         " to a pdf:, png:, svg:\n  or cups+pdf: port (TORB_" + name +
+         "); this printer takes #6, #9, #10 and #14";
+}
+
 }  // namespace
 
 std::string NotPrintedReason(platform::PrinterPorts& ports, models::PrinterPort port) {
@@ -169,6 +227,9 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
   bool all = false;
   bool dry_run = false;
   ReturnChoice return_choice = ReturnChoice::kAsStored;
+  bool save = false;
+  std::optional<int> chosen_size;  // the code of --size
+  std::string size_name;           // as it is kept and named
   std::vector<std::string> texts;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -182,6 +243,23 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
         return UsageError(context, "envelopes", "give either --return or --no-return");
       }
       return_choice = chosen;
+    } else if (a == "--save") {
+      save = true;
+    } else if (a == "--size") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        return UsageError(context, "envelopes", "--size needs a size");
+      }
+      chosen_size = models::EnvelopeSizeCode(args[++i]);
+      if (!chosen_size) {
+        return UsageError(
+            context, "envelopes",
+            "unknown envelope size " + args[i] + " (" + SizeNames() + ", or WxHin, WxHmm)");
+      }
+      if (*chosen_size == 0) {
+        return UsageError(context, "envelopes",
+                          "envelope size " + args[i] + " is outside 5 x 3.5 to 10.5 x 7.25 inches");
+      }
+      size_name = SizeName(args[i], *chosen_size);
     } else if (a == "--match") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         return UsageError(context, "envelopes", "--match needs a text");
@@ -191,7 +269,11 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
       return UsageError(context, "envelopes", "unexpected " + a);
     }
   }
-  if (all == !texts.empty()) {
+  if (save && !chosen_size) {
+    return UsageError(context, "envelopes", "--save needs --size NAME");
+  }
+  const bool save_only = save && !all && texts.empty();
+  if (!save_only && all == !texts.empty()) {
     return UsageError(context, "envelopes", "give either --all or --match TEXT");
   }
   Output& err = context.err;
@@ -207,6 +289,20 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
       return kExitFailed;
     }
     sender = loaded.fields;
+  }
+  if (save) {
+    const std::string& name = size_name;
+    if (const platform::Result<void> saved = setup::SaveChosenSize(context.fs, context.home, name);
+        !saved.ok()) {
+      err << "torb envelopes: cannot save " << setup::kChosenSizeFile << ": "
+          << platform::DosErrorText(saved.error()) << "\n";
+      return kExitFailed;
+    }
+    err << "torb envelopes: " << name << " envelopes from now on (kept in "
+        << setup::kChosenSizeFile << ")\n";
+    if (save_only) {
+      return kExitOk;
+    }
   }
   const auto read = ReadBookFile(context.fs, context.home);
   if (!read.ok()) {
@@ -230,7 +326,18 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
   screen::Screen screen(console);
   LoadedPrintSetup loaded = LoadPrintSetup(context, screen);
   setup::PrinterSetup& printer = loaded.printer;
-  const int size = loaded.envelope_size;
+  int size = 0;
+  if (chosen_size) {
+    size = *chosen_size;
+  } else {
+    std::tie(size, size_name) = SizeWithoutOption(context, loaded.envelope_size);
+  }
+  context.print_settings.envelope_size = size;
+  if (const std::string refused = SizeRefusal(context.ports, printer, size, size_name);
+      !refused.empty()) {
+    err << "torb envelopes: " << refused << "\n";
+    return kExitFailed;
+  }
   const int total = static_cast<int>(chosen.size());
   const bool ask = context.interactive();
   for (int i = 0; i < total && dry_run; ++i) {

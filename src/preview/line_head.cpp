@@ -57,7 +57,7 @@ Paper LineHead::Finish() {
 }
 
 Paper LineHead::SheetPaper() const {
-  const Paper envelope = EnvelopePaper(settings_.envelope_size);
+  Paper envelope = EnvelopePaper(settings_.envelope_size);
   switch (settings_.choice) {
     case PaperChoice::kEnvelope:
       return envelope;

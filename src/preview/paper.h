@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "models/pcl_page_sizes.h"
@@ -18,7 +19,8 @@ struct Paper {
   double height = models::kLetterSheet.height;  // inches, as drawn
   std::string_view name = models::kLetterSheet.name;
   bool envelope = false;  // drawn long side across whatever the orientation
-  std::string_view media = models::kLetterSheet.pwg_media;  // its PWG media name, for print queues
+  // Its PWG media name, for print queues.
+  std::string media = std::string(models::kLetterSheet.pwg_media);
   // The page the printer lays out on this paper, where that is not the
   // paper itself (an envelope smaller or larger than the page its job
   // selects): its size, and where its top-left corner lies on the paper.
@@ -32,8 +34,10 @@ struct Paper {
   double PageHeight() const { return page_height > 0 ? page_height : height; }
 };
 
-// The envelope of an envelope size code (models::kEnvelopeSizes); any
-// other code gives the #10, which is what the size setup shows for it.
+// The envelope of an envelope size code (models::EnvelopeSizeOf); any
+// other code gives the #10, which is what the size setup shows for it. A
+// measured size's media is PWG's custom name for its size
+// ("custom_envelope_5x7in").
 Paper EnvelopePaper(int envelope_size);
 
 // The letter sheet, portrait.

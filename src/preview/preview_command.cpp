@@ -22,6 +22,9 @@ namespace {
 std::string EnvelopeSizeList() {
   std::string list;
   for (const models::EnvelopeSize& size : models::kEnvelopeSizes) {
+    if (!models::IsEnvelopeSize(size.code)) {
+      continue;  // the command line's sizes are not stored with a code
+    }
     if (!list.empty()) {
       list += ", ";
     }

@@ -216,7 +216,7 @@ class EnvelopePrinter {
   OutputChannel& channel_;
   EnvelopeJob& job_;
   const models::PrinterModel& model_;
-  const models::EnvelopeSize& size_;
+  const models::EnvelopeSize size_;
   const models::BlockPlaces& places_;
   PrintState state_;
   float remaining_ = 20;  // rows from the last return line down to the addressee

@@ -106,10 +106,10 @@ TEST(RunCommandTest, HelpVersionAndUnknownCommand) {
   CliRig rig;
   EXPECT_EQ(rig.Run({"--help"}), kExitOk);
   const std::string help = rig.out.str();
-  for (const char* part :
-       {"import [--dry-run] FILE...", "export [--format vcard|csv] [-o FILE]",
-        "envelopes [--all | --match TEXT ...] [--dry-run]", "--data-dir DIR", "TORB_DATA_DIR",
-        "ENV.DAT", "PRNT.SET", "TORB.CFG", "TORB_LPT1", "TORB_COM1", "cups:QUEUE"}) {
+  for (const char* part : {"import [--dry-run] FILE...", "export [--format vcard|csv] [-o FILE]",
+                           "envelopes [--all | --match TEXT ...] [--dry-run]", "--data-dir DIR",
+                           "TORB_DATA_DIR", "ENV.DAT", "PRNT.SET", "TORB.CFG", "TORB_LPT1",
+                           "TORB_COM1", "cups:QUEUE", "--size NAME [--save]", "ENVSIZE.CFG"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(rig.Run({"--version"}), kExitOk);

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "fake_console.h"
 #include "fake_printer_ports.h"
+#include "models/envelope_sizes.h"
 #include "models/printer_models.h"
 #include "preview/drawing.h"
 #include "preview/interpreter.h"
@@ -148,14 +150,65 @@ std::vector<std::vector<Word>> PdfWords(const std::string& pdf) {
 struct SizeCase {
   int size;
   std::string paper;
-  double width, height;
+  double width, height;                // inches
+  double width_points, height_points;  // of the PDF's page
 };
 const SizeCase kSizes[] = {
-    {1, "#6 envelope", 6.5, 3.625},
-    {2, "#9 envelope", 8.875, 3.875},
-    {3, "#10 envelope", 9.5, 4.125},
-    {4, "#14 envelope", 11.5, 5},
+    {1, "#6 envelope", 6.5, 3.625, 468, 261},
+    {2, "#9 envelope", 8.875, 3.875, 639, 279},
+    {3, "#10 envelope", 9.5, 4.125, 684, 297},
+    {4, "#14 envelope", 11.5, 5, 828, 360},
 };
+constexpr int kCard = 70001;  // the first code of the command line's sizes
+const SizeCase kCardSizes[] = {
+    {kCard, "A2 envelope", 5.75, 4.375, 414, 315},
+    {kCard + 1, "A6 envelope", 6.5, 4.75, 468, 342},
+    {kCard + 2, "A7 envelope", 7.25, 5.25, 522, 378},
+    {kCard + 3, "A9 envelope", 8.75, 5.75, 630, 414},
+    {kCard + 4, "6x9 envelope", 9, 6, 648, 432},
+    {kCard + 5, "Monarch envelope", 7.5, 3.875, 540, 279},
+    {kCard + 6, "DL envelope", 220 / 25.4, 110 / 25.4, 623.6, 311.8},
+    {kCard + 7, "C6 envelope", 162 / 25.4, 114 / 25.4, 459.2, 323.1},
+    {kCard + 8, "C5 envelope", 229 / 25.4, 162 / 25.4, 649.1, 459.2},
+};
+// Sizes measured on the command line: the smallest and largest taken, and
+// some between, on the Com-10 page and the Executive one.
+const SizeCase kMeasuredSizes[] = {
+    {models::CustomSizeCode(5, 3.5), "envelope", 5, 3.5, 360, 252},
+    {models::CustomSizeCode(10.5, 7.25), "envelope", 10.5, 7.25, 756, 522},
+    {models::CustomSizeCode(7, 5), "envelope", 7, 5, 504, 360},
+    {models::CustomSizeCode(9.5, 4.125), "envelope", 9.5, 4.125, 684, 297},
+    {models::CustomSizeCode(9.6, 3.6), "envelope", 9.6, 3.6, 691.2, 259.2},
+    {models::CustomSizeCode(5.1, 7.2), "envelope", 7.2, 5.1, 518.4, 367.2},
+};
+
+// The size of each page of `pdf` in points, as pdfinfo gives it.
+std::vector<std::pair<double, double>> PdfPageSizes(const std::string& pdf) {
+  TempDir dir;
+  const std::string in = dir / "envelopes.pdf";
+  const std::string out = dir / "info.txt";
+  {
+    std::ofstream file(in, std::ios::binary);
+    file << pdf;
+  }
+  const std::string command = "pdfinfo -f 1 -l 9999 '" + in + "' > '" + out + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "pdfinfo (poppler-utils) is needed";
+  std::istringstream lines(FileBytes(out));
+  std::vector<std::pair<double, double>> sizes;
+  // "Page    1 size: 414 x 315 pts"
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(" size: ");
+    if (line.starts_with("Page ") && at != std::string::npos) {
+      std::istringstream words(line.substr(at + 7));
+      double width = 0;
+      double height = 0;
+      std::string x;
+      words >> width >> x >> height;
+      sizes.emplace_back(width, height);
+    }
+  }
+  return sizes;
+}
 
 // The bar code: all 52 bars, 15 dots apart, inside the margins.
 void ExpectWholeBarCodeInside(const Page& page, const SizeCase& s) {
@@ -174,10 +227,13 @@ std::string Pair(int type, int size) {
   return "type " + std::to_string(type) + " size " + std::to_string(size);
 }
 
-TEST(EnvelopeEdges, EveryTypeAndSizeKeepsEveryWordWholeAndInside) {
+// Every printer type on each of `sizes`: the page is the envelope, every
+// word comes out whole and inside the margins, the bar code too; the PDF's
+// pages are the envelopes' sizes in points.
+void ExpectEveryTypeWholeAndInside(std::span<const SizeCase> sizes) {
   std::vector<Page> drawn;
   std::vector<std::pair<int, const SizeCase*>> pairs;
-  for (const SizeCase& s : kSizes) {
+  for (const SizeCase& s : sizes) {
     for (int type = 1; type <= models::kPrinterTypeCount; ++type) {
       SCOPED_TRACE(Pair(type, s.size));
       Desk desk;
@@ -201,12 +257,16 @@ TEST(EnvelopeEdges, EveryTypeAndSizeKeepsEveryWordWholeAndInside) {
 
   const std::optional<std::string> pdf = DrawPdf(drawn);
   ASSERT_TRUE(pdf);
+  const std::vector<std::pair<double, double>> points = PdfPageSizes(*pdf);
+  ASSERT_EQ(points.size(), drawn.size());
   const std::vector<std::vector<Word>> words = PdfWords(*pdf);
   ASSERT_EQ(words.size(), drawn.size());
   const std::vector<std::string> expected = ExpectedWords();
   for (size_t i = 0; i < words.size(); ++i) {
     const auto& [type, s] = pairs[i];
     SCOPED_TRACE(Pair(type, s->size));
+    EXPECT_NEAR(points[i].first, s->width_points, 0.5);
+    EXPECT_NEAR(points[i].second, s->height_points, 0.5);
     std::vector<std::string> found;
     for (const Word& w : words[i]) {
       SCOPED_TRACE(w.text);
@@ -219,6 +279,19 @@ TEST(EnvelopeEdges, EveryTypeAndSizeKeepsEveryWordWholeAndInside) {
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, expected);
   }
+}
+
+TEST(EnvelopeEdges, EveryTypeAndSizeKeepsEveryWordWholeAndInside) {
+  ExpectEveryTypeWholeAndInside(kSizes);
+}
+
+// The card and international sizes the command line chooses.
+TEST(EnvelopeEdges, EveryTypeOnTheCommandLineSizesKeepsEveryWordWholeAndInside) {
+  ExpectEveryTypeWholeAndInside(kCardSizes);
+}
+
+TEST(EnvelopeEdges, EveryTypeOnMeasuredSizesKeepsEveryWordWholeAndInside) {
+  ExpectEveryTypeWholeAndInside(kMeasuredSizes);
 }
 
 }  // namespace
