@@ -38,7 +38,7 @@ declare -A allowed=(
              platform/files platform/codepage platform/system"
   [preview]="models platform/ports platform/files platform/codepage platform/system"
   [contacts]="addressbook address platform/errors platform/codepage platform/files"
-  [cli]="models preview printing addressbook setup contacts entry files screen platform/terminal
+  [cli]="models preview letters printing addressbook setup contacts entry files screen platform/terminal
          platform/keyboard platform/ports platform/files platform/codepage platform/system"
   [shell]="cli letters preview printing addressbook setup entry files screen platform/terminal
            platform/ports platform/files platform/codepage platform/system"

@@ -109,6 +109,13 @@ commands:
       each envelope (Enter prints, Esc stops); otherwise it prints them all.
       The envelopes are one print job, handed over when the run ends.
       --dry-run lists the envelopes without printing.
+  letters print NAME [--all | --match TEXT ...] [--dry-run]
+      prints the letter NAME of ENVLTR.DAT, merged for each address
+      chosen as envelopes chooses them, all of it one print job: a form
+      feed between letters, or on a printer fed sheet by sheet a question
+      before each sheet when on a terminal (Enter prints, Esc stops). A
+      line per letter says it was printed; Ctrl-C (or Esc on a terminal)
+      stops the run between letters. --dry-run lists who would get it.
   calibrate [--port PORT] [--right MM] [--down MM] [--print]
       shows or sets how far everything printed on PORT (LPT1..4, COM1..4;
       the port of the printer setup when not given) is moved, right and
@@ -184,6 +191,9 @@ int RunCommand(const Invocation& invocation, Context& context) {
   }
   if (name == "calibrate") {
     return RunCalibrate(rest, context);
+  }
+  if (name == "letters") {
+    return RunLetters(rest, context);
   }
   context.err << "torb: unknown command " << name << " (torb --help lists them)\n";
   return kExitUsage;
