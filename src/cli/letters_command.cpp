@@ -16,6 +16,7 @@
 #include "cli/output.h"
 #include "cli/run_ports.h"
 #include "contacts/record_text.h"
+#include "contacts/text_encoding.h"
 #include "entry/address_draft.h"
 #include "entry/screen_context.h"
 #include "files/data_file.h"
@@ -98,6 +99,9 @@ int RunLettersPrint(std::span<const std::string> args, Context& context) {
   if (!choice.given()) {
     return UsageError(context, kCommand, "give either --all or --match TEXT");
   }
+  if (name->size() > static_cast<size_t>(letters::kLetterNameWidth)) {
+    return UsageError(context, kCommand, "a letter's name has at most 8 characters");
+  }
   Output& err = context.err;
   const std::string letter_path =
       files::LocateDataFile(context.fs, context.home, letters::kLetterFileName);
@@ -111,7 +115,7 @@ int RunLettersPrint(std::span<const std::string> args, Context& context) {
       letter_file.ok() ? FindLetter(*letter_file, *name) : std::nullopt;
   if (!text) {
     return UsageError(context, kCommand,
-                      "no letter named " + *name + " in " + letters::kLetterFileName);
+                      "no letter named " + VisibleText(*name) + " in " + letters::kLetterFileName);
   }
   const auto read = ReadBookFile(context.fs, context.home);
   if (!read.ok()) {
@@ -151,7 +155,8 @@ int RunLettersPrint(std::span<const std::string> args, Context& context) {
                            book,   channel,    printer,       {},    correspondence};
   const bool ask = context.interactive();
   int printed = 0;
-  std::string outcome;  // the summary's words before the count
+  std::string outcome;     // the summary's words before the count
+  bool cut_short = false;  // the last letter stopped after its first sheet
   int status = kExitOk;
   for (int i = 0; i < total; ++i) {
     const std::string addressee = FieldText(chosen[i].name);
@@ -203,18 +208,18 @@ int RunLettersPrint(std::span<const std::string> args, Context& context) {
       break;
     }
     if (user_stopped) {
-      outcome = sheet == 1 ? "stopped; "
-                           : "stopped; letter " + std::to_string(i + 1) + " for " + addressee +
-                                 " was cut short; ";
+      // Stopped at a later sheet: the sheets before it are in the job.
+      cut_short = sheet > 1;
+      outcome = cut_short ? "stopped; letter " + std::to_string(i + 1) + " for " + addressee +
+                                " was cut short; "
+                          : "stopped; ";
       status = kExitFailed;
       break;
     }
     ++printed;
     err << "letter " << i + 1 << " of " << total << " printed: " << addressee << "\n";
   }
-  // A letter cut short is in the job too.
-  const int in_job = printed + (outcome.find("cut short") != std::string::npos ? 1 : 0);
-  if (!EndRun(run_ports, channel, console, printer, in_job)) {
+  if (!EndRun(run_ports, channel, console, printer, printed + (cut_short ? 1 : 0))) {
     if (const std::string why = NotPrintedReason(context.ports, printer.port); !why.empty()) {
       err << "torb letters print: " << why << "\n";
     }

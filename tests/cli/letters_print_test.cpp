@@ -201,6 +201,10 @@ TEST_F(LettersPrintTest, UnknownLettersAndBadUsageAreUsageErrors) {
        "torb letters print: no letter named NOPE in ENVLTR.DAT (torb --help tells more)\n"},
       {{"letters", "print", "XXMAS", "--all"},  // only a deleted one
        "torb letters print: no letter named XXMAS in ENVLTR.DAT (torb --help tells more)\n"},
+      {{"letters", "print", "LONGNAMES", "--all"},
+       "torb letters print: a letter's name has at most 8 characters (torb --help tells more)\n"},
+      {{"letters", "print", "A\x1b[2J", "--all"},
+       "torb letters print: no letter named A\\x1b[2J in ENVLTR.DAT (torb --help tells more)\n"},
       {{"letters", "print", "--all"},
        "torb letters print: give the name of the letter (torb --help tells more)\n"},
       {{"letters", "print", "XMAS"},
@@ -228,6 +232,30 @@ TEST_F(LettersPrintTest, UnknownLettersAndBadUsageAreUsageErrors) {
             "torb letters print: no letter named XMAS in ENVLTR.DAT (torb --help tells more)\n");
   EXPECT_FALSE(rig.fs.ReadWhole("ENVLTR.DAT").has_value());
   EXPECT_TRUE(rig.ports.jobs.empty());
+}
+
+TEST_F(LettersPrintTest, APrinterThatIsNotReadyEndsTheRunWithWhatWasPrinted) {
+  // Out of paper after the first letter: the first is handed over.
+  rig.ports.on_status_read = [this] {
+    if (rig.ports.lpt(1).bytes.find("Adams") != std::string::npos) {
+      rig.ports.lpt(1).status = platform::kPrinterOutOfPaper;
+    }
+  };
+  EXPECT_EQ(rig.Run({"letters", "print", "XMAS", "--all"}), kExitFailed);
+  ASSERT_EQ(rig.ports.jobs.size(), 1u);
+  EXPECT_EQ(rig.ports.jobs[0], PageFedGreeting("Adams", "Troy"));
+  EXPECT_EQ(rig.err.str(),
+            "letter 1 of 3 printed: Adams\n"
+            "torb letters print: the printer is not ready; letter 2 for Baker was not printed; "
+            "1 of 3 printed\n");
+  // Not ready from the start: no job at all.
+  rig.ports.jobs.clear();
+  rig.ports.on_status_read = {};
+  EXPECT_EQ(rig.Run({"letters", "print", "XMAS", "--all"}), kExitFailed);
+  EXPECT_TRUE(rig.ports.jobs.empty());
+  EXPECT_EQ(rig.err.str(),
+            "torb letters print: the printer is not ready; letter 1 for Adams was not printed; "
+            "0 of 3 printed\n");
 }
 
 TEST_F(LettersPrintTest, NoMatchingAddressIsAFailure) {
