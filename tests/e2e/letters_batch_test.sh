@@ -1,11 +1,13 @@
 # torb letters print: one letter merged for three addresses on a pdf: port
 # is one sheet a letter, each with its own addressee; on a sheet-fed
 # printer at a terminal it asks before each letter, and Ctrl-C at the
-# question stops the run with what was printed handed over.
+# question stops the run with what was printed handed over; on a page-fed
+# printer at a terminal, Esc stops it between letters.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/address_records.sh"
 source "$(dirname "$0")/letter_records.sh"
 e2e_init "$1"
+slow_disk="$(realpath -- "$2")"
 if ! command -v pdftotext >/dev/null 2>&1 || ! command -v pdfinfo >/dev/null 2>&1; then
   echo "SKIP: pdftotext and pdfinfo (poppler-utils) are not installed"
   exit 77
@@ -64,5 +66,20 @@ e2e_expect_eq "exit status after Ctrl-C" "$(e2e_wait_exit)" 1
 e2e_wait_text "torb letters print: stopped; 1 of 3 printed" || e2e_fail "no word of the stop"
 grep -q "Dear ADAMS MARY," "$PRN" || e2e_fail "the first letter was not handed over"
 grep -q "LEE ANN" "$PRN" && e2e_fail "the second letter was printed"
+e2e_stop
+
+# --- Page-fed on a terminal: Esc stops the run --------------------------------
+# The slow disk holds the run in its reading of the files, so that the Esc
+# is there when it first asks whether to stop.
+printf '10\r\n1\r\n' >"$E2E_HOME/PRNT.SET"
+PRN="$E2E_DIR/esc.prn"
+E2E_ARGS=(letters print XMAS --all)
+e2e_start "LD_PRELOAD=$slow_disk" SLOW_DISK_MS=400 "TORB_LPT1=file:$PRN"
+e2e_keys Escape
+e2e_expect_eq "exit status after Esc" "$(e2e_wait_exit)" 1
+e2e_wait_text "torb letters print: stopped; " || e2e_fail "no word of the stop"
+e2e_screen | grep -qE "torb letters print: stopped; [012] of 3 printed" ||
+  e2e_fail "the run was not stopped: $(e2e_screen)"
+grep -q "SMITH JOHN" "$PRN" 2>/dev/null && e2e_fail "the last letter was printed"
 e2e_stop
 e2e_done
