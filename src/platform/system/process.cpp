@@ -17,7 +17,15 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void NoteInterrupt(int /*signal*/) { interrupted = 1; }
+// Notes the first interrupt; a second one ends the process as if none had
+// been caught, for a run that is stuck.
+void NoteInterrupt(int /*signal*/) {
+  interrupted = 1;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  (void)sigaction(SIGINT, &action, nullptr);
+}
 
 // One key from the terminal on standard input, waiting for it at most
 // `timeout_ms` (-1: as long as it takes; a caught interrupt ends the wait).

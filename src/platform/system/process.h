@@ -22,8 +22,9 @@ int ReadPromptKey();
 int PollPromptKey();
 
 // From now on an interrupt (SIGINT, Ctrl-C) no longer ends the process: it
-// is noted for InterruptRequested, and a ReadPromptKey waiting gives -1.
-// Calling it again changes nothing.
+// is noted for InterruptRequested, and a ReadPromptKey waiting gives -1. A
+// second interrupt ends the process as before. Calling it again changes
+// nothing.
 void CatchInterrupt();
 
 // True once an interrupt was caught.
