@@ -3,7 +3,10 @@
 //   print NAME [--all | --match TEXT ...] [--dry-run]
 //       the letter merged for every matching address (as torb envelopes
 //       chooses them), all of it one print job, through the letter
-//       printing of the full-screen program (letters/letter_print.h).
+//       printing of the full-screen program (letters/letter_print.h): a
+//       page-fed printer ends each letter with a form feed; on the others a
+//       form feed comes between letters and the next sheet is asked for,
+//       as between the sheets of a long letter.
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "letters/letter_print.h"
 #include "letters/letter_record.h"
 #include "platform/keyboard/key.h"
+#include "printing/output_channel.h"
 #include "screen/screen.h"
 #include "setup/printer_setup.h"
 
@@ -192,6 +196,13 @@ int RunLettersPrint(std::span<const std::string> args, Context& context) {
         }
       }
     });
+    if (printed > 0 && !page_printer) {
+      // As between the sheets of a long letter: the sheet is ejected, then
+      // the next is asked for.
+      printing::PrintState feed{0, 0, "\f", printing::PrintMode::kPrint,
+                                printing::PrintStatus::kPrinted};
+      printing::PrintString(channel, printer, feed);
+    }
     book.buffer = chosen[i];
     letters::PrintLetterText(desk, page_printer);
     if (console.AskedOtherQuestions()) {

@@ -93,8 +93,9 @@ TEST_F(LettersPrintTest, SheetFedPrintersAskForEachSheetOnATerminal) {
   // Without a terminal every letter prints, one after the other.
   ASSERT_EQ(rig.Run({"letters", "print", "XMAS", "--match", "a"}), kExitOk) << rig.err.str();
   ASSERT_EQ(rig.ports.jobs.size(), 1u);
+  // A form feed between them, as between the sheets of a long letter.
   EXPECT_EQ(rig.ports.jobs[0],
-            SheetFedGreeting("Adams", "Troy") + SheetFedGreeting("Baker", "Rome"));
+            SheetFedGreeting("Adams", "Troy") + "\f\r" + SheetFedGreeting("Baker", "Rome"));
   EXPECT_EQ(rig.prompts, 0);
 
   // On a terminal: Enter prints the first, 'x' asks again, Esc stops.
@@ -103,7 +104,7 @@ TEST_F(LettersPrintTest, SheetFedPrintersAskForEachSheetOnATerminal) {
   rig.keys = {13, 'x', 27};
   EXPECT_EQ(rig.Run({"letters", "print", "XMAS", "--all"}), kExitFailed);
   ASSERT_EQ(rig.ports.jobs.size(), 1u);
-  EXPECT_EQ(rig.ports.jobs[0], SheetFedGreeting("Adams", "Troy"));
+  EXPECT_EQ(rig.ports.jobs[0], SheetFedGreeting("Adams", "Troy") + "\f\r");
   EXPECT_EQ(rig.prompts, 3);
   EXPECT_EQ(rig.err.str(),
             "Insert paper for letter 1 of 3 for Adams (Enter prints, Esc stops) \n"
@@ -134,7 +135,7 @@ TEST_F(LettersPrintTest, ALongLetterBreaksIntoSheetsAndEachIsAskedFor) {
     return bytes + "\r\n\r";
   };
   ASSERT_EQ(rig.ports.jobs.size(), 1u);
-  EXPECT_EQ(rig.ports.jobs[0], letter("Adams") + letter("Baker"));
+  EXPECT_EQ(rig.ports.jobs[0], letter("Adams") + "\f\r" + letter("Baker"));
   EXPECT_EQ(rig.err.str(),
             "Insert paper for letter 1 of 2 for Adams (Enter prints, Esc stops) \n"
             "Insert sheet 2 of letter 1 for Adams (Enter prints, Esc stops) \n"

@@ -8,7 +8,7 @@ source "$(dirname "$0")/address_records.sh"
 source "$(dirname "$0")/letter_records.sh"
 e2e_init "$1"
 slow_disk="$(realpath -- "$2")"
-if ! command -v pdftotext >/dev/null 2>&1 || ! command -v pdfinfo >/dev/null 2>&1; then
+if [ "$(command -v pdfinfo pdftotext | wc -l)" != 2 ]; then
   echo "SKIP: pdftotext and pdfinfo (poppler-utils) are not installed"
   exit 77
 fi
@@ -43,6 +43,18 @@ for who in "ADAMS MARY|8 RIVER RD|TROY" "LEE ANN|1 MAIN ST|DENVER" "SMITH JOHN|5
   [[ "$text" == *"Dear $name,"* ]] || e2e_fail "page $page is not to $name: $text"
   [[ "$text" == *"at $street in $city for"* ]] || e2e_fail "page $page is not merged for $city: $text"
 done
+
+# --- The same on a sheet-fed printer: still a sheet a letter ---------------
+printf '17\r\n1\r\n' >"$E2E_HOME/PRNT.SET" # Standard Printer on LPT1
+(cd "$E2E_HOME" && TORB_LPT1="pdf:$E2E_DIR/sheets.pdf" "$E2E_TORB" letters print XMAS --all \
+  <"$E2E_DIR/no-input" >"$E2E_DIR/sheets.out" 2>"$E2E_DIR/sheets.err")
+e2e_expect_eq "exit status of the sheet-fed pdf: run" "$?" 0
+pdfinfo "$E2E_DIR/sheets.pdf" | grep -q "^Pages: *3$" ||
+  e2e_fail "sheet-fed: not three pages: $(pdfinfo "$E2E_DIR/sheets.pdf")"
+text=$(pdftotext -f 3 -l 3 "$E2E_DIR/sheets.pdf" - | tr -s ' \n' '  ')
+[[ "$text" == *"Dear SMITH JOHN,"* && "$text" != *"LEE ANN"* ]] ||
+  e2e_fail "sheet-fed page 3 is not SMITH JOHN's alone: $text"
+printf '10\r\n1\r\n' >"$E2E_HOME/PRNT.SET"
 
 # --- A dry run prints nothing ------------------------------------------------
 (cd "$E2E_HOME" && TORB_LPT1="file:$E2E_DIR/dry.prn" "$E2E_TORB" letters print XMAS \
@@ -80,6 +92,6 @@ e2e_expect_eq "exit status after Esc" "$(e2e_wait_exit)" 1
 e2e_wait_text "torb letters print: stopped; " || e2e_fail "no word of the stop"
 e2e_screen | grep -qE "torb letters print: stopped; [012] of 3 printed" ||
   e2e_fail "the run was not stopped: $(e2e_screen)"
-grep -q "SMITH JOHN" "$PRN" 2>/dev/null && e2e_fail "the last letter was printed"
+[ -e "$PRN" ] && grep -q "SMITH JOHN" "$PRN" && e2e_fail "the last letter was printed"
 e2e_stop
 e2e_done

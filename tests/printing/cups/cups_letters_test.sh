@@ -10,7 +10,7 @@ torb=$1
 skip=77
 . "$(dirname "${BASH_SOURCE[0]}")/private_cupsd.sh"
 require_private_cupsd
-if ! command -v pdfinfo >/dev/null || ! command -v pdftotext >/dev/null; then
+if [ "$(command -v pdfinfo pdftotext | wc -l)" != 2 ]; then
   echo "FAILED: pdfinfo and pdftotext (poppler-utils, scripts/install-deps.sh) are missing"
   exit 1
 fi
@@ -23,7 +23,7 @@ CUPSD_OUT="$dir/out"
 CUPSD_QUEUE=torbletters
 if ! lpadmin -p "$CUPSD_QUEUE" -v "capture:$CUPSD_OUT" -E -o printer-error-policy=abort-job; then
   echo "FAILED: could not create the raw queue"
-  cat "$dir/log/error_log" 2>/dev/null
+  [ -e "$dir/log/error_log" ] && cat "$dir/log/error_log"
   exit 1
 fi
 
@@ -33,7 +33,7 @@ cupsd_jobs() {
 cupsd_wait_idle() {
   local _
   for _ in $(seq 1 200); do
-    [ -z "$(lpstat -o 2>/dev/null)" ] && return 0
+    [ -z "$(lpstat -o 2>"$dir/lpstat.err")" ] && return 0
     sleep 0.05
   done
   return 1
