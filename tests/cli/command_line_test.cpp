@@ -112,6 +112,8 @@ TEST(RunCommandTest, HelpVersionAndUnknownCommand) {
         "ENV.DAT", "PRNT.SET", "TORB.CFG", "TORB_LPT1", "TORB_COM1", "cups:QUEUE"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
+  EXPECT_NE(help.find("  letters print NAME [--all | --match TEXT ...] [--dry-run]\n"),
+            std::string::npos);
   EXPECT_EQ(rig.Run({"--version"}), kExitOk);
   EXPECT_EQ(rig.out.str(), std::string("torb ") + "0.1.0\n");
   EXPECT_EQ(rig.Run({"frobnicate"}), kExitUsage);
