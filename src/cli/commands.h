@@ -18,6 +18,8 @@ int RunImport(std::span<const std::string> args, Context& context);
 int RunEnvelopes(std::span<const std::string> args, Context& context);
 int RunCalibrate(std::span<const std::string> args, Context& context);
 int RunLetters(std::span<const std::string> args, Context& context);
+// The subcommands of letters, after their name.
+int RunLettersPrint(std::span<const std::string> args, Context& context);
 
 // The printer setup and envelope size a command prints with. Loading them
 // never fails: a missing or unreadable PRNT.SET or TORB.CFG gives the

@@ -259,6 +259,16 @@ TEST_F(LettersPrintTest, APrinterThatIsNotReadyEndsTheRunWithWhatWasPrinted) {
             "0 of 3 printed\n");
 }
 
+TEST_F(LettersPrintTest, AJobThePrinterDoesNotTakeCountsNoneAsPrinted) {
+  rig.ports.end_failures = 1;
+  EXPECT_EQ(rig.Run({"letters", "print", "XMAS", "--all"}), kExitFailed);
+  EXPECT_TRUE(rig.ports.jobs.empty());
+  const std::string err = rig.err.str();
+  EXPECT_EQ(err.substr(err.rfind("torb letters print:")),
+            "torb letters print: the printer did not take the job; 0 of 3 printed\n")
+      << err;
+}
+
 TEST_F(LettersPrintTest, NoMatchingAddressIsAFailure) {
   EXPECT_EQ(rig.Run({"letters", "print", "XMAS", "--match", "Paris"}), kExitFailed);
   EXPECT_EQ(rig.err.str(), "torb letters print: no address in the book matches\n");
