@@ -3,12 +3,18 @@
 // which no one sees, and asks it for keys. The "Insert ... Envelope" window
 // is answered with Enter; any other question (the printer-error dialog) is
 // answered with "3" (skip printing) and then Esc, and remembered, so that
-// the command can say the printer was not ready.
+// the command can say the printer was not ready. For letters, each
+// "Prepare Printer" prompt (before a letter on a sheet-fed printer and
+// before each further sheet) is answered as the command says.
 #pragma once
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/keyboard/key.h"
 #include "platform/terminal/console.h"
@@ -21,6 +27,13 @@ class AnsweringConsole final : public platform::Console {
   void ExpectEnvelope() {
     answers_ = {platform::Key::Char(platform::keys::KeyEnter)};
     other_questions_ = 0;
+  }
+  // The next letter: each "Prepare Printer" prompt gets Enter when
+  // `sheet()` is true and Esc when not; no other question yet.
+  void ExpectLetter(std::function<bool()> sheet) {
+    answers_.clear();
+    other_questions_ = 0;
+    sheet_ = std::move(sheet);
   }
   // The hand-over of the print job: no question is expected.
   void ExpectHandOver() {
@@ -48,13 +61,31 @@ class AnsweringConsole final : public platform::Console {
       answers_.pop_front();
       return key;
     }
+    if (sheet_ && Shows("Prepare Printer") && !Shows("PRINTER ERROR")) {
+      return platform::Key::Char(sheet_() ? platform::keys::KeyEnter : platform::keys::KeyEsc);
+    }
     return platform::Key::Char(++other_questions_ == 1 ? '3' : platform::keys::KeyEsc);
   }
   void Tone(int, int) override {}
   void ShowProgress() override {}  // nothing is shown
 
  private:
+  // Whether a row of the cells holds `text`.
+  bool Shows(std::string_view text) const {
+    for (int row = 1; row <= platform::kRows; ++row) {
+      std::string line;
+      for (int column = 1; column <= platform::kColumns; ++column) {
+        line += static_cast<char>(cells_.At(row, column).glyph);
+      }
+      if (line.find(text) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   platform::CellGrid cells_;
+  std::function<bool()> sheet_;
   std::deque<platform::Key> answers_;
   int other_questions_ = 0;
   int row_ = 1;

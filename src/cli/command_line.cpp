@@ -135,6 +135,13 @@ commands:
       unless --replace.
   letters export NAME [-o FILE]
       writes the letter as UTF-8 text, to FILE or standard output.
+  letters print NAME [--all | --match TEXT ...] [--dry-run]
+      prints the letter NAME of ENVLTR.DAT, merged for each address
+      chosen as envelopes chooses them, all of it one print job: a form
+      feed between letters, or on a printer fed sheet by sheet a question
+      before each sheet when on a terminal (Enter prints, Esc stops). A
+      line per letter says it was printed; Ctrl-C (or Esc on a terminal)
+      stops the run between letters. --dry-run lists who would get it.
   calibrate [--port PORT] [--right MM] [--down MM] [--print]
       shows or sets how far everything printed on PORT (LPT1..4, COM1..4;
       the port of the printer setup when not given) is moved, right and

@@ -68,6 +68,9 @@ struct Context {
   PrintSettings& print_settings;
   std::function<bool()> interactive;  // a person at standard input
   std::function<int()> read_key;      // one key from them: 13 Enter, 27 Esc, -1 none
+  // True once the user asked a run to stop (Ctrl-C, or Esc at the
+  // terminal); a run asks between its letters. May be empty: never.
+  std::function<bool()> stop_requested;
 };
 
 // The usage text of --help.

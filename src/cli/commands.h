@@ -19,6 +19,8 @@ int RunEnvelopes(std::span<const std::string> args, Context& context);
 int RunCalibrate(std::span<const std::string> args, Context& context);
 // torb letters list | import | export (letters_command.cpp).
 int RunLetters(std::span<const std::string> args, Context& context);
+// The subcommands of letters, after their name.
+int RunLettersPrint(std::span<const std::string> args, Context& context);
 int RunSender(std::span<const std::string> args, Context& context);
 
 // The printer setup and envelope size a command prints with. Loading them

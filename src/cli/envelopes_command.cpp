@@ -11,11 +11,12 @@
 #include <utility>
 
 #include "addressbook/address_book.h"
+#include "cli/address_choice.h"
 #include "cli/answering_console.h"
 #include "cli/book_file.h"
 #include "cli/commands.h"
-#include "cli/match_text.h"
 #include "cli/output.h"
+#include "cli/run_ports.h"
 #include "contacts/record_text.h"
 #include "contacts/text_encoding.h"
 #include "entry/address_draft.h"
@@ -31,91 +32,6 @@
 
 namespace torb::cli {
 namespace {
-
-bool Matches(const addressbook::AddressRecord& r, const std::vector<std::string>& texts) {
-  const std::u32string name = MatchFolded(r.name);
-  const std::u32string city = MatchFolded(r.city);
-  for (const std::string& t : texts) {
-    const std::u32string want = MatchFoldedText(t);
-    if (name.find(want) != std::u32string::npos || city.find(want) != std::u32string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The ports as a run of envelopes sees them: every envelope goes into one
-// print job, so that a queue gets one job and a printer warms up once. The
-// first envelope's printer check begins the job and the end of each
-// envelope leaves it open; HandOver ends it. Each envelope still checks
-// the printer and sends what it would send alone, its page set-up and
-// calibration included, so that the job is the envelopes one after the
-// other. An envelope whose printer check was skipped leaves the job to the
-// envelopes before it.
-class RunPorts final : public platform::PrinterPorts {
- public:
-  explicit RunPorts(platform::PrinterPorts& ports) : ports_(ports) {}
-
-  uint8_t PrinterPrintByte(int n, uint8_t byte) override {
-    return ports_.PrinterPrintByte(n, byte);
-  }
-  uint8_t PrinterStatus(int n) override { return ports_.PrinterStatus(n); }
-  uint8_t SerialSend(int n, uint8_t byte) override { return ports_.SerialSend(n, byte); }
-  platform::SerialByte SerialReceive(int n) override { return ports_.SerialReceive(n); }
-  uint8_t SerialLineStatus(int n) override { return ports_.SerialLineStatus(n); }
-  void SerialInit(int n, uint8_t parameters) override { ports_.SerialInit(n, parameters); }
-  platform::PortCounts CountPorts() override { return ports_.CountPorts(); }
-  bool DrawsJobs(bool serial, int n) override { return ports_.DrawsJobs(serial, n); }
-  bool SubmitDocument(bool serial, int n, const platform::PrintDocument& document) override {
-    return ports_.SubmitDocument(serial, n, document);
-  }
-  void ClaimPort(bool serial, int n, const std::string& value) override {
-    ports_.ClaimPort(serial, n, value);
-  }
-
-  void BeginJob() override {
-    if (!open_) {
-      ports_.BeginJob();
-      open_ = true;
-    }
-  }
-  bool EndJob() override { return !handing_over_ || ports_.EndJob(); }
-  void DiscardJob() override {
-    if (handing_over_) {
-      ports_.DiscardJob();
-    }
-  }
-
-  // From now on EndJob hands the job over and DiscardJob drops it, as the
-  // ports themselves do.
-  void HandOver() { handing_over_ = true; }
-  // Drops the job, which holds no envelope.
-  void Drop() {
-    if (open_) {
-      ports_.DiscardJob();
-    }
-  }
-
- private:
-  platform::PrinterPorts& ports_;
-  bool open_ = false;
-  bool handing_over_ = false;
-};
-
-// Ends the run's job: hands the envelopes printed to the printer as one
-// job, or drops a job that holds none. False when the printer did not take
-// it (the printer-error dialog, answered, dropped it).
-bool EndRun(RunPorts& ports, printing::OutputChannel& channel, AnsweringConsole& console,
-            models::Printer& printer, int printed) {
-  if (printed == 0) {
-    ports.Drop();
-    return true;
-  }
-  ports.HandOver();
-  console.ExpectHandOver();
-  printing::FinishPrintJob(channel, printer);
-  return !console.AskedOtherQuestions();
-}
 
 // Which return address the envelopes print.
 enum class ReturnChoice {
@@ -224,18 +140,22 @@ LoadedPrintSetup LoadPrintSetup(Context& context, screen::Screen& screen) {
 }
 
 int RunEnvelopes(std::span<const std::string> args, Context& context) {
-  bool all = false;
+  AddressChoice choice;
   bool dry_run = false;
   ReturnChoice return_choice = ReturnChoice::kAsStored;
   bool save = false;
   std::optional<int> chosen_size;  // the code of --size
   std::string size_name;           // as it is kept and named
-  std::vector<std::string> texts;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--all") {
-      all = true;
-    } else if (a == "--dry-run") {
+    const ChoiceArgument taken = TakeChoiceArgument(args, i, choice);
+    if (taken == ChoiceArgument::kNoText) {
+      return UsageError(context, "envelopes", "--match needs a text");
+    }
+    if (taken == ChoiceArgument::kTaken) {
+      continue;
+    }
+    if (a == "--dry-run") {
       dry_run = true;
     } else if (a == "--return" || a == "--no-return") {
       const ReturnChoice chosen = a == "--return" ? ReturnChoice::kSender : ReturnChoice::kNone;
@@ -260,11 +180,6 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
                           "envelope size " + args[i] + " is outside 5 x 3.5 to 10.5 x 7.25 inches");
       }
       size_name = SizeName(args[i], *chosen_size);
-    } else if (a == "--match") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        return UsageError(context, "envelopes", "--match needs a text");
-      }
-      texts.push_back(args[++i]);
     } else {
       return UsageError(context, "envelopes", "unexpected " + a);
     }
@@ -272,8 +187,8 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
   if (save && !chosen_size) {
     return UsageError(context, "envelopes", "--save needs --size NAME");
   }
-  const bool save_only = save && !all && texts.empty();
-  if (!save_only && all == !texts.empty()) {
+  const bool save_only = save && !choice.all && choice.texts.empty();
+  if (!save_only && !choice.given()) {
     return UsageError(context, "envelopes", "give either --all or --match TEXT");
   }
   Output& err = context.err;
@@ -309,14 +224,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
     err << "torb envelopes: " << read.error().text << "\n";
     return kExitFailed;
   }
-  const BookFile& book = *read;
-  std::vector<addressbook::AddressRecord> chosen;
-  for (int n : book.list) {
-    addressbook::AddressRecord r = RecordOf(book, n);
-    if (all || Matches(r, texts)) {
-      chosen.push_back(std::move(r));
-    }
-  }
+  const std::vector<addressbook::AddressRecord> chosen = ChosenAddresses(*read, choice);
   if (chosen.empty()) {
     err << "torb envelopes: no address in the book matches\n";
     return kExitFailed;

@@ -1,7 +1,8 @@
 // torb letters SUBCOMMAND ...: the form letters of ENVLTR.DAT from the
 // command line. `list` names them, `import` stores a text file as a letter
 // through the limits of the letter editor (68 lines of 70 characters),
-// `export` writes one out as UTF-8 text. The file is read and written
+// `export` writes one out as UTF-8 text; `print` (letters_print_command.cpp)
+// prints one for many addresses. The file is read and written
 // through the letter file's own code (letters/letter_file.h) and changed
 // only under its lock (letters/letter_change.h), so that a torb running
 // on the same file meanwhile loses nothing.
@@ -603,16 +604,16 @@ struct LettersSubcommand {
 };
 
 constexpr std::array kLettersSubcommands{
-    LettersSubcommand{"list", ListLetters},
-    LettersSubcommand{"import", ImportLetter},
+    LettersSubcommand{"list", ListLetters}, LettersSubcommand{"import", ImportLetter},
     LettersSubcommand{"export", ExportLetter},
+    LettersSubcommand{"print", RunLettersPrint},  // letters_print_command.cpp
 };
 
 }  // namespace
 
 int RunLetters(std::span<const std::string> args, Context& context) {
   if (args.empty()) {
-    return UsageError(context, "letters", "name what to do: list, import or export");
+    return UsageError(context, "letters", "name what to do: list, import, export or print");
   }
   for (const LettersSubcommand& sub : kLettersSubcommands) {
     if (args.front() == sub.name) {

@@ -15,6 +15,7 @@
 #include "platform/system/process.h"
 #include "platform/terminal/terminal.h"
 #include "preview/preview_ports.h"
+#include "screen/keys.h"
 #include "setup/calibration.h"
 #include "setup/printer_setup.h"
 #include "shell/main_loop.h"
@@ -117,7 +118,13 @@ int main(int argc, char** argv) {
                          err,
                          print_settings,
                          [] { return torb::platform::StandardInputIsTerminal(); },
-                         [] { return torb::platform::ReadPromptKey(); }};
+                         [] { return torb::platform::ReadPromptKey(); },
+                         [] {
+                           torb::platform::CatchInterrupt();
+                           return torb::platform::InterruptRequested() ||
+                                  (torb::platform::StandardInputIsTerminal() &&
+                                   torb::platform::PollPromptKey() == torb::screen::KeyEsc);
+                         }};
     status = cli::RunCommand(invocation, context);
   }
   out.flush();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct CliRig {
   bool interactive = false;
   std::deque<int> keys;  // prompt answers; none left reads as the end of input
   int prompts = 0;
+  // Asked between the letters of a run whether to stop; empty: never.
+  std::function<bool()> stop_requested;
 
   // Runs torb with the arguments; the exit status.
   int Run(const std::vector<std::string>& args) {
@@ -54,7 +57,8 @@ struct CliRig {
                       int key = keys.front();
                       keys.pop_front();
                       return key;
-                    }};
+                    },
+                    [this] { return stop_requested && stop_requested(); }};
     return RunCommand(invocation, context);
   }
 

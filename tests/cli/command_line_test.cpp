@@ -112,6 +112,8 @@ TEST(RunCommandTest, HelpVersionAndUnknownCommand) {
                            "TORB_COM1", "cups:QUEUE", "--size NAME [--save]", "ENVSIZE.CFG"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
+  EXPECT_NE(help.find("  letters print NAME [--all | --match TEXT ...] [--dry-run]\n"),
+            std::string::npos);
   EXPECT_EQ(rig.Run({"--version"}), kExitOk);
   EXPECT_EQ(rig.out.str(), std::string("torb ") + "0.1.0\n");
   EXPECT_EQ(rig.Run({"frobnicate"}), kExitUsage);

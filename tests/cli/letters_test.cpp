@@ -356,7 +356,7 @@ TEST_F(LettersTest, UsageErrors) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{"letters"}, "torb letters: name what to do: list, import or export"},
+      {{"letters"}, "torb letters: name what to do: list, import, export or print"},
       {{"letters", "frob"}, "torb letters: unknown subcommand frob"},
       {{"letters", "list", "x"}, "torb letters list: unexpected x"},
       {{"letters", "import", "--name", "A"},

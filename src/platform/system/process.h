@@ -17,6 +17,19 @@ bool StandardInputIsTerminal();
 // terminal's modes are as before afterwards.
 int ReadPromptKey();
 
+// The key waiting at the terminal on standard input, as ReadPromptKey
+// reads it, without waiting for one: -1 when none is waiting.
+int PollPromptKey();
+
+// From now on an interrupt (SIGINT, Ctrl-C) no longer ends the process: it
+// is noted for InterruptRequested, and a ReadPromptKey waiting gives -1. A
+// second interrupt ends the process as before. Calling it again changes
+// nothing.
+void CatchInterrupt();
+
+// True once an interrupt was caught.
+bool InterruptRequested();
+
 // Sets an environment variable of this process (and of what it starts).
 void SetEnvironmentVariable(std::string_view name, std::string_view value);
 
