@@ -29,6 +29,7 @@
 #include "printing/output_channel.h"
 #include "screen/screen.h"
 #include "setup/printer_setup.h"
+#include "setup/sender.h"
 
 namespace torb::cli {
 namespace {
@@ -155,8 +156,18 @@ int RunLettersPrint(std::span<const std::string> args, Context& context) {
   addressbook::AddressBook book;
   letters::Correspondence correspondence;
   correspondence.lines = *text;
-  letters::LetterDesk desk{screen, context.fs, context.clock, draft, screen_context,
-                           book,   channel,    printer,       {},    correspondence};
+  // The return address of an addressee without one, as in F7's letters.
+  letters::LetterDesk desk{screen,
+                           context.fs,
+                           context.clock,
+                           draft,
+                           screen_context,
+                           book,
+                           channel,
+                           printer,
+                           {},
+                           correspondence,
+                           setup::SenderFields(context.fs, context.home)};
   const bool ask = context.interactive();
   int printed = 0;
   std::string outcome;     // the summary's words before the count

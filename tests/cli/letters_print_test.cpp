@@ -80,6 +80,22 @@ TEST_F(LettersPrintTest, EveryAddressGetsItsOwnCopyInOneJob) {
             "torb letters print: 3 of 3 printed\n");
 }
 
+// ^MY_...^ is the record's own return address, and the sender kept with
+// torb sender for a record that has none, as in the letters of F7.
+TEST_F(LettersPrintTest, TheSenderIsTheReturnAddressOfAnAddressWithoutOne) {
+  std::string own = Rec("Adams", "Troy", 2);
+  own.replace(167, 2, "XX");
+  own.replace(169, 8, "Own Name");
+  rig.fs.WriteWhole("ENV.DAT", Rec("Smith", "Boston", 1) + own);
+  rig.fs.WriteWhole("ENVLTR.DAT", Letter("FROM", 1, {"From ^MY_NAME^"}));
+  rig.fs.WriteWhole("SENDER.CFG", "Dan Dole\r\n1 Main St\r\n\r\nBoulder\r\nCO\r\n80302\r\n\r\n");
+  ASSERT_EQ(rig.Run({"letters", "print", "FROM", "--all"}), kExitOk) << rig.err.str();
+  ASSERT_EQ(rig.ports.jobs.size(), 1u);
+  EXPECT_EQ(rig.ports.jobs[0],
+            "\n\x1b&a1C     From Own Name\f"
+            "\n\x1b&a1C     From Dan Dole\f");
+}
+
 TEST_F(LettersPrintTest, MatchChoosesAsTheEnvelopesDoAndTheNameIsFoundInAnyCase) {
   ASSERT_EQ(rig.Run({"letters", "print", "xmas", "--match", "ROME", "--match", "ada"}), kExitOk)
       << rig.err.str();
