@@ -55,6 +55,7 @@ inline bool RunsFullScreen(const Invocation& invocation) {
 struct PrintSettings {
   models::PrinterType printer_type = models::kDefaultPrinterType;
   int envelope_size = models::kDefaultEnvelopeSize;
+  bool sheets = false;  // the run prints letters: drawn ports draw letter sheets
 };
 
 // What a command needs of the machine.

@@ -146,6 +146,7 @@ int RunLettersPrint(std::span<const std::string> args, Context& context) {
   AnsweringConsole console;
   screen::Screen screen(console);
   LoadedPrintSetup loaded = LoadPrintSetup(context, screen);
+  context.print_settings.sheets = true;
   setup::PrinterSetup& printer = loaded.printer;
   const bool page_printer = letters::IsPagePrinter(printer.type);
   RunPorts run_ports(context.ports);

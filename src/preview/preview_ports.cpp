@@ -85,10 +85,11 @@ PreviewPorts::PreviewPorts(std::unique_ptr<platform::PrinterPorts> ports,
 PreviewPorts::~PreviewPorts() { EndJob(); }
 
 void PreviewPorts::SetJobSettings(TypeGetter printer_type, Getter envelope_size,
-                                  OffsetGetter offset) {
+                                  OffsetGetter offset, SheetsGetter sheets) {
   printer_type_ = std::move(printer_type);
   envelope_size_ = std::move(envelope_size);
   offset_ = std::move(offset);
+  sheets_ = std::move(sheets);
 }
 
 bool PreviewPorts::DrawsJobs(bool serial, int n) {
@@ -240,7 +241,8 @@ void PreviewPorts::DiscardJob() {
 bool PreviewPorts::Draw(Port& port) {
   const models::PrinterType type = printer_type_ ? printer_type_() : models::kDefaultPrinterType;
   const int size = envelope_size_ ? envelope_size_() : models::kDefaultEnvelopeSize;
-  std::vector<Page> pages = Interpret(port.held, type, size);
+  const PaperChoice paper = sheets_ && sheets_() ? PaperChoice::kSheet : PaperChoice::kAuto;
+  std::vector<Page> pages = Interpret(port.held, type, size, paper);
   if (offset_) {
     const platform::PrintOffset offset = offset_(port.serial, port.n);
     for (Page& page : pages) {

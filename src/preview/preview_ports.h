@@ -54,6 +54,9 @@ class PreviewPorts final : public platform::PrinterPorts {
   using TypeGetter = std::function<models::PrinterType()>;
   // The calibration of a port: serial or parallel, its number.
   using OffsetGetter = std::function<platform::PrintOffset(bool serial, int n)>;
+  // True while the jobs are letters, which are drawn on letter sheets
+  // however few and short their lines.
+  using SheetsGetter = std::function<bool()>;
 
   // `printer_type` and `envelope_size` are asked at the end of each job;
   // without them a job is drawn for models::kDefaultPrinterType on the
@@ -65,7 +68,8 @@ class PreviewPorts final : public platform::PrinterPorts {
   // A job still open is ended.
   ~PreviewPorts() override;
 
-  void SetJobSettings(TypeGetter printer_type, Getter envelope_size, OffsetGetter offset = {});
+  void SetJobSettings(TypeGetter printer_type, Getter envelope_size, OffsetGetter offset = {},
+                      SheetsGetter sheets = {});
 
   uint8_t PrinterPrintByte(int n, uint8_t byte) override;
   uint8_t PrinterStatus(int n) override;
@@ -124,6 +128,7 @@ class PreviewPorts final : public platform::PrinterPorts {
   TypeGetter printer_type_;
   Getter envelope_size_;
   OffsetGetter offset_;
+  SheetsGetter sheets_;
   std::array<std::optional<Port>, 5> lpt_;
   std::array<std::optional<Port>, 5> com_;
   std::vector<std::string> written_;
@@ -135,9 +140,11 @@ class PreviewPorts final : public platform::PrinterPorts {
 class ScopedJobSettings {
  public:
   ScopedJobSettings(PreviewPorts& ports, PreviewPorts::TypeGetter printer_type,
-                    PreviewPorts::Getter envelope_size, PreviewPorts::OffsetGetter offset = {})
+                    PreviewPorts::Getter envelope_size, PreviewPorts::OffsetGetter offset = {},
+                    PreviewPorts::SheetsGetter sheets = {})
       : ports_(ports) {
-    ports_.SetJobSettings(std::move(printer_type), std::move(envelope_size), std::move(offset));
+    ports_.SetJobSettings(std::move(printer_type), std::move(envelope_size), std::move(offset),
+                          std::move(sheets));
   }
   ~ScopedJobSettings() {
     ports_.EndJob();

@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   {
     const torb::preview::ScopedJobSettings preview_settings(
         *ports, [&] { return print_settings.printer_type; },
-        [&] { return print_settings.envelope_size; }, CalibrationOf(fs, home));
+        [&] { return print_settings.envelope_size; }, CalibrationOf(fs, home),
+        [&] { return print_settings.sheets; });
     cli::Context context{fs,
                          *ports,
                          torb::platform::SystemClock(),

@@ -3,10 +3,12 @@
 // sheet question between letters, stopping, the dry run and the usage.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli_rig.h"
+#include "preview/preview_ports.h"
 
 namespace torb::cli {
 namespace {
@@ -94,6 +96,28 @@ TEST_F(LettersPrintTest, TheSenderIsTheReturnAddressOfAnAddressWithoutOne) {
   EXPECT_EQ(rig.ports.jobs[0],
             "\n\x1b&a1C     From Own Name\f"
             "\n\x1b&a1C     From Dan Dole\f");
+}
+
+// On a drawn port the letters are drawn on letter sheets, also a short
+// letter on a line printer, whose few short lines would otherwise be taken
+// for an envelope: one document of letter-size pages on a cups+pdf: queue.
+TEST_F(LettersPrintTest, ADrawnPortDrawsEvenAShortLetterOnLetterSheets) {
+  rig.fs.WriteWhole("PRNT.SET", "17\r\n1\r\n");  // Standard Printer, LPT1
+  platform::PortConfig config;
+  config.lpt[1] = "cups+pdf:office";
+  auto owned = std::make_unique<testing::FakePrinterPorts>();
+  testing::FakePrinterPorts& queue = *owned;
+  queue.counts = {1, 0};
+  preview::PreviewPorts drawn(std::move(owned), config, rig.fs.root());
+  const preview::ScopedJobSettings settings(
+      drawn, [this] { return rig.print_settings.printer_type; },
+      [this] { return rig.print_settings.envelope_size; }, {},
+      [this] { return rig.print_settings.sheets; });
+  rig.ports_in_use = &drawn;
+  ASSERT_EQ(rig.Run({"letters", "print", "XMAS", "--all"}), kExitOk) << rig.err.str();
+  ASSERT_EQ(queue.documents.size(), 1u);
+  EXPECT_EQ(queue.documents[0].media, "na_letter_8.5x11in");
+  EXPECT_FALSE(queue.documents[0].landscape);
 }
 
 TEST_F(LettersPrintTest, MatchChoosesAsTheEnvelopesDoAndTheNameIsFoundInAnyCase) {
