@@ -15,6 +15,20 @@
 
 namespace torb::cli {
 
+// An address record of ENV.DAT with only a name, a city and its record
+// number (bytes 1, 94 and 337 of the 450), deleted when asked.
+inline std::string BookRecord(const std::string& name, const std::string& city, int n,
+                              bool deleted = false) {
+  std::string r = std::string(450, ' ');
+  r.replace(0, name.size(), name);
+  r.replace(93, city.size(), city);
+  r.replace(336, std::to_string(n).size(), std::to_string(n));
+  if (deleted) {
+    r[0] = '\xFF';
+  }
+  return r;
+}
+
 struct CliRig {
   testing::FakeFileSystem fs;
   testing::FakePrinterPorts ports;

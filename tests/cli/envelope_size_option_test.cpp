@@ -13,20 +13,12 @@
 namespace torb::cli {
 namespace {
 
-std::string Rec(const std::string& name, const std::string& city, int n) {
-  std::string r = std::string(450, ' ');
-  r.replace(0, name.size(), name);
-  r.replace(93, city.size(), city);
-  r.replace(336, std::to_string(n).size(), std::to_string(n));
-  return r;
-}
-
 // A book of two addresses, printed on LPT1 (the printer's codes, recorded)
 // or LPT2, a cups+pdf: queue whose documents are recorded.
 class EnvelopeSizeOptionTest : public ::testing::Test {
  protected:
   EnvelopeSizeOptionTest() {
-    rig.fs.WriteWhole("ENV.DAT", Rec("Smith", "Boston", 1) + Rec("Adams", "Troy", 2));
+    rig.fs.WriteWhole("ENV.DAT", BookRecord("Smith", "Boston", 1) + BookRecord("Adams", "Troy", 2));
     rig.fs.WriteWhole("PRNT.SET", "17\r\n1\r\n");  // Standard Printer, LPT1
     rig.ports.counts = {1, 0};
   }

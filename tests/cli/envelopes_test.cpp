@@ -15,22 +15,12 @@
 namespace torb::cli {
 namespace {
 
-std::string Rec(const std::string& name, const std::string& city, int n, bool deleted = false) {
-  std::string r = std::string(450, ' ');
-  r.replace(0, name.size(), name);
-  r.replace(93, city.size(), city);
-  r.replace(336, std::to_string(n).size(), std::to_string(n));
-  if (deleted) {
-    r[0] = '\xFF';
-  }
-  return r;
-}
-
 class EnvelopesTest : public ::testing::Test {
  protected:
   EnvelopesTest() {
-    rig.fs.WriteWhole("ENV.DAT", Rec("Smith", "Boston", 1) + Rec("Adams", "Troy", 2) +
-                                     Rec("Gone", "Boston", 3, true) + Rec("Baker", "Rome", 4));
+    rig.fs.WriteWhole("ENV.DAT", BookRecord("Smith", "Boston", 1) + BookRecord("Adams", "Troy", 2) +
+                                     BookRecord("Gone", "Boston", 3, true) +
+                                     BookRecord("Baker", "Rome", 4));
     rig.fs.WriteWhole("PRNT.SET", "17\r\n1\r\n");  // Standard Printer, LPT1
     rig.ports.counts = {1, 0};
   }
@@ -85,15 +75,16 @@ TEST_F(EnvelopesTest, OnATerminalEnterPrintsAndEscStops) {
 // or not (Ó is not in it, ó is), and for letters an import would have
 // stored as others (Ł as L).
 TEST_F(EnvelopesTest, MatchIgnoresTheCaseOfEveryLetterOfTheCodePage) {
-  rig.fs.WriteWhole("ENV.DAT", Rec("M\x81ller", "K\x94ln", 1) + Rec("\x8Fsa Lind", "G\x84vle", 2) +
-                                   Rec("Fran\x87ois",
-                                       "Qu\x82"
-                                       "bec",
-                                       3) +
-                                   Rec("Pe\xA4"
-                                       "a",
-                                       "Le\xA2n", 4) +
-                                   Rec("\xE4\xEA\xE8 Club", "Athens", 5) + Rec("Lucja", "Lodz", 6));
+  rig.fs.WriteWhole(
+      "ENV.DAT", BookRecord("M\x81ller", "K\x94ln", 1) + BookRecord("\x8Fsa Lind", "G\x84vle", 2) +
+                     BookRecord("Fran\x87ois",
+                                "Qu\x82"
+                                "bec",
+                                3) +
+                     BookRecord("Pe\xA4"
+                                "a",
+                                "Le\xA2n", 4) +
+                     BookRecord("\xE4\xEA\xE8 Club", "Athens", 5) + BookRecord("Lucja", "Lodz", 6));
   struct Case {
     const char* match;
     const char* listed;  // "" when nothing matches

@@ -13,17 +13,6 @@
 namespace torb::cli {
 namespace {
 
-std::string Rec(const std::string& name, const std::string& city, int n, bool deleted = false) {
-  std::string r = std::string(450, ' ');
-  r.replace(0, name.size(), name);
-  r.replace(93, city.size(), city);
-  r.replace(336, std::to_string(n).size(), std::to_string(n));
-  if (deleted) {
-    r[0] = '\xFF';
-  }
-  return r;
-}
-
 // A letter record as ENVLTR.DAT holds it: 8 bytes of name, 3 of number,
 // then 68 lines of 80 characters.
 std::string Letter(const std::string& name, int n, const std::vector<std::string>& lines) {
@@ -54,8 +43,9 @@ std::string SheetFedGreeting(const std::string& name, const std::string& city) {
 class LettersPrintTest : public ::testing::Test {
  protected:
   LettersPrintTest() {
-    rig.fs.WriteWhole("ENV.DAT", Rec("Smith", "Boston", 1) + Rec("Adams", "Troy", 2) +
-                                     Rec("Gone", "Boston", 3, true) + Rec("Baker", "Rome", 4));
+    rig.fs.WriteWhole("ENV.DAT", BookRecord("Smith", "Boston", 1) + BookRecord("Adams", "Troy", 2) +
+                                     BookRecord("Gone", "Boston", 3, true) +
+                                     BookRecord("Baker", "Rome", 4));
     // A deleted letter of the same name first: never printed.
     std::string deleted = Letter("XXMAS", 1, {"Old text for ^TO_NAME^"});
     deleted[0] = '\xFF';
@@ -85,10 +75,10 @@ TEST_F(LettersPrintTest, EveryAddressGetsItsOwnCopyInOneJob) {
 // ^MY_...^ is the record's own return address, and the sender kept with
 // torb sender for a record that has none, as in the letters of F7.
 TEST_F(LettersPrintTest, TheSenderIsTheReturnAddressOfAnAddressWithoutOne) {
-  std::string own = Rec("Adams", "Troy", 2);
+  std::string own = BookRecord("Adams", "Troy", 2);
   own.replace(167, 2, "XX");
   own.replace(169, 8, "Own Name");
-  rig.fs.WriteWhole("ENV.DAT", Rec("Smith", "Boston", 1) + own);
+  rig.fs.WriteWhole("ENV.DAT", BookRecord("Smith", "Boston", 1) + own);
   rig.fs.WriteWhole("ENVLTR.DAT", Letter("FROM", 1, {"From ^MY_NAME^"}));
   rig.fs.WriteWhole("SENDER.CFG", "Dan Dole\r\n1 Main St\r\n\r\nBoulder\r\nCO\r\n80302\r\n\r\n");
   ASSERT_EQ(rig.Run({"letters", "print", "FROM", "--all"}), kExitOk) << rig.err.str();

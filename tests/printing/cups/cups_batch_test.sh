@@ -10,44 +10,9 @@ torb=$1
 skip=77
 . "$(dirname "${BASH_SOURCE[0]}")/private_cupsd.sh"
 require_private_cupsd
-if ! command -v pdfinfo >/dev/null || ! command -v pdftotext >/dev/null; then
-  echo "FAILED: pdfinfo and pdftotext (poppler-utils, scripts/install-deps.sh) are missing"
-  exit 1
-fi
-
-trap stop_private_cupsd EXIT
-make_private_cupsd
-start_private_cupsd
-CUPSD_DIR=$dir
-CUPSD_OUT="$dir/out"
-CUPSD_QUEUE=torbtest
-if ! lpadmin -p "$CUPSD_QUEUE" -v "capture:$CUPSD_OUT" -E -o printer-error-policy=abort-job; then
-  echo "FAILED: could not create the raw queue"
-  cat "$dir/log/error_log" 2>/dev/null
-  exit 1
-fi
-
-# The captured jobs' files, in job order, one a line.
-cupsd_jobs() {
-  ls "$CUPSD_OUT" | grep -E '^job-[0-9]+\.bin$' | sort -t- -k2 -n | sed "s|^|$CUPSD_OUT/|"
-}
-
-# Waits until no job is left on the scheduler (each one captured or
-# given up); false after about 10 seconds.
-cupsd_wait_idle() {
-  local _
-  for _ in $(seq 1 200); do
-    [ -z "$(lpstat -o 2>/dev/null)" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/capture_queue.sh"
+require_pdf_tools
+start_capture_queue torbtest
 
 book="$CUPSD_DIR/book"
 mkdir -p "$book"
@@ -70,38 +35,22 @@ envelopes() {
     fail "no summary on $1: $(cat "$CUPSD_DIR/run.err")"
 }
 
-# Waits for the run's jobs to be captured; prints their files.
-captured() {
-  cupsd_wait_idle || fail "jobs still waiting: $(lpstat -o)"
-  cupsd_jobs
-}
-
 echo "== cups:$CUPSD_QUEUE"
 envelopes "file:$CUPSD_DIR/five.prn"
 envelopes "cups:$CUPSD_QUEUE"
-jobs=$(captured)
-[ "$(wc -l <<<"$jobs")" = 1 ] && [ -n "$jobs" ] || fail "raw: one job expected, got: $jobs"
-job=$(head -n 1 <<<"$jobs")
-[ -s "$CUPSD_DIR/five.prn" ] || fail "the file: port got nothing"
-cmp -s "$CUPSD_DIR/five.prn" "$job" ||
-  fail "the raw job ($(wc -c <"$job") bytes) is not the file: port's five envelopes ($(wc -c <"$CUPSD_DIR/five.prn") bytes)"
+the_one_job raw
+expect_raw_job_as "$job" "$CUPSD_DIR/five.prn" "five envelopes"
 
 echo "== cups+pdf:$CUPSD_QUEUE"
 rm -f "$CUPSD_OUT"/*
 envelopes "cups+pdf:$CUPSD_QUEUE"
-jobs=$(captured)
-[ "$(wc -l <<<"$jobs")" = 1 ] && [ -n "$jobs" ] || fail "pdf: one job expected, got: $jobs"
-job=$(head -n 1 <<<"$jobs")
-[ "$(cat "${job%.bin}.type")" = application/pdf ] || fail "not a PDF job: $(cat "${job%.bin}.type")"
+the_one_job pdf
+expect_pdf_job "$job" 5 "684 x 297"
 grep -q "media=na_number-10_4.125x9.5in" "${job%.bin}.options" ||
   fail "options $(cat "${job%.bin}.options")"
-pdfinfo "$job" | grep -q "^Pages: *5$" || fail "not five pages: $(pdfinfo "$job")"
-pdfinfo "$job" | grep -q "^Page size: *684 x 297 pts" || fail "$(pdfinfo "$job")"
 for page in 1 2 3 4 5; do
   pdftotext -f "$page" -l "$page" "$job" - | grep -q "$page Main St" ||
     fail "page $page: $(pdftotext -f "$page" -l "$page" "$job" -)"
 done
 
-[ "$failures" = 0 ] || exit 1
-echo "PASSED"
-exit 0
+finish_capture_test

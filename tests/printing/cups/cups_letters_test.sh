@@ -10,40 +10,9 @@ torb=$1
 skip=77
 . "$(dirname "${BASH_SOURCE[0]}")/private_cupsd.sh"
 require_private_cupsd
-if [ "$(command -v pdfinfo pdftotext | wc -l)" != 2 ]; then
-  echo "FAILED: pdfinfo and pdftotext (poppler-utils, scripts/install-deps.sh) are missing"
-  exit 1
-fi
-
-trap stop_private_cupsd EXIT
-make_private_cupsd
-start_private_cupsd
-CUPSD_DIR=$dir
-CUPSD_OUT="$dir/out"
-CUPSD_QUEUE=torbletters
-if ! lpadmin -p "$CUPSD_QUEUE" -v "capture:$CUPSD_OUT" -E -o printer-error-policy=abort-job; then
-  echo "FAILED: could not create the raw queue"
-  [ -e "$dir/log/error_log" ] && cat "$dir/log/error_log"
-  exit 1
-fi
-
-cupsd_jobs() {
-  ls "$CUPSD_OUT" | grep -E '^job-[0-9]+\.bin$' | sort -t- -k2 -n | sed "s|^|$CUPSD_OUT/|"
-}
-cupsd_wait_idle() {
-  local _
-  for _ in $(seq 1 200); do
-    [ -z "$(lpstat -o 2>"$dir/lpstat.err")" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/capture_queue.sh"
+require_pdf_tools
+start_capture_queue torbletters
 
 book="$CUPSD_DIR/book"
 mkdir -p "$book"
@@ -75,37 +44,22 @@ letters() {
     fail "no summary on $1: $(cat "$CUPSD_DIR/run.err")"
 }
 
-captured() {
-  cupsd_wait_idle || fail "jobs still waiting: $(lpstat -o)"
-  cupsd_jobs
-}
-
 echo "== cups:$CUPSD_QUEUE"
 letters "file:$CUPSD_DIR/three.prn"
 letters "cups:$CUPSD_QUEUE"
-jobs=$(captured)
-[ "$(wc -l <<<"$jobs")" = 1 ] && [ -n "$jobs" ] || fail "raw: one job expected, got: $jobs"
-job=$(head -n 1 <<<"$jobs")
-[ -s "$CUPSD_DIR/three.prn" ] || fail "the file: port got nothing"
-cmp -s "$CUPSD_DIR/three.prn" "$job" ||
-  fail "the raw job ($(wc -c <"$job") bytes) is not the file: port's three letters ($(wc -c <"$CUPSD_DIR/three.prn") bytes)"
+the_one_job raw
+expect_raw_job_as "$job" "$CUPSD_DIR/three.prn" "three letters"
 [ "$(tr -cd '\f' <"$job" | wc -c)" = 3 ] || fail "the raw job does not hold three form feeds"
 
 echo "== cups+pdf:$CUPSD_QUEUE"
 rm -f "$CUPSD_OUT"/*
 letters "cups+pdf:$CUPSD_QUEUE"
-jobs=$(captured)
-[ "$(wc -l <<<"$jobs")" = 1 ] && [ -n "$jobs" ] || fail "pdf: one job expected, got: $jobs"
-job=$(head -n 1 <<<"$jobs")
-[ "$(cat "${job%.bin}.type")" = application/pdf ] || fail "not a PDF job: $(cat "${job%.bin}.type")"
-pdfinfo "$job" | grep -q "^Pages: *3$" || fail "not three pages: $(pdfinfo "$job")"
-pdfinfo "$job" | grep -q "^Page size: *612 x 792 pts" || fail "$(pdfinfo "$job")"
+the_one_job pdf
+expect_pdf_job "$job" 3 "612 x 792"
 for page in 1 2 3; do
   text=$(pdftotext -f "$page" -l "$page" "$job" - | tr -s ' \n' '  ')
   [[ "$text" == *"Dear ${names[$((page - 1))]},"* ]] || fail "page $page: $text"
   [[ "$text" == *"Warm wishes to $page Main St, Denver,"* ]] || fail "page $page: $text"
 done
 
-[ "$failures" = 0 ] || exit 1
-echo "PASSED"
-exit 0
+finish_capture_test
