@@ -208,6 +208,28 @@ TEST_F(MainLoopTest, TheReturnAddressWindowOpensWithTheSender) {
   EXPECT_EQ(RowText(console, 19, 32, 31), "Sales" + std::string(26, ' '));
 }
 
+// The record's return-address bytes (the "XX" mark and the seven fields)
+// of the sender of kSenderFile under the name `name`.
+std::string SendersReturnFields(const std::string& name) {
+  return "XX" + name + std::string(31 - name.size(), ' ') + "12 Elm St" + std::string(22, ' ') +
+         "Apt 4" + std::string(26, ' ') + "Boulder" + std::string(24, ' ') + "CO" + "803011234 " +
+         "Sales" + std::string(26, ' ');
+}
+
+// F4, Enter on the one address (Jane Doe), Enter through the address
+// screen to "Return Addr:", "Y" and on into the RETURN ADDRESS window.
+void ModifyJaneUpToTheReturnAddress(FakeConsole& keys) {
+  keys.Press({screen::KeyF4});
+  keys.Key(screen::KeyEnter);
+  for (int i = 0; i < 7; ++i) {
+    keys.Key(screen::KeyEnter);
+  }
+  keys.Type("Y");
+  for (int i = 0; i < 3; ++i) {
+    keys.Key(screen::KeyEnter);
+  }
+}
+
 // What the user leaves in the window is what is printed and stored: here
 // the sender with its name typed over; the sender itself stays.
 TEST_F(MainLoopTest, TheSenderInTheWindowCanBeChangedForTheAddress) {
@@ -220,12 +242,7 @@ TEST_F(MainLoopTest, TheSenderInTheWindowCanBeChangedForTheAddress) {
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
   const std::string book = fs.ReadWhole("ENV.DAT").value_or("");
   ASSERT_EQ(book.size(), 450U);
-  EXPECT_EQ(book.substr(167, 2 + 31 * 4 + 2 + 10 + 31),
-            "XX"
-            "Bob Adams" +
-                std::string(22, ' ') + "12 Elm St" + std::string(22, ' ') + "Apt 4" +
-                std::string(26, ' ') + "Boulder" + std::string(24, ' ') + "CO" + "803011234 " +
-                "Sales" + std::string(26, ' '));
+  EXPECT_EQ(book.substr(167, 2 + 31 * 4 + 2 + 10 + 31), SendersReturnFields("Bob Adams"));
   const std::string& printed = ports.lpt(1).bytes;
   EXPECT_NE(printed.find(" Bob Adams\r\n 12 Elm St\r\n Apt 4\r\n Boulder, CO  803011234\r\n"),
             std::string::npos)
@@ -257,15 +274,7 @@ TEST_F(MainLoopTest, ModifyOpensTheReturnAddressWithTheSenderWhereThereIsNone) {
     FakeConsole keys;
     screen::Screen shown{keys};
     fs.WriteWhole("ENV.DAT", c.record);
-    keys.Press({screen::KeyF4});
-    keys.Key(screen::KeyEnter);  // Jane Doe
-    for (int i = 0; i < 7; ++i) {
-      keys.Key(screen::KeyEnter);
-    }
-    keys.Type("Y");
-    for (int i = 0; i < 3; ++i) {
-      keys.Key(screen::KeyEnter);
-    }
+    ModifyJaneUpToTheReturnAddress(keys);
     MainLoop waiting({shown, clock, fs, ports, fs.root()});
     EXPECT_THROW(waiting.Run(), testing::OutOfKeys);  // in the window
     EXPECT_EQ(RowText(keys, 12, 35, 14), "RETURN ADDRESS");
@@ -274,26 +283,13 @@ TEST_F(MainLoopTest, ModifyOpensTheReturnAddressWithTheSenderWhereThereIsNone) {
   FakeConsole keys;
   screen::Screen shown{keys};
   fs.WriteWhole("ENV.DAT", jane);
-  keys.Press({screen::KeyF4});
-  keys.Key(screen::KeyEnter);
-  for (int i = 0; i < 7; ++i) {
-    keys.Key(screen::KeyEnter);
-  }
-  keys.Type("Y");
-  for (int i = 0; i < 3; ++i) {
-    keys.Key(screen::KeyEnter);
-  }
+  ModifyJaneUpToTheReturnAddress(keys);
   keys.Press({screen::KeyPgDn});
   MainLoop loop({shown, clock, fs, ports, fs.root()});
   EXPECT_THROW(loop.Run(), testing::OutOfKeys);
   const std::string book = fs.ReadWhole("ENV.DAT").value_or("");
   ASSERT_EQ(book.size(), 450U);
-  EXPECT_EQ(book.substr(167, 2 + 31 * 4 + 2 + 10 + 31),
-            "XX"
-            "Ann Adams" +
-                std::string(22, ' ') + "12 Elm St" + std::string(22, ' ') + "Apt 4" +
-                std::string(26, ' ') + "Boulder" + std::string(24, ' ') + "CO" + "803011234 " +
-                "Sales" + std::string(26, ' '));
+  EXPECT_EQ(book.substr(167, 2 + 31 * 4 + 2 + 10 + 31), SendersReturnFields("Ann Adams"));
 }
 
 // Without a sender kept the window opens empty, as it always did.
