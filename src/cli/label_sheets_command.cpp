@@ -142,7 +142,10 @@ int RunLabelSheets(std::span<const std::string> args, Context& context) {
       }
       const std::optional<int> n = PositiveNumber(value);
       if (!n) {
-        return UsageError(context, kCommand, a + " needs a number from 1, not " + value);
+        std::string message = a;
+        message += " needs a number from 1, not ";
+        message += value;
+        return UsageError(context, kCommand, message);
       }
       (a == "--start" ? start : count.emplace()) = *n;
     } else {

@@ -124,10 +124,9 @@ std::string PclSheet(int paper_code, const std::vector<FittedBlock>& blocks) {
   // The cursor's across position counts from the logical page's left
   // edge, a quarter inch in: a line left of it is placed from there back.
   constexpr double kPageLeft = 18;
-  std::string pcl =
-      "\x1b"
-      "E\x1b&l" +
-      std::to_string(paper_code) + "A\x1b&l0O\x1b&l0E";
+  // No reset: it would undo the offset registration of the port's
+  // calibration, sent before the job's first text.
+  std::string pcl = "\x1b&l" + std::to_string(paper_code) + "A\x1b&l0O\x1b&l0E";
   for (const FittedBlock& block : blocks) {
     char pitch[32];
     std::snprintf(pitch, sizeof pitch, "%.2f", block.font_size);  // 1/120 inch = the size

@@ -67,7 +67,7 @@ FittedBlock FitBlock(const LabelTemplate& sheet, const LabelPlace& place,
 // PCL printer here selects.
 std::optional<int> PclPaperCode(const LabelTemplate& sheet);
 
-// The PCL of one sheet: reset, the page size, portrait, no top margin,
+// The PCL of one sheet: the page size, portrait, no top margin,
 // then each line at its place with the pitch of its size, and a form feed.
 std::string PclSheet(int paper_code, const std::vector<FittedBlock>& blocks);
 

@@ -232,11 +232,74 @@ TEST_F(LabelSheetsTest, APclPrinterGetsEveryLinePlacedInDecipointsInOneJob) {
       << rig.err.str();
   ASSERT_EQ(rig.ports.jobs.size(), 1u);
   EXPECT_EQ(rig.ports.jobs[0],
-            "\x1b"
-            "E\x1b&l2A\x1b&l0O\x1b&l0E\x1b&k12.00H"
+            "\x1b&l2A\x1b&l0O\x1b&l0E\x1b&k12.00H"
             "\x1b&a0H\x1b&a-22.5H\x1b&a687.6VAdams"
             "\x1b&a0H\x1b&a-22.5H\x1b&a831.6VTroy,\f");
   EXPECT_EQ(rig.err.str(), "torb labels: 1 of 1 sheets printed (1 label of Avery 5160)\n");
+}
+
+// A calibrated PCL printer gets the offset registration once, before the
+// first sheet, which then keeps it: the sheet sends no reset.
+TEST_F(LabelSheetsTest, APclPrintersCalibrationComesFirstAndStays) {
+  rig.fs.WriteWhole("CALIB.CFG", "LPT1 2.54 -1.27\r\n");
+  ASSERT_EQ(rig.Run({"labels", "--template", "5160", "--match", "adams"}), kExitOk)
+      << rig.err.str();
+  ASSERT_EQ(rig.ports.jobs.size(), 1u);
+  EXPECT_EQ(rig.ports.jobs[0],
+            "\x1b&l72U\x1b&l-36Z"
+            "\x1b&l2A\x1b&l0O\x1b&l0E\x1b&k12.00H"
+            "\x1b&a0H\x1b&a-22.5H\x1b&a687.6VAdams"
+            "\x1b&a0H\x1b&a-22.5H\x1b&a831.6VTroy,\f");
+}
+
+// One sheet printed on a PCL printer and drawn by torb-preview from the
+// captured bytes has every word where the pdf: port draws it.
+TEST_F(LabelSheetsTest, APclSheetPreviewedMatchesTheSameSheetDrawnToPdf) {
+  Book(30);
+  ASSERT_EQ(rig.Run({"labels", "--template", "5160", "--all"}), kExitOk) << rig.err.str();
+  ASSERT_EQ(rig.ports.jobs.size(), 1u);
+  rig.fs.WriteWhole("sheet.pcl", rig.ports.jobs[0]);
+  const std::string preview = std::string(TORB_PREVIEW) + " --type 15 --paper letter '" +
+                              rig.fs.Path("sheet.pcl") + "' -o '" + rig.fs.Path("pcl.pdf") +
+                              "' > '" + rig.fs.Path("preview.txt") + "'";
+  ASSERT_EQ(std::system(preview.c_str()), 0);
+  UsePdf("drawn.pdf");
+  ASSERT_EQ(rig.Run({"labels", "--template", "5160", "--all"}), kExitOk) << rig.err.str();
+  settings.reset();
+  // The pages and words with their boxes, without the header's dates.
+  const auto words = [this](const std::string& file) {
+    std::istringstream in(Tool("pdftotext -bbox", file, "-"));
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("<word ") != std::string::npos || line.find("<page ") != std::string::npos) {
+        kept += line + "\n";
+      }
+    }
+    return kept;
+  };
+  const std::string from_pcl = words("pcl.pdf");
+  EXPECT_NE(from_pcl.find(">Name030</word>"), std::string::npos) << from_pcl;
+  EXPECT_EQ(from_pcl, words("drawn.pdf"));
+}
+
+// On a print queue the sheet's paper is the document's media.
+TEST_F(LabelSheetsTest, AQueueGetsTheSheetsPaperAsItsMedia) {
+  rig.fs.WriteWhole("PRNT.SET", "17\r\n2\r\n");
+  platform::PortConfig config;
+  config.lpt[2] = "cups+pdf:office";
+  auto owned = std::make_unique<testing::FakePrinterPorts>();
+  testing::FakePrinterPorts& queue = *owned;
+  queue.counts = {2, 0};
+  preview::PreviewPorts ports(std::move(owned), config, rig.fs.root());
+  const preview::ScopedJobSettings job(
+      ports, [this] { return rig.print_settings.printer_type; },
+      [this] { return rig.print_settings.envelope_size; }, preview::PreviewPorts::OffsetGetter{},
+      [this] { return rig.print_settings.sheets; });
+  rig.ports_in_use = &ports;
+  ASSERT_EQ(rig.Run({"labels", "--template", "L7160", "--all"}), kExitOk) << rig.err.str();
+  ASSERT_EQ(queue.documents.size(), 1u);
+  EXPECT_EQ(queue.documents[0].media, "iso_a4_210x297mm");
+  EXPECT_FALSE(queue.documents[0].landscape);
 }
 
 TEST_F(LabelSheetsTest, StartBeginsAtThatLabelAndGoesOnToTheNextSheet) {
@@ -255,8 +318,8 @@ TEST_F(LabelSheetsTest, StartBeginsAtThatLabelAndGoesOnToTheNextSheet) {
   ASSERT_EQ(rig.ports.jobs.size(), 1u);
   // Two A4 sheets: the last label of the first, then two on the next.
   const std::string& job = rig.ports.jobs[0];
-  EXPECT_EQ(job.find("\x1b&l26A"), 2u);
-  EXPECT_EQ(job.find("\x1b&l26A", 3), job.find('\f') + 3);
+  EXPECT_EQ(job.find("\x1b&l26A"), 0u);
+  EXPECT_EQ(job.find("\x1b&l26A", 1), job.find('\f') + 1);
 }
 
 TEST_F(LabelSheetsTest, BadUsageAndUnknownTemplatesExitTwo) {
@@ -319,8 +382,7 @@ TEST_F(LabelSheetsTest, SenderLabelsFillTheSheetOrTheCountGiven) {
   ASSERT_EQ(rig.ports.jobs.size(), 1u);
   // Three lines at 12 pt on the first two labels, the ZIP as kept.
   EXPECT_EQ(rig.ports.jobs[0],
-            "\x1b"
-            "E\x1b&l2A\x1b&l0O\x1b&l0E"
+            "\x1b&l2A\x1b&l0O\x1b&l0E"
             "\x1b&k12.00H"
             "\x1b&a0H\x1b&a-22.5H\x1b&a615.6VDan Dole"
             "\x1b&a0H\x1b&a-22.5H\x1b&a759.6V1 Main St"
