@@ -33,6 +33,9 @@ namespace {
 constexpr std::string_view kCommand = "labels";
 // The PCL type a drawn port reads the labels' pages as, whatever printer is set.
 constexpr models::PrinterType kDrawnAs{10};
+// The most labels --count asks for: a few hundred sheets, whose job is
+// still held in memory whole.
+constexpr int kMostLabels = 10000;
 
 // A positive whole number, else nullopt.
 std::optional<int> PositiveNumber(const std::string& text) {
@@ -155,6 +158,9 @@ int RunLabelSheets(std::span<const std::string> args, Context& context) {
   if (template_name.empty()) {
     return UsageError(context, kCommand, "give --template NAME");
   }
+  if (count && *count > kMostLabels) {
+    return UsageError(context, kCommand, "--count is at most " + std::to_string(kMostLabels));
+  }
   if (count && !sender) {
     return UsageError(context, kCommand, "--count goes with --sender");
   }
@@ -241,8 +247,8 @@ int RunLabelSheets(std::span<const std::string> args, Context& context) {
     labels::FittedBlock block = labels::FitBlock(sheet, place, texts[i].lines);
     for (const labels::FittedLine& line : block.lines) {
       if (line.cut) {
-        err << "label " << i + 1 << " for " << texts[i].name
-            << ": cut to fit the label: " << FieldText(line.text) << "\n";
+        err << "label " << i + 1 << " for " << texts[i].name << ": a line cut to "
+            << line.text.size() << " characters: \"" << FieldText(line.text) << "\"\n";
       }
     }
     if (dry_run) {

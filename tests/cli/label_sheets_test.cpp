@@ -338,6 +338,10 @@ TEST_F(LabelSheetsTest, BadUsageAndUnknownTemplatesExitTwo) {
       {{"labels", "--all"}, "torb labels: give --template NAME (torb --help tells more)\n"},
       {{"labels", "--template", "5160"},
        "torb labels: give either --all or --match TEXT (torb --help tells more)\n"},
+      {{"labels", "--template", "5160", "--sender", "--count", "10001"},
+       "torb labels: --count is at most 10000 (torb --help tells more)\n"},
+      {{"labels", "--template", "5160", "--sender", "--count", "99999999999"},
+       "torb labels: --count needs a number from 1, not 99999999999 (torb --help tells more)\n"},
       {{"labels", "--template", "5160", "--all", "--count", "3"},
        "torb labels: --count goes with --sender (torb --help tells more)\n"},
   };
@@ -391,6 +395,32 @@ TEST_F(LabelSheetsTest, SenderLabelsFillTheSheetOrTheCountGiven) {
             "\x1b&a1980.0H\x1b&a615.6VDan Dole"
             "\x1b&a1980.0H\x1b&a759.6V1 Main St"
             "\x1b&a1980.0H\x1b&a903.6VBoulder, CO  80302\f");
+}
+
+// With --match, --sender takes the return address the chosen record holds,
+// its ZIP as stored; a record without one is named.
+TEST_F(LabelSheetsTest, SenderWithMatchTakesTheChosenRecordsReturnAddress) {
+  std::string own = Rec("Carter", "Utica", 4);
+  own.replace(167, 2, "XX");
+  own.replace(169, 10, "Ann Return");
+  own.replace(200, 8, "2 Oak Rd");
+  own.replace(262, 4, "Rome");
+  own.replace(293, 2, "NY");
+  own.replace(295, 5, "13440");
+  rig.fs.WriteWhole("ENV.DAT", Rec("Smith", "Boston", 1) + own);
+  EXPECT_EQ(rig.Run({"labels", "--template", "5160", "--sender", "--match", "smith"}), kExitFailed);
+  EXPECT_EQ(rig.err.str(), "torb labels: Smith holds no return address\n");
+  ASSERT_EQ(
+      rig.Run({"labels", "--template", "5160", "--sender", "--match", "carter", "--count", "1"}),
+      kExitOk)
+      << rig.err.str();
+  ASSERT_EQ(rig.ports.jobs.size(), 1u);
+  EXPECT_EQ(rig.ports.jobs[0],
+            "\x1b&l2A\x1b&l0O\x1b&l0E"
+            "\x1b&k12.00H"
+            "\x1b&a0H\x1b&a-22.5H\x1b&a615.6VAnn Return"
+            "\x1b&a0H\x1b&a-22.5H\x1b&a759.6V2 Oak Rd"
+            "\x1b&a0H\x1b&a-22.5H\x1b&a903.6VRome, NY  13440\f");
 }
 
 }  // namespace
