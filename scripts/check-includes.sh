@@ -29,6 +29,7 @@ declare -A allowed=(
   [files]="platform/files"
   [address]=""
   [entry]="address screen"
+  [labels]="models entry address"
   [dialogs]="files entry screen platform/files platform/codepage"
   [addressbook]="dialogs files entry screen platform/files platform/codepage"
   [setup]="models dialogs files entry address screen platform/ports platform/files platform/codepage"
@@ -38,7 +39,7 @@ declare -A allowed=(
              platform/files platform/codepage platform/system"
   [preview]="models platform/ports platform/files platform/codepage platform/system"
   [contacts]="addressbook address platform/errors platform/codepage platform/files"
-  [cli]="models preview printing letters addressbook setup contacts entry address files screen platform/terminal
+  [cli]="models preview printing letters labels addressbook setup contacts entry address files screen platform/terminal
          platform/keyboard platform/ports platform/files platform/codepage platform/system"
   [shell]="cli letters preview printing addressbook setup entry files screen platform/terminal
            platform/ports platform/files platform/codepage platform/system"

@@ -124,6 +124,13 @@ commands:
       RETURN ADDRESS window starts with; each field as that window takes
       it (State a state's code, ZIP 5 or 9 digits). Without options it
       shows the sender; --clear removes it.
+  labels --template NAME [--all | --match TEXT ...] [--start N] [--dry-run]
+  labels --template NAME --sender [--match TEXT] [--count N]
+      prints the addresses chosen as envelopes chooses them, one a label, on
+      sheets of labels (5160, L7160): across a row, then down, from label N
+      of the first sheet. --sender fills the sheet (or N labels) with the
+      sender, or with the return address of the address --match chooses.
+      A PCL printer or a drawn port prints them, all one job.
   letters list
       names the form letters of ENVLTR.DAT with the lines each uses.
   letters import FILE --name NAME [--replace]
@@ -225,6 +232,9 @@ int RunCommand(const Invocation& invocation, Context& context) {
   }
   if (name == "sender") {
     return RunSender(rest, context);
+  }
+  if (name == "labels") {
+    return RunLabelSheets(rest, context);
   }
   context.err << "torb: unknown command " << name << " (torb --help lists them)\n";
   return kExitUsage;

@@ -2,10 +2,13 @@
 // name and returns the exit status (command_line.h).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "cli/command_line.h"
+#include "labels/label_template.h"
 #include "printing/output_channel.h"
 #include "screen/screen.h"
 #include "setup/envelope_size.h"
@@ -22,6 +25,12 @@ int RunLetters(std::span<const std::string> args, Context& context);
 // The subcommands of letters, after their name.
 int RunLettersPrint(std::span<const std::string> args, Context& context);
 int RunSender(std::span<const std::string> args, Context& context);
+// torb labels with a template: the addresses or the sender on label sheets
+// (label_sheets_command.cpp).
+int RunLabelSheets(std::span<const std::string> args, Context& context);
+// The label template of a name ("5160", "Avery L7160", any case); nullopt
+// for a name it does not know.
+std::optional<labels::LabelTemplate> FindLabelTemplate(std::string_view name);
 
 // The printer setup and envelope size a command prints with. Loading them
 // never fails: a missing or unreadable PRNT.SET or TORB.CFG gives the
