@@ -39,7 +39,7 @@ declare -A allowed=(
   [preview]="models platform/ports platform/files platform/codepage platform/system"
   [contacts]="addressbook address platform/errors platform/codepage platform/files"
   [labels]="platform/files platform/errors"
-  [cli]="models preview printing letters addressbook setup contacts entry address files screen platform/terminal
+  [cli]="models preview printing letters addressbook setup contacts labels entry address files screen platform/terminal
          platform/keyboard platform/ports platform/files platform/codepage platform/system"
   [shell]="cli letters preview printing addressbook setup entry files screen platform/terminal
            platform/ports platform/files platform/codepage platform/system"

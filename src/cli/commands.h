@@ -22,6 +22,10 @@ int RunLetters(std::span<const std::string> args, Context& context);
 // The subcommands of letters, after their name.
 int RunLettersPrint(std::span<const std::string> args, Context& context);
 int RunSender(std::span<const std::string> args, Context& context);
+// torb labels: --list (labels_command.cpp) and every other form, labels
+// printed on a sheet (RunLabelSheets, label_sheets_command.cpp).
+int RunLabels(std::span<const std::string> args, Context& context);
+int RunLabelSheets(std::span<const std::string> args, Context& context);
 
 // The printer setup and envelope size a command prints with. Loading them
 // never fails: a missing or unreadable PRNT.SET or TORB.CFG gives the
