@@ -20,6 +20,8 @@ run_packages=(
   libicu-dev
   libcups2-dev
   libcairo2-dev
+  libexpat1-dev
+  glabels-data
 )
 test_only_packages=(
   clang-tidy

@@ -149,6 +149,11 @@ commands:
       before each sheet when on a terminal (Enter prints, Esc stops). A
       line per letter says it was printed; Ctrl-C (or Esc on a terminal)
       stops the run between letters. --dry-run lists who would get it.
+  labels --list [TEXT]
+      names the label sheets of the template database (glabels-data; its
+      folder TORB_LABEL_TEMPLATES when set), one a line: brand and part,
+      paper, label size, labels a sheet, description; with TEXT (any
+      case) only the lines that hold it ("5160", "avery", "a4").
   calibrate [--port PORT] [--right MM] [--down MM] [--print]
       shows or sets how far everything printed on PORT (LPT1..4, COM1..4;
       the port of the printer setup when not given) is moved, right and
@@ -199,6 +204,7 @@ environment:
   TORB_LPT1 .. TORB_LPT4, TORB_COM1 .. TORB_COM4   the printer ports, above
   NO_COLOR        when set and not empty: no colours, only bold and reverse
                   video in the terminal's own colours (for light themes)
+  TORB_LABEL_TEMPLATES   the label template database's folder (torb labels)
 
 exit status: 0 done, 1 a failure (reported), 2 a usage error.
 )";
@@ -234,7 +240,7 @@ int RunCommand(const Invocation& invocation, Context& context) {
     return RunSender(rest, context);
   }
   if (name == "labels") {
-    return RunLabelSheets(rest, context);
+    return RunLabels(rest, context);
   }
   context.err << "torb: unknown command " << name << " (torb --help lists them)\n";
   return kExitUsage;

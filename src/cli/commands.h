@@ -28,9 +28,10 @@ int RunSender(std::span<const std::string> args, Context& context);
 // torb labels with a template: the addresses or the sender on label sheets
 // (label_sheets_command.cpp).
 int RunLabelSheets(std::span<const std::string> args, Context& context);
-// The label template of a name ("5160", "Avery L7160", any case); nullopt
-// for a name it does not know.
-std::optional<labels::LabelTemplate> FindLabelTemplate(std::string_view name);
+// torb labels: --list (labels_command.cpp) and every other form, labels
+// printed on a sheet (RunLabelSheets, label_sheets_command.cpp).
+int RunLabels(std::span<const std::string> args, Context& context);
+int RunLabelSheets(std::span<const std::string> args, Context& context);
 
 // The printer setup and envelope size a command prints with. Loading them
 // never fails: a missing or unreadable PRNT.SET or TORB.CFG gives the

@@ -21,6 +21,7 @@
 #include "entry/address_draft.h"
 #include "labels/label_sheet.h"
 #include "labels/label_template.h"
+#include "labels/template_database.h"
 #include "models/printer_models.h"
 #include "printing/output_channel.h"
 #include "screen/screen.h"
@@ -71,47 +72,6 @@ struct LabelText {
 };
 
 }  // namespace
-
-std::optional<labels::LabelTemplate> FindLabelTemplate(std::string_view name) {
-  labels::LabelTemplate sheet;
-  std::string lower(name);
-  for (char& c : lower) {
-    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  if (lower == "5160" || lower == "avery 5160") {
-    sheet = {"Avery",
-             "5160",
-             "Address Labels",
-             "US-Letter",
-             "na_letter_8.5x11in",
-             612,
-             792,
-             189,
-             72,
-             4.5,
-             4.5,
-             {{3, 10, 11.25, 36, 200.25, 72}},
-             {}};
-    return sheet;
-  }
-  if (lower == "l7160" || lower == "avery l7160") {
-    sheet = {"Avery",
-             "L7160",
-             "Address Labels",
-             "A4",
-             "iso_a4_210x297mm",
-             595.276,
-             841.89,
-             180.0,
-             107.717,
-             0,
-             4.5,
-             {{3, 7, 19.843, 43.937, 184.252, 107.717}},
-             {}};
-    return sheet;
-  }
-  return std::nullopt;
-}
 
 int RunLabelSheets(std::span<const std::string> args, Context& context) {
   AddressChoice choice;
@@ -170,9 +130,14 @@ int RunLabelSheets(std::span<const std::string> args, Context& context) {
   if (sender && choice.all) {
     return UsageError(context, kCommand, "--sender takes --match TEXT, not --all");
   }
-  const std::optional<labels::LabelTemplate> found = FindLabelTemplate(template_name);
-  if (!found) {
-    return UsageError(context, kCommand, "unknown label template " + template_name);
+  const auto templates = labels::LoadTemplates(context.fs);
+  if (!templates.ok()) {
+    context.err << "torb labels: " << templates.error().text << "\n";
+    return kExitFailed;
+  }
+  const auto found = labels::FindTemplate(*templates, template_name);
+  if (!found.ok()) {
+    return UsageError(context, kCommand, found.error().text);
   }
   const labels::LabelTemplate& sheet = *found;
   const int per_sheet = sheet.LabelCount();

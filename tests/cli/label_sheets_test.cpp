@@ -88,9 +88,42 @@ class LabelSheetsTest : public ::testing::Test {
   std::unique_ptr<preview::ScopedJobSettings> settings;
 };
 
+// Two sheets as the template database describes them (Avery 5160 and
+// L7160, a part of the same sheet as 7160), in points.
+labels::LabelTemplate Avery5160() {
+  return {"Avery",
+          "5160",
+          "Address Labels",
+          "US-Letter",
+          "na_letter_8.5x11in",
+          612,
+          792,
+          189,
+          72,
+          4.5,
+          4.5,
+          {{3, 10, 11.25, 36, 200.25, 72}},
+          {}};
+}
+labels::LabelTemplate AveryL7160() {
+  return {"Avery",
+          "L7160",
+          "Mailing labels",
+          "A4",
+          "iso_a4_210x297mm",
+          595.276,
+          841.89,
+          181.4,
+          108.0,
+          5,
+          5,
+          {{3, 7, 21.2, 43.9, 187.2, 108.0}},
+          {"7160"}};
+}
+
 TEST(LabelPlaceTest, AcrossARowThenDownThenTheNextSheetFromTheStartLabel) {
-  const labels::LabelTemplate avery = *FindLabelTemplate("5160");
-  const labels::LabelTemplate a4 = *FindLabelTemplate("avery l7160");
+  const labels::LabelTemplate avery = Avery5160();
+  const labels::LabelTemplate a4 = AveryL7160();
   struct Case {
     const labels::LabelTemplate* sheet;
     int start;
@@ -175,8 +208,8 @@ TEST_F(LabelSheetsTest, TwoHundredAddressesOnSheetsEachNameInsideItsLabel) {
   const Case cases[] = {
       {"5160", "Pages:           7\n", "Page size:       612 x 792 pts (letter)\n", 3, 10, 11.25,
        36, 200.25, 72, 189, 72},
-      {"L7160", "Pages:           10\n", "Page size:       595.276 x 841.89 pts (A4)\n", 3, 7,
-       19.843, 43.937, 184.252, 107.717, 180, 107.717},
+      {"L7160", "Pages:           10\n", "Page size:       595.276 x 841.89 pts (A4)\n", 3, 7, 21.2,
+       43.9, 187.2, 108.0, 181.4, 108.0},
   };
   Book(200);
   for (const Case& c : cases) {
@@ -329,7 +362,8 @@ TEST_F(LabelSheetsTest, BadUsageAndUnknownTemplatesExitTwo) {
   };
   const Case cases[] = {
       {{"labels", "--template", "9999", "--all"},
-       "torb labels: unknown label template 9999 (torb --help tells more)\n"},
+       "torb labels: no label template is named \"9999\" (torb labels --list shows them) (torb "
+       "--help tells more)\n"},
       {{"labels", "--template", "5160", "--all", "--start", "31"},
        "torb labels: --start 31 is past the last label of Avery 5160 (30 a sheet) (torb --help "
        "tells more)\n"},

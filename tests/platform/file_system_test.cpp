@@ -88,6 +88,26 @@ TEST(PosixFileSystemTest, StandardInputIsReadThroughAHandleOfItsOwn) {
   EXPECT_TRUE(zero_open);
 }
 
+TEST(PosixFileSystemTest, ListDirectoryNamesEveryEntrySorted) {
+  testing::FakeFileSystem fs;
+  fs.MakeDirectory("d");
+  fs.WriteWhole("d/b.xml", "b");
+  fs.WriteWhole("d/a.xml", "a");
+  fs.MakeDirectory("d/c");
+  auto names = fs.ListDirectory("d");
+  ASSERT_TRUE(names.ok()) << names.error();
+  EXPECT_EQ(*names, (std::vector<std::string>{"a.xml", "b.xml", "c"}));
+  fs.MakeDirectory("empty");
+  ASSERT_TRUE(fs.ListDirectory("empty").ok());
+  EXPECT_TRUE(fs.ListDirectory("empty")->empty());
+  auto missing = fs.ListDirectory("missing");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), DosError::kFileNotFound);
+  auto plain = fs.ListDirectory("d/a.xml");
+  ASSERT_FALSE(plain.ok());
+  EXPECT_EQ(plain.error(), DosError::kPathNotFound);
+}
+
 TEST(PosixFileSystemTest, StatTellsFilesDirectoriesAndReadOnly) {
   testing::FakeFileSystem fs;
   fs.WriteWhole("f", "12345");

@@ -339,4 +339,8 @@ std::optional<std::string> FakeFileSystem::GetEnv(std::string_view name) {
   return it->second;
 }
 
+platform::Result<std::vector<std::string>> FakeFileSystem::ListDirectory(std::string_view path) {
+  return real_.ListDirectory(Resolve(path));
+}
+
 }  // namespace torb::testing

@@ -119,6 +119,7 @@ class FakeFileSystem final : public platform::FileSystem {
                                                                  int wait_ms) override;
   platform::Result<std::string> CurrentDirectory() override;
   std::optional<std::string> GetEnv(std::string_view name) override;
+  platform::Result<std::vector<std::string>> ListDirectory(std::string_view path) override;
 
  private:
   struct Fault {

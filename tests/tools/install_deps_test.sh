@@ -13,8 +13,8 @@ test_list="$(bash "$script" test --list)" || fail "install-deps.sh test --list f
 has() { grep -qx -- "$2" <<<"$1"; }
 
 # Building and running: the compiler and build tools, terminfo, the CUPS
-# headers and cairo.
-for p in g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-dev; do
+# headers, cairo, expat and the label templates.
+for p in g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-dev libexpat1-dev glabels-data; do
   has "$run_list" "$p" || fail "the run list lacks $p"
   has "$test_list" "$p" || fail "the test list lacks $p (the tests build torb too)"
 done

@@ -1,10 +1,12 @@
 #include "platform/files/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -692,6 +694,28 @@ std::optional<std::string> PosixFileSystem::GetEnv(std::string_view name) {
     return std::nullopt;
   }
   return std::string(value);
+}
+
+Result<std::vector<std::string>> PosixFileSystem::ListDirectory(std::string_view path) {
+  DIR* dir = ::opendir(std::string(path).c_str());
+  if (dir == nullptr) {
+    return LastError();
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") {
+      names.push_back(std::move(name));
+    }
+  }
+  const int read_error = errno;
+  ::closedir(dir);
+  if (read_error != 0) {
+    return Fail(DosErrorFromErrno(read_error));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace torb::platform

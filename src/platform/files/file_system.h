@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/errors/result.h"
 
@@ -152,6 +153,8 @@ class FileSystem {
   virtual Result<std::string> CurrentDirectory() = 0;
   // An environment variable; nullopt when it is not set.
   virtual std::optional<std::string> GetEnv(std::string_view name) = 0;
+  // The names in a directory, sorted, without "." and "..".
+  virtual Result<std::vector<std::string>> ListDirectory(std::string_view path) = 0;
 };
 
 // The real file system of the process. The program makes one for the whole
@@ -187,6 +190,7 @@ class PosixFileSystem : public FileSystem {
                                              int wait_ms) override;
   Result<std::string> CurrentDirectory() override;
   std::optional<std::string> GetEnv(std::string_view name) override;
+  Result<std::vector<std::string>> ListDirectory(std::string_view path) override;
 
  private:
   int Descriptor(FileHandle handle) const;  // -1 for an unknown handle
