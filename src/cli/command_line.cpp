@@ -127,8 +127,9 @@ commands:
   labels --template NAME [--all | --match TEXT ...] [--start N] [--dry-run]
   labels --template NAME --sender [--match TEXT] [--count N]
       prints the addresses chosen as envelopes chooses them, one a label, on
-      sheets of labels (5160, L7160): across a row, then down, from label N
-      of the first sheet. --sender fills the sheet (or N labels) with the
+      the sheet NAME of the template database (labels --list: "Avery 5160",
+      "L7160", any case): across a row, then down, from label N of the
+      first sheet. --sender fills the sheet (or N labels) with the
       sender, or with the return address of the address --match chooses.
       A PCL printer or a drawn port prints them, all one job.
   letters list

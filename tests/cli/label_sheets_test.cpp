@@ -138,8 +138,8 @@ TEST(LabelPlaceTest, AcrossARowThenDownThenTheNextSheetFromTheStartLabel) {
       {&avery, 1, 30, {1, 0, 0, 0, 11.25, 36, 189, 72}},
       {&avery, 29, 0, {0, 0, 1, 9, 211.5, 684, 189, 72}},
       {&avery, 29, 2, {1, 0, 0, 0, 11.25, 36, 189, 72}},
-      {&a4, 1, 20, {0, 0, 2, 6, 388.347, 690.239, 180, 107.717}},
-      {&a4, 1, 21, {1, 0, 0, 0, 19.843, 43.937, 180, 107.717}},
+      {&a4, 1, 20, {0, 0, 2, 6, 395.6, 691.9, 181.4, 108.0}},
+      {&a4, 1, 21, {1, 0, 0, 0, 21.2, 43.9, 181.4, 108.0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sheet->part + " start " + std::to_string(c.start) + " index " +

@@ -90,12 +90,27 @@ TEST(LabelsListTest, BadUsageAndAMissingDatabase) {
   EXPECT_EQ(rig.out.str(), "");
 }
 
-TEST(LabelsListTest, PrintingLabelsIsRefusedForNow) {
+// The sheet printed is the database's: a part named as another's sheet
+// (equiv) prints on that sheet, and a label that is not a rectangle is
+// refused by its name.
+TEST(LabelsListTest, TheTemplateOfAPrintedSheetComesFromTheDatabase) {
   CliRig rig;
   WriteDatabase(rig);
-  EXPECT_EQ(rig.Run({"labels", "--template", "Acme 100", "--all"}), 2);
+  rig.fs.WriteWhole("ENV.DAT", BookRecord("Ann Adams", "Boulder", 1));
+  rig.fs.WriteWhole("PRNT.SET", "10\r\n1\r\n");  // a PCL printer, which prints labels
+  EXPECT_EQ(rig.Run({"labels", "--template", "acme 101", "--all", "--dry-run"}), kExitOk)
+      << rig.err.str();
   EXPECT_EQ(rig.err.str(),
-            "torb labels: labels --template is not built yet (torb --help tells more)\n");
+            "label 1 of 1 (sheet 1, row 1, column 1): Ann Adams\n"
+            "torb labels: 1 label on 1 sheet of Acme 101 would be printed (nothing was printed)\n");
+  CliRig round;
+  WriteDatabase(round);
+  round.fs.WriteWhole("ENV.DAT", BookRecord("Ann Adams", "Boulder", 1));
+  round.fs.WriteWhole("PRNT.SET", "10\r\n1\r\n");
+  EXPECT_EQ(round.Run({"labels", "--template", "Acme 400", "--all"}), kExitUsage);
+  EXPECT_EQ(round.err.str(),
+            "torb labels: Acme 400 is a round label; torb prints rectangular labels only (torb "
+            "--help tells more)\n");
 }
 
 }  // namespace
