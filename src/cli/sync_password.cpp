@@ -171,13 +171,14 @@ std::optional<NetrcEntry> FindNetrcEntry(std::string_view netrc_text, PasswordFo
   // answer; a default entry that fits is kept for when none does.
   auto close_entry = [&]() -> std::optional<NetrcEntry> {
     std::optional<NetrcEntry> fits = Fitting(entry, who);
-    if (fits && entry->is_default) {
+    const bool is_default = entry && entry->is_default;
+    entry.reset();
+    if (fits && is_default) {
       if (!by_default) {
         by_default = std::move(fits);
       }
-      fits.reset();
+      return std::nullopt;
     }
-    entry.reset();
     return fits;
   };
   for (;;) {
