@@ -153,12 +153,17 @@ void ReportTooMany(screen::Screen& screen) {
 }
 
 // Whether two encoded records hold the same address, whatever their
-// record-number fields say (a clean-up renumbers records).
-bool SameAddress(std::string a, std::string b) {
-  constexpr size_t kNumberOffset = 336;
-  a.replace(kNumberOffset, kRecordNumberWidth, kRecordNumberWidth, ' ');
-  b.replace(kNumberOffset, kRecordNumberWidth, kRecordNumberWidth, ' ');
-  return a == b;
+// record-number fields say (a clean-up renumbers records) and whatever
+// their unused tails hold (a sync keeps a record's link to its card there,
+// and may set it while the address is on the screen).
+bool SameAddress(std::string_view a, std::string_view b) {
+  auto address = [](std::string_view bytes) {
+    AddressRecord record = DecodeRecord(bytes);
+    record.number.clear();
+    record.unused.clear();
+    return EncodeRecord(record);
+  };
+  return address(a) == address(b);
 }
 
 }  // namespace

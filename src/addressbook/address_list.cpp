@@ -36,12 +36,27 @@ std::string ListTitle(ListMode list_mode) {
   return "[F2] - Choose to print";
 }
 
+// Whether an active record of the book, as loaded, has `tail` (not blank)
+// as its unused tail.
+bool TailOnFile(const AddressBook& book, const std::string& tail) {
+  if (tail.find_first_not_of(' ') == std::string::npos) {
+    return false;
+  }
+  return std::any_of(
+      book.loaded_records.begin(), book.loaded_records.end(),
+      [&](const auto& record) { return DecodeRecord(record.second).unused == tail; });
+}
+
 // Writes the buffer back over the chosen record, then clears the draft.
 // The record is looked for in the file that is at the path when the lock is
 // taken: after another program's clean-up it has another number. When it is
 // no longer on file (another program changed or deleted it), a changed
 // address is stored as a new record (`keep_if_gone`), so that the change is
 // not lost; a deletion is refused. Reports a failure on the error screen.
+// The record's unused tail, where a sync keeps its link to a card, is
+// written as it is on file then (a sync may have set it meanwhile); a
+// change stored anew keeps the tail it was chosen with unless an address
+// on file has it, so that no two addresses share one link.
 ChangeResult WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& screen,
                              const std::string& home_path, entry::AddressDraft& draft,
                              std::string_view location, std::string_view what, bool keep_if_gone) {
@@ -49,14 +64,21 @@ ChangeResult WriteBackChosen(AddressBook& book, FileSystem& fs, screen::Screen& 
   const FileChange change = ChangeAddressFile(book, fs, screen, home_path, what, [&] {
     int r =
         book.chosen_bytes.empty() ? 0 : FindRecord(book, fs, book.chosen_number, book.chosen_bytes);
-    if (r == 0 && keep_if_gone && (r = NewRecordNumber(book.count(), book.records_in_file)) == 0) {
-      return std::string(what) + " - Cannot store more than 200 addresses";
+    std::string tail = r != 0 ? book.buffer.unused : changed.unused;
+    if (r == 0 && keep_if_gone) {
+      if ((r = NewRecordNumber(book.count(), book.records_in_file)) == 0) {
+        return std::string(what) + " - Cannot store more than 200 addresses";
+      }
+      if (TailOnFile(book, tail)) {
+        tail.clear();
+      }
     }
     if (r == 0) {
       return std::string(what) + " - another torb changed or deleted it.";
     }
     book.buffer = changed;
     book.buffer.number = RecordNumberField(r);
+    book.buffer.unused = tail;
     if (const platform::Result<void> written = WriteRecord(book, fs, r); !written.ok()) {
       return FailureMessage(what, written.error());
     }

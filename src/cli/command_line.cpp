@@ -102,6 +102,16 @@ commands:
   export [--format vcard|csv] [-o FILE]
       writes every address of the book as vCard 4.0 (the default) or as
       CSV with a header row, in UTF-8, to FILE or standard output.
+  sync [URL] [--user NAME] [--dry-run]
+      keeps the book and one address book of a CardDAV server (URL: the
+      collection) the same both ways: its cards with a US address go
+      through the checks of import; what was stored, changed or deleted
+      in torb since the last sync goes to the server, changing only the
+      lines torb holds. A card changed on both sides keeps the server's
+      version; torb's goes to ENVSYNC.VCF. The URL and user are kept: torb
+      sync alone repeats it. The password: TORB_CARDDAV_PASSWORD, else
+      ~/.netrc (mode 600), else asked on a terminal; never an argument.
+      --dry-run says what would change on both sides and changes nothing.
   envelopes [--all | --match TEXT ...] [--dry-run]
             [--return | --no-return] [--size NAME [--save]]
       prints the envelope of every address (--all) or of those whose name
@@ -188,6 +198,8 @@ data files:
   ENVSIZE.CFG the command line's envelope size (torb envelopes --save)
   CALIB.CFG   the calibration of each port (set with torb calibrate)
   SENDER.CFG  the sender (set with torb sender)
+  ENVSYNC.DAT which record is which card of the server (torb sync)
+  ENVSYNC.VCF torb's version of each card changed on both sides (torb sync)
 
 printer ports (environment):
   TORB_LPT1 .. TORB_LPT4, TORB_COM1 .. TORB_COM4, each one of
@@ -206,6 +218,8 @@ environment:
   NO_COLOR        when set and not empty: no colours, only bold and reverse
                   video in the terminal's own colours (for light themes)
   TORB_LABEL_TEMPLATES   the label template database's folder (torb labels)
+  TORB_CARDDAV_PASSWORD  the server's password for torb sync
+  TORB_CA_FILE    a CA certificate torb sync trusts besides the system's
 
 exit status: 0 done, 1 a failure (reported), 2 a usage error.
 )";

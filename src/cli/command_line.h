@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/output.h"
@@ -72,6 +73,10 @@ struct Context {
   // True once the user asked a run to stop (Ctrl-C, or Esc at the
   // terminal); a run asks between its letters. May be empty: never.
   std::function<bool()> stop_requested;
+  // A line typed at the terminal on standard input without echo, after
+  // `prompt` (a password); nothing when there is no terminal, at the end
+  // of the input or after an interrupt. May be empty: no terminal.
+  std::function<std::optional<std::string>(std::string_view prompt)> read_secret;
 };
 
 // The usage text of --help.

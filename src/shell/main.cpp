@@ -111,21 +111,23 @@ int main(int argc, char** argv) {
         *ports, [&] { return print_settings.printer_type; },
         [&] { return print_settings.envelope_size; }, CalibrationOf(fs, home),
         [&] { return print_settings.sheets; });
-    cli::Context context{fs,
-                         *ports,
-                         torb::platform::SystemClock(),
-                         home,
-                         out,
-                         err,
-                         print_settings,
-                         [] { return torb::platform::StandardInputIsTerminal(); },
-                         [] { return torb::platform::ReadPromptKey(); },
-                         [] {
-                           torb::platform::CatchInterrupt();
-                           return torb::platform::InterruptRequested() ||
-                                  (torb::platform::StandardInputIsTerminal() &&
-                                   torb::platform::PollPromptKey() == torb::screen::KeyEsc);
-                         }};
+    cli::Context context{
+        fs,
+        *ports,
+        torb::platform::SystemClock(),
+        home,
+        out,
+        err,
+        print_settings,
+        [] { return torb::platform::StandardInputIsTerminal(); },
+        [] { return torb::platform::ReadPromptKey(); },
+        [] {
+          torb::platform::CatchInterrupt();
+          return torb::platform::InterruptRequested() ||
+                 (torb::platform::StandardInputIsTerminal() &&
+                  torb::platform::PollPromptKey() == torb::screen::KeyEsc);
+        },
+        [](std::string_view prompt) { return torb::platform::ReadSecretLine(prompt); }};
     status = cli::RunCommand(invocation, context);
   }
   out.flush();

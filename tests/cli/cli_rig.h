@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,36 @@ struct CliRig {
   int prompts = 0;
   // Asked between the letters of a run whether to stop; empty: never.
   std::function<bool()> stop_requested;
+  // What a secret read at the terminal gives, and the prompts it was asked
+  // with.
+  std::optional<std::string> secret;
+  std::vector<std::string> secret_prompts;
+
+  // The context a command runs in, over the rig's fakes.
+  Context MakeContext() {
+    return Context{fs,
+                   ports_in_use != nullptr ? *ports_in_use : ports,
+                   clock,
+                   fs.root(),
+                   out,
+                   err,
+                   print_settings,
+                   [this] { return interactive; },
+                   [this] {
+                     ++prompts;
+                     if (keys.empty()) {
+                       return -1;
+                     }
+                     int key = keys.front();
+                     keys.pop_front();
+                     return key;
+                   },
+                   [this] { return stop_requested && stop_requested(); },
+                   [this](std::string_view prompt) {
+                     secret_prompts.emplace_back(prompt);
+                     return secret;
+                   }};
+  }
 
   // Runs torb with the arguments; the exit status.
   int Run(const std::vector<std::string>& args) {
@@ -54,26 +85,8 @@ struct CliRig {
       err << parsed.error().text << "\n";
       return kExitUsage;
     }
-    const Invocation& invocation = *parsed;
-    Context context{fs,
-                    ports_in_use != nullptr ? *ports_in_use : ports,
-                    clock,
-                    fs.root(),
-                    out,
-                    err,
-                    print_settings,
-                    [this] { return interactive; },
-                    [this] {
-                      ++prompts;
-                      if (keys.empty()) {
-                        return -1;
-                      }
-                      int key = keys.front();
-                      keys.pop_front();
-                      return key;
-                    },
-                    [this] { return stop_requested && stop_requested(); }};
-    return RunCommand(invocation, context);
+    Context context = MakeContext();
+    return RunCommand(*parsed, context);
   }
 
   std::string Book() const { return fs.ReadWhole("ENV.DAT").value_or(std::string()); }

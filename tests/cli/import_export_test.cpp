@@ -425,6 +425,37 @@ TEST_F(ImportExportTest, ABookThatIsNoPlainFileIsNotReplacedAndALinkStaysALink) 
   EXPECT_FALSE(rig.fs.Exists("books/ENV.NEW"));
 }
 
+// The last 34 bytes of a record (416 to 449), where a sync keeps the
+// record's link to its card: an import keeps them in every record it
+// copies, active or deleted, byte for byte; a record it adds has blanks
+// there, also where it takes the place of a deleted one.
+TEST_F(ImportExportTest, TheTailsOfTheRecordsOnFileAreKeptAndANewOneIsBlank) {
+  const std::string tail_a(" link 7f3a9c2e-41d0-4b8e-9a6f\xFF\x00\x01z ", 34);
+  const std::string tail_b("\x00\x00urn:uuid:0b5c9d8e-3f21-4a7c-b6d\xFF", 34);
+  auto tailed = [](std::string record, const std::string& tail) {
+    record.replace(416, tail.size(), tail);
+    return record;
+  };
+  const std::string dana = Record({.name = "Dana Lee",
+                                   .street1 = "9 Pine St",
+                                   .city = "Boulder",
+                                   .state = "CO",
+                                   .zip = "80302",
+                                   .number = "3"});
+  const std::string book = tailed(BookRecord("Ann", "Rome", 1), tail_a) +
+                           tailed(BookRecord("Old", "Gone", 2, true), tail_b);
+  rig.fs.WriteWhole("ENV.DAT", book);
+  rig.fs.WriteWhole("in.vcf", kDanaCard);
+  ASSERT_EQ(rig.Run({"import", "in.vcf"}), kExitOk) << rig.err.str();
+  EXPECT_EQ(rig.Book(), book + dana);
+
+  rig.fs.WriteWhole("ENV.DAT", tailed(BookRecord("Old", "Gone", 1, true), tail_a));
+  ASSERT_EQ(rig.Run({"import", "in.vcf"}), kExitOk) << rig.err.str();
+  std::string dana_first = dana;
+  dana_first.replace(336, 3, "1  ");
+  EXPECT_EQ(rig.Book(), dana_first);
+}
+
 // The rules of the book: an empty one of deleted records starts at record 1,
 // a name and city on file is skipped, the 200th record is the last.
 TEST_F(ImportExportTest, DuplicatesAndTheLimitOfTwoHundred) {

@@ -131,6 +131,26 @@ TEST(PosixFileSystemTest, StatTellsFilesDirectoriesAndReadOnly) {
   EXPECT_EQ(fs.Stat("f/under").error(), DosError::kPathNotFound);
 }
 
+// The permission bits, as a private file is told from one others may
+// read: through a link, by name and open, set-id and sticky bits with them.
+TEST(PosixFileSystemTest, StatTellsThePermissionBits) {
+  testing::FakeFileSystem fs;
+  fs.WriteWhole("f", "secret");
+  fs.MakeLink("link", "f");
+  for (uint32_t mode : {0600u, 0644u, 0640u, 0604u, 0400u, 0000u, 04755u, 01777u}) {
+    SCOPED_TRACE(mode);
+    fs.SetMode("f", mode);
+    EXPECT_EQ(fs.Stat("f").value_or(FileInfo{}).mode, mode);
+    EXPECT_EQ(fs.Stat("link").value_or(FileInfo{}).mode, mode);
+  }
+  fs.SetMode("f", 0640);
+  const Result<FileHandle> open = fs.Open("f", OpenMode::kRead);
+  ASSERT_TRUE(open.ok());
+  EXPECT_EQ(fs.StatOpen(*open).value_or(FileInfo{}).mode, 0640u);
+  ASSERT_TRUE(fs.Close(*open).ok());
+  EXPECT_EQ(fs.Stat("missing").value_or(FileInfo{}).mode, 0u);
+}
+
 // The real current directory, and what a directory removed under the
 // program gives. The test goes back to where it started in any case.
 TEST(CurrentDirectoryTest, TheAbsoluteDirectoryOrTheDosError) {

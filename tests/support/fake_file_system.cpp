@@ -120,6 +120,12 @@ void FakeFileSystem::MakeLink(std::string_view name, std::string_view target) co
   stdfs::create_symlink(stdfs::path(std::string(target)), Resolve(name));
 }
 
+void FakeFileSystem::SetMode(std::string_view name, uint32_t mode) const {
+  if (::chmod(Resolve(name).c_str(), static_cast<mode_t>(mode)) != 0) {
+    throw std::runtime_error("cannot set the mode of " + std::string(name));
+  }
+}
+
 bool FakeFileSystem::MakeDevice(std::string_view name, Device device) const {
   const unsigned minor = device == Device::kNull ? 3 : 7;
   return ::mknod(Resolve(name).c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0;

@@ -68,6 +68,8 @@ class FakeFileSystem final : public platform::FileSystem {
   // A symbolic link `name` to `target` (taken as the link holds it: a
   // relative target is relative to the link's directory).
   void MakeLink(std::string_view name, std::string_view target) const;
+  // Sets the permission bits of `name` (through links), as chmod does.
+  void SetMode(std::string_view name, uint32_t mode) const;
 
   // Character device nodes of the tests' own, made inside the root with the
   // numbers of the system's null device (reads nothing, takes every write)

@@ -415,6 +415,7 @@ FileInfo InfoOf(const struct stat& st) {
   info.directory = S_ISDIR(st.st_mode);
   info.plain = S_ISREG(st.st_mode);
   info.read_only = (st.st_mode & S_IWUSR) == 0;
+  info.mode = static_cast<uint32_t>(st.st_mode & 07777);
   info.size = static_cast<int64_t>(st.st_size);
   info.mtime_seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
   info.mtime_nanos = static_cast<int64_t>(st.st_mtim.tv_nsec);

@@ -41,6 +41,9 @@ struct FileInfo {
   bool directory = false;
   bool plain = false;      // a plain file: no directory, device, pipe or socket
   bool read_only = false;  // the owner may not write it
+  // The permission bits (07777 of the mode: owner, group and others; set-id
+  // and sticky), to see whether a private file is kept private.
+  uint32_t mode = 0;
   int64_t size = 0;
   int64_t mtime_seconds = 0;  // last change, seconds since 1970 (UTC)
   int64_t mtime_nanos = 0;    // and the nanoseconds within that second

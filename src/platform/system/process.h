@@ -3,6 +3,7 @@
 // a whole line, and the process environment.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,16 @@ bool StandardInputIsTerminal();
 // otherwise the byte read; -1 at the end of the input or on an error. The
 // terminal's modes are as before afterwards.
 int ReadPromptKey();
+
+// Reads a line typed at the terminal on standard input without showing
+// it (a password): writes `prompt` to the terminal, turns echo off, reads
+// up to Enter, turns echo back on and ends the line. Nothing when standard
+// input is no terminal, at the end of the input (Ctrl-D) or on an error.
+// The terminal's modes are as before on every way out: an interrupt,
+// SIGTERM, SIGHUP or SIGQUIT while it waits puts them back and then goes
+// where the signal would have gone without it (the process ends, or
+// CatchInterrupt notes the interrupt and the line is nothing).
+std::optional<std::string> ReadSecretLine(std::string_view prompt);
 
 // The key waiting at the terminal on standard input, as ReadPromptKey
 // reads it, without waiting for one: -1 when none is waiting.
