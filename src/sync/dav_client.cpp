@@ -365,7 +365,7 @@ ServerError NotUnderstood() {
 
 class Dav final : public DavServer {
  public:
-  Dav(platform::HttpClient& http, std::string url) : http_(http) {
+  Dav(platform::HttpClient& http, const std::string& url) : http_(http) {
     const size_t start = PathStart(url);
     origin_ = url.substr(0, start);
     const std::string path = url.substr(start);
@@ -675,8 +675,9 @@ std::string NormalHref(const std::string& href) {
   return out;
 }
 
-std::unique_ptr<DavServer> MakeDavServer(platform::HttpClient& http, std::string collection_url) {
-  return std::make_unique<Dav>(http, std::move(collection_url));
+std::unique_ptr<DavServer> MakeDavServer(platform::HttpClient& http,
+                                         const std::string& collection_url) {
+  return std::make_unique<Dav>(http, collection_url);
 }
 
 }  // namespace torb::sync

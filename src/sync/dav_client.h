@@ -26,7 +26,8 @@ class DavServer : public CardServer {
 
 // The collection at `collection_url` ("https://host/alice/book/"), over
 // `http`, which must outlive it. Nothing is sent until the first call.
-std::unique_ptr<DavServer> MakeDavServer(platform::HttpClient& http, std::string collection_url);
+std::unique_ptr<DavServer> MakeDavServer(platform::HttpClient& http,
+                                         const std::string& collection_url);
 
 // An href as a path: an absolute URL loses its scheme and server, and the
 // percent-encoding is made the one this client uses (every byte outside

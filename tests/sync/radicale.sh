@@ -19,7 +19,10 @@
 #                             writes one card (PATH /alice/book/x.vcf) from FILE
 #   radicale_put_book NAME PASSWORD PATH FILE
 #                             replaces the whole address book PATH with the cards
-#                             of FILE (many vCards one after the other), at once
+#                             of FILE (many vCards one after the other), at once:
+#                             the quick way to a big book (radicale takes in
+#                             some 100 cards a second this way, a few dozen
+#                             one PUT at a time)
 #   radicale_delete NAME PASSWORD PATH
 #                             removes a card
 #   radicale_request NAME PASSWORD METHOD PATH [curl arguments...]

@@ -131,6 +131,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto& answer = *static_cast<Answer*>(user);
   const std::string_view line(data, size * count);
   HttpResponse& r = answer.response;
+  if (line.empty()) {
+    return 0;
+  }
   if (line.starts_with("HTTP/")) {
     r = HttpResponse{};
     const size_t space = line.find(' ');
