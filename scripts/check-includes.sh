@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the dependency graph of src/: every folder is a library that may
 # include the headers of the libraries listed for it below and no others,
-# and only src/platform/ includes the operating system's, curses', CUPS' or
-# cairo's headers (the cairo drawing of src/preview/draw/ being the one
-# other place for cairo). src/platform/ holds no files of its own: each of
+# and only src/platform/ includes the operating system's, curses', CUPS',
+# libcurl's or cairo's headers (the cairo drawing of src/preview/draw/
+# being the one other place for cairo). src/platform/ holds no files of its own: each of
 # its subfolders is a library (platform/terminal, made as
 # torb_platform_terminal, included as "platform/terminal/console.h"). The
 # folder's CMakeLists.txt must link exactly the libraries of its row, and
@@ -25,6 +25,7 @@ declare -A allowed=(
   [platform/terminal]="platform/keyboard platform/codepage"
   [platform/files]="platform/errors"
   [platform/ports]="platform/errors"
+  [platform/net]="platform/errors platform/system"
   [screen]="platform/terminal platform/keyboard platform/codepage"
   [files]="platform/files"
   [address]=""
@@ -39,6 +40,7 @@ declare -A allowed=(
              platform/files platform/codepage platform/system"
   [preview]="models platform/ports platform/files platform/codepage platform/system"
   [contacts]="addressbook address platform/errors platform/codepage platform/files"
+  [sync]="platform/net platform/errors"
   [cli]="models preview printing letters labels addressbook setup contacts entry address files screen platform/terminal
          platform/keyboard platform/ports platform/files platform/codepage platform/system"
   [shell]="cli letters preview printing addressbook setup entry files screen platform/terminal
@@ -47,7 +49,7 @@ declare -A allowed=(
 for lib in "${!allowed[@]}"; do
   allowed[$lib]="$(tr -s ' \n' '  ' <<<"${allowed[$lib]}")"
 done
-system_headers='curses|ncurses|term|unistd|fcntl|sys/|dlfcn|cups/|termios|poll|langinfo|iconv|linux/|pwd|dirent|signal|spawn|unicode/'
+system_headers='curses|ncurses|term|unistd|fcntl|sys/|dlfcn|cups/|termios|poll|langinfo|iconv|linux/|pwd|dirent|signal|spawn|unicode/|curl/'
 
 failures=0
 fail() {

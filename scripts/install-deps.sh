@@ -21,6 +21,7 @@ run_packages=(
   libcups2-dev
   libcairo2-dev
   libexpat1-dev
+  libcurl4-openssl-dev
   glabels-data
 )
 test_only_packages=(
@@ -38,6 +39,9 @@ test_only_packages=(
   qpdf
   tmux
   kitty-terminfo
+  radicale
+  openssl
+  curl
 )
 
 usage() {

@@ -13,14 +13,15 @@ test_list="$(bash "$script" test --list)" || fail "install-deps.sh test --list f
 has() { grep -qx -- "$2" <<<"$1"; }
 
 # Building and running: the compiler and build tools, terminfo, the CUPS
-# headers, cairo, expat and the label templates.
-for p in g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-dev libexpat1-dev glabels-data; do
+# headers, cairo, expat, the label templates and libcurl's headers.
+for p in g++ cmake ninja-build pkg-config libncurses-dev libcups2-dev libcairo2-dev libexpat1-dev glabels-data \
+  libcurl4-openssl-dev; do
   has "$run_list" "$p" || fail "the run list lacks $p"
   has "$test_list" "$p" || fail "the test list lacks $p (the tests build torb too)"
 done
 # Only the tests use these.
 for p in libgtest-dev libgmock-dev libbenchmark-dev clang-tidy clang-format cups-daemon cups-client \
-  poppler-utils qpdf tmux; do
+  poppler-utils qpdf tmux radicale openssl curl; do
   has "$run_list" "$p" && fail "the run list holds $p, which only the tests use"
   has "$test_list" "$p" || fail "the test list lacks $p"
 done
