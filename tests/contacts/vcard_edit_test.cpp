@@ -250,6 +250,19 @@ TEST(UpdateCardTest, OnlyTheLinesOfTheChangedFieldsAreRewritten) {
          "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller-Lang;J=C3=BCrgen;;;\r\n"},
         {"FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:J=FCrgen M=FCller\r\n",
          "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller-Lang\r\n"}}},
+      {"2.1: a long line broken softly",
+       kQuotedPrintable,
+       [](AddressRecord& r) {
+         r.name =
+             "J\x81rgen M\x81ller-L\x81"
+             "denscheidt";
+       },
+       {{"N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen\r\n",
+         "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller-L=C3=BCdenscheidt;J=\r\n"
+         "=C3=BCrgen;;;\r\n"},
+        {"FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:J=FCrgen M=FCller\r\n",
+         "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller-L=C3=BC=\r\n"
+         "denscheidt\r\n"}}},
       {"2.1: a note's line break",
        kQuotedPrintable,
        [](AddressRecord& r) { r.comments2 = "Third"; },
