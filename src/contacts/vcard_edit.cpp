@@ -74,7 +74,11 @@ void ParseHead(CardLine& line) {
   std::vector<std::string> parts =
       SplitOutsideQuotes(std::string_view(line.text).substr(0, colon), ';');
   line.name_part = parts[0];
-  std::string name = AsciiUpper(Trim(parts[0]));
+  std::string_view bare = parts[0];
+  if (bare.starts_with("\xEF\xBB\xBF")) {
+    bare.remove_prefix(3);  // a byte order mark before BEGIN:VCARD
+  }
+  std::string name = AsciiUpper(Trim(bare));
   if (const size_t dot = name.rfind('.'); dot != std::string::npos) {
     name = name.substr(dot + 1);
   }

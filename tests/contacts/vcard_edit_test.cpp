@@ -154,7 +154,7 @@ TEST(UpdateCardTest, TheImportReadsTheCardsAsTheTestsExpect) {
 TEST(UpdateCardTest, OnlyTheLinesOfTheChangedFieldsAreRewritten) {
   struct Case {
     const char* what;
-    const std::string& card;
+    std::string card;
     Change change;
     std::vector<std::pair<std::string, std::string>> lines;  // (old line, new line)
   } cases[] = {
@@ -234,6 +234,10 @@ TEST(UpdateCardTest, OnlyTheLinesOfTheChangedFieldsAreRewritten) {
        kGoogle,
        [](AddressRecord& r) { r.street2 = "Suite 6"; },
        {{"ADR;TYPE=OTHER:;Suite 5;9 Oak Ave;", "ADR;TYPE=OTHER:;;9 Oak Ave\\nSuite 6;"}}},
+      {"a byte order mark first",
+       "\xEF\xBB\xBF" + kGoogle,
+       [](AddressRecord& r) { r.street1 = "11 Oak Ave"; },
+       {{"ADR;TYPE=OTHER:;Suite 5;9 Oak Ave;", "ADR;TYPE=OTHER:;Suite 5;11 Oak Ave;"}}},
       {"a line added, LF",
        kGoogle,
        [](AddressRecord& r) { r.attention = "Front desk"; },
