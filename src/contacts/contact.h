@@ -48,6 +48,10 @@ struct Contact {
   bool from_torb = false;
   std::string attention;
   ReturnFields return_fields;
+  // An X-TORB-ATTENTION line was read (its value may be empty): in a card
+  // another program wrote, it stands for the attention line in place of
+  // the company.
+  bool attention_given = false;
 };
 
 // What a reader does with each contact as it has read it.

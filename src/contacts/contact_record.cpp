@@ -92,24 +92,6 @@ class FieldWriter {
   std::string why_unwritable_;
 };
 
-// The text trimmed, each run of blanks, tabs and line breaks one blank.
-std::string Squeeze(std::string_view text) {
-  std::string out;
-  bool blank = false;
-  for (char c : Trim(text)) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      blank = true;
-      continue;
-    }
-    if (blank && !out.empty()) {
-      out += ' ';
-    }
-    blank = false;
-    out += c;
-  }
-  return out;
-}
-
 // Why the address cannot go on a US envelope, or "".
 std::string WhyNotUs(const PostalAddress& a, const std::string& state, const std::string& zip) {
   if (a.country_code != "us" && !IsUnitedStates(a.country)) {
@@ -150,24 +132,42 @@ std::vector<const PostalAddress*> Candidates(const Contact& c) {
 
 // The phone digits as the form takes them: "+1 (303) 555-1234" is 13035551234.
 std::string PhoneOf(const Contact& c) {
-  const Phone* chosen = nullptr;
-  for (const auto& p : c.phones) {
-    if (chosen == nullptr || (p.preferred && !chosen->preferred)) {
-      chosen = &p;
+  const int chosen = ChosenPhone(c);
+  return chosen < 0 ? std::string() : PhoneDigits(c.phones[static_cast<size_t>(chosen)].number);
+}
+
+// The address the rules take and what its State and ZIP become.
+struct Choice {
+  const PostalAddress* address = nullptr;
+  std::string state;
+  std::string zip;
+  std::string zip_note;   // how the ZIP was restored
+  std::string first_why;  // why the address tried first was not taken
+};
+
+Choice Choose(const Contact& c) {
+  Choice choice;
+  for (const PostalAddress* a : Candidates(c)) {
+    std::string s = entry::StateCodeOfName(Squeeze(a->region));
+    std::string z = ZipOf(Squeeze(a->postcode));
+    std::string note;
+    if (std::string restored = ZipWithLeadingZero(z, s); !restored.empty()) {
+      note = RestoredZipNote(restored, s);
+      z = restored;
+    }
+    std::string why = WhyNotUs(*a, s, z);
+    if (why.empty()) {
+      choice.address = a;
+      choice.state = s;
+      choice.zip = z;
+      choice.zip_note = note;
+      return choice;
+    }
+    if (choice.first_why.empty()) {
+      choice.first_why = why;
     }
   }
-  if (chosen == nullptr) {
-    return {};
-  }
-  std::string digits;
-  for (char ch : chosen->number) {
-    if (ch >= '0' && ch <= '9') {
-      digits += ch;
-    } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) {
-      break;  // "ext. 12" and the like: the number ends before it
-    }
-  }
-  return digits;
+  return choice;
 }
 
 std::vector<std::string> NoteLines(const std::string& note, bool exact) {
@@ -214,20 +214,8 @@ void PutComments(const Contact& c, FieldWriter& put, std::vector<std::string>& n
   }
 }
 
-ContactRecord TorbRecord(const Contact& c) {
-  ContactRecord out;
-  FieldWriter put(out.notes, true);
-  auto& r = out.record;
-  r.name = addressbook::ActiveName(put.Put("Name", c.name, kLongField));
-  if (!c.addresses.empty()) {
-    const PostalAddress& a = c.addresses.front();
-    r.street1 = put.Put("Street (1)", a.street.size() > 0 ? a.street[0] : "", kLongField);
-    r.street2 = put.Put("Street (2)", a.street.size() > 1 ? a.street[1] : "", kLongField);
-    r.city = put.Put("City", a.city, kLongField);
-    r.state = put.Put("State", a.region, kStateWidth);
-    r.zip = put.Put("ZIP", ZipOfExport(a.postcode), kZipWidth);
-  }
-  r.attention = put.Put("Attention", c.attention, kLongField);
+// The return address of X-TORB-RETURN (or of torb's CSV columns).
+void PutReturnAddress(const Contact& c, FieldWriter& put, addressbook::AddressRecord& r) {
   r.return_flag = put.Put("Return flag", c.return_fields[0], kStateWidth);
   static constexpr const char* kReturnLabels[] = {"",
                                                   "Return Name",
@@ -242,6 +230,23 @@ ContactRecord TorbRecord(const Contact& c) {
   for (size_t i = 1; i < c.return_fields.size(); ++i) {
     r.return_address[i] = put.Put(kReturnLabels[i], c.return_fields[i], kReturnWidths[i]);
   }
+}
+
+ContactRecord TorbRecord(const Contact& c) {
+  ContactRecord out;
+  FieldWriter put(out.notes, true);
+  auto& r = out.record;
+  r.name = addressbook::ActiveName(put.Put("Name", c.name, kLongField));
+  if (!c.addresses.empty()) {
+    const PostalAddress& a = c.addresses.front();
+    r.street1 = put.Put("Street (1)", a.street.size() > 0 ? a.street[0] : "", kLongField);
+    r.street2 = put.Put("Street (2)", a.street.size() > 1 ? a.street[1] : "", kLongField);
+    r.city = put.Put("City", a.city, kLongField);
+    r.state = put.Put("State", a.region, kStateWidth);
+    r.zip = put.Put("ZIP", ZipOfExport(a.postcode), kZipWidth);
+  }
+  r.attention = put.Put("Attention", c.attention, kLongField);
+  PutReturnAddress(c, put, r);
   r.phone = put.Put("Phone", c.phones.empty() ? "" : c.phones.front().number, kPhoneWidth);
   PutComments(c, put, out.notes, r);
   out.skipped = put.WhyUnwritable();
@@ -249,6 +254,39 @@ ContactRecord TorbRecord(const Contact& c) {
 }
 
 }  // namespace
+
+std::string PhoneDigits(std::string_view number) {
+  std::string digits;
+  for (char ch : number) {
+    if (ch >= '0' && ch <= '9') {
+      digits += ch;
+    } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) {
+      break;  // "ext. 12" and the like: the number ends before it
+    }
+  }
+  return digits;
+}
+
+int ChosenPhone(const Contact& c) {
+  int chosen = -1;
+  for (size_t i = 0; i < c.phones.size(); ++i) {
+    if (chosen < 0 || (c.phones[i].preferred && !c.phones[static_cast<size_t>(chosen)].preferred)) {
+      chosen = static_cast<int>(i);
+    }
+    if (c.from_torb) {
+      break;  // torb's own card: the first
+    }
+  }
+  return chosen;
+}
+
+int ChosenAddress(const Contact& c) {
+  if (c.from_torb) {
+    return c.addresses.empty() ? -1 : 0;
+  }
+  const PostalAddress* chosen = Choose(c).address;
+  return chosen == nullptr ? -1 : static_cast<int>(chosen - c.addresses.data());
+}
 
 ContactRecord RecordOfContact(const Contact& c) {
   if (c.from_torb) {
@@ -267,40 +305,20 @@ ContactRecord RecordOfContact(const Contact& c) {
     out.skipped = "it has no name";
     return out;
   }
-  const auto candidates = Candidates(c);
-  if (candidates.empty()) {
+  if (c.addresses.empty()) {
     out.skipped = "it has no postal address";
     return out;
   }
-  const PostalAddress* chosen = nullptr;
-  std::string state;
-  std::string zip;
-  std::string zip_note;   // how the ZIP was restored
-  std::string first_why;  // why the address tried first was not taken
-  for (const PostalAddress* a : candidates) {
-    std::string s = entry::StateCodeOfName(Squeeze(a->region));
-    std::string z = ZipOf(Squeeze(a->postcode));
-    std::string note;
-    if (std::string restored = ZipWithLeadingZero(z, s); !restored.empty()) {
-      note = RestoredZipNote(restored, s);
-      z = restored;
-    }
-    std::string why = WhyNotUs(*a, s, z);
-    if (why.empty()) {
-      chosen = a;
-      state = s;
-      zip = z;
-      zip_note = note;
-      break;
-    }
-    if (first_why.empty()) {
-      first_why = why;
-    }
-  }
-  if (chosen == nullptr) {
-    out.skipped = first_why;
+  const Choice choice = Choose(c);
+  if (choice.address == nullptr) {
+    out.skipped = choice.first_why;
     return out;
   }
+  const PostalAddress* chosen = choice.address;
+  const std::string& state = choice.state;
+  const std::string& zip = choice.zip;
+  const std::string& zip_note = choice.zip_note;
+  const std::string& first_why = choice.first_why;
   std::vector<std::string> street;
   for (const auto& line : chosen->street) {
     if (std::string l = Squeeze(line); !l.empty()) {
@@ -324,12 +342,16 @@ ContactRecord RecordOfContact(const Contact& c) {
     out.notes.push_back(zip_note);
   }
   // An envelope to a person at work carries their company; a contact
-  // named by its company has it already.
-  if (const std::string company = Squeeze(c.organisation);
-      chosen->type == "work" && !company.empty() && company != Squeeze(c.name) &&
-      r.attention.empty()) {
+  // named by its company has it already. torb's own attention line, kept
+  // in a card another program edits, stands before the company.
+  if (c.attention_given) {
+    r.attention = put.Put("Attention", Squeeze(c.attention), kLongField);
+  } else if (const std::string company = Squeeze(c.organisation);
+             chosen->type == "work" && !company.empty() && company != Squeeze(c.name) &&
+             r.attention.empty()) {
     r.attention = put.Put("Attention", company, kLongField);
   }
+  PutReturnAddress(c, put, r);
   r.phone = put.Put("Phone", PhoneOf(c), kPhoneWidth);
   PutComments(c, put, out.notes, r);
   if (!put.WhyUnwritable().empty()) {

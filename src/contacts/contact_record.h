@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "addressbook/address_record.h"
@@ -28,5 +29,17 @@ struct ContactRecord {
 // tried first. A contact torb wrote itself keeps every field exactly as it
 // stands.
 ContactRecord RecordOfContact(const Contact& contact);
+
+// Which of the contact's postal addresses RecordOfContact takes (an index
+// of contact.addresses), -1 when none passes the checks.
+int ChosenAddress(const Contact& contact);
+
+// Which of its phone numbers it takes: the first preferred one, else the
+// first (of torb's own card the first); -1 when it has none.
+int ChosenPhone(const Contact& contact);
+
+// The digits of a phone number as the form takes them, up to a letter:
+// "+1 (303) 555-1234 ext. 5" is 13035551234.
+std::string PhoneDigits(std::string_view number);
 
 }  // namespace torb::cli

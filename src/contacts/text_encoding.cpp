@@ -218,4 +218,46 @@ std::vector<std::string> ValueLines(const std::string& text) {
   }
 }
 
+std::string Squeeze(std::string_view text) {
+  std::string out;
+  bool blank = false;
+  for (char c : Trim(text)) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) {
+      out += ' ';
+    }
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+std::string DecodeQuotedPrintable(std::string_view s) {
+  std::string out;
+  auto hex = [](char c) {
+    if (c >= '0' && c <= '9') {
+      return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+      return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+      return c - 'a' + 10;
+    }
+    return -1;
+  };
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '=' && i + 2 < s.size() + 0 && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+      out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace torb::cli

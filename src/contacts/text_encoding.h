@@ -62,4 +62,12 @@ std::string AsciiUpper(std::string_view text);
 // The text without blanks, tabs, CR and LF at either end.
 std::string Trim(std::string_view text);
 
+// The text trimmed, each run of blanks, tabs and line breaks inside it one
+// blank.
+std::string Squeeze(std::string_view text);
+
+// A QUOTED-PRINTABLE value decoded: each =XX its byte; an '=' not followed
+// by two hex digits stays as it is.
+std::string DecodeQuotedPrintable(std::string_view text);
+
 }  // namespace torb::cli

@@ -118,31 +118,6 @@ bool ParseLine(std::string_view line, int number, Property& p) {
   return !p.name.empty();
 }
 
-std::string DecodeQuotedPrintable(std::string_view s) {
-  std::string out;
-  auto hex = [](char c) {
-    if (c >= '0' && c <= '9') {
-      return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-      return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-      return c - 'a' + 10;
-    }
-    return -1;
-  };
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '=' && i + 2 < s.size() + 0 && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-      out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
 // The value's text in UTF-8: quoted-printable decoded, the CHARSET applied.
 std::string ValueText(const Property& p) {
   std::string v = p.value;
@@ -265,6 +240,7 @@ struct CardBuilder {
       contact.from_torb = Text(v) == kTorbProdId;
     } else if (p.name == "X-TORB-ATTENTION") {
       contact.attention = Text(v);
+      contact.attention_given = true;
     } else if (p.name == "X-TORB-RETURN") {
       auto c = Components(v);
       for (size_t i = 0; i < contact.return_fields.size(); ++i) {
@@ -550,10 +526,7 @@ ReadResult ReadVcards(std::string_view bytes) {
   return contacts;
 }
 
-namespace {
-
-// A text with the characters that mean something in a value escaped.
-std::string Escape(std::string_view text) {
+std::string EscapeValue(std::string_view text) {
   std::string out;
   for (char c : text) {
     if (c == '\\' || c == ';' || c == ',') {
@@ -568,8 +541,8 @@ std::string Escape(std::string_view text) {
   return out;
 }
 
-// A content line folded after 75 bytes, never inside a UTF-8 character.
-void AddLine(std::string& out, const std::string& line) {
+std::string FoldedLine(std::string_view line, std::string_view eol) {
+  std::string out;
   size_t room = 75;
   size_t start = 0;
   while (line.size() - start > room) {
@@ -577,58 +550,104 @@ void AddLine(std::string& out, const std::string& line) {
     while (cut > start && (static_cast<uint8_t>(line[cut]) & 0xC0) == 0x80) {
       --cut;
     }
-    out += line.substr(start, cut - start) + "\r\n ";
+    if (cut == start) {
+      cut = start + room;  // no character begins in reach: bytes that are no UTF-8
+    }
+    out.append(line.substr(start, cut - start));
+    out.append(eol);
+    out += ' ';
     start = cut;
     room = 74;  // the blank that begins a folded line counts
   }
-  out += line.substr(start) + "\r\n";
+  out.append(line.substr(start));
+  out.append(eol);
+  return out;
 }
+
+std::string NameOfCard(std::string_view name) {
+  const std::string text = Trim(name);
+  const size_t last = text.rfind(' ');
+  if (last == std::string::npos) {
+    return EscapeValue(text) + ";;;;";
+  }
+  return EscapeValue(Trim(text.substr(last + 1))) + ";" + EscapeValue(Trim(text.substr(0, last))) +
+         ";;;";
+}
+
+namespace {
+
+void AddLine(std::string& out, const std::string& line) { out += FoldedLine(line, "\r\n"); }
 
 }  // namespace
 
-std::string WriteVcard(const addressbook::AddressRecord& r) {
-  std::string out;
-  AddLine(out, "BEGIN:VCARD");
-  AddLine(out, "VERSION:4.0");
-  AddLine(out, "PRODID:" + std::string(kTorbProdId));
-  AddLine(out, "FN:" + Escape(FieldText(r.name)));
+std::string AddressValue(const addressbook::AddressRecord& r) {
   const std::string street1 = FieldText(r.street1);
   const std::string street2 = FieldText(r.street2);
-  // Street (2) alone is the street other programs show, without a line
-  // break before it; X-TORB-STREET=2 tells torb's import which field it is.
   const bool second_only = street1.empty() && !street2.empty();
   const std::string street = street2.empty() ? street1
                              : second_only   ? street2
                                              : street1 + "\n" + street2;
-  const std::string city = FieldText(r.city);
-  const std::string state = FieldText(r.state);
-  const std::string zip = ExportedZip(FieldText(r.zip));
-  if (!street.empty() || !city.empty() || !state.empty() || !zip.empty()) {
-    const std::string params = second_only ? "TYPE=home;X-TORB-STREET=2" : "TYPE=home";
-    AddLine(out, "ADR;" + params + ":;;" + Escape(street) + ";" + Escape(city) + ";" +
-                     Escape(state) + ";" + Escape(zip) + ";");
-  }
-  if (const std::string phone = FieldText(r.phone); !phone.empty()) {
-    AddLine(out, "TEL;VALUE=text;TYPE=voice:" + Escape(phone));
-  }
-  const std::string c1 = FieldText(r.comments1);
-  const std::string c2 = FieldText(r.comments2);
-  if (!c1.empty() || !c2.empty()) {
-    AddLine(out, "NOTE:" + Escape(c2.empty() ? c1 : c1 + "\n" + c2));
-  }
-  if (const std::string attention = FieldText(r.attention); !attention.empty()) {
-    AddLine(out, "X-TORB-ATTENTION:" + Escape(attention));
-  }
+  return ";;" + EscapeValue(street) + ";" + EscapeValue(FieldText(r.city)) + ";" +
+         EscapeValue(FieldText(r.state)) + ";" + EscapeValue(ExportedZip(FieldText(r.zip))) + ";";
+}
+
+bool SecondStreetOnly(const addressbook::AddressRecord& r) {
+  return FieldText(r.street1).empty() && !FieldText(r.street2).empty();
+}
+
+std::string ReturnValue(const addressbook::AddressRecord& r) {
   const ReturnFields ret = ReturnFieldsOf(r);
   bool any = false;
   for (const auto& f : ret) {
     any = any || !f.empty();
   }
-  if (any) {
-    std::string value;
-    for (size_t i = 0; i < ret.size(); ++i) {
-      value += (i == 0 ? "" : ";") + Escape(ret[i]);
-    }
+  if (!any) {
+    return {};
+  }
+  std::string value;
+  for (size_t i = 0; i < ret.size(); ++i) {
+    value += (i == 0 ? "" : ";") + EscapeValue(ret[i]);
+  }
+  return value;
+}
+
+std::string NoteValue(const addressbook::AddressRecord& r) {
+  const std::string c1 = FieldText(r.comments1);
+  const std::string c2 = FieldText(r.comments2);
+  return c2.empty() ? c1 : c1 + "\n" + c2;
+}
+
+std::string WriteVcard(const addressbook::AddressRecord& r) { return WriteVcard(r, CardForm{}); }
+
+std::string WriteVcard(const addressbook::AddressRecord& r, const CardForm& form) {
+  std::string out;
+  AddLine(out, "BEGIN:VCARD");
+  AddLine(out, "VERSION:" + std::string(form.version4 ? "4.0" : "3.0"));
+  AddLine(out, "PRODID:" + std::string(kTorbProdId));
+  if (!form.uid.empty()) {
+    AddLine(out, "UID:" + std::string(form.uid));
+  }
+  AddLine(out, "FN:" + EscapeValue(FieldText(r.name)));
+  if (form.with_name_parts) {
+    AddLine(out, "N:" + NameOfCard(FieldText(r.name)));
+  }
+  // Street (2) alone is the street other programs show, without a line
+  // break before it; X-TORB-STREET=2 tells torb's import which field it is.
+  if (const std::string adr = AddressValue(r); adr != ";;;;;;") {
+    const std::string params = SecondStreetOnly(r) ? "TYPE=home;X-TORB-STREET=2" : "TYPE=home";
+    AddLine(out, "ADR;" + params + ":" + adr);
+  }
+  if (const std::string phone = FieldText(r.phone); !phone.empty()) {
+    AddLine(out, std::string(form.version4 ? "TEL;VALUE=text;TYPE=voice:" : "TEL;TYPE=voice:") +
+                     EscapeValue(phone));
+  }
+  if (const std::string note = NoteValue(r); !note.empty()) {
+    AddLine(out, "NOTE:" + EscapeValue(note));
+  }
+  if (const std::string attention = FieldText(r.attention); !attention.empty()) {
+    AddLine(out, "X-TORB-ATTENTION:" + EscapeValue(attention));
+  }
+  if (const std::string value = ReturnValue(r); !value.empty()) {
     AddLine(out, "X-TORB-RETURN:" + value);
   }
   AddLine(out, "END:VCARD");

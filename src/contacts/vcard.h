@@ -33,6 +33,38 @@ ReadResult ReadVcards(std::string_view bytes);
 // reading it back takes every field exactly as it stands.
 std::string WriteVcard(const addressbook::AddressRecord& record);
 
+// How WriteVcard's card is made: VERSION 4.0 or 3.0 (TEL then without
+// VALUE=text, which 3.0 does not know), a UID line when `uid` is not
+// empty, an N line beside FN.
+struct CardForm {
+  bool version4 = true;
+  std::string_view uid{};
+  bool with_name_parts = false;
+};
+std::string WriteVcard(const addressbook::AddressRecord& record, const CardForm& form);
+
+// The pieces of the writer, shared with the editing of a server's card
+// (contacts/vcard_edit.h). Each value is UTF-8, escaped for 3.0 and 4.0.
+
+// `\`, `;` and `,` escaped with a backslash, a line break as `\n`.
+std::string EscapeValue(std::string_view text);
+// A content line folded after 75 bytes, never inside a UTF-8 character,
+// each physical line ended by `eol`.
+std::string FoldedLine(std::string_view line, std::string_view eol);
+// N's value for a name: the last word the family name, the words before it
+// the given names ("Doe;Jane Q.;;;").
+std::string NameOfCard(std::string_view name);
+// ADR's value for the record's street, city, state and ZIP (";;" when it
+// has none of them: ";;;;;;").
+std::string AddressValue(const addressbook::AddressRecord& record);
+// Street (1) is empty and Street (2) is not: the ADR says so with
+// X-TORB-STREET=2.
+bool SecondStreetOnly(const addressbook::AddressRecord& record);
+// X-TORB-RETURN's value, "" when every return field is empty.
+std::string ReturnValue(const addressbook::AddressRecord& record);
+// NOTE's text (not escaped): Comments 1, and Comments 2 on a line of its own.
+std::string NoteValue(const addressbook::AddressRecord& record);
+
 // The PRODID of torb's cards.
 inline constexpr std::string_view kTorbProdId = "-//torb//torb//EN";
 
