@@ -10,6 +10,7 @@
 #include "addressbook/address_book.h"
 #include "addressbook/book_file.h"
 #include "contacts/contact_record.h"
+#include "contacts/text_encoding.h"
 #include "contacts/vcard.h"
 #include "contacts/vcard_edit.h"
 #include "entry/text.h"
@@ -66,10 +67,10 @@ Mapped MapCard(std::string_view body) {
     return m;
   }
   const cli::Contact& contact = read->front();
-  m.name = contact.name.empty() ? std::string("(no name)") : contact.name;
+  m.name = contact.name.empty() ? std::string("(no name)") : cli::VisibleText(contact.name);
   const cli::ContactRecord c = cli::RecordOfContact(contact);
   if (!c.skipped.empty()) {
-    m.why = c.skipped;
+    m.why = cli::VisibleText(c.skipped);
     return m;
   }
   m.ok = true;
@@ -217,7 +218,7 @@ class Run {
     }
     Decide();
     if (dry_) {
-      summary_.active = active_after_;
+      summary_.active = active_after_ - summary_.deleted;
       return summary_;
     }
     if (auto pending = WritePending(); !pending.ok()) {
