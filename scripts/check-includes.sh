@@ -40,7 +40,7 @@ declare -A allowed=(
              platform/files platform/codepage platform/system"
   [preview]="models platform/ports platform/files platform/codepage platform/system"
   [contacts]="addressbook address platform/errors platform/codepage platform/files"
-  [sync]="platform/net platform/errors"
+  [sync]="contacts addressbook entry files platform/net platform/files platform/errors platform/codepage"
   [cli]="models preview printing letters labels addressbook setup contacts entry address files screen platform/terminal
          platform/keyboard platform/ports platform/files platform/codepage platform/system"
   [shell]="cli letters preview printing addressbook setup entry files screen platform/terminal

@@ -35,11 +35,11 @@ ChoiceArgument TakeChoiceArgument(std::span<const std::string> args, size_t& i,
   return ChoiceArgument::kTaken;
 }
 
-std::vector<addressbook::AddressRecord> ChosenAddresses(const BookFile& book,
+std::vector<addressbook::AddressRecord> ChosenAddresses(const addressbook::BookFile& book,
                                                         const AddressChoice& choice) {
   std::vector<addressbook::AddressRecord> chosen;
   for (int n : book.list) {
-    addressbook::AddressRecord r = RecordOf(book, n);
+    addressbook::AddressRecord r = addressbook::RecordOf(book, n);
     if (choice.all || Matches(r, choice.texts)) {
       chosen.push_back(std::move(r));
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "addressbook/address_record.h"
-#include "cli/book_file.h"
+#include "addressbook/book_file.h"
 
 namespace torb::cli {
 
@@ -31,7 +31,7 @@ ChoiceArgument TakeChoiceArgument(std::span<const std::string> args, size_t& i,
                                   AddressChoice& choice);
 
 // The chosen records of the book, in list order.
-std::vector<addressbook::AddressRecord> ChosenAddresses(const BookFile& book,
+std::vector<addressbook::AddressRecord> ChosenAddresses(const addressbook::BookFile& book,
                                                         const AddressChoice& choice);
 
 }  // namespace torb::cli

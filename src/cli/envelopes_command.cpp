@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "addressbook/address_book.h"
+#include "addressbook/book_file.h"
 #include "cli/address_choice.h"
 #include "cli/answering_console.h"
-#include "cli/book_file.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/run_ports.h"
@@ -219,7 +219,7 @@ int RunEnvelopes(std::span<const std::string> args, Context& context) {
       return kExitOk;
     }
   }
-  const auto read = ReadBookFile(context.fs, context.home);
+  const auto read = addressbook::ReadBookFile(context.fs, context.home);
   if (!read.ok()) {
     err << "torb envelopes: " << read.error().text << "\n";
     return kExitFailed;

@@ -1,7 +1,7 @@
 // torb export [--format vcard|csv] [-o FILE]: every active address, in file
 // order, as vCard 4.0 or CSV.
 #include "addressbook/address_book.h"
-#include "cli/book_file.h"
+#include "addressbook/book_file.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/output_file.h"
@@ -54,16 +54,16 @@ int RunExport(std::span<const std::string> args, Context& context) {
     }
   }
 
-  const auto read = ReadBookFile(context.fs, context.home);
+  const auto read = addressbook::ReadBookFile(context.fs, context.home);
   if (!read.ok()) {
     context.err << "torb export: " << read.error().text << "\n";
     return kExitFailed;
   }
-  const BookFile& book = *read;
+  const addressbook::BookFile& book = *read;
   std::string text = *format == Format::kCsv ? CsvHeader() : std::string();
   int count = 0;
   for (size_t n = 1; n <= book.records.size(); ++n) {
-    const addressbook::AddressRecord record = RecordOf(book, static_cast<int>(n));
+    const addressbook::AddressRecord record = addressbook::RecordOf(book, static_cast<int>(n));
     if (addressbook::IsDeleted(record)) {
       continue;
     }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "addressbook/address_book.h"
-#include "cli/book_file.h"
+#include "addressbook/book_file.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "contacts/contact_record.h"
@@ -34,7 +34,7 @@ constexpr std::string_view kFullReason =
 constexpr std::string_view kStandardInputName = "standard input";
 
 // Why the book cannot take an import, or "".
-std::string BookRefusal(platform::FileSystem& fs, const BookFile& book, bool dry_run) {
+std::string BookRefusal(platform::FileSystem& fs, const addressbook::BookFile& book, bool dry_run) {
   if (book.active > addressbook::kMaxAddresses) {
     return "ENV.DAT holds more than 200 addresses";
   }
@@ -63,7 +63,7 @@ std::string Joined(const std::vector<std::string>& parts) {
 // to be stored only once the book is written.
 class Intake {
  public:
-  Intake(const BookFile& book, Output& err) : err_(err) { Against(book); }
+  Intake(const addressbook::BookFile& book, Output& err) : err_(err) { Against(book); }
 
   void Take(std::string_view file, const Contact& contact) {
     ContactRecord c = RecordOfContact(contact);
@@ -87,7 +87,7 @@ class Intake {
   // The kept contacts once more, against the book as it is now: one whose
   // name and city it holds by now, or for which it has no place left, is
   // skipped after all.
-  void Recheck(const BookFile& book) {
+  void Recheck(const addressbook::BookFile& book) {
     Against(book);
     for (Kept& k : kept_) {
       k.why = Place(k.record);
@@ -131,10 +131,10 @@ class Intake {
     std::string why;  // "" while it is to be stored
   };
 
-  void Against(const BookFile& book) {
+  void Against(const addressbook::BookFile& book) {
     on_file_.clear();
     for (int n : book.list) {
-      on_file_.insert(addressbook::NameAndCity(RecordOf(book, n)));
+      on_file_.insert(addressbook::NameAndCity(addressbook::RecordOf(book, n)));
     }
     records_ = static_cast<int>(book.records.size());
     active_ = book.active;
@@ -272,7 +272,7 @@ ReadOutcome ImportFile(platform::FileSystem& fs, const std::string& name, Intake
 }
 
 // The book with the new records in the places a typed address would take.
-std::vector<std::string> WithNewRecords(const BookFile& book,
+std::vector<std::string> WithNewRecords(const addressbook::BookFile& book,
                                         const std::vector<addressbook::AddressRecord>& fresh) {
   std::vector<std::string> records = book.records;
   int active = book.active;
@@ -291,7 +291,7 @@ std::vector<std::string> WithNewRecords(const BookFile& book,
 
 // The one change of the book: the records read before and the new ones
 // replace the address file in one step.
-platform::Result<void> StoreImported(platform::FileSystem& fs, const BookFile& book,
+platform::Result<void> StoreImported(platform::FileSystem& fs, const addressbook::BookFile& book,
                                      const std::vector<addressbook::AddressRecord>& fresh) {
   return addressbook::ReplaceAddressFile(fs, book.path, WithNewRecords(book, fresh));
 }
@@ -316,10 +316,10 @@ int RunImport(std::span<const std::string> args, Context& context) {
   Output& err = context.err;
   // The book as it is now: what each contact is checked against as the
   // files are read.
-  BookFile book;
+  addressbook::BookFile book;
   // Reads the book; false, having said why, when it cannot take an import.
   auto read_book = [&] {
-    auto read = ReadBookFile(context.fs, context.home);
+    auto read = addressbook::ReadBookFile(context.fs, context.home);
     std::string why;
     if (!read.ok()) {
       why = read.error().text;

@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "addressbook/address_book.h"
+#include "addressbook/book_file.h"
 #include "cli/address_choice.h"
 #include "cli/answering_console.h"
-#include "cli/book_file.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/run_ports.h"
@@ -160,7 +160,7 @@ int RunLabelSheets(std::span<const std::string> args, Context& context) {
         static_cast<size_t>(count.value_or(per_sheet - start + 1)),
         {labels::BlockLines(loaded.fields, false), FieldText(loaded.fields[entry::kName])});
   } else {
-    const auto read = ReadBookFile(context.fs, context.home);
+    const auto read = addressbook::ReadBookFile(context.fs, context.home);
     if (!read.ok()) {
       err << "torb labels: " << read.error().text << "\n";
       return kExitFailed;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "addressbook/address_book.h"
+#include "addressbook/book_file.h"
 #include "cli/address_choice.h"
 #include "cli/answering_console.h"
-#include "cli/book_file.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/run_ports.h"
@@ -110,7 +110,8 @@ int RunLettersPrint(std::span<const std::string> args, Context& context) {
   Output& err = context.err;
   const std::string letter_path =
       files::LocateDataFile(context.fs, context.home, letters::kLetterFileName);
-  const platform::Result<std::string> letter_file = ReadWholeFile(context.fs, letter_path);
+  const platform::Result<std::string> letter_file =
+      addressbook::ReadWholeFile(context.fs, letter_path);
   if (!letter_file.ok() && letter_file.error() != platform::DosError::kFileNotFound) {
     err << "torb letters print: " << letters::kLetterFileName << " cannot be read - "
         << platform::DosErrorText(letter_file.error()) << "\n";
@@ -122,7 +123,7 @@ int RunLettersPrint(std::span<const std::string> args, Context& context) {
     return UsageError(context, kCommand,
                       "no letter named " + VisibleText(*name) + " in " + letters::kLetterFileName);
   }
-  const auto read = ReadBookFile(context.fs, context.home);
+  const auto read = addressbook::ReadBookFile(context.fs, context.home);
   if (!read.ok()) {
     err << "torb letters print: " << read.error().text << "\n";
     return kExitFailed;

@@ -56,4 +56,36 @@ Replacement ReplacementFor(platform::FileSystem& fs, std::string_view path,
   return r;
 }
 
+platform::Result<void> ReplaceWholeFile(platform::FileSystem& fs, std::string_view path,
+                                        std::string_view temp_name, std::string_view contents) {
+  const Replacement file = ReplacementFor(fs, path, temp_name);
+  const platform::Result<platform::FileHandle> created =
+      fs.CreateReplacement(file.temp, file.target);
+  if (!created.ok()) {
+    (void)DeleteFile(fs, file.temp);
+    return platform::Fail(created.error());
+  }
+  const platform::FileHandle handle = *created;
+  // A failed write is reported too: the file would no longer hold what
+  // the user just chose. Empty contents leave the new file empty.
+  platform::Result<void> done;
+  if (!contents.empty()) {
+    done = FileWrite(fs, handle, contents);
+  }
+  if (done.ok()) {
+    done = FileCommit(fs, handle);
+  }
+  // A close that fails is told as a refused file, whatever the system said.
+  if (!FileClose(fs, handle).ok() && done.ok()) {
+    done = platform::Fail(platform::DosError::kAccessDenied);
+  }
+  if (done.ok()) {
+    done = fs.Rename(file.temp, file.target);
+  }
+  if (!done.ok()) {
+    (void)DeleteFile(fs, file.temp);
+  }
+  return done;
+}
+
 }  // namespace torb::files

@@ -58,4 +58,14 @@ struct Replacement {
 Replacement ReplacementFor(platform::FileSystem& fs, std::string_view path,
                            std::string_view temp_name);
 
+// Writes `contents` as the whole of the file at `path` (links followed):
+// into the file `temp_name` beside it ("PRNT.NEW" for "PRNT.SET"), forced
+// to the disk and renamed over it, so that a failure at any step leaves
+// the old file whole instead of an empty or half-written one. The new file
+// gets the old one's mode. The caller holds whatever lock guards the file.
+// The error is that of the failed step (creating, writing, closing,
+// renaming); a close that fails is told as kAccessDenied.
+platform::Result<void> ReplaceWholeFile(platform::FileSystem& fs, std::string_view path,
+                                        std::string_view temp_name, std::string_view contents);
+
 }  // namespace torb::files

@@ -58,45 +58,12 @@ platform::Result<void> WriteSettingsFile(platform::FileSystem& fs, std::string_v
   if (!lock.ok()) {
     return platform::Fail(lock.error());
   }
-  // The new contents go into a file beside it ("PRNT.NEW" for "PRNT.SET"),
-  // which then replaces the old file in one rename: a failure at any step
-  // leaves the old settings whole instead of an empty or half-written file.
-  // Beside the file a link names, so that the link stays a link; with the
-  // old file's mode. A read-only settings file is refused as before, not
-  // replaced.
+  // A read-only settings file is refused as before, not replaced.
   if (const platform::Result<platform::FileInfo> info = fs.Stat(full);
       info.ok() && info->exists && info->read_only) {
     return platform::Fail(platform::DosError::kAccessDenied);
   }
-  const files::Replacement file = files::ReplacementFor(fs, full, ReplacementName(name));
-  const platform::Result<platform::FileHandle> created =
-      fs.CreateReplacement(file.temp, file.target);
-  if (!created.ok()) {
-    (void)files::DeleteFile(fs, file.temp);
-    return platform::Fail(created.error());
-  }
-  const platform::FileHandle handle = *created;
-  // A failed write is reported too: the file would no longer hold the
-  // setting the user just chose.
-  // Empty contents leave the new file empty (CALIB.CFG with no port).
-  platform::Result<void> done;
-  if (!contents.empty()) {
-    done = files::FileWrite(fs, handle, contents);
-  }
-  if (done.ok()) {
-    done = files::FileCommit(fs, handle);
-  }
-  // A close that fails is told as a refused file, whatever the system said.
-  if (!files::FileClose(fs, handle).ok() && done.ok()) {
-    done = platform::Fail(platform::DosError::kAccessDenied);
-  }
-  if (done.ok()) {
-    done = fs.Rename(file.temp, file.target);
-  }
-  if (!done.ok()) {
-    (void)files::DeleteFile(fs, file.temp);
-  }
-  return done;
+  return files::ReplaceWholeFile(fs, full, ReplacementName(name), contents);
 }
 
 platform::Result<void> SaveSettingsFile(screen::Screen& screen, platform::FileSystem& fs,

@@ -1,6 +1,6 @@
 // The address book as the commands read it: the records, the list order,
 // and what a book that cannot be read gives.
-#include "cli/book_file.h"
+#include "addressbook/book_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "fake_file_system.h"
 
-namespace torb::cli {
+namespace torb::addressbook {
 namespace {
 
 // A 450-byte record holding only a name (the Name field is its first 31
@@ -64,4 +64,4 @@ TEST(BookFileTest, WholeFileBytesOrTheDosError) {
 }
 
 }  // namespace
-}  // namespace torb::cli
+}  // namespace torb::addressbook

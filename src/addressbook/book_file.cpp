@@ -1,9 +1,9 @@
-#include "cli/book_file.h"
+#include "addressbook/book_file.h"
 
 #include "addressbook/address_book.h"
 #include "files/data_file.h"
 
-namespace torb::cli {
+namespace torb::addressbook {
 
 platform::Result<std::string> ReadWholeFile(platform::FileSystem& fs, const std::string& path) {
   const platform::Result<platform::FileHandle> handle = fs.Open(path, platform::OpenMode::kRead);
@@ -63,4 +63,4 @@ addressbook::AddressRecord RecordOf(const BookFile& book, int n) {
   return addressbook::DecodeRecord(book.records[static_cast<size_t>(n - 1)]);
 }
 
-}  // namespace torb::cli
+}  // namespace torb::addressbook

@@ -1,4 +1,4 @@
-// The address book as the command line reads it: the whole of ENV.DAT in
+// The address book as the commands and the sync read it: the whole of ENV.DAT in
 // memory, found where the full-screen program finds it, and the order of
 // its list.
 #pragma once
@@ -9,7 +9,7 @@
 #include "addressbook/address_record.h"
 #include "platform/files/file_system.h"
 
-namespace torb::cli {
+namespace torb::addressbook {
 
 struct BookFile {
   std::string path;  // where ENV.DAT is, or would be made
@@ -34,4 +34,4 @@ platform::Result<std::string> ReadWholeFile(platform::FileSystem& fs, const std:
 // The record of number n (1-based).
 addressbook::AddressRecord RecordOf(const BookFile& book, int n);
 
-}  // namespace torb::cli
+}  // namespace torb::addressbook
