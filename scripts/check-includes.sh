@@ -41,8 +41,8 @@ declare -A allowed=(
   [preview]="models platform/ports platform/files platform/codepage platform/system"
   [contacts]="addressbook address platform/errors platform/codepage platform/files"
   [sync]="contacts addressbook entry files platform/net platform/files platform/errors platform/codepage"
-  [cli]="models preview printing letters labels addressbook setup contacts entry address files screen platform/terminal
-         platform/keyboard platform/ports platform/files platform/codepage platform/system"
+  [cli]="models preview printing letters labels addressbook setup contacts sync entry address files screen platform/terminal
+         platform/keyboard platform/net platform/ports platform/files platform/codepage platform/system"
   [shell]="cli letters preview printing addressbook setup entry files screen platform/terminal
            platform/ports platform/files platform/codepage platform/system"
 )

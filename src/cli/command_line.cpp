@@ -254,6 +254,9 @@ int RunCommand(const Invocation& invocation, Context& context) {
   if (name == "sender") {
     return RunSender(rest, context);
   }
+  if (name == "sync") {
+    return RunSync(rest, context);
+  }
   if (name == "labels") {
     return RunLabels(rest, context);
   }

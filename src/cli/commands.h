@@ -25,6 +25,9 @@ int RunLetters(std::span<const std::string> args, Context& context);
 // The subcommands of letters, after their name.
 int RunLettersPrint(std::span<const std::string> args, Context& context);
 int RunSender(std::span<const std::string> args, Context& context);
+// torb sync: the book and a CardDAV address book made to agree
+// (sync_command.cpp).
+int RunSync(std::span<const std::string> args, Context& context);
 // torb labels with a template: the addresses or the sender on label sheets
 // (label_sheets_command.cpp).
 int RunLabelSheets(std::span<const std::string> args, Context& context);
