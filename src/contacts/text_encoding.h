@@ -66,6 +66,10 @@ std::string Trim(std::string_view text);
 // blank.
 std::string Squeeze(std::string_view text);
 
+// The value of a hexadecimal digit of either case; -1 for any other
+// character.
+int HexDigitValue(char c);
+
 // A QUOTED-PRINTABLE value decoded: each =XX its byte; an '=' not followed
 // by two hex digits stays as it is.
 std::string DecodeQuotedPrintable(std::string_view text);

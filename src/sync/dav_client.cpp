@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "contacts/text_encoding.h"
+
 namespace torb::sync {
 namespace {
 
@@ -198,19 +200,6 @@ bool PlainPathByte(unsigned char c) {
   return std::isalnum(c) != 0 ||
          std::string_view("-._~/!$&'()*+,;=:@").find(static_cast<char>(c)) !=
              std::string_view::npos;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
 }
 
 void AppendEncoded(std::string& out, unsigned char c) {
@@ -656,10 +645,10 @@ std::string NormalHref(const std::string& href) {
   std::string out;
   for (size_t i = 0; i < path.size(); ++i) {
     auto c = static_cast<unsigned char>(path[i]);
-    if (c == '%' && i + 2 < path.size() && HexValue(path[i + 1]) >= 0 &&
-        HexValue(path[i + 2]) >= 0) {
-      const auto decoded =
-          static_cast<unsigned char>(HexValue(path[i + 1]) * 16 + HexValue(path[i + 2]));
+    if (c == '%' && i + 2 < path.size() && cli::HexDigitValue(path[i + 1]) >= 0 &&
+        cli::HexDigitValue(path[i + 2]) >= 0) {
+      const auto decoded = static_cast<unsigned char>(cli::HexDigitValue(path[i + 1]) * 16 +
+                                                      cli::HexDigitValue(path[i + 2]));
       i += 2;
       if (decoded == '/' || !PlainPathByte(decoded)) {
         AppendEncoded(out, decoded);

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "contacts/text_encoding.h"
+
 namespace torb::sync {
 namespace {
 
@@ -27,19 +29,6 @@ std::string Escaped(std::string_view field) {
   return out;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
-}
-
 bool Unescaped(std::string_view field, std::string& out) {
   out.clear();
   for (size_t i = 0; i < field.size(); ++i) {
@@ -50,8 +39,8 @@ bool Unescaped(std::string_view field, std::string& out) {
     if (i + 2 >= field.size()) {
       return false;
     }
-    const int high = HexValue(field[i + 1]);
-    const int low = HexValue(field[i + 2]);
+    const int high = cli::HexDigitValue(field[i + 1]);
+    const int low = cli::HexDigitValue(field[i + 2]);
     if (high < 0 || low < 0) {
       return false;
     }
@@ -63,7 +52,7 @@ bool Unescaped(std::string_view field, std::string& out) {
 
 bool IsHexDigits(std::string_view text) {
   for (const char c : text) {
-    if (HexValue(c) < 0) {
+    if (cli::HexDigitValue(c) < 0) {
       return false;
     }
   }
@@ -88,7 +77,7 @@ bool FromHex(std::string_view hex, std::string& out) {
     return false;
   }
   for (size_t i = 0; i < hex.size(); i += 2) {
-    out += static_cast<char>(HexValue(hex[i]) * 16 + HexValue(hex[i + 1]));
+    out += static_cast<char>(cli::HexDigitValue(hex[i]) * 16 + cli::HexDigitValue(hex[i + 1]));
   }
   return true;
 }
