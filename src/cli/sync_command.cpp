@@ -42,6 +42,10 @@ std::string HostOf(std::string_view url) {
   return {};
 }
 
+bool IsLoopback(std::string_view host) {
+  return host == "localhost" || host == "[::1]" || host.starts_with("127.");
+}
+
 std::string Plural(int n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -115,6 +119,11 @@ int RunSync(std::span<const std::string> args, Context& context) {
   }
   if (!options.password.empty() && options.user.empty()) {
     return UsageError(context, "sync", "name the user with --user");
+  }
+  if (!options.password.empty() && a.url.starts_with("http://") && !IsLoopback(host)) {
+    // Basic authentication over plain HTTP: anyone on the way reads it.
+    err << "torb sync: warning: the password goes to " << host
+        << " unencrypted (http://); use https:// where the server offers it\n";
   }
   options.ca_file = context.fs.GetEnv(kCaFileVariable).value_or("");
   const std::unique_ptr<platform::HttpClient> http = platform::MakeCurlClient(options);

@@ -67,5 +67,21 @@ TEST(SyncCommandTest, ADamagedStateIsNamedAndNothingIsTried) {
             "match the book afresh\n");
 }
 
+TEST(SyncCommandTest, APasswordForPlainHttpToAnotherMachineIsWarnedOf) {
+  CliRig rig;
+  rig.fs.env["TORB_CARDDAV_PASSWORD"] = "pw";
+  // 0.0.0.0 is this machine to Linux, but not a loopback name: the
+  // connection is refused at once, after the warning.
+  EXPECT_EQ(rig.Run({"sync", "http://0.0.0.0:1/book/", "--user", "ann"}), kExitFailed);
+  EXPECT_NE(rig.err.str().find("torb sync: warning: the password goes to 0.0.0.0 unencrypted "
+                               "(http://); use https:// where the server offers it\n"),
+            std::string::npos)
+      << rig.err.str();
+  EXPECT_EQ(rig.err.str().find("pw"), std::string::npos);
+  // Loopback is not warned of.
+  EXPECT_EQ(rig.Run({"sync", "http://127.0.0.1:1/book/", "--user", "ann"}), kExitFailed);
+  EXPECT_EQ(rig.err.str().find("warning"), std::string::npos) << rig.err.str();
+}
+
 }  // namespace
 }  // namespace torb::cli
