@@ -1,11 +1,14 @@
 # torb sync against a real CardDAV server (radicale, tests/sync/radicale.sh),
-# as a user works with it: the server's cards come into the book; an
-# address changed with F4 and one deleted with F3 go back to the server,
-# the changed card kept byte for byte outside its address; a change and a
-# deletion on the server come into the book in place; a change on both
-# sides keeps the server's version and saves torb's in ENVSYNC.VCF; a dry
-# run changes nothing; a wrong password, a server error and a server that
-# is gone fail without touching the book; HTTPS with the server's own CA.
+# as a user works with it: the server's cards come into the book (one
+# abroad does not); an address changed with F4, one deleted with F3 and one
+# typed on the main screen go to the server, every line of the changed card
+# but its street as the server had kept it, the card not in the book left
+# alone; a change, a new card and a deletion on the server come into the
+# book in place; a change on both sides keeps the server's version and
+# saves torb's in ENVSYNC.VCF; a dry run changes nothing and the sync after
+# it does what it said; F6 keeps the records' links; a wrong password, a
+# server error and a server that is gone fail without touching the book;
+# HTTPS with the server's own CA in TORB_CA_FILE, and without it.
 # Skipped (77) without tmux or radicale.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/main_screen.sh"
@@ -72,7 +75,8 @@ for r in tree.parse(sys.argv[1]).getroot().iter("{DAV:}response"):
 
 # Runs torb sync ARGS... with the password in the environment (more
 # NAME=VALUE settings before "--"): its standard error goes to
-# $E2E_DIR/sync.err, the exit status is printed.
+# $E2E_DIR/sync.err, the exit status is printed (124 when it hangs for a
+# minute).
 sync_run() {
   local -a settings=(TORB_CARDDAV_PASSWORD=secret)
   while [ "$#" -gt 0 ] && [ "$1" != -- ]; do
@@ -80,7 +84,7 @@ sync_run() {
     shift
   done
   shift
-  env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$E2E_DIR" LANG=C.UTF-8 "${settings[@]}" \
+  timeout 60 env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$E2E_DIR" LANG=C.UTF-8 "${settings[@]}" \
     "$E2E_TORB" --data-dir "$E2E_HOME" sync "$@" >"$E2E_DIR/sync.out" 2>"$E2E_DIR/sync.err" <"$E2E_DIR/empty"
   echo $?
 }
@@ -147,7 +151,8 @@ leave_torb() {
 }
 
 # --- 1. the server's cards ------------------------------------------------------
-# Dana: a US address and much that torb does not keep: an e-mail address,
+# Dana: a US address, a phone number written as people write them, a note
+# longer than a comment line, and much that torb does not keep: an e-mail address,
 # a photo folded over several lines, a note, a property of the program
 # that wrote the card, a second address abroad; both addresses grouped
 # with a label, as Apple's programs write them.
@@ -161,7 +166,8 @@ dana_card() {  # STREET CITY
     "EMAIL;TYPE=work:dana@example.com" "item2.ADR;TYPE=home:;;$1;$2;IL;62701;USA" \
     'item2.X-ABLabel:_$!<Home>!$_' \
     "item1.ADR;TYPE=work:;;Hauptstr. 5;Berlin;;10115;Germany" "item1.X-ABLabel:Office" \
-    'NOTE:Met at the fair\, 2019' "X-MAILER-ID:4711" "${DANA_PHOTO[@]}" END:VCARD
+    'NOTE:Met at the fair\, 2019 - longer than a comment line' \
+    'TEL;TYPE=cell:+1 (217) 555-0134' "X-MAILER-ID:4711" "${DANA_PHOTO[@]}" END:VCARD
 }
 dana_card "12 Oak St" Springfield >"$E2E_DIR/dana.vcf"
 radicale_put alice secret "${BOOK_PATH}dana.vcf" "$E2E_DIR/dana.vcf" || e2e_fail "no card for Dana"
@@ -183,7 +189,7 @@ expect_report "first sync" \
   "torb sync: 2 stored, 0 updated, 0 deleted in the book; 0 new, 0 updated, 0 deleted on the server; 0 conflicts; the book holds 2 addresses"
 R_BOB=(name="Bob Stone" street1="5 Pine Rd" city=Boston state=MA zip=02108)
 R_DANA=(name="Dana Lee" street1="12 Oak St" city=Springfield state=IL zip=62701
-  comments1="Met at the fair, 2019")
+  phone=12175550134 comments1="Met at the fair, 2019 - longer")
 e2e_expect_eq "ENV.DAT after the first sync" "$(e2e_file_size "$BOOK")" 900
 expect_record "Bob from the server" "$BOOK" 1 "${R_BOB[@]}" number=1
 expect_record "Dana from the server" "$BOOK" 2 "${R_DANA[@]}" number=2
@@ -325,6 +331,24 @@ e2e_expect_eq "sync with nothing to do: exit status" "$(sync_run --)" 0
 expect_report "sync with nothing to do" \
   "torb sync: 0 stored, 0 updated, 0 deleted in the book; 0 new, 0 updated, 0 deleted on the server; 0 conflicts; the book holds 3 addresses"
 cmp -s "$BOOK" "$E2E_DIR/book.before" || e2e_fail "a sync with nothing to do changed ENV.DAT"
+
+# F6 renumbers the records; their links go with them: nothing to sync.
+start_torb
+e2e_keys F6
+e2e_wait_file_size "$BOOK" 1350 || e2e_fail "F6 did not shrink ENV.DAT to three records"
+e2e_wait_no_text "SYSTEM WORKING" || e2e_fail "the clean-up panel stayed"
+form_at "$F_NAME" "after F6"
+leave_torb
+expect_record "Dana after F6" "$BOOK" 1 "${R_DANA[@]}" street1="1 Dry Run Rd" number=1
+expect_record "Gus after F6" "$BOOK" 2 "${R_GUS[@]}" number=2
+expect_record "Finn after F6" "$BOOK" 3 "${R_FINN[@]}" number=3
+cp "$BOOK" "$E2E_DIR/book.before"
+listing >"$E2E_DIR/listing.before"
+e2e_expect_eq "sync after F6: exit status" "$(sync_run --)" 0
+expect_report "sync after F6" \
+  "torb sync: 0 stored, 0 updated, 0 deleted in the book; 0 new, 0 updated, 0 deleted on the server; 0 conflicts; the book holds 3 addresses"
+cmp -s "$BOOK" "$E2E_DIR/book.before" || e2e_fail "the sync after F6 changed ENV.DAT"
+cmp -s <(listing) "$E2E_DIR/listing.before" || e2e_fail "the sync after F6 changed the server's cards"
 # Only the collection's sync token moved on (past torb's own upload).
 cp "$STATE" "$E2E_DIR/state.before"
 
@@ -392,6 +416,7 @@ e2e_expect_eq "HTTPS without the CA: exit status" \
 expect_report "HTTPS without the CA" \
   "torb sync: the certificate of 127.0.0.1 is not trusted - unable to get local issuer certificate; nothing was changed"
 e2e_expect_eq "ENV.DAT after HTTPS without the CA" "$(e2e_file_size "$BOOK")" missing
+e2e_expect_eq "ENVSYNC.DAT after HTTPS without the CA" "$(e2e_file_size "$E2E_HOME/ENVSYNC.DAT")" missing
 e2e_expect_eq "HTTPS with the CA: exit status" \
   "$(sync_run TORB_CA_FILE="$RADICALE_CA" -- "$RADICALE_URL$BOOK_PATH" --user alice)" 0
 expect_report "HTTPS with the CA" \
