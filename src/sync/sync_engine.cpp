@@ -727,9 +727,14 @@ class Run {
     }
     Book book = std::move(reread).value();
     if (!side_.empty()) {
+      // The versions earlier conflicts saved stay: a side file that cannot
+      // be read stops the run rather than being replaced by this run's alone.
       std::string text;
       if (const auto old = addressbook::ReadWholeFile(fs_, side_path_); old.ok()) {
         text = *old;
+      } else if (old.error() != platform::DosError::kFileNotFound) {
+        return Stopped("the book was not changed - " + std::string(kSideFileName) +
+                       " cannot be read - " + platform::DosErrorText(old.error()));
       }
       for (const AddressRecord& r : side_) {
         text += cli::WriteVcard(r);

@@ -474,6 +474,55 @@ TEST_F(SyncTest, ARecordChangedByAnotherTorbDuringTheSyncIsNotOverwritten) {
   EXPECT_NE(fs.ReadWhole("ENVSYNC.VCF").value_or("").find("1 Torb Way"), std::string::npos);
 }
 
+// The versions earlier conflicts saved in ENVSYNC.VCF stay there whatever
+// open or read fails in a run that saves another: a side file that cannot
+// be read stops the run before anything is written, rather than being
+// replaced by the new version alone.
+TEST(SyncSideFileTest, EarlierSavedVersionsSurviveEveryOpenAndReadFault) {
+  const std::string earlier =
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Old Saved\r\nADR:;;9 Kept Rd;Troy;NY;12180;\r\n"
+      "END:VCARD\r\n";
+  for (const testing::FsOp op : {testing::FsOp::kOpen, testing::FsOp::kRead}) {
+    for (int skip = 0;; ++skip) {
+      SCOPED_TRACE(std::string(op == testing::FsOp::kOpen ? "open" : "read") + " fault after " +
+                   std::to_string(skip) + " calls");
+      testing::FakeFileSystem fs;
+      testing::FakeCardServer server;
+      const auto sync = [&] {
+        SyncOptions options{kUrl, "ann", false, nullptr};
+        return Synchronize(fs, fs.root(), server, options, [](const std::string&) {});
+      };
+      fs.WriteWhole("ENVSYNC.VCF", earlier);
+      server.Add("/book/a.vcf", Card("Dana Lee", "12 Main St", "Springfield", "IL", "62701"));
+      ASSERT_TRUE(sync().ok());
+      std::string bytes = fs.ReadWhole("ENV.DAT").value_or("");
+      ASSERT_EQ(bytes.size(), 450u);
+      AddressRecord dana = addressbook::DecodeRecord(bytes);
+      dana.street1 = "1 Torb Way";
+      fs.WriteWhole("ENV.DAT", addressbook::EncodeRecord(dana));
+      server.Add("/book/a.vcf", Card("Dana Lee", "2 Server Sq", "Springfield", "IL", "62701"));
+
+      const int before = fs.Calls(op);
+      fs.Fail(op, platform::DosError::kGeneralFailure, skip);
+      const auto run = sync();
+      const std::string side = fs.ReadWhole("ENVSYNC.VCF").value_or("");
+      EXPECT_TRUE(side.starts_with(earlier)) << side;
+      const bool hit = fs.Calls(op) - before > skip;
+      if (!run.ok()) {
+        // The next run, without the fault, saves torb's version after them.
+        ASSERT_TRUE(sync().ok());
+      }
+      const std::string after = fs.ReadWhole("ENVSYNC.VCF").value_or("");
+      EXPECT_TRUE(after.starts_with(earlier)) << after;
+      EXPECT_NE(after.find("1 Torb Way", earlier.size()), std::string::npos) << after;
+      EXPECT_EQ(after.find("1 Torb Way"), after.rfind("1 Torb Way")) << after;
+      if (!hit) {
+        break;  // the run made fewer calls: every one of them has failed once
+      }
+    }
+  }
+}
+
 TEST(SyncStateTest, EncodesAndDecodesEveryItem) {
   SyncState state;
   state.url = "https://h/a b/%x\t";
