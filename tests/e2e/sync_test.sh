@@ -6,8 +6,9 @@
 # alone; a change, a new card and a deletion on the server come into the
 # book in place; a change on both sides keeps the server's version and
 # saves torb's in ENVSYNC.VCF; a dry run changes nothing and the sync after
-# it does what it said; F6 keeps the records' links; a wrong password, a
-# server error and a server that is gone fail without touching the book;
+# it does what it said; F6 keeps the records' links; a book moved away
+# empties nothing on the server; a wrong password, a server error and a
+# server that is gone fail without touching the book;
 # HTTPS with the server's own CA in TORB_CA_FILE, and without it.
 # Skipped (77) without tmux or radicale.
 source "$(dirname "$0")/harness.sh"
@@ -353,6 +354,16 @@ cmp -s <(listing) "$E2E_DIR/listing.before" || e2e_fail "the sync after F6 chang
 cp "$STATE" "$E2E_DIR/state.before"
 
 # --- 7. failures leave the book alone ----------------------------------------------
+# The book moved away: no record is taken for deleted, no card goes.
+mv "$BOOK" "$E2E_DIR/book.away"
+listing >"$E2E_DIR/listing.before"
+e2e_expect_eq "book moved away: exit status" "$(sync_run --)" 1
+expect_report "book moved away" \
+  "torb sync: ENV.DAT holds no addresses but 3 were synced before - nothing was changed; move ENVSYNC.DAT away to match the book afresh"
+cmp -s <(listing) "$E2E_DIR/listing.before" || e2e_fail "a sync without the book changed the server's cards"
+cmp -s "$STATE" "$E2E_DIR/state.before" || e2e_fail "a sync without the book changed ENVSYNC.DAT"
+mv "$E2E_DIR/book.away" "$BOOK"
+
 e2e_expect_eq "wrong password: exit status" "$(sync_run TORB_CARDDAV_PASSWORD=wrong --)" 1
 expect_report "wrong password" \
   "torb sync: the server refused the user name or password (401); nothing was changed"

@@ -241,6 +241,46 @@ TEST_F(SyncTest, AChangeOnBothSidesKeepsTheServersVersionAndSavesTorbs) {
   EXPECT_TRUE(said.empty()) << Report();
 }
 
+// A book with no records at all beside a state that linked some is a book
+// moved away, lost or cut short, not every address deleted in torb: the
+// run stops before anything is sent, the server's cards stay, a dry run
+// too. Records marked deleted still count as deletions.
+TEST_F(SyncTest, ABookWithNoRecordsNeverEmptiesTheServer) {
+  server.Add("/book/a.vcf", Card("Dana Lee", "12 Main St", "Springfield", "IL", "62701"));
+  server.Add("/book/b.vcf", Card("Eve Ng", "3 Bay Rd", "Austin", "TX", "78701"));
+  ASSERT_TRUE(Sync().ok());
+  const std::string synced = fs.ReadWhole("ENV.DAT").value_or("");
+  ASSERT_EQ(synced.size(), 900u);
+  const std::string state = fs.ReadWhole("ENVSYNC.DAT").value_or("");
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "ENV.DAT missing" : "ENV.DAT empty");
+    if (missing) {
+      ASSERT_TRUE(fs.Remove(fs.Path("ENV.DAT")).ok());
+    } else {
+      fs.WriteWhole("ENV.DAT", "");
+    }
+    for (const bool dry_run : {true, false}) {
+      const auto run = Sync(dry_run);
+      ASSERT_FALSE(run.ok());
+      EXPECT_EQ(run.error().text,
+                "ENV.DAT holds no addresses but 2 were synced before - nothing was changed; move "
+                "ENVSYNC.DAT away to match the book afresh");
+      EXPECT_EQ(server.cards.size(), 2u);
+      EXPECT_EQ(server.deletes, 0);
+      EXPECT_EQ(fs.ReadWhole("ENVSYNC.DAT").value_or(""), state);
+      EXPECT_EQ(fs.ReadWhole("ENV.DAT").value_or(""), "");
+    }
+  }
+  // Both deleted with F3: the server's cards go.
+  fs.WriteWhole("ENV.DAT", synced);
+  ChangeRecord(1, [](AddressRecord& r) { r.name = "\xFF" + r.name.substr(0, 30); });
+  ChangeRecord(2, [](AddressRecord& r) { r.name = "\xFF" + r.name.substr(0, 30); });
+  const auto run = Sync();
+  ASSERT_TRUE(run.ok()) << run.error().text;
+  EXPECT_EQ(run->removed, 2) << Report();
+  EXPECT_TRUE(server.cards.empty());
+}
+
 // A run stopped as a kill stops it: the test's checkpoint throws, and
 // nothing after it runs.
 struct Killed {};
