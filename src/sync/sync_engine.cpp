@@ -207,6 +207,17 @@ class Run {
           "): the book is matched to it afresh");
       state_ = SyncState{};
     }
+    // No records at all where the last sync linked some is a book moved
+    // away, lost or cut short, not every address deleted in torb (those
+    // stay as deleted records until F6): taken for deletions it would
+    // empty the server, which may hold the only copy left.
+    if (book_.records.empty() && !state_.links.empty()) {
+      const size_t n = state_.links.size();
+      return Stopped(std::string(addressbook::kAddressFileName) + " holds no addresses but " +
+                     std::to_string(n) + (n == 1 ? " was" : " were") +
+                     " synced before - nothing was changed; move " + std::string(kStateFileName) +
+                     " away to match the book afresh");
+    }
     auto listed = server_.List(state_.token);
     if (!listed.ok()) {
       return Stopped(listed.error().text);
@@ -727,9 +738,14 @@ class Run {
     }
     Book book = std::move(reread).value();
     if (!side_.empty()) {
+      // The versions earlier conflicts saved stay: a side file that cannot
+      // be read stops the run rather than being replaced by this run's alone.
       std::string text;
       if (const auto old = addressbook::ReadWholeFile(fs_, side_path_); old.ok()) {
         text = *old;
+      } else if (old.error() != platform::DosError::kFileNotFound) {
+        return Stopped("the book was not changed - " + std::string(kSideFileName) +
+                       " cannot be read - " + platform::DosErrorText(old.error()));
       }
       for (const AddressRecord& r : side_) {
         text += cli::WriteVcard(r);

@@ -241,6 +241,46 @@ TEST_F(SyncTest, AChangeOnBothSidesKeepsTheServersVersionAndSavesTorbs) {
   EXPECT_TRUE(said.empty()) << Report();
 }
 
+// A book with no records at all beside a state that linked some is a book
+// moved away, lost or cut short, not every address deleted in torb: the
+// run stops before anything is sent, the server's cards stay, a dry run
+// too. Records marked deleted still count as deletions.
+TEST_F(SyncTest, ABookWithNoRecordsNeverEmptiesTheServer) {
+  server.Add("/book/a.vcf", Card("Dana Lee", "12 Main St", "Springfield", "IL", "62701"));
+  server.Add("/book/b.vcf", Card("Eve Ng", "3 Bay Rd", "Austin", "TX", "78701"));
+  ASSERT_TRUE(Sync().ok());
+  const std::string synced = fs.ReadWhole("ENV.DAT").value_or("");
+  ASSERT_EQ(synced.size(), 900u);
+  const std::string state = fs.ReadWhole("ENVSYNC.DAT").value_or("");
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "ENV.DAT missing" : "ENV.DAT empty");
+    if (missing) {
+      ASSERT_TRUE(fs.Remove(fs.Path("ENV.DAT")).ok());
+    } else {
+      fs.WriteWhole("ENV.DAT", "");
+    }
+    for (const bool dry_run : {true, false}) {
+      const auto run = Sync(dry_run);
+      ASSERT_FALSE(run.ok());
+      EXPECT_EQ(run.error().text,
+                "ENV.DAT holds no addresses but 2 were synced before - nothing was changed; move "
+                "ENVSYNC.DAT away to match the book afresh");
+      EXPECT_EQ(server.cards.size(), 2u);
+      EXPECT_EQ(server.deletes, 0);
+      EXPECT_EQ(fs.ReadWhole("ENVSYNC.DAT").value_or(""), state);
+      EXPECT_EQ(fs.ReadWhole("ENV.DAT").value_or(""), "");
+    }
+  }
+  // Both deleted with F3: the server's cards go.
+  fs.WriteWhole("ENV.DAT", synced);
+  ChangeRecord(1, [](AddressRecord& r) { r.name = "\xFF" + r.name.substr(0, 30); });
+  ChangeRecord(2, [](AddressRecord& r) { r.name = "\xFF" + r.name.substr(0, 30); });
+  const auto run = Sync();
+  ASSERT_TRUE(run.ok()) << run.error().text;
+  EXPECT_EQ(run->removed, 2) << Report();
+  EXPECT_TRUE(server.cards.empty());
+}
+
 // A run stopped as a kill stops it: the test's checkpoint throws, and
 // nothing after it runs.
 struct Killed {};
@@ -472,6 +512,55 @@ TEST_F(SyncTest, ARecordChangedByAnotherTorbDuringTheSyncIsNotOverwritten) {
   EXPECT_EQ(again->conflicts, 1) << Report();
   EXPECT_EQ(Field(Records()[0].street1), "2 Server Sq");
   EXPECT_NE(fs.ReadWhole("ENVSYNC.VCF").value_or("").find("1 Torb Way"), std::string::npos);
+}
+
+// The versions earlier conflicts saved in ENVSYNC.VCF stay there whatever
+// open or read fails in a run that saves another: a side file that cannot
+// be read stops the run before anything is written, rather than being
+// replaced by the new version alone.
+TEST(SyncSideFileTest, EarlierSavedVersionsSurviveEveryOpenAndReadFault) {
+  const std::string earlier =
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Old Saved\r\nADR:;;9 Kept Rd;Troy;NY;12180;\r\n"
+      "END:VCARD\r\n";
+  for (const testing::FsOp op : {testing::FsOp::kOpen, testing::FsOp::kRead}) {
+    for (int skip = 0;; ++skip) {
+      SCOPED_TRACE(std::string(op == testing::FsOp::kOpen ? "open" : "read") + " fault after " +
+                   std::to_string(skip) + " calls");
+      testing::FakeFileSystem fs;
+      testing::FakeCardServer server;
+      const auto sync = [&] {
+        SyncOptions options{kUrl, "ann", false, nullptr};
+        return Synchronize(fs, fs.root(), server, options, [](const std::string&) {});
+      };
+      fs.WriteWhole("ENVSYNC.VCF", earlier);
+      server.Add("/book/a.vcf", Card("Dana Lee", "12 Main St", "Springfield", "IL", "62701"));
+      ASSERT_TRUE(sync().ok());
+      std::string bytes = fs.ReadWhole("ENV.DAT").value_or("");
+      ASSERT_EQ(bytes.size(), 450u);
+      AddressRecord dana = addressbook::DecodeRecord(bytes);
+      dana.street1 = "1 Torb Way";
+      fs.WriteWhole("ENV.DAT", addressbook::EncodeRecord(dana));
+      server.Add("/book/a.vcf", Card("Dana Lee", "2 Server Sq", "Springfield", "IL", "62701"));
+
+      const int before = fs.Calls(op);
+      fs.Fail(op, platform::DosError::kGeneralFailure, skip);
+      const auto run = sync();
+      const std::string side = fs.ReadWhole("ENVSYNC.VCF").value_or("");
+      EXPECT_TRUE(side.starts_with(earlier)) << side;
+      const bool hit = fs.Calls(op) - before > skip;
+      if (!run.ok()) {
+        // The next run, without the fault, saves torb's version after them.
+        ASSERT_TRUE(sync().ok());
+      }
+      const std::string after = fs.ReadWhole("ENVSYNC.VCF").value_or("");
+      EXPECT_TRUE(after.starts_with(earlier)) << after;
+      EXPECT_NE(after.find("1 Torb Way", earlier.size()), std::string::npos) << after;
+      EXPECT_EQ(after.find("1 Torb Way"), after.rfind("1 Torb Way")) << after;
+      if (!hit) {
+        break;  // the run made fewer calls: every one of them has failed once
+      }
+    }
+  }
 }
 
 TEST(SyncStateTest, EncodesAndDecodesEveryItem) {
