@@ -1,15 +1,15 @@
 """A loopback HTTP proxy in front of one server that kills a process right
-after it has passed on the answer to the first PUT: a sync killed with a
-card written and the rest of its run not done. It serves one connection
-at a time and, once the process is dead, drops its connections, so that
-nothing it sent after that answer reaches the server. "killed after PUT
-HREF" in the log says it is done.
+after it has passed on the answer to a PUT: a sync killed with a card
+written and the rest of its run not done. It serves one connection at a
+time and, once the process is dead, drops its connections, so that
+nothing it sent after that answer reaches the server.
 
     kill_proxy.py UPSTREAM_PORT PID_FILE
 
-prints "ready PORT" once it listens; the process to kill is the pid in
-PID_FILE (read when the PUT comes). Every later connection is served;
-each request goes to the log, one line each.
+prints "ready PORT" once it listens. The first PUT answered while
+PID_FILE holds a pid kills that process, once; "killed after PUT HREF" in
+the log says it is done. Every other request is passed on, each a line
+of the log.
 """
 import http.client
 import http.server
@@ -24,16 +24,13 @@ killed = False
 
 
 def target_pid():
-    for _ in range(100):
-        try:
-            with open(PID_FILE, encoding="ascii") as f:
-                text = f.read().strip()
-            if text:
-                return int(text)
-        except OSError:
-            pass
-        time.sleep(0.05)
-    raise RuntimeError("no pid in " + PID_FILE)
+    """The pid to kill, None while there is none."""
+    try:
+        with open(PID_FILE, encoding="ascii") as f:
+            text = f.read().strip()
+    except OSError:
+        return None
+    return int(text) if text else None
 
 
 def wait_dead(pid):
@@ -83,9 +80,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
         self.wfile.flush()
-        if self.command == "PUT" and not killed:
+        pid = target_pid() if self.command == "PUT" and not killed else None
+        if pid is not None:
             killed = True
-            pid = target_pid()
             os.kill(pid, signal.SIGKILL)
             # What the process sent before the signal reached it is
             # dropped with its connections, never passed on: this one, and

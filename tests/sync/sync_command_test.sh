@@ -92,13 +92,8 @@ expect_eq "the second sync says" "$(cat "$tmp/out")" "$(quiet_summary 3)"
 [ ! -e "$tmp/same/ENVSYNC.VCF" ] || fail "ENVSYNC.VCF was written: $(cat "$tmp/same/ENVSYNC.VCF")"
 
 echo "== a sync killed right after its first card was written"
-radicale_mkbook alice secret /alice/kill/
-cards 0 1 Peoria "$tmp/server.vcf"
-radicale_put_book alice secret /alice/kill/ "$tmp/server.vcf"
-cards 10 13 Joliet "$tmp/book.vcf"
-mkdir "$tmp/kill"
-"$torb" --data-dir "$tmp/kill" import "$tmp/book.vcf" 2>"$tmp/import.err" ||
-  fail "torb import: $(cat "$tmp/import.err")"
+# Every run goes through the proxy (the URL the state keeps); the one
+# started with a pid file is killed after its first PUT.
 python3 "$here/kill_proxy.py" "$RADICALE_PORT" "$tmp/torb.pid" >"$tmp/proxy.log" 2>&1 &
 proxy_pid=$!
 for _ in $(seq 100); do
@@ -106,32 +101,66 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 proxy_url="http://127.0.0.1:$(sed -n 's/^ready //p' "$tmp/proxy.log")/alice/kill/"
-"$torb" --data-dir "$tmp/kill" sync "$proxy_url" --user alice 2>"$tmp/out" &
-echo $! >"$tmp/torb.pid"
+radicale_mkbook alice secret /alice/kill/
+cards 0 1 Peoria "$tmp/server.vcf"
+radicale_put_book alice secret /alice/kill/ "$tmp/server.vcf"
+cards 10 13 Joliet "$tmp/book.vcf"
+mkdir "$tmp/kill"
+"$torb" --data-dir "$tmp/kill" import "$tmp/book.vcf" 2>"$tmp/import.err" ||
+  fail "torb import: $(cat "$tmp/import.err")"
+"$torb" --data-dir "$tmp/kill" sync "$proxy_url" --user alice 2>"$tmp/out" ||
+  fail "the first sync failed: $(cat "$tmp/out")"
+expect_eq "cards before the kill" "$(hrefs /alice/kill/ | wc -l)" 4
+# In torb: Person 0010 deleted, Person 0011's street changed, two new
+# records. The run sends the deletion, then the changed card, and dies.
+python3 - "$tmp/kill/ENV.DAT" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+for at in range(0, len(data) - 449, 450):
+    name = data[at:at + 31].decode("cp437").rstrip()
+    if name == "Person 0010":
+        data[at] = 0xFF
+    if name == "Person 0011":
+        data[at + 31:at + 62] = b"77 Lake Dr".ljust(31)
+open(path, "wb").write(data)
+PY
+cards 13 15 Joliet "$tmp/more.vcf"
+"$torb" --data-dir "$tmp/kill" import "$tmp/more.vcf" 2>"$tmp/import.err" ||
+  fail "torb import: $(cat "$tmp/import.err")"
+before="$(wc -l <"$tmp/proxy.log")"
+bash -c 'echo $$ >"$1"; shift; exec "$@"' pid "$tmp/torb.pid" \
+  "$torb" --data-dir "$tmp/kill" sync 2>"$tmp/out" &
 status=0
-wait "$(cat "$tmp/torb.pid")" || status=$?
+wait $! || status=$?
 expect_eq "the killed sync's status" "$status" 137
 for _ in $(seq 100); do
   grep -q "^killed after PUT" "$tmp/proxy.log" && break
   sleep 0.1
 done
-grep -q "^killed after PUT" "$tmp/proxy.log" || fail "the proxy killed nothing: $(cat "$tmp/proxy.log")"
-expect_eq "cards on the server after the kill" "$(hrefs /alice/kill/ | wc -l)" 2
-expect_eq "records after the kill" "$(active "$tmp/kill")" 3
+grep -q "^killed after PUT" "$tmp/proxy.log" || fail "the proxy killed nothing"
+expect_eq "the killed sync's writes" \
+  "$(tail -n +"$((before + 1))" "$tmp/proxy.log" | grep '^request \(PUT\|DELETE\)' | cut -d' ' -f2)" \
+  "DELETE
+PUT"
+expect_eq "cards on the server after the kill" "$(hrefs /alice/kill/ | wc -l)" 3
+radicale_request alice secret GET "$(sed -n 's/^killed after PUT //p' "$tmp/proxy.log")" >/dev/null
+grep -q "77 Lake Dr" "$RADICALE_DIR/last-body" || fail "Person 0011's card was not changed"
 status=0
 "$torb" --data-dir "$tmp/kill" sync 2>"$tmp/out" || status=$?
 expect_eq "the sync after the kill: status" "$status" 0
-expect_eq "the sync after the kill says" "$(grep -v ': new card$' "$tmp/out")" \
-  "torb sync: to the book: Person 0000: stored
-torb sync: 1 stored, 0 updated, 0 deleted in the book; 2 new, 0 updated, 0 deleted on the server; 0 conflicts; the book holds 4 addresses"
-expect_eq "new cards after the kill" "$(grep -c ': new card$' "$tmp/out")" 2
-expect_eq "cards on the server" "$(hrefs /alice/kill/ | wc -l)" 4
+expect_eq "the sync after the kill says" "$(sort "$tmp/out")" \
+  "torb sync: 0 stored, 0 updated, 0 deleted in the book; 2 new, 0 updated, 0 deleted on the server; 0 conflicts; the book holds 5 addresses
+torb sync: to the server: Person 0013: new card
+torb sync: to the server: Person 0014: new card"
+expect_eq "cards on the server" "$(hrefs /alice/kill/ | wc -l)" 5
 expect_eq "the book's names" "$(names "$tmp/kill" | tr '\n' ,)" \
-  "Person 0000,Person 0010,Person 0011,Person 0012,"
-expect_eq "links in ENVSYNC.DAT" "$(grep -c '^card' "$tmp/kill/ENVSYNC.DAT")" 4
+  "Person 0000,Person 0011,Person 0012,Person 0013,Person 0014,"
+expect_eq "links in ENVSYNC.DAT" "$(grep -c '^card' "$tmp/kill/ENVSYNC.DAT")" 5
 "$torb" --data-dir "$tmp/kill" sync 2>"$tmp/out" || fail "the third sync failed: $(cat "$tmp/out")"
-expect_eq "the third sync says" "$(cat "$tmp/out")" "$(quiet_summary 4)"
-expect_eq "cards on the server at the end" "$(hrefs /alice/kill/ | wc -l)" 4
+expect_eq "the third sync says" "$(cat "$tmp/out")" "$(quiet_summary 5)"
+expect_eq "cards on the server at the end" "$(hrefs /alice/kill/ | wc -l)" 5
+[ ! -e "$tmp/kill/ENVSYNC.VCF" ] || fail "ENVSYNC.VCF was written: $(cat "$tmp/kill/ENVSYNC.VCF")"
 [ "$failures" -eq 0 ] || cat "$tmp/proxy.log" >&2
 kill "$proxy_pid"
 wait "$proxy_pid" 2>/dev/null || true
