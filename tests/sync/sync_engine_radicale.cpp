@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,7 +103,7 @@ class SyncRadicale : public ::testing::Test {
   platform::Result<SyncSummary, platform::ErrorMessage> Sync(std::string kill_at = "") {
     said.clear();
     counted_->count.clear();
-    SyncOptions options{url_, "alice", false, nullptr};
+    SyncOptions options{url_, "alice", false, checkpoint_};
     if (!kill_at.empty()) {
       options.checkpoint = [kill_at](std::string_view point) {
         if (point == kill_at) {
@@ -236,6 +239,7 @@ class SyncRadicale : public ::testing::Test {
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Counted> counted_;
   std::unique_ptr<DavServer> server_;
+  std::function<void(std::string_view)> checkpoint_;  // for a run not killed
   testing::FakeFileSystem fs;
   std::vector<std::string> said;
 };
@@ -324,6 +328,118 @@ TEST_F(SyncRadicale, NewCardsOfAKilledFirstSyncAreSentOnce) {
   EXPECT_EQ(Names(), (std::multiset<std::string>{"Ann Adams", "Bob Brown"}));
   ExpectLinksComplete(2);
   ExpectQuiet();
+}
+
+// Rounds of changes on both sides, each round's sync killed after its
+// writes to the server one time in three, after its write of the book
+// (before the state's) one in three, and then run again: after every run
+// that ends, the book and the server hold the same people at the same
+// streets, and the next run changes nothing.
+TEST_F(SyncRadicale, KilledAndFinishedRunsKeepBothSidesTheSame) {
+  std::mt19937 random(30);
+  int next = 0;
+  const auto card = [](const std::string& name, const std::string& street) {
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + name + "\r\nFN:" + name + "\r\nN:" + name +
+           ";;;;\r\nADR;TYPE=home:;;" + street + ";Springfield;IL;62701;USA\r\nEND:VCARD\r\n";
+  };
+  // name -> street on each side.
+  const auto book_side = [&] {
+    std::map<std::string, std::string> out;
+    for (const AddressRecord& r : Records()) {
+      if (!addressbook::IsDeleted(r)) {
+        EXPECT_TRUE(out.emplace(Trimmed(r.name), Trimmed(r.street1)).second) << r.name;
+      }
+    }
+    return out;
+  };
+  // A card's name, and where its street is in the body.
+  const auto name_of = [](const std::string& body) {
+    const size_t fn = body.find("FN:");
+    if (fn == std::string::npos) {
+      return std::string();
+    }
+    const size_t end = body.find_first_of("\r\n", fn);
+    return body.substr(fn + 3, end - fn - 3);
+  };
+  const auto street_at = [](const std::string& body) {
+    const size_t adr = body.find(";;", body.find("ADR"));
+    return std::make_pair(adr + 2, body.find(';', adr + 2) - adr - 2);
+  };
+  const auto server_side = [&] {
+    std::map<std::string, std::string> out;
+    for (const auto& [href, body] : Cards()) {
+      const auto [at, length] = street_at(body);
+      EXPECT_TRUE(out.emplace(name_of(body), body.substr(at, length)).second) << body;
+    }
+    return out;
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // In torb: a new record, a changed one, a deleted one.
+    std::vector<size_t> active;
+    const auto records = Records();
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (!addressbook::IsDeleted(records[i])) {
+        active.push_back(i + 1);
+      }
+    }
+    if (random() % 2 == 0 || active.empty()) {
+      const std::string name = "Torb " + std::to_string(next++);
+      fs.WriteWhole("ENV.DAT", fs.ReadWhole("ENV.DAT").value_or("") +
+                                   Record(name, std::to_string(round) + " Elm St", "Springfield",
+                                          "IL", "62701", static_cast<int>(records.size()) + 1));
+    }
+    if (!active.empty() && random() % 2 == 0) {
+      ChangeRecord(active[random() % active.size()],
+                   [&](AddressRecord& r) { r.street1 = std::to_string(round) + " Torb Way"; });
+    }
+    if (active.size() > 2 && random() % 3 == 0) {
+      ChangeRecord(active[random() % active.size()],
+                   [](AddressRecord& r) { r.name = "\xFF" + r.name.substr(0, 30); });
+    }
+    // On the server: a new card, a changed one, a deleted one.
+    auto cards = Cards();
+    std::vector<std::string> hrefs;
+    for (const auto& [href, body] : cards) {
+      hrefs.push_back(href);
+    }
+    if (random() % 2 == 0) {
+      const std::string name = "Server " + std::to_string(next++);
+      PutCard(name, card(name, std::to_string(round) + " Oak Ave"));
+    }
+    if (!hrefs.empty() && random() % 2 == 0) {
+      const std::string href = hrefs[random() % hrefs.size()];
+      std::string body = cards[href];
+      const auto [at, length] = street_at(body);
+      body.replace(at, length, std::to_string(round) + " Server Sq");
+      auto put = server_->Put(href, body, Etags()[href]);
+      ASSERT_TRUE(put.ok()) << put.error().text;
+    }
+    if (hrefs.size() > 2 && random() % 3 == 0) {
+      const std::string href = hrefs[random() % hrefs.size()];
+      ASSERT_TRUE(server_->Delete(href, Etags()[href]).ok());
+    }
+    const unsigned stop = random() % 3;
+    if (stop == 0) {
+      EXPECT_THROW((void)Sync("uploaded"), Killed);
+    } else if (stop == 1) {
+      // Killed after the book was written, before the state was: the
+      // state is left as the run had it when it sent its changes.
+      std::optional<std::string> state;
+      checkpoint_ = [&](std::string_view) { state = fs.ReadWhole("ENVSYNC.DAT"); };
+      const auto lost = Sync();
+      checkpoint_ = nullptr;
+      ASSERT_TRUE(lost.ok()) << lost.error().text;
+      ASSERT_TRUE(state.has_value());
+      fs.WriteWhole("ENVSYNC.DAT", *state);
+    }
+    const auto run = Sync();
+    ASSERT_TRUE(run.ok()) << run.error().text;
+    const std::string report = Report();
+    EXPECT_EQ(book_side(), server_side()) << report;
+    ExpectLinksComplete(book_side().size());
+    ExpectQuiet();
+  }
 }
 
 }  // namespace
