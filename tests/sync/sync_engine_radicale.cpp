@@ -330,6 +330,54 @@ TEST_F(SyncRadicale, NewCardsOfAKilledFirstSyncAreSentOnce) {
   ExpectQuiet();
 }
 
+// A record changed in each of its fields, the card updated and the run
+// killed before the state was written: the next run finds the card saying
+// what the record says (no conflict, nothing sent), whatever the server
+// made of the text.
+TEST_F(SyncRadicale, EachFieldChangedThenKilledAgreesOnTheNextRun) {
+  const struct {
+    const char* what;
+    void (*change)(AddressRecord&);
+  } cases[] = {
+      {"name", [](AddressRecord& r) { r.name = "Ann B. Adams-Smith"; }},
+      {"street 1", [](AddressRecord& r) { r.street1 = "12 O'Hare Ct; Unit 5"; }},
+      {"street 2", [](AddressRecord& r) { r.street2 = "Apt. 4, rear"; }},
+      {"city", [](AddressRecord& r) { r.city = "Cambridge"; }},
+      {"state", [](AddressRecord& r) { r.state = "NH"; }},
+      {"ZIP+4", [](AddressRecord& r) { r.zip = "021081234"; }},
+      {"attention", [](AddressRecord& r) { r.attention = "Attn: Billing"; }},
+      {"phone", [](AddressRecord& r) { r.phone = "(617) 555-0123"; }},
+      {"comments",
+       [](AddressRecord& r) {
+         r.comments1 = "likes blue envelopes";
+         r.comments2 = "back, slash \\ and more";
+       }},
+      {"name with a comma", [](AddressRecord& r) { r.name = "Adams, Ann"; }},
+      {"street 2 only",
+       [](AddressRecord& r) {
+         r.street1 = "";
+         r.street2 = "PO Box 7";
+       }},
+      {"accented name", [](AddressRecord& r) { r.name = "Jos\x82 M\x81ller"; }},
+  };
+  fs.WriteWhole("ENV.DAT", Record("Ann Adams", "1 Elm St", "Boston", "MA", "02108", 1));
+  ASSERT_TRUE(Sync().ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChangeRecord(1, c.change);
+    const std::string book = *fs.ReadWhole("ENV.DAT");
+    EXPECT_THROW((void)Sync("uploaded"), Killed);
+    const auto run = Sync();
+    ASSERT_TRUE(run.ok()) << run.error().text;
+    EXPECT_TRUE(said.empty()) << Report();
+    EXPECT_EQ(counted_->count["PUT"], 0);
+    EXPECT_EQ(*fs.ReadWhole("ENV.DAT"), book);
+    EXPECT_FALSE(fs.ReadWhole("ENVSYNC.VCF").has_value());
+    ExpectLinksComplete(1);
+    ExpectQuiet();
+  }
+}
+
 // Rounds of changes on both sides, each round's sync killed after its
 // writes to the server one time in three, after its write of the book
 // (before the state's) one in three, and then run again: after every run
