@@ -4,11 +4,13 @@ written and the rest of its run not done. It serves one connection at a
 time and, once the process is dead, drops its connections, so that
 nothing it sent after that answer reaches the server.
 
-    kill_proxy.py UPSTREAM_PORT PID_FILE
+    kill_proxy.py UPSTREAM_PORT PID_FILE [--stop]
 
 prints "ready PORT" once it listens. The first PUT answered while
 PID_FILE holds a pid kills that process, once; "killed after PUT HREF" in
-the log says it is done. Every other request is passed on, each a line
+the log says it is done. With --stop the process is stopped (SIGSTOP)
+instead, its connection closed, and the log says "stopped after PUT
+HREF". Every other request is passed on, each a line
 of the log.
 """
 import http.client
@@ -20,6 +22,7 @@ import time
 
 UPSTREAM = int(sys.argv[1])
 PID_FILE = sys.argv[2]
+STOP = sys.argv[3:] == ["--stop"]
 killed = False
 
 
@@ -81,7 +84,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(data)
         self.wfile.flush()
         pid = target_pid() if self.command == "PUT" and not killed else None
-        if pid is not None:
+        if pid is not None and STOP:
+            killed = True
+            os.kill(pid, signal.SIGSTOP)
+            self.close_connection = True
+            print("stopped after PUT " + self.path, flush=True)
+        elif pid is not None:
             killed = True
             os.kill(pid, signal.SIGKILL)
             # What the process sent before the signal reached it is

@@ -1,8 +1,9 @@
 # `torb sync` itself against a real radicale (radicale.sh): a book imported
 # from the very cards of the server linked without doubles; a sync killed
 # (SIGKILL, by kill_proxy.py in front of the server) right after its first
-# card was written, finished by the next run; a book of 200 records
-# against 1,000 cards.
+# card was written, finished by the next run; a second sync of the book
+# refused while one is stopped half-way; a book of 200 records against
+# 1,000 cards.
 #   sync_command_test.sh TORB
 set -eu
 torb="$1"
@@ -161,6 +162,50 @@ expect_eq "links in ENVSYNC.DAT" "$(grep -c '^card' "$tmp/kill/ENVSYNC.DAT")" 5
 expect_eq "the third sync says" "$(cat "$tmp/out")" "$(quiet_summary 5)"
 expect_eq "cards on the server at the end" "$(hrefs /alice/kill/ | wc -l)" 5
 [ ! -e "$tmp/kill/ENVSYNC.VCF" ] || fail "ENVSYNC.VCF was written: $(cat "$tmp/kill/ENVSYNC.VCF")"
+[ "$failures" -eq 0 ] || cat "$tmp/proxy.log" >&2
+kill "$proxy_pid"
+wait "$proxy_pid" 2>/dev/null || true
+proxy_pid=""
+
+echo "== a second sync of the book while one is running"
+# The first is stopped (SIGSTOP) right after its first card was written,
+# after it has written its new cards into ENVSYNC.DAT.
+rm -f "$tmp/torb.pid"
+python3 "$here/kill_proxy.py" "$RADICALE_PORT" "$tmp/torb.pid" --stop >"$tmp/proxy.log" 2>&1 &
+proxy_pid=$!
+for _ in $(seq 100); do
+  grep -q ready "$tmp/proxy.log" && break
+  sleep 0.1
+done
+proxy_url="http://127.0.0.1:$(sed -n 's/^ready //p' "$tmp/proxy.log")/alice/two/"
+radicale_mkbook alice secret /alice/two/
+cards 20 23 Aurora "$tmp/two.vcf"
+mkdir "$tmp/two"
+"$torb" --data-dir "$tmp/two" import "$tmp/two.vcf" 2>"$tmp/import.err" ||
+  fail "torb import: $(cat "$tmp/import.err")"
+bash -c 'echo $$ >"$1"; shift; exec "$@"' pid "$tmp/torb.pid" \
+  "$torb" --data-dir "$tmp/two" sync "$proxy_url" --user alice 2>"$tmp/first.out" &
+first=$!
+for _ in $(seq 100); do
+  grep -q "^stopped after PUT" "$tmp/proxy.log" && break
+  sleep 0.1
+done
+grep -q "^stopped after PUT" "$tmp/proxy.log" || fail "the proxy stopped nothing"
+status=0
+"$torb" --data-dir "$tmp/two" sync "$RADICALE_URL/alice/two/" --user alice 2>"$tmp/out" || status=$?
+expect_eq "the second sync's status" "$status" 1
+expect_eq "the second sync says" "$(cat "$tmp/out")" \
+  "torb sync: another torb sync is working on this book"
+expect_eq "cards while the first is stopped" "$(hrefs /alice/two/ | wc -l)" 1
+kill -CONT "$first"
+status=0
+wait "$first" || status=$?
+expect_eq "the first sync, continued: status" "$status" 0
+expect_eq "the first sync, continued, ends" "$(tail -1 "$tmp/first.out")" \
+  "torb sync: 0 stored, 0 updated, 0 deleted in the book; 3 new, 0 updated, 0 deleted on the server; 0 conflicts; the book holds 3 addresses"
+"$torb" --data-dir "$tmp/two" sync 2>"$tmp/out" || fail "the sync after failed: $(cat "$tmp/out")"
+expect_eq "the sync after says" "$(cat "$tmp/out")" "$(quiet_summary 3)"
+expect_eq "cards at the end" "$(hrefs /alice/two/ | wc -l)" 3
 [ "$failures" -eq 0 ] || cat "$tmp/proxy.log" >&2
 kill "$proxy_pid"
 wait "$proxy_pid" 2>/dev/null || true
