@@ -20,7 +20,8 @@ unset TORB_DATA_DIR TORB_CA_FILE
 
 tmp="$(mktemp -d)"
 proxy_pid=""
-trap '[ -z "$proxy_pid" ] || kill "$proxy_pid"; rm -rf "$tmp"' EXIT
+first=""  # a torb stopped half-way, killed on exit
+trap '[ -z "$first" ] || kill -KILL "$first" 2>/dev/null; [ -z "$proxy_pid" ] || kill "$proxy_pid"; rm -rf "$tmp"' EXIT
 radicale_start
 radicale_user alice secret
 
@@ -200,6 +201,7 @@ expect_eq "cards while the first is stopped" "$(hrefs /alice/two/ | wc -l)" 1
 kill -CONT "$first"
 status=0
 wait "$first" || status=$?
+first=""
 expect_eq "the first sync, continued: status" "$status" 0
 expect_eq "the first sync, continued, ends" "$(tail -1 "$tmp/first.out")" \
   "torb sync: 0 stored, 0 updated, 0 deleted in the book; 3 new, 0 updated, 0 deleted on the server; 0 conflicts; the book holds 3 addresses"
