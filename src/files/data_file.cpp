@@ -56,8 +56,13 @@ Replacement ReplacementFor(platform::FileSystem& fs, std::string_view path,
   return r;
 }
 
-platform::Result<void> ReplaceWholeFile(platform::FileSystem& fs, std::string_view path,
-                                        std::string_view temp_name, std::string_view contents) {
+namespace {
+
+// The steps of ReplaceWholeFile; with `lock`, the new file is locked
+// before the rename and its lock put there.
+platform::Result<void> Replace(platform::FileSystem& fs, std::string_view path,
+                               std::string_view temp_name, std::string_view contents,
+                               std::unique_ptr<platform::FileLock>* lock) {
   const Replacement file = ReplacementFor(fs, path, temp_name);
   const platform::Result<platform::FileHandle> created =
       fs.CreateReplacement(file.temp, file.target);
@@ -79,13 +84,39 @@ platform::Result<void> ReplaceWholeFile(platform::FileSystem& fs, std::string_vi
   if (!FileClose(fs, handle).ok() && done.ok()) {
     done = platform::Fail(platform::DosError::kAccessDenied);
   }
+  std::unique_ptr<platform::FileLock> new_lock;
+  if (done.ok() && lock != nullptr) {
+    auto locked = fs.LockFile(file.temp, platform::LockMissing::kCreateEmpty, 0);
+    if (locked.ok()) {
+      new_lock = std::move(locked).value();
+    } else {
+      done = platform::Fail(locked.error());
+    }
+  }
   if (done.ok()) {
     done = fs.Rename(file.temp, file.target);
   }
   if (!done.ok()) {
     (void)DeleteFile(fs, file.temp);
+    return done;
+  }
+  if (lock != nullptr) {
+    *lock = std::move(new_lock);
   }
   return done;
+}
+
+}  // namespace
+
+platform::Result<void> ReplaceWholeFile(platform::FileSystem& fs, std::string_view path,
+                                        std::string_view temp_name, std::string_view contents) {
+  return Replace(fs, path, temp_name, contents, nullptr);
+}
+
+platform::Result<void> ReplaceLockedFile(platform::FileSystem& fs, std::string_view path,
+                                         std::string_view temp_name, std::string_view contents,
+                                         std::unique_ptr<platform::FileLock>& lock) {
+  return Replace(fs, path, temp_name, contents, &lock);
 }
 
 }  // namespace torb::files

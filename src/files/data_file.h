@@ -6,6 +6,7 @@
 // passes it as the start-up directory, so new files are made there too.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -67,5 +68,14 @@ Replacement ReplacementFor(platform::FileSystem& fs, std::string_view path,
 // renaming); a close that fails is told as kAccessDenied.
 platform::Result<void> ReplaceWholeFile(platform::FileSystem& fs, std::string_view path,
                                         std::string_view temp_name, std::string_view contents);
+
+// ReplaceWholeFile for a file whose lock the caller keeps in `lock` over
+// several changes. A lock goes with the file, and the rename puts another
+// file at the name: so the new file is locked before it is renamed over
+// the old one, and `lock` is then the new file's lock. Whoever asks for
+// the file's lock is refused all along. On a failure `lock` is kept.
+platform::Result<void> ReplaceLockedFile(platform::FileSystem& fs, std::string_view path,
+                                         std::string_view temp_name, std::string_view contents,
+                                         std::unique_ptr<platform::FileLock>& lock);
 
 }  // namespace torb::files

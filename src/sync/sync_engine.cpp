@@ -189,7 +189,6 @@ class Run {
 
     // One sync of a book at a time; the book itself is locked only while
     // it is read or written, never while the server is asked.
-    std::unique_ptr<platform::FileLock> run_lock;
     if (!dry_) {
       auto locked = fs_.LockFile(state_path_, platform::LockMissing::kCreateEmpty, 0);
       if (!locked.ok()) {
@@ -197,7 +196,7 @@ class Run {
                            ? "another torb sync is working on this book"
                            : ChangeText(kStateFileName, locked.error()));
       }
-      run_lock = std::move(locked).value();
+      run_lock_ = std::move(locked).value();
     }
     if (auto read = Snapshot(); !read.ok()) {
       return platform::Fail(read.error());
@@ -669,12 +668,17 @@ class Run {
       std::erase_if(state.links, [&](const CardLink& l) { return l.key == p.key; });
       state.links.push_back(p);
     }
-    if (auto written =
-            files::ReplaceWholeFile(fs_, state_path_, kStateTempName, EncodeState(state));
-        !written.ok()) {
+    if (auto written = WriteState(state); !written.ok()) {
       return Stopped("nothing was sent - " + ChangeText(kStateFileName, written.error()));
     }
     return {};
+  }
+
+  // The state replaced, the run's lock kept on the new file: the lock is
+  // the file's, and the rename puts another file at the name.
+  platform::Result<void> WriteState(const SyncState& state) {
+    return files::ReplaceLockedFile(fs_, state_path_, kStateTempName, EncodeState(state),
+                                    run_lock_);
   }
 
   CardLink* LinkOf(const std::string& key) {
@@ -773,9 +777,7 @@ class Run {
     state.token = keep_token_ ? state_.token : listing_.sync_token;
     state.links = links_;
     state.seen = seen_;
-    if (auto written =
-            files::ReplaceWholeFile(fs_, state_path_, kStateTempName, EncodeState(state));
-        !written.ok()) {
+    if (auto written = WriteState(state); !written.ok()) {
       return Stopped(ChangeText(kStateFileName, written.error()));
     }
     return {};
@@ -853,6 +855,9 @@ class Run {
   const SyncOptions& options_;
   const std::function<void(const std::string&)>& say_;
   bool dry_ = false;
+  // One sync of a book at a time: the lock of ENVSYNC.DAT for the whole
+  // run (none in a dry run).
+  std::unique_ptr<platform::FileLock> run_lock_;
   std::string book_path_;
   std::string state_path_;
   std::string side_path_;

@@ -287,5 +287,37 @@ TEST_F(FindOnPathTest, DataDirectoryReplacesTheSearch) {
   EXPECT_EQ(LocateDataFile(fs, "/home/start", "ENV.DAT"), "/home/start/ENV.DAT");
 }
 
+// A file locked over several changes: the lock stays on the file at the
+// name through each replacement, and a failed one keeps the old file and
+// its lock.
+TEST(ReplaceLockedFileTest, TheFileAtTheNameStaysLocked) {
+  FakeFileSystem fs;
+  fs.WriteWhole("STATE.DAT", "one");
+  const std::string path = fs.Path("STATE.DAT");
+  auto locked = fs.LockFile(path, platform::LockMissing::kCreateEmpty, 0);
+  ASSERT_TRUE(locked.ok());
+  std::unique_ptr<platform::FileLock> lock = std::move(locked).value();
+  const auto refused = [&] {
+    const auto other = fs.LockFile(path, platform::LockMissing::kCreateEmpty, 0);
+    return !other.ok() && other.error() == platform::DosError::kSharingViolation;
+  };
+  ASSERT_TRUE(refused());
+  ASSERT_TRUE(ReplaceLockedFile(fs, path, "STATE.NEW", "two", lock).ok());
+  EXPECT_EQ(fs.ReadWhole("STATE.DAT"), "two");
+  EXPECT_FALSE(fs.ReadWhole("STATE.NEW").has_value());
+  EXPECT_TRUE(refused());
+  ASSERT_TRUE(ReplaceLockedFile(fs, path, "STATE.NEW", "three", lock).ok());
+  EXPECT_TRUE(refused());
+
+  fs.Fail(FsOp::kRename);
+  EXPECT_FALSE(ReplaceLockedFile(fs, path, "STATE.NEW", "four", lock).ok());
+  EXPECT_EQ(fs.ReadWhole("STATE.DAT"), "three");
+  EXPECT_FALSE(fs.ReadWhole("STATE.NEW").has_value());
+  EXPECT_TRUE(refused());
+
+  lock.reset();
+  EXPECT_TRUE(fs.LockFile(path, platform::LockMissing::kCreateEmpty, 0).ok());
+}
+
 }  // namespace
 }  // namespace torb::files

@@ -1,6 +1,7 @@
-# Runs sync_radicale_test against a real radicale (radicale.sh): every
-# case over HTTP, then the DavTls cases over HTTPS with a test CA; beside
-# it, http_test_server.py for the HTTP client's redirects and connections.
+# Runs sync_radicale_test (the CardDAV client, and the sync over it)
+# against a real radicale (radicale.sh): every case over HTTP, then the
+# DavTls cases over HTTPS with a test CA; beside it, http_test_server.py
+# for the HTTP client's redirects and connections.
 #   radicale_test.sh SYNC_RADICALE_TEST
 set -eu
 program="$1"

@@ -563,6 +563,31 @@ TEST(SyncSideFileTest, EarlierSavedVersionsSurviveEveryOpenAndReadFault) {
   }
 }
 
+// One sync of a book at a time, for the whole run: also after the run has
+// replaced ENVSYNC.DAT with the new cards it is about to send, and after
+// it has written the book and the state.
+TEST_F(SyncTest, ASecondSyncOfTheBookIsRefusedWhileOneRuns) {
+  fs.WriteWhole("ENV.DAT", Record("Ann Adams", "1 Elm St", "Boston", "MA", "02108", 1));
+  server.Add("/book/a.vcf", Card("Dana Lee", "12 Main St", "Springfield", "IL", "62701"));
+  std::vector<std::string> refused;
+  const auto other = [&] {
+    SyncOptions options{kUrl, "ann", false, nullptr};
+    const auto run = Synchronize(fs, fs.root(), server, options, [](const std::string&) {});
+    refused.push_back(run.ok() ? "ran" : run.error().text);
+  };
+  checkpoint = [&](std::string_view) { other(); };
+  const auto run = Sync();
+  ASSERT_TRUE(run.ok()) << run.error().text;
+  EXPECT_EQ(refused, std::vector<std::string>{"another torb sync is working on this book"});
+  EXPECT_EQ(server.cards.size(), 2u);
+  EXPECT_EQ(server.puts, 1);
+  EXPECT_EQ(Records().size(), 2u);
+  // Once it is done, the next one runs.
+  checkpoint = nullptr;
+  other();
+  EXPECT_EQ(refused.back(), "ran");
+}
+
 TEST(SyncStateTest, EncodesAndDecodesEveryItem) {
   SyncState state;
   state.url = "https://h/a b/%x\t";
