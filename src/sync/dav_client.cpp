@@ -352,6 +352,19 @@ ServerError NotUnderstood() {
   return Error(ServerFault::kProtocol, "the server's answer is not a WebDAV multistatus");
 }
 
+// The members of a 207 answer; another status, or a body that is no
+// multistatus, as the error it is.
+ServerResult<Multistatus> MultistatusOf(const HttpResponse& answer) {
+  if (answer.status != 207) {
+    return platform::Fail(StatusError(answer));
+  }
+  std::optional<Multistatus> multistatus = ReadMultistatus(answer.body);
+  if (!multistatus) {
+    return platform::Fail(NotUnderstood());
+  }
+  return std::move(*multistatus);
+}
+
 class Dav final : public DavServer {
  public:
   Dav(platform::HttpClient& http, const std::string& url) : http_(http) {
@@ -385,12 +398,9 @@ class Dav final : public DavServer {
           ServerFault::kServer,
           "the server has no collection at " + url_ + " (" + std::to_string(answer->status) + ")"));
     }
-    if (answer->status != 207) {
-      return platform::Fail(StatusError(*answer));
-    }
-    const auto multistatus = ReadMultistatus(answer->body);
-    if (!multistatus) {
-      return platform::Fail(NotUnderstood());
+    const auto multistatus = MultistatusOf(*answer);
+    if (!multistatus.ok()) {
+      return platform::Fail(multistatus.error());
     }
     const Member* self = nullptr;
     for (const Member& m : multistatus->members) {
@@ -446,12 +456,9 @@ class Dav final : public DavServer {
       if (!answer.ok()) {
         return platform::Fail(answer.error());
       }
-      if (answer->status != 207) {
-        return platform::Fail(StatusError(*answer));
-      }
-      auto multistatus = ReadMultistatus(answer->body);
-      if (!multistatus) {
-        return platform::Fail(NotUnderstood());
+      auto multistatus = MultistatusOf(*answer);
+      if (!multistatus.ok()) {
+        return platform::Fail(multistatus.error());
       }
       for (Member& m : multistatus->members) {
         if (m.found_data && (m.status == 0 || m.status / 100 == 2)) {
@@ -567,12 +574,9 @@ class Dav final : public DavServer {
     if (!answer.ok()) {
       return platform::Fail(answer.error());
     }
-    if (answer->status != 207) {
-      return platform::Fail(StatusError(*answer));
-    }
-    auto multistatus = ReadMultistatus(answer->body);
-    if (!multistatus) {
-      return platform::Fail(NotUnderstood());
+    auto multistatus = MultistatusOf(*answer);
+    if (!multistatus.ok()) {
+      return platform::Fail(multistatus.error());
     }
     Listing listing;
     for (Member& m : multistatus->members) {
@@ -604,12 +608,9 @@ class Dav final : public DavServer {
         answer->body.find("valid-sync-token") != std::string::npos) {
       return platform::Fail(Error(ServerFault::kProtocol, std::string(kInvalidToken)));
     }
-    if (answer->status != 207) {
-      return platform::Fail(StatusError(*answer));
-    }
-    auto multistatus = ReadMultistatus(answer->body);
-    if (!multistatus) {
-      return platform::Fail(NotUnderstood());
+    auto multistatus = MultistatusOf(*answer);
+    if (!multistatus.ok()) {
+      return platform::Fail(multistatus.error());
     }
     Listing listing;
     listing.complete = since.empty();
