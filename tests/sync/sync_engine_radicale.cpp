@@ -20,6 +20,7 @@
 #include "sync/dav_client.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_state.h"
+#include "sync_records.h"
 
 namespace torb::sync {
 namespace {
@@ -32,26 +33,6 @@ using platform::HttpResponse;
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
-}
-
-// A record as ENV.DAT holds it.
-std::string Record(const std::string& name, const std::string& street, const std::string& city,
-                   const std::string& state, const std::string& zip, int n) {
-  AddressRecord r;
-  r.name = name;
-  r.street1 = street;
-  r.city = city;
-  r.state = state;
-  r.zip = zip;
-  r.number = addressbook::RecordNumberField(n);
-  return addressbook::EncodeRecord(r);
-}
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') {
-    text.pop_back();
-  }
-  return text;
 }
 
 // Passes requests on and counts them by method.

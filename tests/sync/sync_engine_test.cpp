@@ -12,6 +12,7 @@
 #include "fake_card_server.h"
 #include "fake_file_system.h"
 #include "sync/sync_state.h"
+#include "sync_records.h"
 
 namespace torb::sync {
 namespace {
@@ -25,19 +26,6 @@ std::string Card(const std::string& name, const std::string& street, const std::
                  const std::string& state, const std::string& zip, const std::string& extra = "") {
   return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + name + "\r\nFN:" + name + "\r\nADR;TYPE=home:;;" +
          street + ";" + city + ";" + state + ";" + zip + ";USA\r\n" + extra + "END:VCARD\r\n";
-}
-
-// A record as ENV.DAT holds it: name, street, city, state, ZIP, number.
-std::string Record(const std::string& name, const std::string& street, const std::string& city,
-                   const std::string& state, const std::string& zip, int n) {
-  AddressRecord r;
-  r.name = name;
-  r.street1 = street;
-  r.city = city;
-  r.state = state;
-  r.zip = zip;
-  r.number = addressbook::RecordNumberField(n);
-  return addressbook::EncodeRecord(r);
 }
 
 class SyncTest : public ::testing::Test {
@@ -57,13 +45,6 @@ class SyncTest : public ::testing::Test {
       records.push_back(addressbook::DecodeRecord(bytes.substr(at, 450)));
     }
     return records;
-  }
-  std::string Field(const std::string& text) const {
-    std::string f = text;
-    while (!f.empty() && f.back() == ' ') {
-      f.pop_back();
-    }
-    return f;
   }
   SyncState State() const {
     auto state = DecodeState(fs.ReadWhole("ENVSYNC.DAT").value_or(""));
@@ -109,10 +90,10 @@ TEST_F(SyncTest, FirstSyncStoresTheCardsWithUsAddressesAndSkipsTheOthers) {
   EXPECT_EQ(run->active, 1);
   const auto records = Records();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(Field(records[0].name), "Dana Lee");
-  EXPECT_EQ(Field(records[0].street1), "12 Main St");
-  EXPECT_EQ(Field(records[0].zip), "62701");
-  EXPECT_EQ(Field(records[0].number), "1");
+  EXPECT_EQ(Trimmed(records[0].name), "Dana Lee");
+  EXPECT_EQ(Trimmed(records[0].street1), "12 Main St");
+  EXPECT_EQ(Trimmed(records[0].zip), "62701");
+  EXPECT_EQ(Trimmed(records[0].number), "1");
   EXPECT_FALSE(LinkKeyOf(records[0]).empty());
   // Two skipped lines, each naming its card.
   EXPECT_EQ(std::count_if(said.begin(), said.end(),
@@ -178,8 +159,8 @@ TEST_F(SyncTest, ChangesAndDeletionsOnTheServerComeIntoTheBookInPlace) {
   EXPECT_TRUE(Said("to the book: Eve Ng: deleted (its card was deleted on the server)"));
   const auto records = Records();
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(Field(records[0].street1), "99 New St");
-  EXPECT_EQ(Field(records[0].number), "1");
+  EXPECT_EQ(Trimmed(records[0].street1), "99 New St");
+  EXPECT_EQ(Trimmed(records[0].number), "1");
   EXPECT_EQ(LinkKeyOf(records[0]), key);
   EXPECT_TRUE(addressbook::IsDeleted(records[1]));
   EXPECT_EQ(server.puts, 0);
@@ -231,7 +212,7 @@ TEST_F(SyncTest, AChangeOnBothSidesKeepsTheServersVersionAndSavesTorbs) {
            "torb's is saved in ENVSYNC.VCF"))
       << Report();
   EXPECT_EQ(run->conflicts, 1);
-  EXPECT_EQ(Field(Records()[0].street1), "2 Server Sq");
+  EXPECT_EQ(Trimmed(Records()[0].street1), "2 Server Sq");
   EXPECT_NE(server.cards.at("/book/a.vcf").body.find("2 Server Sq"), std::string::npos);
   const std::string side = fs.ReadWhole("ENVSYNC.VCF").value_or("");
   EXPECT_NE(side.find("1 Torb Way"), std::string::npos) << side;
@@ -482,7 +463,7 @@ TEST_F(SyncTest, EachSideChangedOrDeletedAgainstTheOther) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(!addressbook::IsDeleted(records[0]), c.record_active);
     if (c.record_active) {
-      EXPECT_EQ(Field(records[0].street1), c.street);
+      EXPECT_EQ(Trimmed(records[0].street1), c.street);
     }
     EXPECT_EQ(server.cards.count("/book/a.vcf") == 1, c.card_left);
     if (c.torb_changes) {
@@ -505,12 +486,12 @@ TEST_F(SyncTest, ARecordChangedByAnotherTorbDuringTheSyncIsNotOverwritten) {
   ASSERT_TRUE(run.ok()) << run.error().text;
   EXPECT_TRUE(Said("Dana Lee: changed by another torb during the sync: the next sync takes it"))
       << Report();
-  EXPECT_EQ(Field(Records()[0].street1), "1 Torb Way");
+  EXPECT_EQ(Trimmed(Records()[0].street1), "1 Torb Way");
   checkpoint = nullptr;
   const auto again = Sync();
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again->conflicts, 1) << Report();
-  EXPECT_EQ(Field(Records()[0].street1), "2 Server Sq");
+  EXPECT_EQ(Trimmed(Records()[0].street1), "2 Server Sq");
   EXPECT_NE(fs.ReadWhole("ENVSYNC.VCF").value_or("").find("1 Torb Way"), std::string::npos);
 }
 
