@@ -35,7 +35,6 @@ fi
 
 # shellcheck source=../tests/sync/radicale.sh
 . "$here/tests/sync/radicale.sh"
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 unset TORB_DATA_DIR TORB_CA_FILE
 export TORB_CARDDAV_PASSWORD=secret
 tmp="$(mktemp -d)"

@@ -17,13 +17,9 @@ source "$(dirname "$0")/address_form.sh"
 source "$(dirname "$0")/address_records.sh"
 source "$(dirname "$0")/address_list.sh"
 e2e_init "$1"
-if ! command -v radicale >/dev/null 2>&1; then
-  echo "SKIP: radicale is not installed"
-  exit 77
-fi
 # shellcheck source=../sync/radicale.sh
 source "$(dirname "$0")/../sync/radicale.sh"
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+radicale_skip_if_missing
 BOOK="$E2E_HOME/ENV.DAT"
 STATE="$E2E_HOME/ENVSYNC.DAT"
 SIDE="$E2E_HOME/ENVSYNC.VCF"

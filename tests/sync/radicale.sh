@@ -2,6 +2,7 @@
 # its own storage, users and (optionally) TLS certificates in a temporary
 # folder, stopped when the sourcing shell exits. Source it, then:
 #
+#   radicale_skip_if_missing  exits 77 (skipped) when radicale is not installed
 #   radicale_start [--tls]    starts the server; sets
 #                               RADICALE_URL   http://127.0.0.1:PORT (https:// with --tls)
 #                               RADICALE_PORT  the port
@@ -33,6 +34,18 @@
 # Each helper returns non-zero (and says why on stderr) when the server
 # does not answer as expected. It is never started on radicale's own port
 # 5232, nor as a service: only as a child of the test.
+
+# Sourcing this clears the proxy variables, so that the requests to the
+# server on loopback go straight to it.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+
+# Ends a test as skipped (exit 77) when radicale is not installed.
+radicale_skip_if_missing() {
+  if ! command -v radicale >/dev/null 2>&1; then
+    echo "SKIP: radicale is not installed (scripts/install-deps.sh test)"
+    exit 77
+  fi
+}
 
 radicale_start() {
   local tls=false

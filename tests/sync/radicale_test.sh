@@ -6,13 +6,9 @@
 set -eu
 program="$1"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if ! command -v radicale >/dev/null; then
-  echo "radicale is not installed (scripts/install-deps.sh test)"
-  exit 77
-fi
 # shellcheck source=radicale.sh
 . "$here/radicale.sh"
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+radicale_skip_if_missing
 
 tmp="$(mktemp -d)"
 http_pid=""

@@ -8,13 +8,9 @@
 set -eu
 torb="$1"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if ! command -v radicale >/dev/null; then
-  echo "radicale is not installed (scripts/install-deps.sh test)"
-  exit 77
-fi
 # shellcheck source=radicale.sh
 . "$here/radicale.sh"
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+radicale_skip_if_missing
 export TORB_CARDDAV_PASSWORD=secret
 unset TORB_DATA_DIR TORB_CA_FILE
 
@@ -93,16 +89,24 @@ expect_eq "links in ENVSYNC.DAT" "$(grep -c '^card' "$tmp/same/ENVSYNC.DAT")" 3
 expect_eq "the second sync says" "$(cat "$tmp/out")" "$(quiet_summary 3)"
 [ ! -e "$tmp/same/ENVSYNC.VCF" ] || fail "ENVSYNC.VCF was written: $(cat "$tmp/same/ENVSYNC.VCF")"
 
+# Starts kill_proxy.py in front of radicale (its options after PATH) and
+# sets proxy_pid, and proxy_url to the book PATH through it.
+start_proxy() {
+  local path="$1"
+  shift
+  python3 "$here/kill_proxy.py" "$RADICALE_PORT" "$tmp/torb.pid" "$@" >"$tmp/proxy.log" 2>&1 &
+  proxy_pid=$!
+  for _ in $(seq 100); do
+    grep -q ready "$tmp/proxy.log" && break
+    sleep 0.1
+  done
+  proxy_url="http://127.0.0.1:$(sed -n 's/^ready //p' "$tmp/proxy.log")$path"
+}
+
 echo "== a sync killed right after its first card was written"
 # Every run goes through the proxy (the URL the state keeps); the one
 # started with a pid file is killed after its first PUT.
-python3 "$here/kill_proxy.py" "$RADICALE_PORT" "$tmp/torb.pid" >"$tmp/proxy.log" 2>&1 &
-proxy_pid=$!
-for _ in $(seq 100); do
-  grep -q ready "$tmp/proxy.log" && break
-  sleep 0.1
-done
-proxy_url="http://127.0.0.1:$(sed -n 's/^ready //p' "$tmp/proxy.log")/alice/kill/"
+start_proxy /alice/kill/
 radicale_mkbook alice secret /alice/kill/
 cards 0 1 Peoria "$tmp/server.vcf"
 radicale_put_book alice secret /alice/kill/ "$tmp/server.vcf"
@@ -172,13 +176,7 @@ echo "== a second sync of the book while one is running"
 # The first is stopped (SIGSTOP) right after its first card was written,
 # after it has written its new cards into ENVSYNC.DAT.
 rm -f "$tmp/torb.pid"
-python3 "$here/kill_proxy.py" "$RADICALE_PORT" "$tmp/torb.pid" --stop >"$tmp/proxy.log" 2>&1 &
-proxy_pid=$!
-for _ in $(seq 100); do
-  grep -q ready "$tmp/proxy.log" && break
-  sleep 0.1
-done
-proxy_url="http://127.0.0.1:$(sed -n 's/^ready //p' "$tmp/proxy.log")/alice/two/"
+start_proxy /alice/two/ --stop
 radicale_mkbook alice secret /alice/two/
 cards 20 23 Aurora "$tmp/two.vcf"
 mkdir "$tmp/two"
