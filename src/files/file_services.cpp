@@ -80,16 +80,21 @@ bool SameIdentity(const FileInfo& x, const FileInfo& y) {
   return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
 }
 
-// The directory part of a name ("." for a bare one) and the name in it.
+// The directory part of a name and the name in it.
 std::pair<std::string, std::string> SplitName(const std::string& path) {
   const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return {".", path};
-  }
-  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+  return {DirectoryOf(path), slash == std::string::npos ? path : path.substr(slash + 1)};
 }
 
 }  // namespace
+
+std::string DirectoryOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) {
+    return ".";
+  }
+  return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
 
 bool SameFile(FileSystem& fs, std::string_view a, std::string_view b) {
   const platform::Result<FileInfo> x = fs.Stat(a);

@@ -35,6 +35,9 @@ inline constexpr int kAttrDirectory = 0x10;
 // directory already ends in one.
 std::string JoinPath(std::string_view directory, std::string_view name);
 
+// The directory part of a path: "." for a bare name, "/" for one at the root.
+std::string DirectoryOf(std::string_view path);
+
 // Whether a file (not a directory) of that name exists.
 [[nodiscard]] bool FileExists(FileSystem& fs, std::string_view name);
 

@@ -31,14 +31,6 @@ platform::Failure<ErrorMessage> Stopped(std::string why) {
   return platform::Fail(ErrorMessage{std::move(why)});
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A record's name as the report shows it.
 std::string NameOf(const AddressRecord& record) {
   std::string name = record.name;
@@ -182,7 +174,7 @@ class Run {
 
   platform::Result<SyncSummary, ErrorMessage> Go() {
     book_path_ = files::LocateDataFile(fs_, home_, addressbook::kAddressFileName);
-    const std::string dir = DirectoryOf(book_path_);
+    const std::string dir = files::DirectoryOf(book_path_);
     state_path_ = files::JoinPath(dir, kStateFileName);
     side_path_ = files::JoinPath(dir, kSideFileName);
     dry_ = options_.dry_run;
@@ -894,7 +886,7 @@ platform::Result<SyncSummary, ErrorMessage> Synchronize(
 platform::Result<SyncState, ErrorMessage> ReadSyncState(platform::FileSystem& fs,
                                                         const std::string& home) {
   const std::string book = files::LocateDataFile(fs, home, addressbook::kAddressFileName);
-  return ReadStateAt(fs, files::JoinPath(DirectoryOf(book), kStateFileName));
+  return ReadStateAt(fs, files::JoinPath(files::DirectoryOf(book), kStateFileName));
 }
 
 }  // namespace torb::sync
