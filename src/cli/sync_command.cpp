@@ -26,22 +26,6 @@ struct SyncArguments {
   bool dry_run = false;
 };
 
-// The host of an http:// or https:// URL, without port or user; "" for
-// another URL.
-std::string HostOf(std::string_view url) {
-  for (const std::string_view scheme : {"http://", "https://"}) {
-    if (url.starts_with(scheme)) {
-      std::string_view rest = url.substr(scheme.size());
-      rest = rest.substr(0, rest.find_first_of("/?#"));
-      if (rest.starts_with("[")) {
-        return std::string(rest.substr(0, rest.find(']') + 1));
-      }
-      return std::string(rest.substr(0, rest.find(':')));
-    }
-  }
-  return {};
-}
-
 bool IsLoopback(std::string_view host) {
   return host == "localhost" || host == "[::1]" || host.starts_with("127.");
 }
@@ -92,8 +76,9 @@ int RunSync(std::span<const std::string> args, Context& context) {
     }
     a.url = stored->url;
   }
-  const std::string host = HostOf(a.url);
-  if (host.empty()) {
+  const platform::Origin origin = platform::OriginOf(a.url);
+  const std::string& host = origin.host;
+  if ((origin.scheme != "http" && origin.scheme != "https") || host.empty()) {
     return UsageError(context, "sync", "the URL must begin with http:// or https://");
   }
   if (a.url.substr(0, a.url.find_first_of("/?#", a.url.find("//") + 2)).find('@') !=
@@ -120,7 +105,7 @@ int RunSync(std::span<const std::string> args, Context& context) {
   if (!options.password.empty() && options.user.empty()) {
     return UsageError(context, "sync", "name the user with --user");
   }
-  if (!options.password.empty() && a.url.starts_with("http://") && !IsLoopback(host)) {
+  if (!options.password.empty() && origin.scheme == "http" && !IsLoopback(host)) {
     // Basic authentication over plain HTTP: anyone on the way reads it.
     err << "torb sync: warning: the password goes to " << host
         << " unencrypted (http://); use https:// where the server offers it\n";

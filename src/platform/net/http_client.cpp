@@ -78,48 +78,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-// The parts of a URL that say which server it names.
-struct Origin {
-  std::string scheme;  // lower case
-  std::string host;    // lower case, an IPv6 address in its brackets
-  std::string port;    // as given, else the scheme's
-  bool operator==(const Origin&) const = default;
-  // "127.0.0.1:5999", for messages.
-  std::string Text() const { return host + ":" + port; }
-};
-
-Origin OriginOf(std::string_view url) {
-  Origin origin;
-  const size_t colon = url.find("://");
-  if (colon == std::string_view::npos) {
-    return origin;
-  }
-  origin.scheme = Lower(url.substr(0, colon));
-  std::string_view rest = url.substr(colon + 3);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (const size_t at = rest.rfind('@'); at != std::string_view::npos) {
-    rest.remove_prefix(at + 1);
-  }
-  size_t port_colon = std::string_view::npos;
-  if (!rest.empty() && rest.front() == '[') {
-    const size_t close = rest.find(']');
-    if (close != std::string_view::npos && close + 1 < rest.size() && rest[close + 1] == ':') {
-      port_colon = close + 1;
-    }
-  } else {
-    port_colon = rest.rfind(':');
-  }
-  if (port_colon != std::string_view::npos) {
-    origin.port = std::string(rest.substr(port_colon + 1));
-    rest = rest.substr(0, port_colon);
-  }
-  origin.host = Lower(rest);
-  if (origin.port.empty()) {
-    origin.port = origin.scheme == "https" ? "443" : "80";
-  }
-  return origin;
-}
-
 // What the callbacks collect of one answer. A new status line (after a
 // redirect, an authentication round or a 100 Continue) starts it afresh.
 struct Answer {
@@ -389,6 +347,38 @@ class CurlClient final : public HttpClient {
 };
 
 }  // namespace
+
+Origin OriginOf(std::string_view url) {
+  Origin origin;
+  const size_t colon = url.find("://");
+  if (colon == std::string_view::npos) {
+    return origin;
+  }
+  origin.scheme = Lower(url.substr(0, colon));
+  std::string_view rest = url.substr(colon + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = rest.rfind('@'); at != std::string_view::npos) {
+    rest.remove_prefix(at + 1);
+  }
+  size_t port_colon = std::string_view::npos;
+  if (!rest.empty() && rest.front() == '[') {
+    const size_t close = rest.find(']');
+    if (close != std::string_view::npos && close + 1 < rest.size() && rest[close + 1] == ':') {
+      port_colon = close + 1;
+    }
+  } else {
+    port_colon = rest.rfind(':');
+  }
+  if (port_colon != std::string_view::npos) {
+    origin.port = std::string(rest.substr(port_colon + 1));
+    rest = rest.substr(0, port_colon);
+  }
+  origin.host = Lower(rest);
+  if (origin.port.empty()) {
+    origin.port = origin.scheme == "https" ? "443" : "80";
+  }
+  return origin;
+}
 
 std::string HttpResponse::Header(std::string_view name) const {
   const std::string wanted = Lower(name);

@@ -43,6 +43,20 @@ struct HttpOptions {
   std::string library = "libcurl.so.4";  // the libcurl to load (a test names a missing one)
 };
 
+// The parts of a URL that say which server it names.
+struct Origin {
+  std::string scheme;  // lower case
+  std::string host;    // lower case, an IPv6 address in its brackets
+  std::string port;    // as given, else the scheme's
+  bool operator==(const Origin&) const = default;
+  // "127.0.0.1:5999", for messages.
+  std::string Text() const { return host + ":" + port; }
+};
+
+// The origin of `url` (a user name in it is passed over); empty parts when
+// it has no scheme.
+Origin OriginOf(std::string_view url);
+
 // Sends requests, one at a time, over a connection kept open between them.
 // A transport failure (no connection, a certificate not trusted, a time-out,
 // a redirect to another server) is an error of one short line naming the
