@@ -142,10 +142,8 @@ bool LooksBinary(std::string_view bytes) {
 namespace {
 
 void AppendEscape(std::string& out, unsigned value) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   out += "\\x";
-  out += kDigits[(value >> 4) & 0xF];
-  out += kDigits[value & 0xF];
+  AppendHexByte(out, static_cast<unsigned char>(value), HexCase::kLower);
 }
 
 }  // namespace
@@ -233,6 +231,12 @@ std::string Squeeze(std::string_view text) {
     out += c;
   }
   return out;
+}
+
+void AppendHexByte(std::string& out, unsigned char byte, HexCase letters) {
+  const char* digits = letters == HexCase::kUpper ? "0123456789ABCDEF" : "0123456789abcdef";
+  out += digits[byte >> 4];
+  out += digits[byte & 0xF];
 }
 
 int HexDigitValue(char c) {

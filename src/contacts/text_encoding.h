@@ -70,6 +70,10 @@ std::string Squeeze(std::string_view text);
 // character.
 int HexDigitValue(char c);
 
+enum class HexCase { kUpper, kLower };
+// Appends the byte as two hexadecimal digits.
+void AppendHexByte(std::string& out, unsigned char byte, HexCase letters = HexCase::kUpper);
+
 // A QUOTED-PRINTABLE value decoded: each =XX its byte; an '=' not followed
 // by two hex digits stays as it is.
 std::string DecodeQuotedPrintable(std::string_view text);

@@ -260,12 +260,13 @@ bool PlainAscii(std::string_view text) {
 // The value as QUOTED-PRINTABLE: '=', each byte outside printable ASCII
 // and a blank at the end as =XX.
 std::vector<std::string> QuotedPrintablePieces(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::vector<std::string> pieces;
   for (size_t i = 0; i < value.size(); ++i) {
     const auto b = static_cast<uint8_t>(value[i]);
     if (b == '=' || b < 0x20 || b > 0x7E || (b == ' ' && i + 1 == value.size())) {
-      pieces.push_back({'=', kHex[b >> 4], kHex[b & 0xF]});
+      std::string piece = "=";
+      AppendHexByte(piece, b);
+      pieces.push_back(std::move(piece));
     } else {
       pieces.emplace_back(1, value[i]);
     }
@@ -698,14 +699,12 @@ std::string NewCardUid() {
   }
   b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);  // version 4
   b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);  // the RFC 4122 variant
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (size_t i = 0; i < b.size(); ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) {
       out += '-';
     }
-    out += kHex[b[i] >> 4];
-    out += kHex[b[i] & 0xF];
+    AppendHexByte(out, b[i], HexCase::kLower);
   }
   return out;
 }

@@ -203,10 +203,8 @@ bool PlainPathByte(unsigned char c) {
 }
 
 void AppendEncoded(std::string& out, unsigned char c) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   out += '%';
-  out += kHex[c >> 4];
-  out += kHex[c & 15];
+  cli::AppendHexByte(out, c);
 }
 
 // Where a URL's path begins ("" when it has no scheme and server).

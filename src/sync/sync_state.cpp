@@ -14,14 +14,11 @@ constexpr size_t kKeyDigits = 16;
 bool NeedsEscape(char c) { return c == '\t' || c == '\n' || c == '\r' || c == '%'; }
 
 std::string Escaped(std::string_view field) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : field) {
     if (NeedsEscape(c)) {
-      const auto byte = static_cast<unsigned char>(c);
       out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+      cli::AppendHexByte(out, static_cast<unsigned char>(c));
     } else {
       out += c;
     }
@@ -60,13 +57,10 @@ bool IsHexDigits(std::string_view text) {
 }
 
 std::string Hex(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(bytes.size() * 2);
   for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += kHex[byte >> 4];
-    out += kHex[byte & 15];
+    cli::AppendHexByte(out, static_cast<unsigned char>(c), cli::HexCase::kLower);
   }
   return out;
 }
